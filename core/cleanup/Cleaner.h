@@ -1,0 +1,100 @@
+#pragma once
+
+#include "core/cleanup/CleanupItem.h"
+#include "core/cleanup/CleanupSession.h"
+#include "core/cleanup/HistoryProblem.h"
+#include "core/cleanup/Safety.h"
+#include "platform/base/Collections.h"
+#include "platform/base/Errno.h"
+
+#include <functional>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The cleanup engine. It keeps no state; every operation blocks its caller and calls back on the caller's thread.
+/// A failure is never thrown: it becomes the message of a record.
+namespace Cleaner {
+
+/// Allocated bytes by path, as far as they are known.
+using Sizes = StringMap<std::int64_t>;
+
+using Progress = std::function<void(int done, int total, const std::string& current)>;
+
+/// How a run reports. Any of them may be left out. Once `begin` or `recorded` answers a problem, nothing more is
+/// moved.
+struct Handlers {
+    /// Called once, before the first move; never in a run that only empties the Trash.
+    std::function<std::optional<HistoryProblem>()> begin;
+    /// Called after each path that was to be moved, whatever became of it, before the next is touched.
+    std::function<std::optional<HistoryProblem>(const CleanupRecord&)> recorded;
+    Progress progress;
+};
+
+// ---- Moving to the Trash
+
+/// Empties the Trash where an item asks for it, then checks every path once more and moves it to the Trash.
+CleanupSession run(const std::vector<CleanupItem>& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
+                   const Handlers& handlers = {});
+
+/// The dry run: says what `run` would do, and changes nothing.
+CleanupSession simulate(const std::vector<CleanupItem>& items, const Sizes& sizes,
+                        const Safety::ContentsCheck& contents);
+
+/// Why a path would not be moved; nothing when it would be.
+std::optional<std::string> preflight(const std::string& path, const Safety::ContentsCheck& contents);
+
+/// The items that empty the Trash first, so that no run deletes what it moved itself.
+std::vector<CleanupItem> executionOrder(std::vector<CleanupItem> items);
+
+/// The failed record of one of an item's paths. Its size is the one in `sizes`, else the item's when this is its
+/// only path, else 0.
+CleanupRecord failedRecord(const CleanupItem& item, const std::string& path, const Sizes& sizes,
+                           std::optional<std::string> message);
+
+/// The records of an item that isn't attempted because the journal can't be written.
+std::vector<CleanupRecord> notDone(const CleanupItem& item, const Sizes& sizes, const HistoryProblem& because);
+
+/// A system error as a sentence for the user.
+std::string explain(Errno error);
+
+/// The bytes a file, or everything inside a folder, takes on disk. What can't be read counts 0.
+std::int64_t allocatedSize(const std::string& path);
+
+// ---- Putting back and deleting. Only an item that is provably the one that was moved is ever touched.
+
+/// Whether a path, by its text, is one of the user's own Trash folders.
+bool isTrashFolder(std::string_view path, std::string_view home, std::uint32_t user);
+
+/// Whether a path, by its text, lies directly in one of the current user's Trash folders.
+bool isInsideTrash(std::string_view path, std::string_view home);
+
+/// Why a record would not be put back; nothing when it would be.
+std::optional<std::string> preflightRestore(const CleanupRecord& record);
+
+/// Puts an item back, never replacing anything. A refused record stays trashed and its message says why.
+CleanupRecord restore(CleanupRecord record);
+
+/// Why a record would not be deleted; nothing when it would be.
+std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record);
+
+/// Deletes the trashed records' items for good and returns all the records, in their order. A refused record stays
+/// trashed and its message says why.
+std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const Progress& progress = {});
+
+// ---- Emptying the Trash
+
+/// Deletes everything in a Trash folder of `owner`: one record per entry, or one failed record of `sizeHint` bytes
+/// when the folder is refused.
+std::vector<CleanupRecord> emptyTrash(std::int64_t sizeHint, const std::string& trash, std::uint32_t owner);
+
+/// Counts what `emptyTrash` would delete.
+CleanupRecord simulateEmptyTrash(std::int64_t sizeHint, const std::string& trash, std::uint32_t owner);
+
+/// After an emptying, marks the History's records whose items were in that Trash. The sets hold the original paths
+/// of the emptying's records; without `deleted`, every item that is gone counts as deleted by it.
+void markEmptied(std::vector<CleanupSession>& history, const std::string& trash, const StringSet& partlyDeleted,
+                 const std::optional<StringSet>& deleted);
+
+} // namespace Cleaner

@@ -1,0 +1,48 @@
+#pragma once
+
+#include "core/cleanup/CleanupItem.h"
+#include "core/cleanup/CleanupPlan.h"
+#include "platform/base/Collections.h"
+
+#include <functional>
+#include <optional>
+#include <string_view>
+
+/// The user's current choice of things to clean. Each change takes time in proportion to what it touches.
+class CleanupSelection {
+public:
+    /// The chosen items by id.
+    const StringMap<CleanupItem>& items() const { return byId; }
+    bool isEmpty() const { return byId.empty(); }
+
+    /// What will really be cleaned: `CleanupPlan::effective` of the items.
+    std::vector<CleanupItem> plan(const SizeOfPath& size) const;
+
+    /// Whether the finding is chosen, or another item already takes its only path.
+    bool isSelected(const Finding& finding) const;
+    /// Whether an item would move exactly this path to the Trash.
+    bool isSelected(std::string_view path) const;
+    /// The nearest chosen folder above a path.
+    std::optional<std::string> selectedFolder(std::string_view containing) const;
+
+    /// Adds the findings that allow it and aren't selected yet. `source` is the title of the screen.
+    void select(const std::vector<Finding>& findings, const std::string& source);
+    /// Removes the findings. One with a single path also takes that path out of every other item.
+    void deselect(const std::vector<Finding>& findings, const SizeOfPath& size);
+    /// Lets go of every chosen path that is one of these or lies inside one.
+    void forget(const StringSet& paths, const SizeOfPath& size);
+
+    void remove(std::string_view id);
+    void removeAll(const std::function<bool(const CleanupItem&)>& where);
+    void removeAll();
+
+    bool operator==(const CleanupSelection&) const = default;
+
+private:
+    void add(CleanupItem item);
+    void letGo(const StringSet& paths, const SizeOfPath& size);
+
+    StringMap<CleanupItem> byId;
+    /// For each path to be moved to the Trash, the ids of the items that name it; never an empty list.
+    StringMap<std::vector<std::string>> byPath;
+};

@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/cleanup/CleanupSession.h"
+#include "core/cleanup/HistoryProblem.h"
+
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// Owns the History file and, beside it, the journal of the running cleanup. A save never leaves half a file, and
+/// a History that can't be read is set aside, never written over.
+///
+/// Every operation may be called from any thread; they are carried out one at a time, in the order of the calls.
+/// Destroying the store waits for the saves that are queued.
+class HistoryStore {
+public:
+    using Completion = std::function<void(std::optional<HistoryProblem>)>;
+
+    /// Touches nothing on disk. Without a path, the file is "History.json" in the application's data folder.
+    explicit HistoryStore(std::optional<std::string> path = std::nullopt);
+    ~HistoryStore();
+
+    /// The History file.
+    const std::string& path() const;
+
+    /// Reads the History and completes it from a journal that was left behind.
+    std::vector<CleanupSession> load();
+
+    /// Where the last load put a History, or else a journal, that it couldn't wholly read.
+    const std::optional<std::string>& keptAside() const;
+    /// The sessions that the last load took from a journal without an end line.
+    const std::vector<CleanupSession>& cutShort() const;
+    /// What kept the last load from reading the journal or from writing the completed History.
+    const std::optional<HistoryProblem>& loadProblem() const;
+
+    /// Writes the History and waits for it. Nothing means that it is on the disk.
+    [[nodiscard]] std::optional<HistoryProblem> save(const std::vector<CleanupSession>& sessions);
+
+    /// Queues a save and returns at once; `completion` is called on the store's own thread.
+    /// `endingJournal` first ends the running cleanup's journal. A journal is removed once all it holds is saved,
+    /// and with `retiringJournal` whatever it holds, unless a cleanup is running.
+    void saveInBackground(std::vector<CleanupSession> sessions, bool endingJournal, bool retiringJournal,
+                          Completion completion = {});
+
+    /// Waits for everything queued before.
+    void flush();
+
+    /// Starts the journal for a cleanup. Nothing means that it is open.
+    [[nodiscard]] std::optional<HistoryProblem> beginJournal(const CleanupSession& session);
+
+    /// Appends a record to the journal. Nothing means that it is on the disk.
+    [[nodiscard]] std::optional<HistoryProblem> journal(const CleanupRecord& record);
+
+private:
+    struct State;
+    std::unique_ptr<State> state;
+};

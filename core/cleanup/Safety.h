@@ -1,0 +1,59 @@
+#pragma once
+
+#include "core/cleanup/SafetyVerdict.h"
+#include "core/scan/FileTree.h"
+
+#include <array>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
+
+/// Decides what may be removed. Everything here may be called from any thread.
+namespace Safety {
+
+/// The extensions of the folders that are media libraries.
+inline constexpr std::array<std::string_view, 7> libraryPackages = {
+    "photoslibrary", "photolibrary", "aplibrary", "musiclibrary", "tvlibrary", "imovielibrary", "fcpbundle",
+};
+
+// ---- By the path
+
+/// Judges a path by its text, without looking at the disk: cheap enough for every row of a list.
+SafetyVerdict verdict(std::string_view path, std::string_view home);
+
+/// The one spelling of a path that the rules compare. Letter case is kept and links are not resolved.
+std::string normalize(std::string_view path);
+
+/// The path with its enclosing folder resolved through links and its last component kept.
+/// Nothing when the folder can't be resolved.
+std::optional<std::string> canonicalPath(std::string_view path);
+
+// ---- By what lies inside
+
+/// Judges what lies inside a path.
+using ContentsCheck = std::function<SafetyVerdict(const std::string& path)>;
+
+/// Checks contents against a scanned tree, which it keeps alive. A folder that isn't in the tree is blocked.
+/// The tree may be null; sample data counts as no tree.
+ContentsCheck contentsCheck(std::shared_ptr<const FileTree> tree, std::string home);
+
+/// Blocked when a media library lies inside the node or could hide in a part that wasn't scanned; a warning for a
+/// Git repository, and for unscanned parts in the Library folder. Walks the whole subtree, in memory.
+SafetyVerdict contentsVerdict(NodeId node, const FileTree& tree, std::string_view home);
+
+struct Inside {
+    std::optional<NodeId> library;
+    std::optional<NodeId> repository;
+
+    bool operator==(const Inside&) const = default;
+};
+
+/// The first media library below a node, and the first Git repository met on the way to it.
+Inside lookInside(NodeId node, const FileTree& tree);
+
+/// Whether a photo library is part of a simulated device's data, and so holds nobody's photos.
+bool belongsToSimulatedDevice(NodeId node, const FileTree& tree);
+
+} // namespace Safety
