@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/analysis/AppsReport.h"
+#include "core/scan/FileTree.h"
+#include "platform/base/Collections.h"
+
+#include <stop_token>
+
+/// Finds what can usually be removed without losing work. Every function looks in `Home::path()`, and a place that
+/// the tree does not hold simply yields nothing.
+namespace JunkAnalyzer {
+
+/// The whole junk report, reviewed for parts that were not scanned. `leftoverPaths` are the paths that the apps
+/// report already offers. Stopping cuts only the app caches short.
+Report analyze(const FileTree& tree, const std::vector<InstalledApp>& apps, const StringSet& leftoverPaths, Date now,
+               std::stop_token stop = {});
+
+// The steps of the analysis. Each lists its findings in the order of the folder it reads.
+
+/// An app that can own a cache folder.
+using Owner = KnownApp;
+
+/// The folders of ~/Library/Caches. `appsOutsideScan`, when given, stands in for listing the application folders.
+std::vector<Finding> appCaches(const FileTree& tree, const std::vector<InstalledApp>& apps,
+                               const StringSet& leftoverPaths,
+                               const std::optional<std::vector<Owner>>& appsOutsideScan = {}, std::stop_token stop = {});
+
+std::vector<Finding> logs(const FileTree& tree);
+
+struct Downloads {
+    std::vector<Finding> installers;
+    std::vector<Finding> old;
+};
+Downloads downloads(const FileTree& tree, Date now);
+
+std::vector<Finding> screenshots(const FileTree& tree, Date now);
+
+/// Backups, then software updates, then old iOS apps.
+std::vector<Finding> deviceBackups(const FileTree& tree, Date now);
+
+std::vector<Finding> mailDownloads(const FileTree& tree);
+std::vector<Finding> messagesAttachments(const FileTree& tree);
+std::vector<Finding> trash(const FileTree& tree);
+std::vector<Finding> macOSInstallers(const FileTree& tree);
+
+} // namespace JunkAnalyzer

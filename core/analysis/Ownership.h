@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/analysis/AppsReport.h"
+#include "core/scan/FileTree.h"
+#include "platform/base/Collections.h"
+
+/// Tells for any path which apps use it, which finding covers it, and which manual finding lies inside it.
+/// Built once per scan result and only read afterwards.
+class Ownership {
+public:
+    struct Owner {
+        std::vector<std::string> bundleIDs;  ///< Without repeats, nearest first.
+        std::optional<Finding> finding;      ///< The one that lists the path, or else its nearest listed ancestor.
+        std::optional<Finding> manualInside; ///< A manual finding somewhere below the path.
+    };
+
+    /// An index that knows nothing.
+    Ownership() = default;
+
+    /// `tree` may be null, and is not kept.
+    Ownership(const std::vector<Finding>& findings, const std::vector<InstalledApp>& apps,
+              const std::vector<KnownApp>& known, const FileTree* tree, std::string home);
+
+    Owner owner(const std::string& path) const;
+
+    /// The apps that a file or folder name stands for: by bundle identifier, or else by app name.
+    std::vector<std::string> ids(std::string_view name) const;
+
+    /// The name in lower case, without ".plist", ".savedstate" or ".binarycookies".
+    static std::string idName(std::string_view name);
+
+    /// Whether the command's first word is a command-line tool that is installed here.
+    static bool toolInstalled(const std::optional<std::string>& command);
+
+private:
+    using IDs = std::vector<std::string>;
+
+    void addApp(const KnownApp& app);
+    void addFinding(const Finding& finding);
+    void addLibraryEntries(const FileTree& tree);
+    void addHolder(const std::string& path, const IDs& ids);
+    bool isOrphaned(const Finding& finding) const;
+    IDs idsOfAppNamed(std::string_view name) const;
+    IDs idsByLibraryName(const std::string& path) const;
+
+    std::string home;
+    StringMap<std::string> appBundles;   ///< Bundle path to identifier.
+    StringMap<std::string> installedIDs; ///< Identifier in lower case to identifier as written.
+    StringMap<IDs> appNames;             ///< App name in lower case to identifiers.
+    std::vector<Finding> allFindings;
+    StringMap<std::size_t> findings;     ///< Path to the first of `allFindings` that lists it.
+    StringMap<IDs> findingIDs;           ///< Path to the identifiers of all findings that list it, sorted.
+    StringMap<IDs> inside;               ///< Folder to the identifiers of everything below it, sorted.
+    StringMap<std::size_t> manualInside; ///< Folder to the first manual one of `allFindings` below it.
+};

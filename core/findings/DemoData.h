@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/scan/FileTree.h"
+#include "core/scan/StartupDiskLayout.h"
+#include "core/scan/VolumeInfo.h"
+#include "platform/base/Date.h"
+
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// The made-up Mac that lets the user look around before scanning. Analyses of its tree (`isDemo`) take from here
+/// what they would otherwise read from the real machine.
+namespace DemoData {
+
+/// The sample disk, with its home folder at `home` and every date counted back from `now`.
+FileTree tree(const std::string& home, Date now);
+
+/// The disk and the volume that go with a sample tree of `scanned` allocated bytes.
+StartupDiskLayout layout(std::int64_t scanned);
+VolumeInfo volume(std::int64_t scanned);
+
+struct App {
+    std::string_view fileName;
+    std::string_view bundleID;
+    std::string_view version;
+    double openedDaysAgo;
+};
+
+/// The sample app whose bundle has this file name ("Xcode.app").
+std::optional<App> app(std::string_view fileName);
+
+/// The text of a sample file, by its name alone.
+std::optional<std::string> fileContents(std::string_view fileName);
+
+/// One entry of a sample disk.
+struct Spec {
+    std::string name;
+    double age = 0; ///< In days.
+    bool isFolder = false;
+    std::vector<Spec> children;
+    double gigabytes = 0;
+    std::optional<double> logicalGigabytes; ///< When it differs from the allocated size.
+};
+
+/// The description of the sample disk.
+Spec spec(const std::string& home);
+
+/// A finished sample tree of the children of `root`, numbered breadth first.
+FileTree build(const Spec& root, Date now);
+
+} // namespace DemoData
