@@ -1,0 +1,209 @@
+#pragma once
+
+#include "core/scan/HardLinkGroups.h"
+#include "core/scan/NodeFlags.h"
+#include "platform/base/Date.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <ranges>
+#include <span>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+/// The number of a node in one `FileTree`, and in its copies.
+using NodeId = std::uint32_t;
+using NodeRange = std::ranges::iota_view<NodeId, NodeId>;
+
+/// One item of a folder's listing before it becomes a node.
+struct PendingEntry {
+    std::size_t nameStart = 0; ///< In the name bytes that come with the same listing.
+    std::size_t nameLength = 0;
+    NodeFlags flags = NodeFlags::none;
+    std::int64_t allocated = 0; ///< 0 for folders, as is `logical`.
+    std::int64_t logical = 0;
+    std::uint32_t modified = 0; ///< Seconds since 1970; 0 when unknown.
+    std::uint64_t fileID = 0;
+    std::uint32_t linkCount = 1;
+    std::uint64_t device = 0;
+
+    std::string_view nameIn(std::string_view names) const { return names.substr(nameStart, nameLength); }
+};
+
+/// Everything one scan found, as parallel arrays indexed by node number. The root is 0, and a folder's children are
+/// consecutive and numbered higher than the folder. A finished tree may be read from any number of threads;
+/// removals are marked on a `copy()` before anyone else sees it.
+class FileTree {
+public:
+    static constexpr NodeId root = 0;
+    using NodesByName = std::map<std::string, std::vector<NodeId>, std::less<>>;
+
+    std::string rootPath;
+    std::string rootName;
+    Date scanDate = 0;
+    Seconds scanDuration = 0;
+    bool isDemo = false;        ///< The built-in sample: there are no real files behind it.
+    bool hasExactNames = false; ///< Names that differ in letter case or composition are different items.
+
+    // Reading a node
+
+    NodeId count() const { return static_cast<NodeId>(flagBits.size()); }
+
+    /// The name as the file system has it, valid as long as the tree; `rootName` for the root.
+    std::string_view nameBytes(NodeId node) const {
+        if (node == root) return rootName;
+        return {shape->nameBytes.data() + shape->nameOffset[node], shape->nameLength[node]};
+    }
+
+    /// The name for display: bytes that are not UTF-8 are repaired.
+    std::string name(NodeId node) const;
+    bool nameEquals(NodeId node, std::string_view bytes) const { return node != root && nameBytes(node) == bytes; }
+
+    /// The absolute path, made of the names' own bytes.
+    std::string path(NodeId node) const;
+
+    /// Bytes on disk, and bytes of contents; for a folder, of everything below it.
+    std::int64_t size(NodeId node) const { return allocated[node]; }
+    std::int64_t logicalSize(NodeId node) const { return logical[node]; }
+
+    /// The number of nodes below this one.
+    std::int64_t itemCount(NodeId node) const { return descendants[node]; }
+
+    /// Seconds since 1970, 0 when unknown; for a folder, the newest time at or below it.
+    std::uint32_t modified(NodeId node) const { return shape->modified[node]; }
+    std::optional<Date> modificationDate(NodeId node) const {
+        return modified(node) == 0 ? std::nullopt : std::optional<Date>(modified(node));
+    }
+
+    NodeFlags flags(NodeId node) const { return flagBits[node]; }
+    /// Whether the node carries at least one of the flags.
+    bool has(NodeId node, NodeFlags anyOf) const { return hasAny(flagBits[node], anyOf); }
+    bool isDirectory(NodeId node) const { return has(node, NodeFlags::directory); }
+    bool isPackage(NodeId node) const { return has(node, NodeFlags::package); }
+    bool isRemoved(NodeId node) const { return has(node, NodeFlags::removed); }
+
+    // Moving about
+
+    std::optional<NodeId> parent(NodeId node) const {
+        return node == root ? std::nullopt : std::optional(shape->parentIndex[node]);
+    }
+    int depth(NodeId node) const;
+    /// The nodes from the root down to and including this one.
+    std::vector<NodeId> lineage(NodeId node) const;
+    /// Whether `node` lies strictly below `ancestor`.
+    bool isAncestor(NodeId ancestor, NodeId node) const;
+
+    /// Every child, removed ones included, without allocating.
+    NodeRange childRange(NodeId node) const {
+        return NodeRange(shape->firstChild[node], shape->firstChild[node] + shape->childCount[node]);
+    }
+    /// The children that are not removed, in stored order.
+    std::vector<NodeId> children(NodeId node) const;
+    /// The same, largest first; equal sizes keep their order.
+    std::vector<NodeId> childrenBySize(NodeId node) const;
+
+    /// Visits `from` and what lies below it, depth first and last sibling first, passing over removed nodes.
+    /// `visit(node)` returns whether to descend.
+    template <typename Visit> void walk(NodeId from, Visit&& visit) const {
+        std::vector<NodeId> stack{from};
+        while (!stack.empty()) {
+            const NodeId node = stack.back();
+            stack.pop_back();
+            if (isRemoved(node) || !visit(node)) continue;
+            for (NodeId child : childRange(node)) stack.push_back(child);
+        }
+    }
+
+    /// Whether `path(a)` sorts before `path(b)` byte by byte; builds neither.
+    bool pathPrecedes(NodeId a, NodeId b) const;
+
+    // Finding nodes. None of these returns a removed node.
+
+    /// The child with exactly this name. Unless the tree `hasExactNames`, falls back to `childIgnoringCase`.
+    std::optional<NodeId> child(NodeId folder, std::string_view name) const;
+    /// The exact match, else a child whose name differs only in letter case or composition. For checks that protect.
+    std::optional<NodeId> childIgnoringCase(NodeId folder, std::string_view name) const;
+
+    /// The node at an absolute path, found step by step with `child`.
+    std::optional<NodeId> node(std::string_view path) const;
+    /// The node at a path relative to `folder`, such as "Contents/Info.plist".
+    std::optional<NodeId> descendant(NodeId folder, std::string_view relativePath) const;
+
+    /// For each of the names that some node bears, byte for byte, those nodes in ascending order. One pass.
+    NodesByName nodesNamedAnyOf(const std::vector<std::string>& names) const;
+
+    // Removing
+
+    /// An independent tree with the same contents. It shares names, structure and dates, which no removal changes.
+    FileTree copy() const;
+
+    /// Marks the node and all below it as removed and takes it off the totals above it. The bytes of a hard-linked
+    /// file pass to a surviving link. Does nothing for the root or for what is removed already.
+    void markRemoved(NodeId node);
+
+    // Building: append every listing, count hard links, then `finalizeTotals` and `detectPackages`.
+
+    /// A tree that holds only its root, with room for `capacity` nodes.
+    FileTree(std::string rootPath, std::string rootName, std::size_t capacity = 0);
+    FileTree(FileTree&&) = default;
+    FileTree& operator=(FileTree&&) = default;
+
+    /// Adds a folder's whole listing, once per folder. Returns the number of the first new node.
+    NodeId appendChildren(NodeId folder, std::span<const PendingEntry> entries, std::string_view names);
+    void addFlags(NodeId node, NodeFlags added) { flagBits[node] |= added; }
+
+    /// Records the nodes as links to one file: `linkHoldingBytes` keeps the bytes, the others become duplicates.
+    void countOnce(std::span<const NodeId> links);
+    /// The link outside every "node_modules" folder whose path sorts first; if all are inside one, the first of those.
+    std::optional<NodeId> linkHoldingBytes(std::span<const NodeId> links) const;
+
+    /// Carries sizes, counts, dates and `notFullyScanned` up the tree. Call once.
+    void finalizeTotals();
+    /// Flags the folders whose extension marks a package.
+    void detectPackages();
+
+private:
+    /// What no removal changes, and so all copies of a finished tree share.
+    struct Shape {
+        std::vector<std::uint32_t> nameOffset;
+        std::vector<std::uint16_t> nameLength;
+        std::vector<NodeId> parentIndex;
+        std::vector<NodeId> firstChild;
+        std::vector<std::uint32_t> childCount;
+        std::vector<std::uint32_t> modified;
+        std::vector<char> nameBytes;
+        HardLinkGroups hardLinks;
+
+        std::mutex nameIndexLock;
+        std::unordered_map<NodeId, std::vector<NodeId>> nameIndexes;
+    };
+
+    FileTree(const FileTree&) = default;
+
+    void reserve(std::size_t capacity);
+    void appendNode(NodeId parent, std::size_t nameBase, const PendingEntry& entry);
+
+    const std::vector<NodeId>& nameIndex(NodeId folder) const;
+    std::span<const NodeId> namesAlike(std::string_view name, NodeId folder) const;
+    std::optional<NodeId> exactChild(NodeId folder, std::string_view name) const;
+
+    void addAbove(NodeId node, std::int64_t bytes, std::int64_t logicalBytes, std::int64_t items);
+    bool liesUnderNodeModules(NodeId node) const;
+    void passOnLinkedBytes(NodeId carrier);
+    void refreshScanMarks(NodeId above);
+
+    std::shared_ptr<Shape> shape;
+    std::vector<std::int64_t> allocated;
+    std::vector<std::int64_t> logical;
+    std::vector<std::uint32_t> descendants;
+    std::vector<NodeFlags> flagBits;
+    /// Per folder, how many of its children are `notFullyScanned`; no entry for none.
+    std::unordered_map<NodeId, std::uint32_t> unseenChildren;
+};

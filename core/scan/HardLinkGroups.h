@@ -1,0 +1,27 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <optional>
+#include <span>
+#include <vector>
+
+/// Which nodes of a tree are links to the same file.
+class HardLinkGroups {
+public:
+    /// Records the nodes as one group; fewer than two are ignored.
+    void add(std::span<const std::uint32_t> nodes);
+
+    /// Call after the last `add`: makes lookups fast and gives back spare room.
+    void finish();
+
+    /// Every link of the file that `node` names, itself included; empty when it is in no group.
+    std::span<const std::uint32_t> groupOf(std::uint32_t node) const;
+
+private:
+    std::optional<std::size_t> slot(std::uint32_t node) const;
+
+    std::vector<std::uint32_t> groups;  ///< Back to back: a count, then that many nodes.
+    std::vector<std::uint64_t> members; ///< A node in the upper half, the position of its group in the lower.
+    bool inOrder = true;
+};

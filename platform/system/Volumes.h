@@ -1,0 +1,64 @@
+#pragma once
+
+#include "platform/system/FileDescriptor.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+/// Mounted file systems.
+namespace Volumes {
+
+struct Mount {
+    std::string path;
+    std::string source;     ///< The device it was mounted from.
+    std::string fileSystem; ///< "ext4", "btrfs"; "msdos" for FAT.
+    bool isStartup = false; ///< It is mounted at "/".
+};
+
+/// How a mount's disk presents itself.
+struct Description {
+    std::string name; ///< Its label; else "Startup disk", or the last component of its path.
+    std::optional<bool> isInternal;
+    bool isEjectable = false;
+};
+
+/// Blocks reserved for the administrator count neither as capacity nor as used.
+struct Space {
+    std::int64_t capacity = 0;
+    std::int64_t available = 0;
+    std::int64_t used = 0;
+    std::int64_t usedFileNodes = 0; ///< 0 where the file system does not count them.
+};
+
+/// The startup disk and the other local disks, each once: no pseudo, memory, squashfs or network file systems.
+std::vector<Mount> disks();
+
+/// The mount that holds an existing path. For the parts of the startup disk, that is the mount at "/".
+std::optional<Mount> holding(const std::string& path);
+
+/// Where the innermost mount that holds an existing path begins, bind mounts included. A rename never leaves it.
+std::optional<std::string> mountPoint(const std::string& path);
+
+/// The mounts and subvolumes on the way to the home folder that come from the same device as "/".
+/// They are part of the startup disk.
+std::vector<std::string> startupParts(const std::string& home);
+
+Description describe(const Mount& mount);
+
+/// The figures of the file system that holds a path.
+std::optional<Space> space(const std::string& path);
+
+/// What tells the file system that holds this from every other, also after a restart; nothing when it has no identity.
+std::optional<std::string> identity(const std::string& path);
+std::optional<std::string> identity(const FileDescriptor& file);
+
+bool allowsFolderHardLinks(const std::string& path);
+
+/// The start of a tidy absolute path that names another volume, from its text alone and whatever the letter case:
+/// /Volumes/X, /media/USER/X, /run/media/USER/X or /mnt/X. Nothing for a path that is or lies in none of these.
+std::optional<std::string_view> rootOf(std::string_view path);
+
+} // namespace Volumes
