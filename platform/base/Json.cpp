@@ -1,0 +1,161 @@
+#include "platform/base/Json.h"
+
+#include "platform/base/Strings.h"
+
+#include <cmath>
+
+#include <fmt/format.h>
+#include <nlohmann/json.hpp>
+
+namespace Json {
+namespace {
+
+/// Builds a `Value` from the events of the parser, whose names these members bear.
+class Builder {
+public:
+    bool null() { return add({}); }
+    bool boolean(bool value) { return add(value); }
+    bool number_integer(std::int64_t value) { return add(value); }
+    bool number_unsigned(std::uint64_t value) { return add(value); }
+    bool number_float(double value, const std::string&) { return add(value); }
+    bool string(std::string& value) { return add(std::move(value)); }
+    bool binary(nlohmann::json::binary_t&) { return false; }
+    bool start_array(std::size_t) { return open(false); }
+    bool start_object(std::size_t) { return open(true); }
+    bool end_array() { return close(); }
+    bool end_object() { return close(); }
+    bool key(std::string& name) {
+        open_.back().key = std::move(name);
+        return true;
+    }
+    bool parse_error(std::size_t, const std::string&, const std::exception&) { return false; }
+
+    Value result;
+
+private:
+    static constexpr std::size_t deepest = 512;
+
+    struct Container {
+        bool isObject;
+        Value::Array elements;
+        Value::Object members;
+        std::string key;
+    };
+
+    bool open(bool isObject) {
+        open_.push_back({.isObject = isObject});
+        return open_.size() <= deepest;
+    }
+
+    bool close() {
+        Container done = std::move(open_.back());
+        open_.pop_back();
+        return add(done.isObject ? Value(std::move(done.members)) : Value(std::move(done.elements)));
+    }
+
+    bool add(Value value) {
+        if (open_.empty())
+            result = std::move(value);
+        else if (Container& container = open_.back(); container.isObject)
+            container.members.insert_or_assign(std::move(container.key), std::move(value));
+        else
+            container.elements.push_back(std::move(value));
+        return true;
+    }
+
+    std::vector<Container> open_;
+};
+
+class Writer {
+public:
+    explicit Writer(bool isPretty) : isPretty_(isPretty) {}
+
+    std::string text(const Value& value) && {
+        write(value);
+        return std::move(text_);
+    }
+
+private:
+    void write(const Value& value) {
+        if (const auto* array = value.array())
+            writeList('[', *array, ']');
+        else if (const auto* object = value.object())
+            writeList('{', *object, '}');
+        else if (const auto string = value.string())
+            writeString(*string);
+        else
+            text_ += scalarText(value);
+    }
+
+    void write(const Value::Object::value_type& member) {
+        writeString(member.first);
+        text_ += isPretty_ ? " : " : ":";
+        write(member.second);
+    }
+
+    void writeList(char opening, const auto& items, char closing) {
+        text_ += opening;
+        if (items.empty() && isPretty_) text_ += '\n';
+        ++depth_;
+        for (auto item = items.begin(); item != items.end(); ++item) {
+            if (item != items.begin()) text_ += ',';
+            startLine();
+            write(*item);
+        }
+        --depth_;
+        startLine();
+        text_ += closing;
+    }
+
+    void startLine() {
+        if (isPretty_) text_.append("\n").append(2 * depth_, ' ');
+    }
+
+    void writeString(std::string_view string) {
+        constexpr std::string_view special = "\"\\/\b\f\n\r\t";
+        constexpr std::string_view letters = "\"\\/bfnrt";
+        text_ += '"';
+        for (const char c : Strings::repairedUtf8(string)) {
+            const bool isControl = static_cast<unsigned char>(c) < 0x20;
+            if (!isControl && c != '"' && c != '\\' && c != '/')
+                text_ += c;
+            else if (const std::size_t at = special.find(c); at != std::string_view::npos)
+                text_ += {'\\', letters[at]};
+            else
+                text_ += fmt::format("\\u{:04x}", static_cast<int>(c));
+        }
+        text_ += '"';
+    }
+
+    static std::string scalarText(const Value& value) {
+        if (const auto flag = value.boolean()) return *flag ? "true" : "false";
+        if (const auto whole = value.integer()) return fmt::to_string(*whole);
+        if (const auto whole = value.unsignedInteger()) return fmt::to_string(*whole);
+        if (const auto real = value.number(); real && std::isfinite(*real)) return fmt::to_string(*real);
+        return "null";
+    }
+
+    bool isPretty_;
+    std::size_t depth_ = 0;
+    std::string text_;
+};
+
+} // namespace
+
+std::optional<Value> parse(std::string_view text) {
+    // The parser would take a zero byte for the end of the text and overlook what follows it.
+    if (text.contains('\0')) return std::nullopt;
+    Builder builder;
+    if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
+    return std::move(builder.result);
+}
+
+std::string compact(const Value& value) {
+    return Writer(false).text(value);
+}
+
+std::string pretty(const Value& value) {
+    return Writer(true).text(value);
+}
+
+} // namespace Json

@@ -1,0 +1,178 @@
+#include "platform/base/PropertyList.h"
+
+#include <cstdlib>
+#include <memory>
+#include <utility>
+
+#include <plist/plist.h>
+
+namespace PropertyList {
+namespace {
+
+// The library recurses over nesting and copies a part each time it is referred to, so both are bounded beforehand.
+constexpr int deepest = 128;
+constexpr std::int64_t mostUnpackedBytes = 256'000'000;
+constexpr std::int64_t bytesPerNode = 128;
+
+constexpr double secondsFrom1970To2001 = 978'307'200;
+
+/// Walks the references of a binary property list as the library would, without building anything.
+class BinaryCheck {
+public:
+    explicit BinaryCheck(std::string_view bytes) : bytes_(bytes) {}
+
+    bool passes() {
+        constexpr std::size_t trailerSize = 32;
+        if (bytes_.size() < trailerSize) return false;
+        const std::size_t trailer = bytes_.size() - trailerSize;
+        offsetSize_ = number(trailer + 6, 1);
+        referenceSize_ = number(trailer + 7, 1);
+        offsetTable_ = number(trailer + 24, 8);
+        return visit(number(trailer + 16, 8), 0);
+    }
+
+private:
+    bool visit(std::uint64_t object, int depth) {
+        std::uint64_t at = number(offsetTable_ + object * offsetSize_, offsetSize_);
+        const std::uint64_t marker = number(at++, 1);
+        const std::uint64_t type = marker >> 4;
+        const bool isList = type == 0xA || type == 0xC;
+        const bool isDictionary = type == 0xD;
+        const bool isText = type >= 0x4 && type <= 0x6;
+
+        std::uint64_t count = marker & 0xF;
+        if ((isList || isDictionary || isText) && count == 0xF) {
+            const std::uint64_t size = std::uint64_t{1} << (number(at++, 1) & 0xF);
+            count = number(at, size);
+            at += size;
+        }
+        if (count > bytes_.size()) return false;
+        budget_ -= bytesPerNode + static_cast<std::int64_t>(count);
+        if (isDamaged_ || budget_ < 0 || depth > deepest) return false;
+
+        const std::uint64_t references = isDictionary ? 2 * count : isList ? count : 0;
+        for (std::uint64_t index = 0; index < references; ++index)
+            if (!visit(number(at + index * referenceSize_, referenceSize_), depth + 1)) return false;
+        return true;
+    }
+
+    std::uint64_t number(std::uint64_t at, std::uint64_t size) {
+        if (size == 0 || size > 8 || at > bytes_.size() || size > bytes_.size() - at) {
+            isDamaged_ = true;
+            return 0;
+        }
+        std::uint64_t value = 0;
+        for (const unsigned char byte : bytes_.substr(at, size))
+            value = value << 8 | byte;
+        return value;
+    }
+
+    std::string_view bytes_;
+    std::uint64_t offsetSize_ = 0;
+    std::uint64_t referenceSize_ = 0;
+    std::uint64_t offsetTable_ = 0;
+    std::int64_t budget_ = mostUnpackedBytes;
+    bool isDamaged_ = false;
+};
+
+bool isShallowXml(std::string_view text) {
+    int depth = 0;
+    for (std::size_t at = text.find('<'); at != std::string_view::npos; at = text.find('<', at + 1)) {
+        const std::string_view rest = text.substr(at + 1);
+        if (rest.starts_with("!--"))
+            at = text.find("-->", at);
+        else if (rest.starts_with("![CDATA["))
+            at = text.find("]]>", at);
+        else if (rest.starts_with("/array") || rest.starts_with("/dict"))
+            --depth;
+        else if (rest.starts_with("array") || rest.starts_with("dict"))
+            depth += !rest.substr(0, rest.find('>')).ends_with('/');
+        if (depth < 0 || depth > deepest || at == std::string_view::npos) return false;
+    }
+    return true;
+}
+
+struct Free {
+    void operator()(void* memory) const { std::free(memory); }
+};
+
+Value converted(plist_t node);
+
+Value::Array elementsOf(plist_t array) {
+    plist_array_iter position = nullptr;
+    plist_array_new_iter(array, &position);
+    const std::unique_ptr<void, Free> ownedPosition(position);
+    Value::Array elements;
+    for (;;) {
+        plist_t element = nullptr;
+        plist_array_next_item(array, position, &element);
+        if (!element) return elements;
+        elements.push_back(converted(element));
+    }
+}
+
+Value::Object membersOf(plist_t dictionary) {
+    plist_dict_iter position = nullptr;
+    plist_dict_new_iter(dictionary, &position);
+    const std::unique_ptr<void, Free> ownedPosition(position);
+    Value::Object members;
+    for (;;) {
+        char* key = nullptr;
+        plist_t member = nullptr;
+        plist_dict_next_item(dictionary, position, &key, &member);
+        const std::unique_ptr<char, Free> ownedKey(key);
+        if (!key || !member) return members;
+        members.insert_or_assign(key, converted(member));
+    }
+}
+
+template <class Scalar>
+Scalar scalarOf(plist_t node, void (*get)(plist_t, Scalar*)) {
+    Scalar value{};
+    get(node, &value);
+    return value;
+}
+
+std::string bytesOf(plist_t node, const char* (*get)(plist_t, std::uint64_t*)) {
+    std::uint64_t size = 0;
+    const char* bytes = get(node, &size);
+    return bytes ? std::string(bytes, size) : std::string();
+}
+
+Value::Moment dateOf(plist_t node) {
+    std::int32_t seconds = 0;
+    std::int32_t microseconds = 0;
+    plist_get_date_val(node, &seconds, &microseconds);
+    return {secondsFrom1970To2001 + seconds + microseconds / 1e6};
+}
+
+Value converted(plist_t node) {
+    switch (plist_get_node_type(node)) {
+    case PLIST_BOOLEAN: return scalarOf(node, plist_get_bool_val) != 0;
+    case PLIST_UINT: return static_cast<std::int64_t>(scalarOf(node, plist_get_uint_val));
+    case PLIST_REAL: return scalarOf(node, plist_get_real_val);
+    case PLIST_STRING: return bytesOf(node, plist_get_string_ptr);
+    case PLIST_DATA: return Value::Data{bytesOf(node, plist_get_data_ptr)};
+    case PLIST_DATE: return dateOf(node);
+    case PLIST_ARRAY: return elementsOf(node);
+    case PLIST_DICT: return membersOf(node);
+    default: return {};
+    }
+}
+
+} // namespace
+
+std::optional<Value> parse(std::string_view bytes) {
+    if (bytes.starts_with("\uFEFF")) bytes.remove_prefix(3);
+    if (bytes.empty() || !std::in_range<std::uint32_t>(bytes.size())) return std::nullopt;
+    const bool isBinary = bytes.starts_with("bplist00");
+    if (isBinary ? !BinaryCheck(bytes).passes() : !isShallowXml(bytes)) return std::nullopt;
+
+    plist_t root = nullptr;
+    (isBinary ? plist_from_bin : plist_from_xml)(bytes.data(), static_cast<std::uint32_t>(bytes.size()), &root);
+    if (!root) return std::nullopt;
+    const std::unique_ptr<void, decltype(&plist_free)> ownedRoot(root, plist_free);
+    return converted(root);
+}
+
+} // namespace PropertyList

@@ -1,0 +1,97 @@
+#include "platform/base/Date.h"
+#include "platform/base/Digest.h"
+#include "platform/base/Json.h"
+#include "platform/base/PropertyList.h"
+#include "platform/base/Uuid.h"
+
+#include <gtest/gtest.h>
+
+using namespace std::literals;
+
+namespace {
+
+/// A binary property list of the given objects, the first one on top, with one-byte offsets and references.
+std::string binaryList(const std::vector<std::string>& objects) {
+    std::string bytes = "bplist00";
+    std::string offsets;
+    for (const std::string& object : objects) {
+        offsets += static_cast<char>(bytes.size());
+        bytes += object;
+    }
+    std::string trailer(32, '\0');
+    trailer[6] = trailer[7] = 1;
+    trailer[15] = static_cast<char>(objects.size());
+    trailer[31] = static_cast<char>(bytes.size());
+    return bytes + offsets + trailer;
+}
+
+} // namespace
+
+TEST(Json, ReadsOnlyTheTypeAskedFor) {
+    const auto json = Json::parse(R"({"n": 3.0, "big": 18446744073709551615, "f": 1.5, "s": "1", "list": ["a", 1]})");
+    ASSERT_TRUE(json);
+    EXPECT_EQ((*json)["n"].integer(), 3);
+    EXPECT_EQ((*json)["big"].unsignedInteger(), UINT64_MAX);
+    for (const char* key : {"big", "f", "s", "missing"})
+        EXPECT_EQ((*json)[key].integer(), std::nullopt) << key;
+    EXPECT_EQ((*json)["n"].boolean(), std::nullopt);
+    EXPECT_EQ((*json)["list"].strings(), std::nullopt);
+    EXPECT_TRUE((*json)["s"]["deeper"].isNull());
+}
+
+TEST(Json, RefusesDamagedAndBottomlessTexts) {
+    for (const std::string& text :
+         {""s, "[1"s, "[1] x"s, "[1]\0x"s, "\"\xFF\""s, "1e999"s, std::string(1'000'000, '[')})
+        EXPECT_FALSE(Json::parse(text));
+}
+
+TEST(Json, WritesAnyValue) {
+    const Value value = Value::Object{{"b", Value::Array{1, 2.5, true}}, {"a", "/\n\x01\xFF"}};
+    EXPECT_EQ(Json::compact(value), "{\"a\":\"\\/\\n\\u0001\uFFFD\",\"b\":[1,2.5,true]}");
+    EXPECT_EQ(Json::pretty(Value::Object{{"a", Value::Array{1}}}), "{\n  \"a\" : [\n    1\n  ]\n}");
+}
+
+TEST(PropertyList, ReadsXmlAndBinary) {
+    const auto xml = PropertyList::parse("<plist><dict><key>On</key><true/><key>N</key><integer>-2</integer>"
+                                         "<key>At</key><date>2025-03-01T09:30:00Z</date>"
+                                         "<key>L</key><array><string>a&amp;b</string></array></dict></plist>");
+    ASSERT_TRUE(xml);
+    EXPECT_EQ((*xml)["On"].boolean(), true);
+    EXPECT_EQ((*xml)["N"].integer(), -2);
+    EXPECT_EQ((*xml)["At"].date(), 1'740'821'400);
+    EXPECT_EQ((*xml)["L"].strings(), std::vector{"a&b"s});
+    EXPECT_EQ(PropertyList::parse(binaryList({"\xD1\x01\x02", "\x51k", "\x51v"})), Value(Value::Object{{"k", "v"}}));
+}
+
+TEST(PropertyList, RefusesHostileFiles) {
+    std::string nested = "<plist>";
+    for (int depth = 0; depth < 200'000; ++depth)
+        nested += "<array>";
+    std::vector<std::string> doubling;
+    for (char next = 1; next < 60; ++next)
+        doubling.push_back({'\xA2', next, next});
+    doubling.push_back("\x51x");
+
+    for (const std::string& bytes : {""s, "bplist00"s, nested, binaryList(doubling), binaryList({"\xA1\0"s})})
+        EXPECT_FALSE(PropertyList::parse(bytes));
+}
+
+TEST(Dates, ReadsAndWritesIso8601) {
+    EXPECT_EQ(Dates::iso8601(1'740'821'400.9), "2025-03-01T09:30:00Z");
+    EXPECT_EQ(Dates::fromIso8601("2025-03-01T10:30:00.5+01:00"), 1'740'821'400.5);
+    for (const char* text : {"2025-03-01", "2025-02-30T09:30:00Z", "2025-03-01T09:30:00", "2025-03-01T09:30:00Zx"})
+        EXPECT_EQ(Dates::fromIso8601(text), std::nullopt) << text;
+}
+
+TEST(Uuid, SurvivesItsText) {
+    const Uuid id = Uuid::random();
+    EXPECT_NE(id, Uuid::random());
+    EXPECT_EQ(Uuid::parse(id.text()), id);
+    EXPECT_EQ(Uuid::parse("e621e1f8-c36c-495a-93fc-0c247a3e6e5f")->text(), "E621E1F8-C36C-495A-93FC-0C247A3E6E5F");
+    EXPECT_EQ(Uuid::parse("e621e1f8xc36c-495a-93fc-0c247a3e6e5f"), std::nullopt);
+}
+
+TEST(Digest, MatchesKnownValues) {
+    EXPECT_EQ(Digest::of(Digest::Algorithm::md5, "abc"), "900150983cd24fb0d6963f7d28e17f72");
+    EXPECT_EQ(Digest::of(Digest::Algorithm::sha1, "abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+}

@@ -1,0 +1,111 @@
+#include "platform/base/Path.h"
+#include "platform/base/Regex.h"
+#include "platform/base/Strings.h"
+#include "platform/base/Unicode.h"
+
+#include <gmock/gmock.h>
+
+using testing::ElementsAre;
+
+TEST(Strings, TrimsAndSplitsByUnicodeRules) {
+    EXPECT_EQ(Strings::trimmed("\u00A0\n a b\u2028\t"), "a b");
+    EXPECT_EQ(Strings::trimmedSpaces(" \ta\n "), "a\n");
+    EXPECT_EQ(Strings::trimmed("à"), "à") << "its last byte alone would be a no-break space";
+    EXPECT_THAT(Strings::lines("a\r\nb\u2028\nc", Strings::Empty::keep), ElementsAre("a", "b", "", "c"));
+    EXPECT_THAT(Strings::split(",a,,b", ','), ElementsAre("a", "b"));
+    EXPECT_THAT(Strings::words(" one\u3000two\n"), ElementsAre("one", "two"));
+    EXPECT_EQ(Strings::replaced("aaa", "aa", "b"), "ba");
+}
+
+TEST(Strings, ReadsOnlyWholeNumbersThatFit) {
+    EXPECT_EQ(Strings::wholeNumber("+12"), 12);
+    EXPECT_EQ(Strings::wholeNumber("-12"), -12);
+    for (const char* text : {"", "+", "+-1", " 1", "1 ", "1.0", "9223372036854775808"})
+        EXPECT_EQ(Strings::wholeNumber(text), std::nullopt) << text;
+}
+
+TEST(Strings, RepairsEachIllFormedSequenceOnce) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"a\xFFz", "a\uFFFDz"},
+        {"\xE2\x82", "\uFFFD"},
+        {"\xC0\xAF", "\uFFFD\uFFFD"},
+        {"\xED\xA0\x80", "\uFFFD\uFFFD\uFFFD"},
+    };
+    for (const auto& [damaged, repaired] : cases) {
+        EXPECT_FALSE(Strings::isValidUtf8(damaged));
+        EXPECT_EQ(Strings::repairedUtf8(damaged), repaired);
+    }
+    EXPECT_EQ(Strings::repairedUtf8("é€😀"), "é€😀");
+    EXPECT_EQ(Strings::truncatedUtf8("a€", 3), "a");
+}
+
+TEST(Strings, PercentCodingKeepsAnyBytes) {
+    EXPECT_EQ(Strings::percentEncoded("/a b%\xFF"), "/a%20b%25%FF");
+    EXPECT_EQ(Strings::percentDecoded("/a%20b%25%ff"), "/a b%\xFF");
+    EXPECT_EQ(Strings::percentDecoded("a%2"), std::nullopt);
+}
+
+TEST(Unicode, ChangesFormWithoutTouchingDamagedBytes) {
+    EXPECT_EQ(Unicode::lowercased("É\xFFZ"), "é\xFFz");
+    EXPECT_EQ(Unicode::nfc("e\u0301\xFF"), "é\xFF");
+    EXPECT_EQ(Unicode::folded("CafÉ"), "cafe");
+    EXPECT_EQ(Unicode::capitalizedFirst("élan vital"), "Élan vital");
+}
+
+TEST(Unicode, CountsCharactersAsAReaderDoes) {
+    EXPECT_EQ(Unicode::characterCount("e\u0301🇵🇹\r\n"), 3u);
+    EXPECT_EQ(Unicode::prefix("e\u0301xy", 1), "e\u0301");
+    EXPECT_EQ(Unicode::suffix("xye\u0301", 2), "ye\u0301");
+}
+
+TEST(Unicode, SortsLikeAFileManager) {
+    std::vector<std::string> names{"v10", "Zebra", "v9", "éclair", "apple", "V9"};
+    std::ranges::sort(names, Unicode::naturalLess);
+    EXPECT_THAT(names, ElementsAre("apple", "éclair", "V9", "v9", "v10", "Zebra"));
+}
+
+TEST(Path, TakesPathsApart) {
+    const struct {
+        const char *path, *parent, *name, *extension;
+    } cases[] = {
+        {"/a/b.tar.gz", "/a", "b.tar.gz", "gz"},
+        {"/a//b.app/", "/a", "b.app", "app"},
+        {"/", "/", "/", ""},
+        {"/.profile", "/", ".profile", ""},
+        {"a.d/b", "a.d", "b", ""},
+        {"a.", "", "a.", ""},
+    };
+    for (const auto& row : cases) {
+        EXPECT_EQ(Path::parent(row.path), row.parent) << row.path;
+        EXPECT_EQ(Path::lastComponent(row.path), row.name) << row.path;
+        EXPECT_EQ(Path::extension(row.path), row.extension) << row.path;
+    }
+}
+
+TEST(Path, JoinsStandardizesAndNests) {
+    EXPECT_EQ(Path::append("/", "a"), "/a");
+    EXPECT_EQ(Path::append("/a/", "/b"), "/a/b");
+    EXPECT_EQ(Path::standardized("/../a//./b/../c/"), "/a/c");
+    EXPECT_EQ(Path::standardized("a/../../b"), "../b");
+    EXPECT_TRUE(Path::isAtOrInside("/a", "/a/"));
+    EXPECT_TRUE(Path::isInside("/a", "/"));
+    EXPECT_FALSE(Path::isInside("/a", "/a"));
+    EXPECT_FALSE(Path::isAtOrInside("/ab", "/a"));
+    EXPECT_FALSE(Path::isAtOrInside("/a", ""));
+}
+
+TEST(Regex, GivesCapturesAsViewsOfTheBytes) {
+    const auto matches = Regex(R"((\w+)=(\d+)?)").findAll("é=1 b=");
+    ASSERT_EQ(matches.size(), 2u);
+    EXPECT_EQ(matches[0][1], "é");
+    EXPECT_EQ(matches[1].offset, 5u);
+    EXPECT_EQ(matches[1].groups[2], std::nullopt);
+    EXPECT_FALSE(Regex("a+").matchWhole("aab"));
+    EXPECT_EQ(Regex(Regex::escaped("a.b")).replaced("a.b axb", "$1"), "$1 axb");
+}
+
+TEST(Regex, SurvivesBadPatternsAndHostileText) {
+    EXPECT_FALSE(Regex("(").isFoundIn("("));
+    EXPECT_TRUE(Regex("a*b").matchWhole(std::string(1'000'000, 'a') + "b"));
+    EXPECT_FALSE(Regex("(a+)+b").isFoundIn(std::string(60, 'a')));
+}

@@ -1,0 +1,14 @@
+#pragma once
+
+#include <functional>
+
+/// Runs the body in a child process, whose failed expectations fail the test and whose skip skips it. For whatever
+/// changes a process for good. The test must not have started any threads.
+void inChildProcess(const std::function<void()>& body);
+
+/// Runs the body without root's privileges. Under root, the scratch folder is handed to an unprivileged user, who
+/// runs the body in a child process.
+void asOrdinaryUser(const std::function<void()>& body);
+
+/// Runs the body in a child process that may mount file systems which nobody else sees, or skips the test aloud.
+void withPrivateMounts(const std::function<void()>& body);

@@ -1,0 +1,22 @@
+#include "tests/support/ScratchHome.h"
+
+#include <optional>
+
+#include <gmock/gmock.h>
+
+namespace {
+
+class FreshHomeForEachTest : public testing::EmptyTestEventListener {
+    void OnTestStart(const testing::TestInfo&) override { home_.emplace(); }
+    void OnTestEnd(const testing::TestInfo&) override { home_.reset(); }
+
+    std::optional<ScratchHome> home_;
+};
+
+} // namespace
+
+int main(int argumentCount, char** arguments) {
+    testing::InitGoogleMock(&argumentCount, arguments);
+    testing::UnitTest::GetInstance()->listeners().Append(new FreshHomeForEachTest);
+    return RUN_ALL_TESTS();
+}
