@@ -8,31 +8,31 @@ thread_local Observer* runningObserver = nullptr;
 
 } // namespace
 
-Signal::~Signal() {
+Trigger::~Trigger() {
     for (const Link& link : links_)
-        link.observer->links_[link.place].signal = nullptr;
+        link.observer->links_[link.place].trigger = nullptr;
 }
 
-void Signal::track() const {
+void Trigger::track() const {
     Observer* observer = runningObserver;
     if (!observer || (!links_.empty() && links_.back().observer == observer)) return;
     links_.push_back({observer, observer->links_.size()});
     observer->links_.push_back({this, links_.size() - 1});
 }
 
-void Signal::notify() {
+void Trigger::notify() {
     // An observer that is out of date needs no second word, and links itself anew when it runs.
     for (const Link& link : std::exchange(links_, {})) {
-        link.observer->links_[link.place].signal = nullptr;
+        link.observer->links_[link.place].trigger = nullptr;
         link.observer->invalidate();
     }
 }
 
-void Observer::forgetSignals() {
+void Observer::forgetTriggers() {
     for (const Link& link : links_) {
-        if (!link.signal) continue;
-        auto& theirs = link.signal->links_;
-        const Signal::Link moved = theirs[link.place] = theirs.back();
+        if (!link.trigger) continue;
+        auto& theirs = link.trigger->links_;
+        const Trigger::Link moved = theirs[link.place] = theirs.back();
         moved.observer->links_[moved.place].place = link.place;
         theirs.pop_back();
     }
@@ -63,7 +63,7 @@ public:
 
     void run() {
         const auto keptAlive = shared_from_this();
-        forgetSignals();
+        forgetTriggers();
         const Scope scope(this);
         body_();
     }

@@ -14,12 +14,12 @@
 class Observer;
 
 /// Something that can be depended on. Used alone, it stands for a change or an event that has no value.
-class Signal {
+class Trigger {
 public:
-    Signal() = default;
-    Signal(const Signal&) = delete;
-    Signal& operator=(const Signal&) = delete;
-    ~Signal();
+    Trigger() = default;
+    Trigger(const Trigger&) = delete;
+    Trigger& operator=(const Trigger&) = delete;
+    ~Trigger();
 
     /// Makes the running binding, if any, depend on this.
     void track() const;
@@ -35,15 +35,15 @@ private:
     mutable std::vector<Link> links_;
 };
 
-/// The reading side of a signal: what `Binding` and `Derived` have in common.
+/// The reading side of a trigger: what `Binding` and `Derived` have in common.
 class Observer {
 public:
     Observer() = default;
     Observer(const Observer&) = delete;
     Observer& operator=(const Observer&) = delete;
-    virtual ~Observer() { forgetSignals(); }
+    virtual ~Observer() { forgetTriggers(); }
 
-    /// While it lives, signals that are read count for the given observer, or for none.
+    /// While it lives, triggers that are read count for the given observer, or for none.
     class Scope {
     public:
         explicit Scope(Observer* observer);
@@ -55,14 +55,14 @@ public:
     };
 
 protected:
-    void forgetSignals();
+    void forgetTriggers();
 
 private:
-    friend class Signal;
+    friend class Trigger;
     virtual void invalidate() = 0;
 
     struct Link {
-        const Signal* signal; ///< null once the signal has fired or is gone
+        const Trigger* trigger; ///< null once the trigger has fired or is gone
         std::size_t place;
     };
     std::vector<Link> links_;
@@ -109,7 +109,7 @@ public:
 
 private:
     T value_{};
-    Signal changed_;
+    Trigger changed_;
 };
 
 /// A value worked out from observed ones: when it is first asked for, and again when it is asked for after one of
@@ -130,7 +130,7 @@ public:
 
 private:
     void refresh() {
-        forgetSignals();
+        forgetTriggers();
         const Scope scope(this);
         isStale_ = false;
         value_.emplace(compute_());
@@ -143,7 +143,7 @@ private:
     std::function<T()> compute_;
     std::optional<T> value_;
     bool isStale_ = true;
-    Signal changed_;
+    Trigger changed_;
 };
 
 /// Runs a function at once, and again whenever something it read has changed, until the binding is destroyed.
