@@ -111,13 +111,15 @@ public:
 
     /// Visits `from` and what lies below it, depth first and last sibling first, passing over removed nodes.
     /// `visit(node)` returns whether to descend.
-    template <typename Visit> void walk(NodeId from, Visit&& visit) const {
+    template <typename Visit>
+    void walk(NodeId from, Visit&& visit) const {
         std::vector<NodeId> stack{from};
         while (!stack.empty()) {
             const NodeId node = stack.back();
             stack.pop_back();
             if (isRemoved(node) || !visit(node)) continue;
-            for (NodeId child : childRange(node)) stack.push_back(child);
+            for (NodeId child : childRange(node))
+                stack.push_back(child);
         }
     }
 
@@ -197,7 +199,7 @@ private:
     void addAbove(NodeId node, std::int64_t bytes, std::int64_t logicalBytes, std::int64_t items);
     bool liesUnderNodeModules(NodeId node) const;
     void passOnLinkedBytes(NodeId carrier);
-    void refreshScanMarks(NodeId above);
+    void refreshScanMarks(NodeId removedNode);
 
     std::shared_ptr<Shape> shape;
     std::vector<std::int64_t> allocated;

@@ -44,7 +44,7 @@ public:
     void allowVolume(std::string_view path);
 
 private:
-    bool isOtherVolume(std::string_view lowerPath) const;
+    bool isOtherVolume(std::string_view path) const;
 
     mutable std::mutex lock;
     std::set<Place> allowed;

@@ -14,10 +14,10 @@ namespace Format {
 inline constexpr double memoryGB = 1'073'741'824;
 
 /// A size on disk in decimal units: "0 KB" below one byte, "999 bytes", "12 KB", "1.5 MB", "2.25 GB".
-std::string bytes(std::int64_t count);
+std::string bytes(std::int64_t size);
 
 /// An amount of memory in 1024-based megabytes and gigabytes: "0 MB", "312.5 MB", "1.25 GB".
-std::string memory(std::uint64_t count);
+std::string memory(std::uint64_t size);
 
 /// A whole number with grouping: "1,234".
 std::string count(std::int64_t number);

@@ -6,7 +6,7 @@
 namespace Home {
 
 /// The user's home folder: absolute, free of links, without a trailing "/".
-std::string path();
+const std::string& path();
 
 /// Replaces a lone "~" or the "~" of a leading "~/" by the home folder; anything else comes back unchanged.
 std::string expand(std::string_view path);

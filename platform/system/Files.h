@@ -32,9 +32,10 @@ struct FileStatus {
     std::int64_t size = 0;
     std::int64_t allocated = 0;
     Date modified = 0;
-    std::optional<Date> created; ///< Absent where the file system keeps none.
-    bool isMountRoot = false;    ///< A mount or an automount begins here. A bind mount keeps its `device`.
-    bool isLocked = false;       ///< Immutable or append-only.
+    std::optional<Date> created;                    ///< Absent where the file system keeps none.
+    std::optional<std::int64_t> createdNanoseconds; ///< The same, with the digits that a `Date` loses.
+    bool isMountRoot = false; ///< A mount or an automount begins here. A bind mount keeps its `device`.
+    bool isLocked = false;    ///< Immutable or append-only.
     bool isCompressed = false;
 
     bool isRegular() const { return kind == Kind::regular; }
@@ -86,7 +87,8 @@ std::expected<std::size_t, Errno> attributeSize(const std::string& path, const s
 /// Open for reading, and fail (ELOOP or ENOTDIR) when any component of the path is a link.
 std::expected<FileDescriptor, Errno> openFileWithoutLinks(const std::string& path);
 std::expected<FileDescriptor, Errno> openFolderWithoutLinks(const std::string& path);
-std::expected<FileDescriptor, Errno> openFolderWithoutLinks(const FileDescriptor& folder, const std::string& relativePath);
+std::expected<FileDescriptor, Errno> openFolderWithoutLinks(const FileDescriptor& folder,
+                                                            const std::string& relativePath);
 
 /// Opens a regular file for reading, following links. EISDIR for a folder, EINVAL for anything else.
 std::expected<FileDescriptor, Errno> openFile(const std::string& path);

@@ -55,6 +55,9 @@ std::optional<Space> space(const std::string& path);
 std::optional<std::string> identity(const std::string& path);
 std::optional<std::string> identity(const FileDescriptor& file);
 
+/// Whether names that differ only in letter case or composition are different items on this system.
+bool namesAreExact();
+
 bool allowsFolderHardLinks(const std::string& path);
 
 /// The start of a tidy absolute path that names another volume, from its text alone and whatever the letter case:

@@ -1,0 +1,104 @@
+#include "core/scan/BulkReader.h"
+
+#include "core/scan/FolderOpener.h"
+#include "platform/base/Path.h"
+#include "platform/system/FolderEntries.h"
+#include "platform/system/Volumes.h"
+
+#include <algorithm>
+#include <cerrno>
+
+namespace BulkReader {
+namespace {
+
+constexpr std::size_t bufferSize = 256 * 1024;
+
+NodeFlags flagsOf(const FolderEntry& entry, std::uint64_t folderDevice) {
+    const FileStatus& status = entry.status;
+    NodeFlags flags = NodeFlags::none;
+    if (status.isFolder()) flags |= NodeFlags::directory;
+    if (status.isLink()) flags |= NodeFlags::symlink;
+    if (status.isCompressed) flags |= NodeFlags::compressed;
+    if (entry.name.starts_with('.')) flags |= NodeFlags::hidden;
+    if (!entry.isExamined) return flags | NodeFlags::unreadable;
+
+    // Only a folder's device tells of another disk: a layered file system gives its files those of their layers.
+    if (status.isMountRoot || (status.isFolder() && status.device != folderDevice)) flags |= NodeFlags::mountPoint;
+    return flags;
+}
+
+void append(const FolderEntry& entry, std::uint64_t folderDevice, FolderContents& contents) {
+    const FileStatus& status = entry.status;
+    const NodeFlags flags = flagsOf(entry, folderDevice);
+    const bool holdsBytes = !hasAny(flags, NodeFlags::directory | NodeFlags::mountPoint);
+    contents.entries.push_back({
+        .nameStart = contents.names.size(),
+        .nameLength = entry.name.size(),
+        .flags = flags,
+        .allocated = holdsBytes ? std::max<std::int64_t>(status.allocated, 0) : 0,
+        .logical = holdsBytes ? std::max<std::int64_t>(status.size, 0) : 0,
+        .modified = static_cast<std::uint32_t>(std::clamp<Date>(status.modified, 0, UINT32_MAX)),
+        .fileID = status.inode,
+        .linkCount = holdsBytes ? status.linkCount : 1,
+        .device = status.device,
+    });
+    contents.names += entry.name;
+}
+
+std::expected<FileStatus, Errno> statusInParent(const FileDescriptor& parent, const std::string& path) {
+    return Files::status(parent, std::string(Path::lastComponent(path)));
+}
+
+/// Whether the nearest folder above the path that still exists, the root at most, lacks the next name on the way.
+bool isGone(std::string path, const FolderOpener* opener) {
+    for (;;) {
+        std::string above(Path::parent(path));
+        const auto parent = FolderOpener::openOnce(above);
+        if (parent) {
+            const auto item = statusInParent(*parent, path);
+            return !item && item.error().code == ENOENT;
+        }
+        if (parent.error().code != ENOENT || !opener || above.size() <= opener->root.size()) return false;
+        path = std::move(above);
+    }
+}
+
+void noteOwners(const std::string& path, FolderListing& listing) {
+    const auto parent = FolderOpener::openOnce(std::string(Path::parent(path)));
+    if (!parent) return;
+    const auto above = Files::status(*parent);
+    const auto item = statusInParent(*parent, path);
+    if (!above || !item) return;
+    listing.ownedByOtherUser = item->owner != Files::currentUser();
+    listing.inOwnFolder = above->owner == Files::currentUser();
+}
+
+FolderListing couldNotOpen(const std::string& path, int error, const FolderOpener* opener) {
+    FolderListing listing{.error = error};
+    if (opener && path == opener->root) return listing;
+    if (error == EACCES) noteOwners(path, listing);
+    if (error == ENOENT) listing.gone = isGone(path, opener);
+    return listing;
+}
+
+} // namespace
+
+FolderListing read(const std::string& path, FolderOpener* opener, FolderContents& contents) {
+    const auto folder = opener ? opener->open(path) : FolderOpener::openOnce(path);
+    if (!folder) return couldNotOpen(path, folder.error().code, opener);
+    const auto status = Files::status(*folder);
+    if (!status) return {.error = status.error().code};
+
+    contents.buffer.resize(bufferSize);
+    const auto listed =
+        Files::forEachEntry(*folder, contents.buffer, [&contents, device = status->device](const FolderEntry& entry) {
+            append(entry, device, contents);
+        });
+    return {.error = listed ? 0 : listed.error().code, .device = status->device, .fileID = status->inode};
+}
+
+} // namespace BulkReader
+
+FolderSource FolderSource::disk() {
+    return {BulkReader::read, Volumes::allowsFolderHardLinks};
+}

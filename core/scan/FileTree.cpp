@@ -1,0 +1,189 @@
+#include "core/scan/FileTree.h"
+
+#include "platform/base/Collections.h"
+#include "platform/base/Strings.h"
+#include "platform/base/Unicode.h"
+#include "platform/system/FileTypes.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr NodeId noParent = 0xFFFF'FFFF;
+constexpr std::size_t typicalNameLength = 20;
+constexpr std::size_t longestPackageExtension = 24;
+
+constexpr std::string_view knownPackageExtensions[] = {
+    "app",         "photoslibrary", "photolibrary",  "aplibrary", "musiclibrary", "tvlibrary", "fcpbundle",
+    "logicx",      "band",          "imovielibrary", "theater",   "sparsebundle", "xcarchive", "xcodeproj",
+    "xcworkspace", "playground",    "framework",     "bundle",    "plugin",       "kext",      "appex",
+    "xpc",         "rtfd",          "pages",         "numbers",   "key",          "utm",       "pvm",
+    "vmwarevm",    "dsym",          "docarchive",    "mlmodelc",  "saver",        "prefpane",  "qlgenerator",
+    "mdimporter",  "wdgt",          "component",
+};
+
+bool marksPackage(std::string_view extension) {
+    const std::string lower = Unicode::lowercased(extension);
+    return contains(knownPackageExtensions, lower) || FileTypes::isPackage(lower);
+}
+
+} // namespace
+
+FileTree::FileTree(std::string path, std::string name, std::size_t capacity)
+    : rootPath(std::move(path)), rootName(std::move(name)), scanDate(Dates::now()), shape(std::make_shared<Shape>()) {
+    reserve(capacity);
+    appendNode(noParent, 0, {.flags = NodeFlags::directory});
+}
+
+FileTree FileTree::copy() const {
+    return FileTree(*this);
+}
+
+void FileTree::reserve(std::size_t capacity) {
+    const auto reserveEach = [capacity](auto&... arrays) { (arrays.reserve(capacity), ...); };
+    reserveEach(shape->nameOffset, shape->nameLength, shape->parentIndex, shape->firstChild, shape->childCount,
+                shape->modified, allocated, logical, descendants, flagBits);
+    shape->nameBytes.reserve(capacity * typicalNameLength);
+}
+
+void FileTree::appendNode(NodeId parent, std::size_t nameBase, const PendingEntry& entry) {
+    shape->nameOffset.push_back(static_cast<std::uint32_t>(nameBase + entry.nameStart));
+    shape->nameLength.push_back(static_cast<std::uint16_t>(entry.nameLength));
+    shape->parentIndex.push_back(parent);
+    shape->firstChild.push_back(0);
+    shape->childCount.push_back(0);
+    shape->modified.push_back(entry.modified);
+    allocated.push_back(entry.allocated);
+    logical.push_back(entry.logical);
+    descendants.push_back(0);
+    flagBits.push_back(entry.flags);
+}
+
+NodeId FileTree::appendChildren(NodeId folder, std::span<const PendingEntry> entries, std::string_view names) {
+    const NodeId first = count();
+    const std::size_t nameBase = shape->nameBytes.size();
+    shape->nameBytes.insert(shape->nameBytes.end(), names.begin(), names.end());
+    shape->firstChild[folder] = first;
+    shape->childCount[folder] = static_cast<std::uint32_t>(entries.size());
+    for (const PendingEntry& entry : entries)
+        appendNode(folder, nameBase, entry);
+    return first;
+}
+
+void FileTree::finalizeTotals() {
+    shape->hardLinks.finish();
+    if (isIncomplete(flags(root))) addFlags(root, NodeFlags::notFullyScanned);
+
+    // Children are numbered above their parents, so each node is complete by the time it is added to its parent.
+    for (NodeId node = count() - 1; node != root; --node) {
+        const NodeId above = shape->parentIndex[node];
+        allocated[above] += allocated[node];
+        logical[above] += logical[node];
+        descendants[above] += descendants[node] + 1;
+        shape->modified[above] = std::max(shape->modified[above], shape->modified[node]);
+
+        if (isIncomplete(flags(node))) addFlags(node, NodeFlags::notFullyScanned);
+        if (has(node, NodeFlags::notFullyScanned)) {
+            addFlags(above, NodeFlags::notFullyScanned);
+            ++unseenChildren[above];
+        }
+    }
+}
+
+void FileTree::detectPackages() {
+    std::unordered_map<std::string_view, bool> verdicts;
+    for (NodeId node = 1; node < count(); ++node) {
+        if (!isDirectory(node)) continue;
+        const std::string_view name = nameBytes(node);
+        const std::size_t dot = name.rfind('.');
+        if (dot == std::string_view::npos || dot == 0) continue;
+        const std::string_view extension = name.substr(dot + 1);
+        if (extension.empty() || extension.size() > longestPackageExtension) continue;
+
+        const auto [verdict, isNew] = verdicts.try_emplace(extension);
+        if (isNew) verdict->second = marksPackage(extension);
+        if (verdict->second) addFlags(node, NodeFlags::package);
+    }
+}
+
+std::string FileTree::name(NodeId node) const {
+    return Strings::repairedUtf8(nameBytes(node));
+}
+
+std::string FileTree::path(NodeId node) const {
+    if (node == root) return rootPath;
+    const std::size_t prefixLength = rootPath == "/" ? 0 : rootPath.size();
+    std::size_t length = prefixLength;
+    for (NodeId step = node; step != root; step = shape->parentIndex[step])
+        length += 1 + shape->nameLength[step];
+
+    std::string result(length, '/');
+    rootPath.copy(result.data(), prefixLength);
+    for (NodeId step = node; step != root; step = shape->parentIndex[step]) {
+        const std::string_view name = nameBytes(step);
+        length -= name.size();
+        name.copy(result.data() + length, name.size());
+        --length;
+    }
+    return result;
+}
+
+int FileTree::depth(NodeId node) const {
+    int steps = 0;
+    for (; node != root; node = shape->parentIndex[node])
+        ++steps;
+    return steps;
+}
+
+std::vector<NodeId> FileTree::lineage(NodeId node) const {
+    std::vector<NodeId> nodes{node};
+    while (nodes.back() != root)
+        nodes.push_back(shape->parentIndex[nodes.back()]);
+    std::ranges::reverse(nodes);
+    return nodes;
+}
+
+bool FileTree::isAncestor(NodeId ancestor, NodeId node) const {
+    if (node <= ancestor) return false;
+    while (node > ancestor)
+        node = shape->parentIndex[node];
+    return node == ancestor;
+}
+
+std::vector<NodeId> FileTree::children(NodeId node) const {
+    std::vector<NodeId> result;
+    result.reserve(shape->childCount[node]);
+    for (NodeId child : childRange(node))
+        if (!isRemoved(child)) result.push_back(child);
+    return result;
+}
+
+std::vector<NodeId> FileTree::childrenBySize(NodeId node) const {
+    std::vector<NodeId> result = children(node);
+    std::ranges::stable_sort(result, std::greater{}, [this](NodeId child) { return size(child); });
+    return result;
+}
+
+bool FileTree::pathPrecedes(NodeId a, NodeId b) const {
+    if (a == b || isAncestor(b, a)) return false;
+    if (isAncestor(a, b)) return true;
+
+    // Lift both to the siblings at which their paths part. Of two parents, the higher numbered is never the ancestor.
+    const std::vector<NodeId>& parents = shape->parentIndex;
+    NodeId x = a;
+    NodeId y = b;
+    while (parents[x] != parents[y]) {
+        NodeId& lower = parents[x] > parents[y] ? x : y;
+        lower = parents[lower];
+    }
+
+    const std::size_t common = std::min(nameBytes(x).size(), nameBytes(y).size());
+    if (const int order = nameBytes(x).compare(0, common, nameBytes(y), 0, common)) return order < 0;
+
+    constexpr int endOfPath = -1;
+    const auto nextByte = [&](NodeId sibling, NodeId original) -> int {
+        if (common < nameBytes(sibling).size()) return static_cast<unsigned char>(nameBytes(sibling)[common]);
+        return sibling == original ? endOfPath : '/';
+    };
+    return nextByte(x, a) < nextByte(y, b);
+}

@@ -1,0 +1,81 @@
+#include "core/scan/FileTree.h"
+
+#include "platform/base/Collections.h"
+
+void FileTree::countOnce(std::span<const NodeId> links) {
+    const std::optional<NodeId> carrier = linkHoldingBytes(links);
+    for (NodeId link : links) {
+        if (link == carrier) continue;
+        allocated[link] = logical[link] = 0;
+        addFlags(link, NodeFlags::hardLinkDuplicate);
+    }
+    shape->hardLinks.add(links);
+}
+
+std::optional<NodeId> FileTree::linkHoldingBytes(std::span<const NodeId> links) const {
+    std::optional<NodeId> best;
+    bool bestIsInstalled = false;
+    for (NodeId link : links) {
+        const bool isInstalled = liesUnderNodeModules(link);
+        if (!best || (isInstalled == bestIsInstalled ? pathPrecedes(link, *best) : bestIsInstalled)) {
+            best = link;
+            bestIsInstalled = isInstalled;
+        }
+    }
+    return best;
+}
+
+bool FileTree::liesUnderNodeModules(NodeId node) const {
+    for (auto above = parent(node); above; above = parent(*above))
+        if (nameEquals(*above, "node_modules")) return true;
+    return false;
+}
+
+void FileTree::markRemoved(NodeId node) {
+    // Removing a folder flags everything in it, so this also covers a node inside a removed folder.
+    if (node == root || isRemoved(node)) return;
+    addAbove(node, -size(node), -logicalSize(node), -itemCount(node) - 1);
+
+    std::vector<NodeId> carriers;
+    walk(node, [&](NodeId inside) {
+        addFlags(inside, NodeFlags::removed);
+        const bool mayCarry = !has(inside, NodeFlags::directory | NodeFlags::hardLinkDuplicate);
+        if (mayCarry && !shape->hardLinks.groupOf(inside).empty()) carriers.push_back(inside);
+        return true;
+    });
+    for (NodeId carrier : carriers)
+        passOnLinkedBytes(carrier);
+    refreshScanMarks(node);
+}
+
+void FileTree::addAbove(NodeId node, std::int64_t bytes, std::int64_t logicalBytes, std::int64_t items) {
+    for (auto above = parent(node); above; above = parent(*above)) {
+        allocated[*above] += bytes;
+        logical[*above] += logicalBytes;
+        descendants[*above] = static_cast<std::uint32_t>(descendants[*above] + items);
+    }
+}
+
+void FileTree::passOnLinkedBytes(NodeId carrier) {
+    const auto survivors =
+        filtered(shape->hardLinks.groupOf(carrier), [this](NodeId link) { return !isRemoved(link); });
+    const std::optional<NodeId> heir = linkHoldingBytes(survivors);
+    if (!heir) return;
+
+    allocated[*heir] = allocated[carrier];
+    logical[*heir] = logical[carrier];
+    flagBits[*heir] &= ~NodeFlags::hardLinkDuplicate;
+    addFlags(carrier, NodeFlags::hardLinkDuplicate);
+    addAbove(*heir, size(carrier), logicalSize(carrier), 0);
+}
+
+void FileTree::refreshScanMarks(NodeId removedNode) {
+    if (!has(removedNode, NodeFlags::notFullyScanned)) return;
+    for (auto above = parent(removedNode); above; above = parent(*above)) {
+        const auto unseen = unseenChildren.find(*above);
+        if (unseen == unseenChildren.end() || --unseen->second > 0) return;
+        unseenChildren.erase(unseen);
+        if (isIncomplete(flags(*above))) return;
+        flagBits[*above] &= ~NodeFlags::notFullyScanned;
+    }
+}

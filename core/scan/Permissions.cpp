@@ -1,0 +1,7 @@
+#include "core/scan/Permissions.h"
+
+#include "platform/system/Privacy.h"
+
+bool Permissions::hasFullDiskAccess() {
+    return Privacy::hasFullDiskAccess();
+}

@@ -1,0 +1,195 @@
+#include "core/scan/ScanContext.h"
+
+#include "core/scan/Place.h"
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
+#include "platform/base/Unicode.h"
+#include "platform/system/Volumes.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <ranges>
+
+namespace {
+
+constexpr std::size_t mostTopLevelEntries = 8;
+
+FileIdentity identityOf(const PendingEntry& entry) {
+    return {entry.device, entry.fileID};
+}
+
+bool canStandInPath(std::string_view name) {
+    return name != "." && name != ".." && !name.contains('/') && !name.contains('\0') && Strings::isValidUtf8(name);
+}
+
+std::map<FileIdentity, std::string> startupPartsInside(const std::string& scanRoot, const std::string& home) {
+    std::map<FileIdentity, std::string> parts;
+    if (!Path::isInside(home, scanRoot)) return parts;
+    for (const std::string& path : Volumes::startupParts(home))
+        if (const auto status = Files::status(path); status && Path::isInside(path, scanRoot))
+            parts.emplace(status->identity(), path);
+    return parts;
+}
+
+} // namespace
+
+ScanContext::ScanContext(FileTree& emptyTree, const ScanOptions& options, const FolderSource& folderSource,
+                         std::string homeFolder)
+    : queue({.path = emptyTree.rootPath}), source(folderSource), home(std::move(homeFolder)), deepest(options.deepest),
+      exclusions(options.excludedPaths, emptyTree.rootPath, home, source),
+      startupParts(startupPartsInside(emptyTree.rootPath, home)), opener(emptyTree.rootPath), tree(emptyTree) {}
+
+void ScanContext::work() {
+    Visit visit;
+    std::vector<WorkItem> subfolders;
+    while (std::optional<WorkItem> next = queue.pop()) {
+        visit.folder = std::move(*next);
+        visit.contents.clear();
+        visit.listing = source.read(visit.folder.path, &opener, visit.contents);
+        chooseSubfolders(visit);
+        const NodeId firstChild = record(visit);
+
+        for (std::size_t index : visit.toEnter) {
+            const auto node = static_cast<NodeId>(firstChild + index);
+            subfolders.push_back(
+                {.node = node,
+                 .path = Path::append(visit.folder.path, visit.contents.entries[index].nameIn(visit.contents.names)),
+                 .top = visit.folder.depth == 0 ? node : visit.folder.top,
+                 .depth = visit.folder.depth + 1});
+        }
+        queue.finish(subfolders);
+    }
+}
+
+void ScanContext::chooseSubfolders(Visit& visit) const {
+    using enum NodeFlags;
+    visit.toEnter.clear();
+    visit.refusedSubfolders = 0;
+    std::optional<const Exclusions::Names*> excludedNames;
+
+    for (std::size_t index = 0; index < visit.contents.entries.size(); ++index) {
+        PendingEntry& entry = visit.contents.entries[index];
+        if (!hasAny(entry.flags, directory)) continue;
+        const std::string_view name = entry.nameIn(visit.contents.names);
+
+        if (const auto part = startupParts.find(identityOf(entry)); part != startupParts.end()) {
+            // A bind mount shows a folder that the walk may also meet at its own place, where it must not count again.
+            if (Path::append(visit.folder.path, name) == part->second)
+                entry.flags &= ~mountPoint;
+            else if (!hasAny(entry.flags, mountPoint))
+                entry.flags |= hardLinkDuplicate;
+        }
+        if (isIncomplete(entry.flags)) continue;
+
+        if (!excludedNames) excludedNames = exclusions.namesIn(visit.folder.path);
+        const NodeFlags reason = reasonToSkip(visit.folder, entry, name, *excludedNames);
+        entry.flags |= reason;
+        if (reason == none) visit.toEnter.push_back(index);
+        if (hasAny(reason, unreadable)) ++visit.refusedSubfolders;
+    }
+}
+
+NodeFlags ScanContext::reasonToSkip(const WorkItem& folder, const PendingEntry& entry, std::string_view name,
+                                    const Exclusions::Names* excludedNames) const {
+    using enum NodeFlags;
+    if (folder.path == "/" && name == ".vol") return excluded;
+    if (exclusions.contains(identityOf(entry))) return excluded;
+    if (excludedNames && excludedNames->contains(Unicode::lowercased(name))) return excluded;
+    if (!canStandInPath(name)) return unreadable;
+    return folder.depth < deepest ? none : tooDeep | unreadable;
+}
+
+NodeFlags ScanContext::failureFlags(const Visit& visit) const {
+    const FolderListing& listing = visit.listing;
+    const std::string& path = visit.folder.path;
+    const bool vanished = listing.error == ENOENT && listing.gone && visit.folder.depth > 0;
+    if (listing.error == 0 || vanished) return NodeFlags::none;
+
+    const bool isStrangerAmongOwn =
+        listing.error == EACCES && listing.ownedByOtherUser &&
+        (listing.inOwnFolder || Path::isInside(Unicode::lowercased(path), Unicode::lowercased(home))) &&
+        !Places::containing(path, home);
+    return isStrangerAmongOwn ? NodeFlags::unreadable | NodeFlags::ownedByOtherUser : NodeFlags::unreadable;
+}
+
+NodeId ScanContext::record(Visit& visit) {
+    const NodeFlags failure = failureFlags(visit);
+    const std::vector<PendingEntry>& entries = visit.contents.entries;
+
+    const std::scoped_lock guard(lock);
+    if (failure != NodeFlags::none) {
+        if (visit.folder.depth == 0 && entries.empty()) rootFailure = visit.listing.error;
+        tree.addFlags(visit.folder.node, failure);
+        ++counters.unreadableFolders;
+    }
+    dropLinkedFolders(visit);
+    const NodeId firstChild = tree.appendChildren(visit.folder.node, entries, visit.contents.names);
+    countBytes(visit, firstChild);
+
+    counters.unreadableFolders += visit.refusedSubfolders;
+    counters.items += std::ssize(entries);
+    ++counters.folders;
+    counters.currentPath = visit.folder.path;
+    return firstChild;
+}
+
+void ScanContext::dropLinkedFolders(Visit& visit) {
+    const FolderListing& listing = visit.listing;
+    if (listing.device == 0) return;
+    const auto [allowsLinks, isNew] = folderHardLinks.try_emplace(listing.device);
+    if (isNew) allowsLinks->second = source.allowsFolderHardLinks(visit.folder.path);
+    if (!allowsLinks->second) return;
+
+    enteredFolders.insert({listing.device, listing.fileID});
+    std::erase_if(visit.toEnter, [&](std::size_t index) {
+        PendingEntry& entry = visit.contents.entries[index];
+        if (entry.fileID == 0 || enteredFolders.insert(identityOf(entry)).second) return false;
+        entry.flags |= NodeFlags::hardLinkDuplicate;
+        return true;
+    });
+}
+
+void ScanContext::countBytes(const Visit& visit, NodeId firstChild) {
+    const bool isRoot = visit.folder.depth == 0;
+    if (isRoot) topBytes.resize(tree.count());
+
+    NodeId next = firstChild;
+    for (const PendingEntry& entry : visit.contents.entries) {
+        const NodeId node = next++;
+        if (hasAny(entry.flags, NodeFlags::directory) || isFurtherLink(entry, node)) continue;
+        counters.bytes += entry.allocated;
+        topBytes[isRoot ? node : visit.folder.top] += entry.allocated;
+    }
+}
+
+bool ScanContext::isFurtherLink(const PendingEntry& entry, NodeId node) {
+    if (entry.linkCount < 2 || entry.fileID == 0) return false;
+    const auto [first, isNew] = firstLinks.try_emplace(identityOf(entry), node);
+    if (!isNew) otherLinks.emplace_back(first->second, node);
+    return !isNew;
+}
+
+ScanProgress ScanContext::snapshot() const {
+    const std::scoped_lock guard(lock);
+    std::vector<NodeId> largest(std::min(mostTopLevelEntries, topBytes.size()));
+    const auto bytesUnder = [this](NodeId node) { return topBytes[node]; };
+    std::ranges::partial_sort_copy(NodeRange(0, static_cast<NodeId>(topBytes.size())), largest, std::greater{},
+                                   bytesUnder, bytesUnder);
+
+    ScanProgress progress = counters;
+    for (NodeId node : largest)
+        if (topBytes[node] > 0) progress.topLevel.push_back({node, tree.name(node), topBytes[node]});
+    return progress;
+}
+
+void ScanContext::attributeHardLinks() {
+    firstLinks = {};
+    std::ranges::sort(otherLinks);
+    std::vector<NodeId> group;
+    for (auto link = otherLinks.begin(); link != otherLinks.end();) {
+        group.assign(1, link->first);
+        for (; link != otherLinks.end() && link->first == group.front(); ++link)
+            group.push_back(link->second);
+        tree.countOnce(group);
+    }
+}

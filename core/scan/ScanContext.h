@@ -1,0 +1,76 @@
+#pragma once
+
+#include "core/scan/DiskScanner.h"
+#include "core/scan/Exclusions.h"
+#include "core/scan/FolderOpener.h"
+#include "core/scan/WorkQueue.h"
+
+#include <map>
+#include <mutex>
+#include <set>
+#include <unordered_map>
+#include <utility>
+#include <vector>
+
+/// The state of one walk, shared by its workers. It alone writes to the tree until they have all left.
+class ScanContext {
+public:
+    ScanContext(FileTree& tree, const ScanOptions& options, const FolderSource& source, std::string home);
+
+    WorkQueue queue;
+
+    /// The body of a worker: reads folders until the walk is over.
+    void work();
+
+    /// The counters so far, without an estimate or the elapsed time.
+    ScanProgress snapshot() const;
+
+    // For after the workers have left:
+
+    /// The error with which the root failed to yield anything, else 0.
+    int rootError() const { return rootFailure; }
+    /// Lets one link of each hard-linked file carry its bytes.
+    void attributeHardLinks();
+
+private:
+    /// One folder on its way into the tree.
+    struct Visit {
+        WorkItem folder;
+        FolderListing listing;
+        FolderContents contents;
+        std::vector<std::size_t> toEnter; ///< Positions in `contents.entries`.
+        std::int64_t refusedSubfolders = 0;
+    };
+
+    struct IdentityHash {
+        std::size_t operator()(const FileIdentity& file) const noexcept { return file.fileID * 31 + file.device; }
+    };
+
+    void chooseSubfolders(Visit& visit) const;
+    NodeFlags reasonToSkip(const WorkItem& folder, const PendingEntry& entry, std::string_view name,
+                           const Exclusions::Names* excludedNames) const;
+    NodeFlags failureFlags(const Visit& visit) const;
+
+    NodeId record(Visit& visit);
+    void dropLinkedFolders(Visit& visit);
+    void countBytes(const Visit& visit, NodeId firstChild);
+    bool isFurtherLink(const PendingEntry& entry, NodeId node);
+
+    const FolderSource& source;
+    const std::string home;
+    const int deepest;
+    const Exclusions exclusions;
+    /// The mounts and subvolumes that are entered because they are part of the startup disk.
+    const std::map<FileIdentity, std::string> startupParts;
+    FolderOpener opener;
+
+    mutable std::mutex lock; ///< Guards all below.
+    FileTree& tree;
+    ScanProgress counters;
+    std::vector<std::int64_t> topBytes; ///< By node, for the root's children.
+    std::unordered_map<FileIdentity, NodeId, IdentityHash> firstLinks;
+    std::vector<std::pair<NodeId, NodeId>> otherLinks; ///< A file's first link, and a further one.
+    std::map<std::uint64_t, bool> folderHardLinks;     ///< By device.
+    std::set<FileIdentity> enteredFolders;
+    int rootFailure = 0;
+};

@@ -1,0 +1,46 @@
+#pragma once
+
+#include "core/scan/FileTree.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <optional>
+#include <string>
+#include <vector>
+
+/// A folder waiting to be read.
+struct WorkItem {
+    NodeId node = FileTree::root;
+    std::string path;
+    NodeId top = FileTree::root; ///< The child of the root that it is or lies under.
+    int depth = 0;
+};
+
+/// The stack of folders that a scan's workers share. Last in, first out keeps it short and the kernel's caches warm.
+class WorkQueue {
+public:
+    explicit WorkQueue(WorkItem root) : stack{std::move(root)} {}
+
+    /// The next folder. Waits while others may still add some; nothing once the walk is over or cancelled.
+    std::optional<WorkItem> pop();
+
+    /// Reports a popped folder as read, and takes over the subfolders it turned up, leaving the list empty.
+    void finish(std::vector<WorkItem>& subfolders);
+
+    void cancel();
+
+    /// Whether the walk is over or cancelled, waiting for that at most `patience`.
+    bool waitUntilOver(std::chrono::milliseconds patience);
+
+private:
+    bool isOver() const { return cancelled || pending == 0; }
+    void announceEnd();
+
+    std::mutex lock;
+    std::condition_variable workArrived;
+    std::condition_variable ended;
+    std::vector<WorkItem> stack;
+    std::size_t pending = 1; ///< Folders waiting or being read.
+    bool cancelled = false;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "platform/system/Files.h"
+
+#include <cerrno>
+#include <sys/stat.h>
+
+/// The system calls that the file services share.
+namespace FileCalls {
+
+inline std::unexpected<Errno> failure(int code = errno) {
+    return std::unexpected(Errno{code});
+}
+
+/// The path as the kernel takes it. One that holds a zero byte would be cut short there and name something else,
+/// so it becomes the empty path, which names nothing.
+inline const char* kernelPath(const std::string& path) {
+    return path.contains('\0') ? "" : path.c_str();
+}
+
+/// Repeats a call that a signal interrupted.
+auto retrying(auto call) {
+    auto result = call();
+    while (result < 0 && errno == EINTR)
+        result = call();
+    return result;
+}
+
+FileStatus statusFrom(const struct statx& raw);
+
+/// `openat`, always closing on exec.
+std::expected<FileDescriptor, Errno> open(int folder, const std::string& path, int flags, mode_t permissions = 0);
+
+/// The same, failing when any component of the path is a link.
+std::expected<FileDescriptor, Errno> openWithoutLinks(int folder, const std::string& path, int flags);
+
+} // namespace FileCalls

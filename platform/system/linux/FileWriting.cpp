@@ -1,0 +1,91 @@
+#include "platform/system/Files.h"
+
+#include "platform/base/Path.h"
+#include "platform/base/Uuid.h"
+#include "platform/system/linux/FileCalls.h"
+
+#include <cstdio>
+#include <fcntl.h>
+#include <unistd.h>
+
+using namespace FileCalls;
+
+namespace Files {
+namespace {
+
+std::string folderOf(const std::string& path) {
+    return path.contains('/') ? std::string(Path::parent(path)) : ".";
+}
+
+std::expected<void, Errno> writeAndSync(const FileDescriptor& file, std::string_view bytes) {
+    if (const auto written = writeAll(file, bytes); !written) return written;
+    if (retrying([&] { return ::fsync(file.get()); }) < 0) return failure();
+    return {};
+}
+
+/// Failure is not reported: the change itself has been made, and some file systems can't sync a folder.
+void syncFolder(const std::string& path) {
+    if (const auto folder = FileCalls::open(AT_FDCWD, path, O_RDONLY | O_DIRECTORY)) ::fsync(folder->get());
+}
+
+} // namespace
+
+std::expected<void, Errno> makeFolders(const std::string& path, std::uint32_t permissions) {
+    if (isFolder(path)) return {};
+    for (std::size_t end = 0; end != std::string::npos;) {
+        end = path.find('/', end + 1);
+        const std::string folder = path.substr(0, end);
+        if (::mkdir(kernelPath(folder), permissions) == 0) continue;
+        const int error = errno;
+        if (!isFolder(folder)) return failure(error == EEXIST ? ENOTDIR : error);
+    }
+    return {};
+}
+
+std::expected<void, Errno> writeAll(const FileDescriptor& file, std::string_view bytes) {
+    while (!bytes.empty()) {
+        const ssize_t written = retrying([&] { return ::write(file.get(), bytes.data(), bytes.size()); });
+        if (written <= 0) return failure(written == 0 ? EIO : errno);
+        bytes.remove_prefix(static_cast<std::size_t>(written));
+    }
+    return {};
+}
+
+std::expected<void, Errno> replace(const std::string& path, std::string_view bytes, std::uint32_t permissions) {
+    const std::string folder = folderOf(path);
+    const std::string temporary =
+        Path::append(folder, "." + std::string(Path::lastComponent(path)) + "-" + Uuid::random().text());
+    const auto file = FileCalls::open(AT_FDCWD, temporary, O_WRONLY | O_CREAT | O_EXCL, permissions);
+    if (!file) return std::unexpected(file.error());
+
+    auto outcome = writeAndSync(*file, bytes);
+    if (outcome && ::rename(temporary.c_str(), kernelPath(path)) < 0) outcome = failure();
+    if (outcome)
+        syncFolder(folder);
+    else
+        ::unlink(temporary.c_str());
+    return outcome;
+}
+
+std::string asidePath(const std::string& path, Date now) {
+    const std::size_t stemLength = Path::withoutExtension(path).size();
+    const std::string stem =
+        path.substr(0, stemLength) + " (unreadable " + Dates::localText(now, "%Y-%m-%d %H-%M-%S") + ")";
+
+    std::string candidate = stem + path.substr(stemLength);
+    for (int number = 2; exists(candidate); ++number)
+        candidate = stem + " " + std::to_string(number) + path.substr(stemLength);
+    return candidate;
+}
+
+std::expected<std::string, Errno> setAside(const std::string& path, Date now) {
+    const std::string aside = asidePath(path, now);
+    int result = ::renameat2(AT_FDCWD, kernelPath(path), AT_FDCWD, kernelPath(aside), RENAME_NOREPLACE);
+    // Not every file system can rename exclusively; the name was free a moment ago.
+    if (result < 0 && errno == EINVAL) result = ::rename(kernelPath(path), kernelPath(aside));
+    if (result < 0) return failure();
+    syncFolder(folderOf(path));
+    return aside;
+}
+
+} // namespace Files

@@ -1,0 +1,11 @@
+#include "platform/system/Privacy.h"
+
+// Linux guards files by their permissions alone, and has no application bundles.
+
+bool Privacy::hasFullDiskAccess() {
+    return true;
+}
+
+std::string Privacy::ownBundleIdentifier() {
+    return {};
+}

@@ -1,0 +1,182 @@
+#include "platform/system/Volumes.h"
+
+#include "platform/base/Collections.h"
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
+#include "platform/system/UserFolders.h"
+#include "platform/system/linux/FileCalls.h"
+#include "platform/system/linux/MountTable.h"
+
+#include <fmt/core.h>
+
+#include <algorithm>
+#include <fcntl.h>
+#include <sys/statvfs.h>
+#include <sys/sysmacros.h>
+
+namespace Volumes {
+namespace {
+
+using Row = MountTable::Row;
+
+struct VolumeFolder {
+    std::string_view prefix;
+    int levels; ///< How many names after the prefix belong to a volume's root.
+};
+
+constexpr VolumeFolder volumeFolders[] = {{"/Volumes/", 1}, {"/media/", 2}, {"/run/media/", 2}, {"/mnt/", 1}};
+
+Mount mountFrom(const Row& row) {
+    return {.path = row.path,
+            .source = row.source,
+            .fileSystem = row.type == "vfat" ? "msdos" : row.type,
+            .isStartup = row.path == "/"};
+}
+
+std::optional<Row> rowHolding(const MountTable& table, const std::string& path) {
+    const auto real = Files::realPath(path);
+    return real ? table.holding(*real) : std::nullopt;
+}
+
+bool isVisibleFolder(const MountTable& table, const Row& row) {
+    const auto shown = table.holding(row.path);
+    return shown && shown->id == row.id && Files::isFolder(row.path);
+}
+
+bool isStartupPart(const MountTable& table, const Row& row, const std::string& home) {
+    const auto root = table.holding("/");
+    return root && Path::isAtOrInside(home, row.path) && row.sharesDeviceWith(*root);
+}
+
+std::optional<dev_t> blockDevice(const std::string& path) {
+    struct stat found;
+    if (::stat(FileCalls::kernelPath(path), &found) < 0 || !S_ISBLK(found.st_mode)) return std::nullopt;
+    return found.st_rdev;
+}
+
+/// The name of the link to this device in one of the folders of /dev/disk.
+std::optional<std::string> nameOfDevice(const std::string& folder, dev_t device) {
+    if (const auto names = Files::names(folder))
+        for (const std::string& name : *names)
+            if (blockDevice(Path::append(folder, name)) == device) return MountTable::unescaped(name);
+    return std::nullopt;
+}
+
+std::optional<bool> isRemovable(dev_t device) {
+    const auto node = Files::realPath(fmt::format("/sys/dev/block/{}:{}", major(device), minor(device)));
+    if (!node) return std::nullopt;
+    const std::string disk = Files::exists(*node + "/partition") ? std::string(Path::parent(*node)) : *node;
+    return disk.contains("/usb") || Files::read(disk + "/removable", 4096).value_or("").starts_with('1');
+}
+
+} // namespace
+
+std::vector<Mount> disks() {
+    const MountTable table = MountTable::current();
+    auto candidates =
+        filtered(table.rows, [&](const Row& row) { return row.isLocalDisk() && isVisibleFolder(table, row); });
+    // Of several mounts of one disk, the one that shows the most of it stands for it.
+    std::ranges::stable_sort(candidates, {},
+                             [](const Row& row) { return std::pair(row.folder.size(), row.path.size()); });
+
+    std::vector<Row> chosen;
+    if (const auto root = table.holding("/")) chosen.push_back(*root);
+    for (const Row& row : candidates)
+        if (std::ranges::none_of(chosen, [&](const Row& other) { return row.sharesDeviceWith(other); }))
+            chosen.push_back(row);
+    return mapped(chosen, mountFrom);
+}
+
+std::optional<Mount> holding(const std::string& path) {
+    const MountTable table = MountTable::current();
+    auto row = rowHolding(table, path);
+    if (row && isStartupPart(table, *row, UserFolders::home())) row = table.holding("/");
+    return row ? std::optional(mountFrom(*row)) : std::nullopt;
+}
+
+std::optional<std::string> mountPoint(const std::string& path) {
+    const auto row = rowHolding(MountTable::current(), path);
+    return row ? std::optional(row->path) : std::nullopt;
+}
+
+std::vector<std::string> startupParts(const std::string& home) {
+    const MountTable table = MountTable::current();
+    std::vector<std::string> parts;
+    std::string path;
+    auto above = Files::status("/");
+    for (std::string_view name : Strings::split(home, '/')) {
+        path.append("/").append(name);
+        const auto here = Files::status(path);
+        if (!above || !here) break;
+        if (here->isMountRoot || here->device != above->device) {
+            const auto row = table.holding(path);
+            if (!row || !isStartupPart(table, *row, home)) break;
+            parts.push_back(path);
+        }
+        above = here;
+    }
+    return parts;
+}
+
+Description describe(const Mount& mount) {
+    Description description{.name = mount.isStartup ? "Startup disk" : std::string(Path::lastComponent(mount.path))};
+    if (const auto device = blockDevice(mount.source)) {
+        description.name = nameOfDevice("/dev/disk/by-label", *device).value_or(description.name);
+        if (const auto removable = isRemovable(*device)) {
+            description.isInternal = !*removable;
+            description.isEjectable = *removable;
+        }
+    }
+    description.name = Strings::repairedUtf8(description.name);
+    return description;
+}
+
+std::optional<Space> space(const std::string& path) {
+    struct statvfs figures;
+    if (::statvfs(FileCalls::kernelPath(path), &figures) < 0) return std::nullopt;
+    const auto difference = [](std::uint64_t all, std::uint64_t free) { return all > free ? all - free : 0; };
+    const auto used = static_cast<std::int64_t>(difference(figures.f_blocks, figures.f_bfree) * figures.f_frsize);
+    const auto available = static_cast<std::int64_t>(figures.f_bavail * figures.f_frsize);
+    return Space{.capacity = used + available,
+                 .available = available,
+                 .used = used,
+                 .usedFileNodes = static_cast<std::int64_t>(difference(figures.f_files, figures.f_ffree))};
+}
+
+std::optional<std::string> identity(const std::string& path) {
+    const auto item = FileCalls::open(AT_FDCWD, path, O_PATH | O_NOFOLLOW);
+    return item ? identity(*item) : std::nullopt;
+}
+
+std::optional<std::string> identity(const FileDescriptor& file) {
+    if (const auto found = Files::status(file))
+        if (auto uuid = nameOfDevice("/dev/disk/by-uuid", found->device)) return uuid;
+
+    struct statvfs figures;
+    if (::fstatvfs(file.get(), &figures) < 0 || figures.f_fsid == 0) return std::nullopt;
+    return fmt::format("{:016x}", figures.f_fsid);
+}
+
+bool namesAreExact() {
+    return true;
+}
+
+bool allowsFolderHardLinks(const std::string&) {
+    return false; // The kernel refuses them on every file system.
+}
+
+std::optional<std::string_view> rootOf(std::string_view path) {
+    for (const auto& [prefix, levels] : volumeFolders) {
+        if (path.size() <= prefix.size() || !Strings::equalIgnoringAsciiCase(path.substr(0, prefix.size()), prefix))
+            continue;
+        std::size_t end = prefix.size() - 1;
+        for (int level = 0; level < levels; ++level) {
+            if (end + 1 >= path.size()) return std::nullopt;
+            end = std::min(path.find('/', end + 1), path.size());
+        }
+        return path.substr(0, end);
+    }
+    return std::nullopt;
+}
+
+} // namespace Volumes

@@ -1,0 +1,313 @@
+#include "core/scan/DiskScanner.h"
+
+#include "core/scan/BulkReader.h"
+#include "core/scan/Exclusions.h"
+#include "core/scan/FolderOpener.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gmock/gmock.h>
+
+#include <atomic>
+#include <fcntl.h>
+#include <filesystem>
+#include <latch>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using namespace TemporaryHome;
+
+namespace {
+
+using enum NodeFlags;
+
+std::shared_ptr<const FileTree> scan(const std::string& root, const ScanOptions& options = {},
+                                     ScanProgress* last = nullptr, const FolderSource& source = FolderSource::disk()) {
+    return DiskScanner(ScanTarget::folder(root), options, source)
+        .run([&](const ScanProgress& progress) {
+            if (last) *last = progress;
+        })
+        .value();
+}
+
+NodeFlags flagsAt(const FileTree& tree, std::string_view relative) {
+    return tree.flags(tree.descendant(FileTree::root, relative).value());
+}
+
+std::int64_t allocated(const std::string& file) {
+    return Files::status(file)->allocated;
+}
+
+std::size_t openDescriptors() {
+    return Files::names("/proc/self/fd")->size();
+}
+
+/// The real disk, with a step of the test's own before each folder is read.
+FolderSource diskAfter(std::function<void(const std::string&)> before) {
+    FolderSource source = FolderSource::disk();
+    source.read = [before](const std::string& folder, FolderOpener* opener, FolderContents& contents) {
+        before(folder);
+        return BulkReader::read(folder, opener, contents);
+    };
+    return source;
+}
+
+/// Nested folders, all of one name, that may be deeper than a path can say.
+class Shaft {
+public:
+    Shaft(std::string topFolder, std::string folderName, int levels)
+        : top(std::move(topFolder)), name(std::move(folderName)) {
+        FileDescriptor folder(::open(top.c_str(), O_RDONLY));
+        for (int level = 0; level < levels; ++level) {
+            EXPECT_EQ(::mkdirat(folder.get(), name.c_str(), 0700), 0);
+            folder = FileDescriptor(::openat(folder.get(), name.c_str(), O_RDONLY));
+        }
+    }
+
+    /// Pulls the levels up one by one, since nothing that goes by paths could remove them.
+    ~Shaft() {
+        const std::string first = top + "/" + name;
+        const std::string rest = top + "/rest";
+        while (::rename((first + "/" + name).c_str(), rest.c_str()) == 0 &&
+               ::rename(rest.c_str(), first.c_str()) == 0) {}
+    }
+
+private:
+    std::string top;
+    std::string name;
+};
+
+} // namespace
+
+TEST(DiskScanner, CountsEachFileOnceAndFollowsNoLink) {
+    const std::string big = writeBytes("r/b/big", 300'000);
+    const std::string small = writeBytes("r/.small\n\xFF", 5000);
+    writeBytes("outside/huge", 1'000'000);
+    std::filesystem::create_hard_link(big, makeFolder("r/a/node_modules") + "/big");
+    std::filesystem::create_hard_link(big, makeFolder("r/c.app") + "/big");
+    std::filesystem::resize_file(write("r/sparse"), 50'000'000);
+    const std::string link = makeLink("r/out", path("outside"));
+    makeLink("r/loop", "loop");
+    writeBytes("r/bad\xFF/unseen", 5000);
+    ASSERT_EQ(::mkfifo(path("r/pipe").c_str(), 0600), 0);
+
+    for (int workers : {0, 8}) {
+        ScanProgress last;
+        const auto tree = scan(path("r"), {.workerCount = workers}, &last);
+        EXPECT_EQ(tree->size(FileTree::root),
+                  allocated(big) + allocated(small) + allocated(link) + allocated(path("r/sparse")));
+        EXPECT_GT(tree->logicalSize(FileTree::root), 50'000'000);
+        EXPECT_EQ(flagsAt(*tree, "b/big"), none);
+        EXPECT_EQ(flagsAt(*tree, "a/node_modules/big"), hardLinkDuplicate);
+        EXPECT_EQ(flagsAt(*tree, "c.app"), directory | package);
+        EXPECT_EQ(flagsAt(*tree, ".small\n\xFF"), hidden);
+        EXPECT_EQ(flagsAt(*tree, "out"), NodeFlags::symlink);
+        EXPECT_EQ(flagsAt(*tree, "pipe"), none);
+        EXPECT_EQ(flagsAt(*tree, "bad\xFF"), directory | unreadable | notFullyScanned);
+        EXPECT_EQ(tree->node(path("r/B")), std::nullopt);
+
+        EXPECT_EQ(last.items, tree->itemCount(FileTree::root));
+        EXPECT_EQ(last.bytes, tree->size(FileTree::root));
+        EXPECT_EQ(last.folders, 5);
+        EXPECT_EQ(last.unreadableFolders, 1);
+    }
+}
+
+TEST(DiskScanner, ReportsTheEightLargestTopLevelItems) {
+    for (int size = 1; size <= 10; ++size)
+        writeBytes("r/" + std::to_string(size) + (size % 2 ? "/in/file" : ""), size * 65'536u);
+    ScanProgress last;
+    scan(path("r"), {}, &last);
+    ASSERT_EQ(last.topLevel.size(), 8u);
+    for (std::size_t rank = 0; rank < 8; ++rank)
+        EXPECT_EQ(last.topLevel[rank].name, std::to_string(10 - rank));
+    EXPECT_EQ(last.fraction(), std::nullopt);
+    EXPECT_EQ((ScanProgress{.items = 1000, .estimatedItems = 500}.fraction()), 0.99);
+}
+
+TEST(DiskScanner, StopsAtTheDepthLimitOfAVeryDeepFolder) {
+    const Shaft shaft(makeFolder("r"), "d", 5000);
+    const std::size_t before = openDescriptors();
+    const auto tree = scan(path("r"));
+    EXPECT_EQ(tree->itemCount(FileTree::root), 4001);
+    EXPECT_EQ(tree->flags(4000), directory | notFullyScanned);
+    EXPECT_EQ(tree->flags(4001), directory | tooDeep | unreadable | notFullyScanned);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST(DiskScanner, ReadsPathsLongerThanItKeepsShortCutsFor) {
+    const Shaft shaft(makeFolder("r"), std::string(255, 'n'), 100);
+    const auto tree = scan(path("r"));
+    EXPECT_EQ(tree->itemCount(FileTree::root), 100);
+    EXPECT_EQ(tree->flags(FileTree::root), directory);
+}
+
+TEST(DiskScanner, FlagsWhatItMayNotRead) {
+    asOrdinaryUser([] {
+        write("r/closed/file");
+        write("r/namesOnly/folder/file");
+        ::chmod(path("r/closed").c_str(), 0);
+        ::chmod(path("r/namesOnly").c_str(), 0400);
+
+        const auto tree = scan(path("r"));
+        EXPECT_EQ(flagsAt(*tree, "closed"), directory | unreadable | notFullyScanned);
+        EXPECT_EQ(flagsAt(*tree, "namesOnly/folder"), directory | unreadable | notFullyScanned);
+        EXPECT_EQ(DiskScanner(ScanTarget::folder(path("r/closed"))).run().error().code, EACCES);
+
+        ::chmod(path("r/closed").c_str(), 0700);
+        ::chmod(path("r/namesOnly").c_str(), 0700);
+    });
+}
+
+TEST(DiskScanner, TellsAnotherUsersFolderInTheHomeFromAPrivacyPlace) {
+    if (::geteuid() != 0) GTEST_SKIP() << "Only root can make another user's folder.";
+    for (const char* folder : {"theirs", "Documents/theirs"})
+        ::chmod(makeFolder(folder).c_str(), 0700);
+    for (const std::string& folder : {scratch(), scratch("home"), path(), path("Documents")})
+        ::chmod(folder.c_str(), 0755);
+    inChildProcess([] {
+        ASSERT_EQ(::setuid(54321), 0);
+        const auto tree = scan(path());
+        EXPECT_EQ(flagsAt(*tree, "theirs"), directory | unreadable | ownedByOtherUser | notFullyScanned);
+        EXPECT_EQ(flagsAt(*tree, "Documents/theirs"), directory | unreadable | notFullyScanned);
+    });
+}
+
+TEST(DiskScanner, AVanishedFolderIsNoGapButOneSwappedForALinkIs) {
+    write("r/a/gone/file");
+    write("r/swapped/file");
+    write("outside/secret");
+    const auto tree = scan(path("r"), {}, nullptr, diskAfter([](const std::string& folder) {
+                               if (folder.ends_with("/gone")) std::filesystem::remove_all(path("r/a"));
+                               if (!folder.ends_with("/swapped")) return;
+                               std::filesystem::remove_all(folder);
+                               makeLink("r/swapped", path("outside"));
+                           }));
+    EXPECT_EQ(flagsAt(*tree, "a/gone"), directory);
+    EXPECT_EQ(flagsAt(*tree, "swapped"), directory | unreadable | notFullyScanned);
+    EXPECT_EQ(tree->node(path("r/swapped/secret")), std::nullopt);
+}
+
+TEST(DiskScanner, AMissingRootIsAnError) {
+    EXPECT_EQ(DiskScanner(ScanTarget::folder("/no/such")).run().error().errorDescription(),
+              "Couldn't read /no/such: No such file or directory.");
+}
+
+TEST(DiskScanner, CancellingEndsTheWalkAtTheCurrentFolder) {
+    write("r/a/b/c/file");
+    const std::size_t before = openDescriptors();
+    std::latch cancelled(1);
+    std::atomic<int> foldersRead = 0;
+    std::stop_source stop;
+    DiskScanner scanner(ScanTarget::folder(path("r")), {}, diskAfter([&](const std::string&) {
+                            ++foldersRead;
+                            cancelled.wait();
+                        }));
+
+    const auto outcome = scanner.run(
+        [&](const ScanProgress&) {
+            if (stop.request_stop()) cancelled.count_down();
+        },
+        stop.get_token());
+    EXPECT_EQ(outcome.error().errorDescription(), "The scan was cancelled.");
+    EXPECT_TRUE(scanner.run([](const ScanProgress&) { ADD_FAILURE(); }).error().isCancelled());
+    EXPECT_LE(foldersRead, 1);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST(DiskScanner, SkipsExcludedFoldersByAnySpelling) {
+    for (const char* folder : {"r/Cache", "r/cache", "r/real/inner", "r/kept"})
+        write(std::string(folder) + "/file");
+    makeLink("alias", path("r/real"));
+    ScanProgress last;
+    const auto tree = scan(
+        path("r"), {.excludedPaths = {"/", path("r/x/../CACHE/"), path("alias/inner"), path("r/kept/file")}}, &last);
+    for (const char* folder : {"Cache", "cache", "real/inner"})
+        EXPECT_EQ(flagsAt(*tree, folder), directory | excluded | notFullyScanned) << folder;
+    EXPECT_EQ(flagsAt(*tree, "kept/file"), none);
+    EXPECT_EQ(last.unreadableFolders, 0);
+}
+
+TEST(Exclusions, LookOnlyWhereTheScanMayLook) {
+    const std::tuple<const char*, const char*, bool> cases[] = {
+        {"/users/me/documents/x", "/users/me/projects", false},
+        {"/users/me/documents/x", "/", true},
+        {"/users/me/documents", "/tmp", true},
+        {"/volumes/backup/x", "/", false},
+        {"/volumes/backup", "/", true},
+        {"/media/me/usb/x", "/", false},
+        {"/media/me/usb/x", "/media/me/usb/y", true},
+    };
+    for (const auto& [excludedPath, root, expected] : cases)
+        EXPECT_EQ(Exclusions::mayLookUp(excludedPath, root, "/Users/me"), expected) << excludedPath << " from " << root;
+}
+
+TEST(DiskScanner, EntersAHardLinkedFolderOnce) {
+    const FolderSource source{
+        .read =
+            [](const std::string& folder, FolderOpener*, FolderContents& contents) {
+                contents.names = "ab.vol";
+                const auto subfolder = [](std::size_t start, std::size_t length, std::uint64_t id) {
+                    return PendingEntry{
+                        .nameStart = start, .nameLength = length, .flags = directory, .fileID = id, .device = 1};
+                };
+                if (folder == "/")
+                    contents.entries = {subfolder(0, 1, 7), subfolder(1, 1, 7), subfolder(2, 4, 8)};
+                else
+                    contents.entries = {{.nameLength = 1, .allocated = 10}};
+                return FolderListing{.device = 1, .fileID = folder == "/" ? 2u : 7u};
+            },
+        .allowsFolderHardLinks = [](const std::string&) { return true; },
+    };
+    const auto tree = scan("/", {}, nullptr, source);
+    EXPECT_EQ(tree->size(FileTree::root), 10);
+    EXPECT_EQ(flagsAt(*tree, "b"), directory | hardLinkDuplicate | notFullyScanned);
+    EXPECT_EQ(flagsAt(*tree, ".vol"), directory | excluded | notFullyScanned);
+}
+
+TEST(DiskScanner, EntersNoMountNotEvenABindMount) {
+    withPrivateMounts([] {
+        const std::string file = writeBytes("r/real/file", 10'000);
+        ASSERT_EQ(::mount(path("r/real").c_str(), makeFolder("r/bound").c_str(), nullptr, MS_BIND, nullptr), 0);
+        ASSERT_EQ(::mount(file.c_str(), write("r/boundFile").c_str(), nullptr, MS_BIND, nullptr), 0);
+        ASSERT_EQ(::mount("none", makeFolder("r/memory").c_str(), "tmpfs", 0, nullptr), 0);
+        writeBytes("r/memory/file", 10'000);
+
+        const auto tree = scan(path("r"));
+        EXPECT_EQ(tree->size(FileTree::root), allocated(file));
+        for (const char* mount : {"bound", "boundFile", "memory"})
+            EXPECT_TRUE(hasAny(flagsAt(*tree, mount), mountPoint)) << mount;
+        EXPECT_EQ(scan(path("r/memory"))->itemCount(FileTree::root), 1);
+    });
+}
+
+TEST(DiskScanner, EntersTheStartupDisksOwnMountOnTheWayHome) {
+    if (Files::status(scratch())->device != Files::status("/")->device)
+        GTEST_SKIP() << "The scratch folder is not on the startup disk.";
+    withPrivateMounts([] {
+        const std::string file = writeBytes(scratch("storage/u/file"), 10'000);
+        ASSERT_EQ(::mount(scratch("storage").c_str(), scratch("home").c_str(), nullptr, MS_BIND, nullptr), 0);
+
+        const auto tree = scan(scratch());
+        EXPECT_EQ(flagsAt(*tree, "home/u/file"), none);
+        EXPECT_EQ(flagsAt(*tree, "storage"), directory | hardLinkDuplicate | notFullyScanned);
+        EXPECT_EQ(tree->size(FileTree::root), allocated(file));
+        EXPECT_EQ(ScanTarget::home().volumePath, "/");
+    });
+}
+
+TEST(FolderOpener, DropsAShortCutWhoseFolderWasReplaced) {
+    std::string below;
+    for (int level = 0; level < 15; ++level)
+        below += "/" + std::string(99, 'n');
+    const std::string deep = makeFolder("top" + below);
+    FolderOpener opener(path());
+    ASSERT_TRUE(opener.open(deep));
+
+    std::filesystem::rename(path("top"), path("moved"));
+    EXPECT_EQ(opener.open(deep).error(), ENOENT);
+    makeFolder("top" + below);
+    EXPECT_EQ(Files::status(opener.open(deep).value())->identity(), Files::status(deep)->identity());
+    EXPECT_EQ(opener.open(path(std::string(1100, 'n'))).error(), ENAMETOOLONG);
+}

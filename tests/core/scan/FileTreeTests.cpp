@@ -1,0 +1,186 @@
+#include "core/scan/FileTree.h"
+#include "tests/support/TreeBuilder.h"
+
+#include <gmock/gmock.h>
+
+#include <thread>
+
+using testing::ElementsAre;
+using testing::Pair;
+
+namespace {
+
+using enum NodeFlags;
+
+NodeId at(const FileTree& tree, std::string_view path) {
+    return tree.node(path).value();
+}
+
+/// A tree of files, one per folder, that are all links to the same 100 bytes.
+FileTree linkedFiles(const std::vector<std::vector<std::string>>& paths) {
+    FileTree tree("/w", "w");
+    std::string names;
+    std::vector<PendingEntry> tops;
+    for (const auto& path : paths) {
+        tops.push_back({.nameStart = names.size(), .nameLength = path.front().size(), .flags = directory});
+        names += path.front();
+    }
+    NodeId top = tree.appendChildren(FileTree::root, tops, names);
+
+    std::vector<NodeId> links;
+    for (const auto& path : paths) {
+        NodeId node = top++;
+        for (const std::string& name : path | std::views::drop(1)) {
+            const bool isFile = &name == &path.back();
+            const PendingEntry entry{
+                .nameLength = name.size(), .flags = isFile ? none : directory, .allocated = isFile ? 100 : 0};
+            node = tree.appendChildren(node, {&entry, 1}, name);
+        }
+        links.push_back(node);
+    }
+    tree.countOnce(links);
+    tree.finalizeTotals();
+    return tree;
+}
+
+} // namespace
+
+TEST(FileTree, CarriesSizesCountsAndDatesUp) {
+    const auto tree = makeTree("/", {{"A/", 0, 500}, {"A/x", 50, 1000}, {"A/y", 100, 2000}, {"A/z", 50}, {"B", 10}});
+    const NodeId folder = at(*tree, "/A");
+    EXPECT_EQ(tree->size(folder), 200);
+    EXPECT_EQ(tree->modificationDate(folder), 2000);
+    EXPECT_EQ(tree->modificationDate(at(*tree, "/B")), std::nullopt);
+    EXPECT_EQ(tree->logicalSize(FileTree::root), 210);
+    EXPECT_EQ(tree->itemCount(FileTree::root), 5);
+    EXPECT_THAT(tree->childrenBySize(folder), ElementsAre(at(*tree, "/A/y"), at(*tree, "/A/x"), at(*tree, "/A/z")));
+    EXPECT_THAT(tree->lineage(at(*tree, "/A/x")), ElementsAre(FileTree::root, folder, at(*tree, "/A/x")));
+}
+
+TEST(FileTree, PathsKeepTheBytesThatNamesRepair) {
+    const auto tree = makeTree("/", {{"a/b\xFF"}});
+    EXPECT_EQ(tree->name(2), "b\uFFFD");
+    EXPECT_EQ(tree->path(2), "/a/b\xFF");
+    EXPECT_EQ(tree->node("/a/b\xFF"), 2u);
+    EXPECT_EQ(tree->node("/a/b\xFE"), std::nullopt);
+}
+
+TEST(FileTree, OnlyFoldersWithAKnownExtensionArePackages) {
+    const auto tree = makeTree(
+        "/", {{"P.PhotosLibrary/"}, {"a.b.app/"}, {"x.workflow/"}, {".app/"}, {"x./"}, {"x.app"}, {"x.unknown/"}});
+    for (NodeId node : tree->children(FileTree::root))
+        EXPECT_EQ(tree->isPackage(node), node <= 3) << tree->name(node);
+}
+
+TEST(FileTree, PathOrderAndAncestryAgreeWithThePathsThemselves) {
+    const auto tree =
+        makeTree("/r", {{"a/z/y"}, {"a b/c"}, {"a0/c/d/e"}, {"a/z.1"}, {"é"}, {"a\xFF/b"}, {"B"}, {"a/z0/x"}});
+    for (NodeId a = 0; a < tree->count(); ++a)
+        for (NodeId b = 0; b < tree->count(); ++b) {
+            SCOPED_TRACE(tree->path(a) + " and " + tree->path(b));
+            EXPECT_EQ(tree->pathPrecedes(a, b), tree->path(a) < tree->path(b));
+            EXPECT_EQ(tree->isAncestor(a, b), tree->path(b).starts_with(tree->path(a) + "/"));
+        }
+}
+
+TEST(FileTree, FindsPathsOnlyUnderItsRoot) {
+    const auto tree = makeTree("/Volumes/Data", {{"a/b"}});
+    EXPECT_EQ(tree->node("/Volumes/Data/"), FileTree::root);
+    EXPECT_EQ(tree->node("/Volumes/Data/a//b/"), 2u);
+    for (const char* path : {"/Volumes/DataX/a", "/Volumes", "a", "", "/Volumes/Data/a/b/c"})
+        EXPECT_EQ(tree->node(path), std::nullopt) << path;
+    EXPECT_EQ(makeTree("/", {{"Users/"}})->node("Users"), std::nullopt);
+}
+
+TEST(FileTree, NameLookupIsTheSameWithAndWithoutAnIndex) {
+    for (int filler : {0, 600}) {
+        std::vector<TreeItem> items = {{"Read Me"}, {"read me"}, {"Cafe\u0301"}};
+        for (int index = 0; index < filler; ++index)
+            items.push_back({"f" + std::to_string(index)});
+        const auto tree = makeTree("/", items);
+
+        EXPECT_EQ(tree->child(FileTree::root, "read me"), 2u);
+        EXPECT_EQ(tree->child(FileTree::root, "READ ME"), 1u);
+        EXPECT_EQ(tree->child(FileTree::root, "CAF\u00C9"), 3u);
+        EXPECT_EQ(tree->child(FileTree::root, "read"), std::nullopt);
+
+        tree->markRemoved(2);
+        EXPECT_EQ(tree->child(FileTree::root, "read me"), 1u);
+
+        tree->hasExactNames = true;
+        EXPECT_EQ(tree->child(FileTree::root, "read me"), std::nullopt);
+        EXPECT_EQ(tree->child(FileTree::root, "Caf\u00E9"), std::nullopt);
+        EXPECT_EQ(tree->childIgnoringCase(FileTree::root, "read me"), 1u);
+    }
+}
+
+TEST(FileTree, ATreeAndItsCopyMayBeSearchedFromManyThreads) {
+    std::vector<TreeItem> items;
+    for (int index = 0; index < 1000; ++index)
+        items.push_back({std::to_string(index)});
+    const auto tree = makeTree("/", items);
+    const FileTree copy = tree->copy();
+
+    std::vector<std::jthread> threads;
+    for (const FileTree* searched : {&std::as_const(*tree), &copy, &copy})
+        threads.emplace_back([searched] {
+            for (NodeId node = 1; node <= 1000; ++node)
+                EXPECT_EQ(searched->child(FileTree::root, std::to_string(node - 1)), node);
+        });
+}
+
+TEST(FileTree, FindsNodesByExactName) {
+    const auto tree = makeTree("/pom.xml", {{"a/pom.xml"}, {"b/POM.xml"}, {"c/pom.xml"}, {"d/pom.xml"}, {"pam.xml"}});
+    tree->markRemoved(at(*tree, "/pom.xml/c"));
+    EXPECT_THAT(
+        tree->nodesNamedAnyOf({"pom.xml", "absent"}),
+        ElementsAre(Pair("pom.xml", ElementsAre(at(*tree, "/pom.xml/a/pom.xml"), at(*tree, "/pom.xml/d/pom.xml")))));
+}
+
+TEST(FileTree, RemovalCountsOnceAndChangesOnlyTheCopy) {
+    const auto original = makeTree("/", {{"top/a/1", 10}, {"top/a/2", 10}, {"top/a/3", 10}, {"top/b", 5}});
+    FileTree tree = original->copy();
+    for (const char* path : {"/top/a/1", "/top/a", "/top/a", "/top/a/2", "/"})
+        tree.markRemoved(at(*original, path));
+
+    EXPECT_EQ(tree.size(FileTree::root), 5);
+    EXPECT_EQ(tree.itemCount(FileTree::root), 2);
+    EXPECT_TRUE(tree.isRemoved(at(*original, "/top/a/3")));
+    std::vector<std::string> visited;
+    tree.walk(FileTree::root, [&](NodeId node) { return visited.push_back(tree.path(node)), true; });
+    EXPECT_THAT(visited, ElementsAre("/", "/top", "/top/b"));
+
+    EXPECT_EQ(original->size(FileTree::root), 35);
+    EXPECT_EQ(tree.nameBytes(1).data(), original->nameBytes(1).data()) << "names are shared";
+}
+
+TEST(FileTree, BytesPassToTheBestSurvivingLink) {
+    FileTree tree = linkedFiles({{"c", "f"}, {"a", "node_modules", "f"}, {"b", "f"}, {"node_modules", "f"}});
+    for (const char* carrier : {"/w/b", "/w/c", "/w/a", "/w/node_modules"}) {
+        EXPECT_EQ(tree.size(at(tree, carrier)), 100) << carrier;
+        EXPECT_EQ(tree.size(FileTree::root), 100);
+        tree.markRemoved(at(tree, carrier));
+    }
+    EXPECT_EQ(tree.size(FileTree::root), 0);
+}
+
+TEST(FileTree, GapsMarkTheirAncestorsUntilTheLastOneIsRemoved) {
+    const auto tree = makeTree("/", {{.path = "a/b/locked/", .flags = unreadable},
+                                     {.path = "a/cloud/", .flags = cloudOnly},
+                                     {.path = "c/file", .flags = cloudOnly},
+                                     {.path = "d/", .flags = unreadable},
+                                     {.path = "d/mount/", .flags = mountPoint}});
+    const auto hasGap = [&](const char* path) { return tree->has(at(*tree, path), notFullyScanned); };
+    EXPECT_TRUE(hasGap("/a/b"));
+    EXPECT_FALSE(hasGap("/c"));
+
+    tree->markRemoved(at(*tree, "/a/b/locked"));
+    EXPECT_FALSE(hasGap("/a/b"));
+    EXPECT_TRUE(hasGap("/a"));
+    tree->markRemoved(at(*tree, "/a/cloud"));
+    tree->markRemoved(at(*tree, "/d/mount"));
+    EXPECT_FALSE(hasGap("/a"));
+    EXPECT_TRUE(hasGap("/d"));
+    tree->markRemoved(at(*tree, "/d"));
+    EXPECT_FALSE(hasGap("/"));
+}

@@ -1,0 +1,79 @@
+#include "platform/system/Volumes.h"
+
+#include "platform/system/FileTypes.h"
+#include "platform/system/Files.h"
+#include "platform/system/TrashFolder.h"
+#include "platform/system/linux/MountTable.h"
+#include "tests/support/OrdinaryUser.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <gmock/gmock.h>
+
+#include <sys/mount.h>
+
+using namespace TemporaryHome;
+
+TEST(Volumes, KnowsAVolumesRootFromText) {
+    const std::pair<const char*, const char*> roots[] = {{"/volumes/USB/a", "/volumes/USB"},
+                                                         {"/media/me/X", "/media/me/X"},
+                                                         {"/run/media/me/X/a/b", "/run/media/me/X"},
+                                                         {"/mnt/x/y", "/mnt/x"}};
+    for (const auto& [text, root] : roots)
+        EXPECT_EQ(Volumes::rootOf(text), root);
+    for (const char* text : {"/", "/mnt", "/mnt/", "/mntx/y", "/media/me", "/media/me/", "/home/mnt/x"})
+        EXPECT_EQ(Volumes::rootOf(text), std::nullopt) << text;
+}
+
+TEST(Volumes, TellsDisksFromOtherMounts) {
+    const auto rows = MountTable::parse("27 1 0:33 /@ / rw shared:1 master:2 - btrfs /dev/sda2 rw\n"
+                                        "28 27 0:33 /@home /home rw - btrfs /dev/sda2 rw\n"
+                                        "29 27 8:17 / /media/me/My\\040-\\040Disk rw - fuseblk /dev/sdb1 rw\n"
+                                        "30 27 7:0 / /snap/core/1 ro - squashfs /dev/loop0 ro\n"
+                                        "31 27 0:50 / /mnt/share rw - nfs4 server:/share rw\n"
+                                        "32 27 0:51 / /tmp rw - tmpfs  rw\n"
+                                        "damaged\n")
+                          .rows;
+    ASSERT_EQ(rows.size(), 6u);
+    EXPECT_EQ(rows[2].path, "/media/me/My - Disk");
+    for (std::size_t index = 0; index < rows.size(); ++index) {
+        EXPECT_EQ(rows[index].isLocalDisk(), index < 3) << rows[index].path;
+        EXPECT_EQ(rows[index].sharesDeviceWith(rows[0]), index < 2) << rows[index].path;
+    }
+    EXPECT_EQ(MountTable::unescaped("My\\x20Disk"), "My Disk");
+}
+
+TEST(Volumes, SeesMountsButListsEachDiskOnce) {
+    withPrivateMounts([] {
+        const std::size_t disksBefore = Volumes::disks().size();
+        const std::string memory = makeFolder("in memory");
+        const std::string bound = makeFolder("bound");
+        ASSERT_EQ(::mount("none", memory.c_str(), "tmpfs", 0, "size=1m"), 0);
+        ASSERT_EQ(::mount(makeFolder("real").c_str(), bound.c_str(), nullptr, MS_BIND, nullptr), 0);
+
+        EXPECT_EQ(Volumes::disks().size(), disksBefore);
+        EXPECT_TRUE(Volumes::disks().at(0).isStartup);
+        EXPECT_EQ(Volumes::mountPoint(write("bound/file")), bound);
+        EXPECT_TRUE(Files::status(Files::openFolderWithoutLinks(bound).value())->isMountRoot);
+        EXPECT_EQ(Volumes::identity(bound), Volumes::identity(path()));
+
+        EXPECT_EQ(Volumes::holding(writeBytes("in memory/file", 1 << 16))->fileSystem, "tmpfs");
+        EXPECT_EQ(Volumes::space(memory)->used, 1 << 16);
+        EXPECT_EQ(Volumes::space(memory)->capacity, 1 << 20);
+    });
+}
+
+TEST(TrashFolder, IsRecognisedInTheHomeAndOnMounts) {
+    const std::string own = TrashFolder::ofHome(path());
+    EXPECT_EQ(TrashFolder::holding(own + "/a/b", path()), own);
+    EXPECT_EQ(TrashFolder::ofHome("/home/other"), "/home/other/.local/share/Trash/files");
+    for (const std::string& folder : TrashFolder::candidatesOnMount("/mnt/x"))
+        EXPECT_EQ(TrashFolder::holding(folder + "/files/a", path()), folder);
+    for (const char* text : {"/mnt/x/.Trash-me/files/a", "/mnt/x/.Trash/files", "/mnt/x/.Trash-0/info"})
+        EXPECT_EQ(TrashFolder::holding(text, path()), std::nullopt);
+}
+
+TEST(FileTypes, KnowImagesIncludingCameraRaw) {
+    for (const char* extension : {"jpg", "heic", "fits", "cr3", "nef", "gpr"})
+        EXPECT_EQ(FileTypes::category(extension), FileTypes::Category::image);
+    EXPECT_EQ(FileTypes::category(""), std::nullopt);
+}
