@@ -9,6 +9,7 @@
 #include <string_view>
 #include <vector>
 
+class Value;
 struct LaunchJobRef;
 struct MemoryConsumer;
 
@@ -87,8 +88,8 @@ struct MemoryLimit {
 
     // The stored form
 
-    /// A compact JSON array with one object per limit.
-    static std::string encode(const std::vector<MemoryLimit>& limits);
-    /// Nothing when the text, or any one limit in it, can't be read.
-    static std::optional<std::vector<MemoryLimit>> decode(std::string_view json);
+    /// A JSON array with one object per limit.
+    static Value encode(const std::vector<MemoryLimit>& limits);
+    /// Nothing when it is no array, or any one limit in it can't be read.
+    static std::optional<std::vector<MemoryLimit>> decode(const Value& stored);
 };
