@@ -28,6 +28,10 @@ constexpr bool isAsciiAlphanumeric(char c) {
 constexpr bool isHexDigit(char c) {
     return isDigit(c) || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
+inline constexpr std::string_view asciiSpaces = " \t\n\v\f\r";
+constexpr bool isAsciiSpace(char c) {
+    return asciiSpaces.contains(c);
+}
 constexpr char asciiLower(char c) {
     return isAsciiUpper(c) ? static_cast<char>(c + ('a' - 'A')) : c;
 }
@@ -37,6 +41,9 @@ bool isAscii(std::string_view text);
 bool isAllDigits(std::string_view text);
 std::string asciiLowercased(std::string_view text);
 bool equalIgnoringAsciiCase(std::string_view a, std::string_view b);
+inline bool startsWithIgnoringAsciiCase(std::string_view text, std::string_view prefix) {
+    return equalIgnoringAsciiCase(text.substr(0, prefix.size()), prefix);
+}
 
 /// Without Unicode white space and line breaks at either end.
 std::string_view trimmed(std::string_view text);
@@ -44,6 +51,14 @@ std::string_view trimmed(std::string_view text);
 std::string_view trimmedSpaces(std::string_view text);
 /// Without any of the given ASCII characters at either end.
 std::string_view trimmed(std::string_view text, std::string_view characters);
+/// The same at one end only.
+constexpr std::string_view trimmedStart(std::string_view text, std::string_view characters = asciiSpaces) {
+    const std::size_t first = text.find_first_not_of(characters);
+    return text.substr(first == std::string_view::npos ? text.size() : first);
+}
+constexpr std::string_view trimmedEnd(std::string_view text, std::string_view characters = asciiSpaces) {
+    return text.substr(0, text.find_last_not_of(characters) + 1);
+}
 
 /// The rest after `prefix`, or none when the text does not begin with it.
 std::optional<std::string_view> afterPrefix(std::string_view text, std::string_view prefix);

@@ -1,0 +1,52 @@
+#pragma once
+
+#include "core/python/Budget.h"
+#include "core/python/Installed.h"
+#include "core/python/Listing.h"
+
+namespace PythonRecords {
+
+/// The Python that `tool` would set the environment up again with, as far as that can be told.
+Interpreter restorePython(Tool tool, const Installed& installed);
+
+/// The packages that every new environment of the tool gets, although nothing lists them.
+Names seeded(Tool tool, const Interpreter& python);
+
+/// The packages that it gets or not, depending on the tool's settings.
+Names mayBeSeeded(Tool tool, const Interpreter& python);
+
+/// The first marker in the listing that can't be read.
+std::optional<std::string> invalidCondition(const Listing& listing);
+
+/// Works out which packages of one environment a listing would bring back. Reads each package's metadata once.
+class Accounting {
+public:
+    Accounting(const Installed& installed, NodeId folder, const FileTree& tree, Budget& budget);
+
+    const Installed& installed;
+    const NodeId folder; ///< Holds the environment and the listings.
+    const FileTree& tree;
+    Budget& budget;
+
+    /// What an installed package says it needs; nothing when that can't be read.
+    const Requirements& needs(const std::string& package);
+
+    /// The names that the requirements bring for `python`, with all that those need in turn.
+    Names accounted(const Requirements& requirements, const Interpreter& python);
+
+    /// The installed packages that installing from the listing, as it is asked, would not bring back.
+    Names missing(const Listing& listing);
+
+private:
+    using Pending = std::vector<const Requirement*>;
+
+    bool applies(const std::optional<std::string>& marker, const Interpreter& python, const Names& extras = {});
+    Names reachedFrom(Pending pending, const Interpreter& python);
+    Names broughtBack(const Listing& listing, const Interpreter& python);
+    bool isFromProjectFolder(const std::string& package) const;
+
+    std::string projectPlace;
+    std::map<std::string, Requirements> knownNeeds;
+};
+
+} // namespace PythonRecords

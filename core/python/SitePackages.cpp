@@ -1,0 +1,119 @@
+#include "core/python/SitePackages.h"
+
+#include "core/python/Location.h"
+#include "core/python/TreeFiles.h"
+#include "core/scan/PlaceGate.h"
+#include "platform/base/Json.h"
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
+
+#include <algorithm>
+
+namespace PythonRecords {
+namespace {
+
+/// Whether a line of a ".pth" file adds a folder to Python's search path.
+bool isPathLine(std::string_view line) {
+    return !line.empty() && !line.starts_with('#') && !line.starts_with("import ") && !line.starts_with("import\t");
+}
+
+/// "Foo_Bar-2.0.dist-info" gives "foo-bar".
+std::string distributionName(std::string_view entry) {
+    const auto pieces = Strings::split(entry.substr(0, entry.rfind('.')), '-');
+    return pieces.empty() ? "" : normalized(pieces.front());
+}
+
+class SitePackagesReader {
+public:
+    SitePackagesReader(Installed& installed, NodeId environment, const FileTree& tree)
+        : installed(installed), environmentPlace(PlaceGate::normalize(tree.path(environment))), tree(tree) {}
+
+    void read(const std::vector<NodeId>& folders) {
+        for (const NodeId folder : folders) {
+            const std::string path = tree.path(folder);
+            for (const NodeId entry : tree.children(folder))
+                readEntry(entry, path);
+        }
+        // A path file is explained by an editable install, which may be in any of the folders.
+        for (const auto& [file, folder] : pathFiles) {
+            if (!isExplained(file, folder)) hidden.insert(tree.name(file));
+        }
+        installed.hidden.assign(hidden.begin(), hidden.end());
+    }
+
+private:
+    void readEntry(NodeId entry, const std::string& folder) {
+        const std::string name = Strings::asciiLowercased(tree.nameBytes(entry));
+        if (name.ends_with(".egg")) hidden.insert(tree.name(entry));
+        if (name.ends_with(".egg-link")) readEggLink(entry, folder);
+        if (name.ends_with(".pth")) pathFiles.emplace_back(entry, folder);
+        if (name.ends_with(".egg-info")) addDistribution(entry);
+        if (name.ends_with(".dist-info")) readDistInfo(entry, folder);
+    }
+
+    void readEggLink(NodeId link, const std::string& folder) {
+        const std::string fileName = tree.name(link);
+        const std::string name = normalized(std::string_view(fileName).substr(0, fileName.rfind('.')));
+        const std::string text = contents(link, tree, environmentFileLimit).value_or("");
+        const auto lines = Strings::lines(text);
+        if (name.empty() || lines.empty() || Strings::trimmed(lines.front()).empty()) {
+            hidden.insert(fileName);
+            return;
+        }
+        installed.names.insert(name);
+        addEditable(installed.locations[name] = location(lines.front(), folder));
+    }
+
+    std::optional<std::string> addDistribution(NodeId entry) {
+        std::string name = distributionName(tree.name(entry));
+        if (name.empty()) return std::nullopt;
+        installed.names.insert(name);
+        return name;
+    }
+
+    void readDistInfo(NodeId entry, const std::string& folder) {
+        const auto name = addDistribution(entry);
+        if (!name || !tree.isDirectory(entry)) return;
+        installed.metadata[*name] = entry;
+        const auto directUrl = childFile(entry, "direct_url.json", tree);
+        if (!directUrl) return;
+
+        const Value origin =
+            Json::parse(contents(*directUrl, tree, environmentFileLimit).value_or("")).value_or(Value());
+        const std::string url = origin["url"].string().value_or("");
+        const std::string& place = installed.locations[*name] = url.empty() ? "" : location(url, folder);
+        if (origin["dir_info"]["editable"].boolean() == true) addEditable(place);
+    }
+
+    /// Code that is edited inside the environment would go with it, so such a place explains nothing.
+    void addEditable(const std::string& place) {
+        if (Path::isAbsolute(place) && !Path::isAtOrInside(place, environmentPlace)) editablePlaces.push_back(place);
+    }
+
+    bool isExplained(NodeId pathFile, const std::string& folder) const {
+        const auto text = contents(pathFile, tree, environmentFileLimit);
+        return text && std::ranges::all_of(Strings::lines(*text), [&](std::string_view line) {
+                   return !isPathLine(Strings::trimmed(line)) || isEditable(location(line, folder));
+               });
+    }
+
+    bool isEditable(const std::string& place) const {
+        return std::ranges::any_of(editablePlaces, [&](auto& editable) { return Path::isAtOrInside(place, editable); });
+    }
+
+    Installed& installed;
+    std::string environmentPlace;
+    const FileTree& tree;
+    std::set<std::string> hidden;
+    std::vector<std::string> editablePlaces;
+    std::vector<std::pair<NodeId, std::string>> pathFiles; ///< Each with the path of its folder.
+};
+
+} // namespace
+
+void readSitePackages(Installed& installed, const std::vector<NodeId>& folders, NodeId environment,
+                      const FileTree& tree) {
+    SitePackagesReader(installed, environment, tree).read(folders);
+}
+
+} // namespace PythonRecords
