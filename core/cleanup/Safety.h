@@ -2,8 +2,11 @@
 
 #include "core/cleanup/SafetyVerdict.h"
 #include "core/scan/FileTree.h"
+#include "core/scan/NormalPath.h"
+#include "platform/base/Errno.h"
 
 #include <array>
+#include <expected>
 #include <functional>
 #include <memory>
 #include <optional>
@@ -23,12 +26,8 @@ inline constexpr std::array<std::string_view, 7> libraryPackages = {
 /// Judges a path by its text, without looking at the disk: cheap enough for every row of a list.
 SafetyVerdict verdict(std::string_view path, std::string_view home);
 
-/// The one spelling of a path that the rules compare. Letter case is kept and links are not resolved.
-std::string normalize(std::string_view path);
-
 /// The path with its enclosing folder resolved through links and its last component kept.
-/// Nothing when the folder can't be resolved.
-std::optional<std::string> canonicalPath(std::string_view path);
+std::expected<std::string, Errno> canonicalPath(std::string_view path);
 
 // ---- By what lies inside
 

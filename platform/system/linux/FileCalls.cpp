@@ -78,4 +78,8 @@ std::expected<FileDescriptor, Errno> openWithoutLinks(int folder, const std::str
     return failure();
 }
 
+void syncFolder(const std::string& path) {
+    if (const auto folder = open(AT_FDCWD, path, O_RDONLY | O_DIRECTORY)) ::fsync(folder->get());
+}
+
 } // namespace FileCalls

@@ -34,4 +34,7 @@ std::expected<FileDescriptor, Errno> open(int folder, const std::string& path, i
 /// The same, failing when any component of the path is a link.
 std::expected<FileDescriptor, Errno> openWithoutLinks(int folder, const std::string& path, int flags);
 
+/// Failure is not reported: the change itself has been made, and some file systems can't sync a folder.
+void syncFolder(const std::string& path);
+
 } // namespace FileCalls

@@ -23,11 +23,6 @@ std::expected<void, Errno> writeAndSync(const FileDescriptor& file, std::string_
     return {};
 }
 
-/// Failure is not reported: the change itself has been made, and some file systems can't sync a folder.
-void syncFolder(const std::string& path) {
-    if (const auto folder = FileCalls::open(AT_FDCWD, path, O_RDONLY | O_DIRECTORY)) ::fsync(folder->get());
-}
-
 } // namespace
 
 std::expected<void, Errno> makeFolders(const std::string& path, std::uint32_t permissions) {

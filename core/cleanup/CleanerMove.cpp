@@ -1,0 +1,241 @@
+// Moving to the Trash, and its dry run.
+
+#include "core/cleanup/Explanations.h"
+#include "core/text/Home.h"
+#include "platform/base/Path.h"
+#include "platform/system/Trash.h"
+#include "platform/system/Volumes.h"
+
+#include <algorithm>
+#include <map>
+
+namespace Cleaner {
+namespace {
+
+using Outcome = CleanupRecord::Outcome;
+
+constexpr std::uint32_t stickyBit = 01000;
+
+bool emptiesTrash(const CleanupItem& item) {
+    return item.action == CleanupAction::emptyTrash;
+}
+
+int progressUnits(const CleanupItem& item) {
+    return std::max(static_cast<int>(item.paths.size()), 1);
+}
+
+std::string notMoved(const HistoryProblem& problem) {
+    return "Not moved, because " + problem.message();
+}
+
+/// The record that stands for an emptying of anything but the user's own Trash.
+std::optional<CleanupRecord> refusedEmptying(const CleanupItem& item) {
+    if (item.paths.size() == 1 && isTrashFolder(item.paths.front(), Home::path(), Files::currentUser())) {
+        return std::nullopt;
+    }
+    return CleanupRecord{.title = "Trash",
+                         .originalPath = item.paths.empty() ? "" : item.paths.front(),
+                         .bytes = item.bytes,
+                         .message = "Nothing was deleted: this isn't your Trash. Only your own Trash is ever emptied."};
+}
+
+/// An item that exists and that the safety rules let go.
+struct Cleared {
+    std::string canonical;
+    FileStatus status;
+};
+
+std::expected<Cleared, std::string> clear(const std::string& path, const std::string& home,
+                                          const Safety::ContentsCheck& contents) {
+    auto canonical = Safety::canonicalPath(path);
+    if (!canonical) {
+        const Errno error = canonical.error();
+        return std::unexpected(explain(error == ENOTDIR ? Errno{ENOENT} : error));
+    }
+    for (const auto& verdict : {Safety::verdict(path, home), Safety::verdict(*canonical, home), contents(path)}) {
+        if (verdict.isBlocked()) return std::unexpected(*verdict.message());
+    }
+    const auto status = Files::status(*canonical);
+    if (!status) return std::unexpected(explain(status.error()));
+    return Cleared{std::move(*canonical), *status};
+}
+
+/// One real cleanup.
+class Run {
+public:
+    Run(const Sizes& knownSizes, const Safety::ContentsCheck& contentsCheck, const Handlers& reporting)
+        : sizes(knownSizes), contents(contentsCheck), handlers(reporting) {}
+
+    std::vector<CleanupRecord> perform(const std::vector<CleanupItem>& items) {
+        for (const CleanupItem& item : items)
+            total += progressUnits(item);
+        for (const CleanupItem& item : items)
+            emptiesTrash(item) ? empty(item) : move(item);
+        done = total;
+        report("");
+        return std::move(records);
+    }
+
+private:
+    void empty(const CleanupItem& item) {
+        report("Emptying the Trash");
+        auto refusal = refusedEmptying(item);
+        append(refusal ? std::vector{*refusal} : emptyTrash(item.bytes, item.paths.front(), Files::currentUser()));
+        done += progressUnits(item);
+    }
+
+    void move(const CleanupItem& item) {
+        if (!std::exchange(hasBegun, true) && handlers.begin) problem = handlers.begin();
+        if (problem) {
+            append(notDone(item, sizes, *problem));
+            done += progressUnits(item);
+            return;
+        }
+        for (const std::string& path : item.paths) {
+            report(std::string(Path::lastComponent(path)));
+            CleanupRecord& record = records.emplace_back(failedRecord(item, path, sizes, std::nullopt));
+            if (problem) {
+                record.message = notMoved(*problem);
+            } else {
+                moveToTrash(record);
+                if (handlers.recorded) problem = handlers.recorded(record);
+            }
+            ++done;
+        }
+    }
+
+    void moveToTrash(CleanupRecord& record) {
+        const auto cleared = clear(record.originalPath, home, contents);
+        if (!cleared) {
+            record.message = cleared.error();
+            return;
+        }
+        record.resolvedOriginalPath = cleared->canonical;
+        const auto landed = Trash::moveInto(cleared->canonical, home);
+        if (!landed) {
+            record.message = explain(landed.error());
+            return;
+        }
+        record.outcome = Outcome::trashed;
+        record.trashedPath = *landed;
+        noteIdentity(record);
+    }
+
+    void noteIdentity(CleanupRecord& record) {
+        const auto item = Files::status(*record.trashedPath);
+        if (!item) return;
+        record.trashedDevice = static_cast<std::int64_t>(item->device);
+        record.trashedInode = item->inode;
+        record.trashedCreated = item->createdNanoseconds;
+        if (item->isRegular()) record.trashedFileSize = item->size;
+
+        // Asked of the Trash folder, since the item may be a link to another disk.
+        const auto [volume, isNew] = volumeIDs.try_emplace(item->device);
+        if (isNew) volume->second = Volumes::identity(std::string(Path::parent(*record.trashedPath)));
+        record.trashedVolume = volume->second;
+    }
+
+    void append(std::vector<CleanupRecord> more) { std::ranges::move(more, std::back_inserter(records)); }
+
+    void report(const std::string& current) const {
+        if (handlers.progress) handlers.progress(done, total, current);
+    }
+
+    const Sizes& sizes;
+    const Safety::ContentsCheck& contents;
+    const Handlers& handlers;
+    const std::string home = Home::path();
+
+    int total = 0;
+    int done = 0;
+    bool hasBegun = false;
+    std::optional<HistoryProblem> problem;
+    std::vector<CleanupRecord> records;
+    std::map<std::uint64_t, std::optional<std::string>> volumeIDs;
+};
+
+} // namespace
+
+CleanupSession run(const std::vector<CleanupItem>& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
+                   const Handlers& handlers) {
+    auto records = Run(sizes, contents, handlers).perform(executionOrder(items));
+    return {.date = Dates::now(), .records = std::move(records)};
+}
+
+CleanupSession simulate(const std::vector<CleanupItem>& items, const Sizes& sizes,
+                        const Safety::ContentsCheck& contents) {
+    std::vector<CleanupRecord> records;
+    for (const CleanupItem& item : executionOrder(items)) {
+        if (emptiesTrash(item)) {
+            const auto refusal = refusedEmptying(item);
+            records.push_back(refusal ? *refusal
+                                      : simulateEmptyTrash(item.bytes, item.paths.front(), Files::currentUser()));
+            continue;
+        }
+        for (const std::string& path : item.paths) {
+            CleanupRecord& record = records.emplace_back(failedRecord(item, path, sizes, preflight(path, contents)));
+            if (!record.message) record.outcome = Outcome::simulated;
+        }
+    }
+    return {.date = Dates::now(), .records = std::move(records), .isTest = true};
+}
+
+std::optional<std::string> preflight(const std::string& path, const Safety::ContentsCheck& contents) {
+    const auto cleared = clear(path, Home::path(), contents);
+    if (!cleared) return cleared.error();
+    const auto& [canonical, item] = *cleared;
+    if (item.isLocked) return explain(NoFollow::Locked{});
+
+    const auto folder = Files::status(std::string(Path::parent(canonical)));
+    if (!folder) return explain(folder.error());
+    if (folder->isLocked) return "The folder it's in is locked.";
+    if (!Trash::mayMoveOut(canonical, item)) {
+        return "No permission to move it out of its folder. It may belong to macOS or another user — try removing it "
+               "in Finder.";
+    }
+    const std::uint32_t user = Files::currentUser();
+    if ((folder->permissions & stickyBit) && item.owner != user && folder->owner != user) {
+        return "Only its owner can move it.";
+    }
+    return std::nullopt;
+}
+
+std::vector<CleanupItem> executionOrder(std::vector<CleanupItem> items) {
+    std::ranges::stable_partition(items, emptiesTrash);
+    return items;
+}
+
+CleanupRecord failedRecord(const CleanupItem& item, const std::string& path, const Sizes& sizes,
+                           std::optional<std::string> message) {
+    const auto known = sizes.find(path);
+    const std::int64_t otherwise = item.paths.size() == 1 ? item.bytes : 0;
+    return {.title = item.title,
+            .originalPath = path,
+            .bytes = known != sizes.end() ? known->second : otherwise,
+            .message = std::move(message)};
+}
+
+std::vector<CleanupRecord> notDone(const CleanupItem& item, const Sizes& sizes, const HistoryProblem& because) {
+    std::vector<CleanupRecord> records;
+    for (const std::string& path : item.paths)
+        records.push_back(failedRecord(item, path, sizes, notMoved(because)));
+    return records;
+}
+
+std::int64_t allocatedSize(const std::string& path) {
+    const auto item = Files::status(path);
+    if (!item) return 0;
+    if (!item->isFolder()) return item->allocated;
+
+    const auto resolved = Files::realPath(path);
+    if (!resolved) return 0;
+    const auto folder = NoFollow::openFolder(*resolved, {.readable = true});
+    if (!folder) return 0;
+    std::int64_t total = 0;
+    for (const std::string& name : Files::names(*folder).value_or(std::vector<std::string>())) {
+        total += NoFollow::allocatedSize(name, *folder, item->device);
+    }
+    return total;
+}
+
+} // namespace Cleaner

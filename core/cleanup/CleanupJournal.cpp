@@ -1,0 +1,127 @@
+#include "core/cleanup/CleanupJournal.h"
+
+#include "core/cleanup/CleanupJson.h"
+#include "platform/base/Collections.h"
+#include "platform/base/Json.h"
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
+
+namespace {
+
+using Ids = std::unordered_set<Uuid>;
+
+std::string line(const Value& value) {
+    return Json::compact(value) + '\n';
+}
+
+Ids recordIds(std::span<const CleanupSession> sessions) {
+    Ids ids;
+    for (const CleanupSession& session : sessions) {
+        for (const CleanupRecord& record : session.records)
+            ids.insert(record.id);
+    }
+    return ids;
+}
+
+/// A session without records matters only as the news that a cleanup was cut short.
+bool addsNothing(const CleanupSession& session, const Ids& ended, const Ids& savedRecords) {
+    if (session.records.empty()) return ended.contains(session.id);
+    return std::ranges::all_of(session.records, [&](const auto& record) { return savedRecords.contains(record.id); });
+}
+
+bool appendMissingRecords(CleanupSession& saved, const CleanupSession& journalled) {
+    const Ids known = recordIds({&saved, 1});
+    const auto missing = filtered(journalled.records, [&](const auto& record) { return !known.contains(record.id); });
+    appendAll(saved.records, missing);
+    return !missing.empty();
+}
+
+} // namespace
+
+JournalContents JournalContents::parse(std::string_view bytes) {
+    JournalContents journal;
+    for (const std::string_view text : Strings::split(bytes, '\n')) {
+        const Value value = Json::parse(text).value_or(Value());
+        const auto id = CleanupJson::readUuid(value["id"]);
+        if (const auto date = CleanupJson::readDate(value["date"]); id && date) {
+            journal.sessions.push_back({.id = *id, .date = *date});
+        } else if (const auto ended = CleanupJson::readUuid(value["ended"])) {
+            journal.ended.insert(*ended);
+        } else if (auto record = CleanupJson::readRecord(value)) {
+            if (journal.sessions.empty()) journal.sessions.push_back({.date = Dates::now()});
+            journal.sessions.back().records.push_back(std::move(*record));
+        } else {
+            ++journal.unreadableLines;
+        }
+    }
+    return journal;
+}
+
+bool JournalContents::isSavedIn(const std::vector<CleanupSession>& history) const {
+    const Ids savedRecords = recordIds(history);
+    return std::ranges::all_of(sessions, [&](const CleanupSession& session) {
+        const bool isListed = std::ranges::find(history, session.id, &CleanupSession::id) != history.end();
+        return addsNothing(session, ended, savedRecords) || (session.records.empty() && isListed);
+    });
+}
+
+JournalContents::Completion JournalContents::complete(std::vector<CleanupSession>& history,
+                                                      std::optional<Uuid> running) const {
+    Completion completion;
+    const Ids savedRecords = recordIds(history);
+    for (const CleanupSession& session : sessions) {
+        if (session.id == running) continue;
+        if (const auto saved = std::ranges::find(history, session.id, &CleanupSession::id); saved != history.end()) {
+            completion.hasChanged |= appendMissingRecords(*saved, session);
+        } else if (!addsNothing(session, ended, savedRecords)) {
+            const auto older =
+                std::ranges::find_if(history, [&](const auto& other) { return other.date < session.date; });
+            CleanupSession& added = *history.insert(older, session);
+            added.wasCutShort = !ended.contains(session.id);
+            if (added.wasCutShort) completion.cutShort.push_back(added);
+            completion.hasChanged = true;
+        }
+    }
+    return completion;
+}
+
+std::optional<HistoryProblem> CleanupJournal::begin(const CleanupSession& cleanup) {
+    file.reset();
+    session.reset();
+    problem.reset();
+
+    if (const auto made = Files::makeFolders(std::string(Path::parent(path))); !made) {
+        return fail(HistoryProblem::from(made.error()));
+    }
+    auto opened = AppendFile::open(path);
+    if (!opened) return fail(HistoryProblem::from(opened.error()));
+
+    const std::string header = line(Value::Object{{"date", Dates::iso8601(cleanup.date)}, {"id", cleanup.id.text()}});
+    const auto written = opened->append(opened->endsMidLine() ? '\n' + header : header);
+    if (!written) return fail(HistoryProblem::from(written.error()));
+
+    file = std::move(*opened);
+    session = cleanup.id;
+    return std::nullopt;
+}
+
+std::optional<HistoryProblem> CleanupJournal::record(const CleanupRecord& record) {
+    if (!file) return problem.value_or(HistoryProblem{"the record of this cleanup wasn't started"});
+    if (!file->isStillInPlace()) return fail({"the record of this cleanup was removed while it ran"});
+    const auto written = file->append(line(CleanupJson::write(record)));
+    return written ? std::nullopt : fail(HistoryProblem::from(written.error()));
+}
+
+void CleanupJournal::end() {
+    // A missing end line loses nothing: the records are all there.
+    if (file && session) std::ignore = file->append(line(Value::Object{{"ended", session->text()}}));
+    file.reset();
+    session.reset();
+    problem.reset();
+}
+
+std::optional<HistoryProblem> CleanupJournal::fail(HistoryProblem cause) {
+    file.reset();
+    problem = std::move(cause);
+    return problem;
+}

@@ -1,0 +1,53 @@
+#pragma once
+
+#include "core/cleanup/CleanupSession.h"
+#include "core/cleanup/HistoryProblem.h"
+#include "platform/system/AppendFile.h"
+
+#include <unordered_set>
+
+/// What a journal file holds: one session for each header line, with the records that follow it.
+struct JournalContents {
+    std::vector<CleanupSession> sessions;
+    std::unordered_set<Uuid> ended;
+    int unreadableLines = 0;
+
+    static JournalContents parse(std::string_view bytes);
+
+    /// Whether the History already holds all of it.
+    bool isSavedIn(const std::vector<CleanupSession>& history) const;
+
+    struct Completion {
+        bool hasChanged = false;
+        std::vector<CleanupSession> cutShort;
+    };
+
+    /// Adds to the History what it lacks, leaving out the cleanup that is still running.
+    Completion complete(std::vector<CleanupSession>& history, std::optional<Uuid> running) const;
+};
+
+/// Writes the journal of a running cleanup: JSON Lines, each on the disk before the next item is touched.
+/// For one thread at a time; `HistoryStore` sees to that.
+class CleanupJournal {
+public:
+    explicit CleanupJournal(std::string journalPath) : path(std::move(journalPath)) {}
+
+    const std::string path;
+
+    /// The cleanup that was begun and not yet ended, also after its journal broke.
+    const std::optional<Uuid>& running() const { return session; }
+
+    std::optional<HistoryProblem> begin(const CleanupSession& cleanup);
+
+    /// After a failure the journal is closed, and every later call gives the same problem.
+    std::optional<HistoryProblem> record(const CleanupRecord& record);
+
+    void end();
+
+private:
+    std::optional<HistoryProblem> fail(HistoryProblem cause);
+
+    std::optional<AppendFile> file;
+    std::optional<Uuid> session;
+    std::optional<HistoryProblem> problem;
+};

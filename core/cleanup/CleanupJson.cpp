@@ -1,0 +1,163 @@
+#include "core/cleanup/CleanupJson.h"
+
+#include "platform/base/Collections.h"
+
+#include <utility>
+
+namespace CleanupJson {
+namespace {
+
+/// In the order of the enumeration.
+constexpr std::string_view outcomeTexts[] = {"trashed", "deleted", "failed", "restored", "partlyDeleted", "simulated"};
+
+std::optional<CleanupRecord::Outcome> readOutcome(const Value& value) {
+    const auto found = std::ranges::find(outcomeTexts, value.string().value_or(""));
+    if (found == std::end(outcomeTexts)) return std::nullopt;
+    return static_cast<CleanupRecord::Outcome>(found - outcomeTexts);
+}
+
+std::optional<Tier> readTier(const Value& value) {
+    return tierFromText(value.string().value_or(""));
+}
+
+std::optional<CleanupAction> readAction(const Value& value) {
+    return cleanupActionFromText(value.string().value_or(""));
+}
+
+/// Reads an object's members into fields, and remembers whether all went well.
+struct Members {
+    const Value& object;
+    bool areReadable = true;
+
+    template <class Field, class Read>
+    void required(std::string_view key, Field& field, Read read) {
+        if (auto value = std::invoke(read, object[key])) {
+            field = std::move(*value);
+        } else {
+            areReadable = false;
+        }
+    }
+
+    /// A missing or null member leaves the field as it is.
+    template <class Field, class Read>
+    void optional(std::string_view key, Field& field, Read read) {
+        if (!object[key].isNull()) required(key, field, read);
+    }
+
+    template <class Result>
+    std::optional<Result> give(Result& result) const {
+        return areReadable ? std::optional(std::move(result)) : std::nullopt;
+    }
+};
+
+template <class Field>
+void addIfPresent(Value::Object& object, const char* key, const std::optional<Field>& field) {
+    if (field) object.emplace(key, *field);
+}
+
+Value writeTexts(const std::vector<std::string>& texts) {
+    return Value::Array(texts.begin(), texts.end());
+}
+
+} // namespace
+
+Value write(const CleanupItem& item) {
+    Value::Object object{
+        {"id", item.id},
+        {"title", item.title},
+        {"paths", writeTexts(item.paths)},
+        {"bytes", item.bytes},
+        {"tier", rawText(item.tier)},
+        {"source", item.source},
+        {"action", rawText(item.action)},
+        {"bundleIDs", writeTexts(item.bundleIDs)},
+    };
+    addIfPresent(object, "iconPath", item.iconPath);
+    return object;
+}
+
+Value write(const CleanupRecord& record) {
+    Value::Object object;
+    object.emplace("id", record.id.text());
+    object.emplace("title", record.title);
+    object.emplace("originalPath", record.originalPath);
+    object.emplace("bytes", record.bytes);
+    object.emplace("outcome", outcomeTexts[std::to_underlying(record.outcome)]);
+    addIfPresent(object, "trashedPath", record.trashedPath);
+    addIfPresent(object, "message", record.message);
+    addIfPresent(object, "trashedDevice", record.trashedDevice);
+    addIfPresent(object, "trashedInode", record.trashedInode);
+    addIfPresent(object, "trashedVolume", record.trashedVolume);
+    addIfPresent(object, "trashedFileSize", record.trashedFileSize);
+    addIfPresent(object, "trashedCreated", record.trashedCreated);
+    addIfPresent(object, "resolvedOriginalPath", record.resolvedOriginalPath);
+    return object;
+}
+
+Value write(const CleanupSession& session) {
+    Value::Object object{
+        {"id", session.id.text()},
+        {"date", Dates::iso8601(session.date)},
+        {"isTest", session.isTest},
+        {"wasCutShort", session.wasCutShort},
+    };
+    object.emplace("records", mapped(session.records, [](const CleanupRecord& record) { return write(record); }));
+    return object;
+}
+
+std::optional<CleanupItem> readItem(const Value& value) {
+    CleanupItem item;
+    Members members{value};
+    members.required("id", item.id, &Value::string);
+    members.required("title", item.title, &Value::string);
+    members.required("paths", item.paths, &Value::strings);
+    members.required("bytes", item.bytes, &Value::integer);
+    members.required("tier", item.tier, readTier);
+    members.required("source", item.source, &Value::string);
+    members.required("action", item.action, readAction);
+    members.required("bundleIDs", item.bundleIDs, &Value::strings);
+    members.optional("iconPath", item.iconPath, &Value::string);
+    return members.give(item);
+}
+
+std::optional<CleanupRecord> readRecord(const Value& value) {
+    CleanupRecord record{.id = {}};
+    Members members{value};
+    members.required("id", record.id, readUuid);
+    members.required("title", record.title, &Value::string);
+    members.required("originalPath", record.originalPath, &Value::string);
+    members.required("bytes", record.bytes, &Value::integer);
+    members.required("outcome", record.outcome, readOutcome);
+    members.optional("trashedPath", record.trashedPath, &Value::string);
+    members.optional("message", record.message, &Value::string);
+    members.optional("trashedDevice", record.trashedDevice, &Value::integer);
+    members.optional("trashedInode", record.trashedInode, &Value::unsignedInteger);
+    members.optional("trashedVolume", record.trashedVolume, &Value::string);
+    members.optional("trashedFileSize", record.trashedFileSize, &Value::integer);
+    members.optional("trashedCreated", record.trashedCreated, &Value::integer);
+    members.optional("resolvedOriginalPath", record.resolvedOriginalPath, &Value::string);
+    return members.give(record);
+}
+
+std::optional<CleanupSession> readSession(const Value& value) {
+    auto records = readList(value["records"], readRecord);
+    if (!records) return std::nullopt;
+
+    CleanupSession session{.records = std::move(records->items), .unreadableRecords = records->skipped};
+    Members members{value};
+    members.required("id", session.id, readUuid);
+    members.required("date", session.date, readDate);
+    members.optional("isTest", session.isTest, &Value::boolean);
+    members.optional("wasCutShort", session.wasCutShort, &Value::boolean);
+    return members.give(session);
+}
+
+std::optional<Uuid> readUuid(const Value& value) {
+    return Uuid::parse(value.string().value_or(""));
+}
+
+std::optional<Date> readDate(const Value& value) {
+    return Dates::fromIso8601(value.string().value_or(""));
+}
+
+} // namespace CleanupJson

@@ -1,0 +1,45 @@
+#pragma once
+
+#include "core/cleanup/CleanupItem.h"
+#include "core/cleanup/CleanupSession.h"
+#include "platform/base/Value.h"
+
+/// The stored form of the cleanup values. Reading gives nothing when a required member is missing or any member has
+/// the wrong type; unknown members are ignored.
+namespace CleanupJson {
+
+Value write(const CleanupItem& item);
+Value write(const CleanupRecord& record);
+Value write(const CleanupSession& session);
+
+std::optional<CleanupItem> readItem(const Value& value);
+std::optional<CleanupRecord> readRecord(const Value& value);
+/// Records that can't be read are passed over and counted in `unreadableRecords`.
+std::optional<CleanupSession> readSession(const Value& value);
+
+std::optional<Uuid> readUuid(const Value& value);
+std::optional<Date> readDate(const Value& value);
+
+/// The readable elements of an array, and how many were passed over.
+template <class Element>
+struct LenientList {
+    std::vector<Element> items;
+    int skipped = 0;
+};
+
+/// Nothing when the value is no array.
+template <class Element>
+std::optional<LenientList<Element>> readList(const Value& value, std::optional<Element> (*read)(const Value&)) {
+    if (!value.array()) return std::nullopt;
+    LenientList<Element> list;
+    for (const Value& element : *value.array()) {
+        if (auto item = read(element)) {
+            list.items.push_back(std::move(*item));
+        } else {
+            ++list.skipped;
+        }
+    }
+    return list;
+}
+
+} // namespace CleanupJson

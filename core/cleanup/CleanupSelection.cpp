@@ -1,0 +1,109 @@
+#include "core/cleanup/CleanupSelection.h"
+
+#include <algorithm>
+#include <iterator>
+#include <set>
+
+namespace {
+
+/// Such a finding is the same choice as any other that names its path.
+bool standsForOnePath(const Finding& finding) {
+    return finding.paths.size() == 1 && finding.action == CleanupAction::moveToTrash;
+}
+
+} // namespace
+
+std::vector<CleanupItem> CleanupSelection::plan(const SizeOfPath& size) const {
+    std::vector<CleanupItem> chosen;
+    chosen.reserve(byId.size());
+    for (const auto& [id, item] : byId)
+        chosen.push_back(item);
+    return CleanupPlan::effective(chosen, size);
+}
+
+bool CleanupSelection::isSelected(const Finding& finding) const {
+    return byId.contains(finding.id) || (standsForOnePath(finding) && isSelected(finding.paths.front()));
+}
+
+bool CleanupSelection::isSelected(std::string_view path) const {
+    return byPath.contains(path);
+}
+
+std::optional<std::string> CleanupSelection::selectedFolder(std::string_view containing) const {
+    return std::optional<std::string>(CleanupPlan::nearest(CleanupPlan::parent(containing), byPath));
+}
+
+void CleanupSelection::select(const std::vector<Finding>& findings, const std::string& source) {
+    for (const Finding& finding : findings) {
+        if (finding.allowsSelection && !isSelected(finding)) add(CleanupItem::from(finding, source));
+    }
+}
+
+void CleanupSelection::deselect(const std::vector<Finding>& findings, const SizeOfPath& size) {
+    StringSet paths;
+    for (const Finding& finding : findings) {
+        remove(finding.id);
+        if (standsForOnePath(finding)) paths.insert(finding.paths.front());
+    }
+    letGo(paths, size);
+}
+
+void CleanupSelection::forget(const StringSet& paths, const SizeOfPath& size) {
+    StringSet gone;
+    for (const auto& [path, ids] : byPath) {
+        if (CleanupPlan::nearest(path, paths)) gone.insert(path);
+    }
+    letGo(gone, size);
+}
+
+void CleanupSelection::remove(std::string_view id) {
+    const auto found = byId.find(id);
+    if (found == byId.end()) return;
+    const CleanupItem item = std::move(byId.extract(found).mapped());
+    for (const std::string& path : item.paths) {
+        const auto entry = byPath.find(path);
+        if (entry == byPath.end()) continue;
+        std::erase(entry->second, item.id);
+        if (entry->second.empty()) byPath.erase(entry);
+    }
+}
+
+void CleanupSelection::removeAll(const std::function<bool(const CleanupItem&)>& where) {
+    std::vector<std::string> ids;
+    for (const auto& [id, item] : byId) {
+        if (where(item)) ids.push_back(id);
+    }
+    for (const std::string& id : ids)
+        remove(id);
+}
+
+void CleanupSelection::removeAll() {
+    *this = {};
+}
+
+void CleanupSelection::add(CleanupItem item) {
+    if (item.action == CleanupAction::moveToTrash) {
+        for (const std::string& path : item.paths)
+            byPath[path].push_back(item.id);
+    }
+    std::string id = item.id;
+    byId.insert_or_assign(std::move(id), std::move(item));
+}
+
+/// Each item is rebuilt once, however many of its paths go.
+void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
+    std::set<std::string> ids;
+    for (const std::string& path : paths) {
+        if (const auto entry = byPath.find(path); entry != byPath.end()) {
+            ids.insert(entry->second.begin(), entry->second.end());
+        }
+    }
+    for (const std::string& id : ids) {
+        const CleanupItem item = byId.at(id);
+        std::vector<std::string> kept;
+        std::ranges::copy_if(item.paths, std::back_inserter(kept),
+                             [&](const std::string& path) { return !paths.contains(path); });
+        remove(id);
+        if (!kept.empty()) add(CleanupPlan::reduced(item, std::move(kept), size));
+    }
+}

@@ -1,0 +1,167 @@
+#include "core/cleanup/HistoryStore.h"
+
+#include "core/cleanup/CleanupJournal.h"
+#include "core/cleanup/CleanupJson.h"
+#include "platform/base/Collections.h"
+#include "platform/base/Json.h"
+#include "platform/base/Path.h"
+#include "platform/base/SerialQueue.h"
+#include "platform/system/UserFolders.h"
+
+namespace {
+
+using Sessions = std::vector<CleanupSession>;
+using Problem = std::optional<HistoryProblem>;
+
+constexpr std::size_t largestFile = std::size_t{1} << 30;
+
+std::expected<std::string, Errno> copyAside(const std::string& path, std::string_view bytes) {
+    std::string aside = Files::asidePath(path, Dates::now());
+    if (const auto written = Files::replace(aside, bytes); !written) return std::unexpected(written.error());
+    return aside;
+}
+
+} // namespace
+
+/// Everything here is touched only in the queue's turn.
+struct HistoryStore::State {
+    explicit State(std::string historyPath)
+        : path(std::move(historyPath)), journal(Path::append(Path::parent(path), "Cleanup in progress.jsonl")) {}
+
+    const std::string path;
+    CleanupJournal journal;
+    std::optional<std::string> keptAside;
+    Sessions cutShort;
+    Problem loadProblem;
+    /// The History could be neither read nor set aside.
+    bool mustNotBeWritten = false;
+    /// Last, so that it finishes its work while the rest still exists.
+    SerialQueue queue;
+
+    Sessions load() {
+        keptAside.reset();
+        cutShort.clear();
+        loadProblem.reset();
+        mustNotBeWritten = false;
+
+        Sessions history = readHistory();
+        completeFromJournal(history);
+        return history;
+    }
+
+    Problem save(const Sessions& sessions) {
+        if (auto problem = writeHistory(sessions)) return problem;
+        if (!journal.running() && isJournalSavedIn(sessions)) AppendFile::remove(journal.path);
+        return std::nullopt;
+    }
+
+private:
+    Sessions readHistory() {
+        const auto bytes = Files::read(path, largestFile);
+        if (!bytes && bytes.error() == ENOENT) return {};
+
+        const auto json = bytes ? Json::parse(*bytes) : std::nullopt;
+        auto list = json ? CleanupJson::readList(*json, CleanupJson::readSession) : std::nullopt;
+        if (!list) {
+            noteAside(Files::setAside(path, Dates::now()));
+            return {};
+        }
+        if (list->skipped > 0 || sumOf(list->items, &CleanupSession::unreadableRecords) > 0) {
+            noteAside(copyAside(path, *bytes));
+        }
+        return std::move(list->items);
+    }
+
+    void noteAside(const std::expected<std::string, Errno>& aside) {
+        if (aside) keptAside = *aside;
+        mustNotBeWritten = !aside;
+    }
+
+    Problem writeHistory(const Sessions& sessions) const {
+        if (mustNotBeWritten) return HistoryProblem{"the saved History couldn't be read, so it isn't written over"};
+        const Value json = mapped(sessions, [](const CleanupSession& session) { return CleanupJson::write(session); });
+        auto written = Files::makeFolders(std::string(Path::parent(path)));
+        if (written) written = Files::replace(path, Json::pretty(json));
+        return written ? Problem() : HistoryProblem::from(written.error());
+    }
+
+    bool isJournalSavedIn(const Sessions& sessions) const {
+        const auto bytes = Files::read(journal.path, largestFile);
+        if (!bytes) return false;
+        const auto contents = JournalContents::parse(*bytes);
+        return contents.unreadableLines == 0 && contents.isSavedIn(sessions);
+    }
+
+    /// The journal goes only once all it holds is safe elsewhere; else the next start tries again.
+    void completeFromJournal(Sessions& history) {
+        const auto bytes = Files::read(journal.path, largestFile);
+        if (!bytes) {
+            if (bytes.error() != ENOENT) loadProblem = {"the record of a cleanup that was cut short couldn't be read"};
+            return;
+        }
+
+        const auto contents = JournalContents::parse(*bytes);
+        auto completion = contents.complete(history, journal.running());
+        cutShort = std::move(completion.cutShort);
+        if (completion.hasChanged) loadProblem = writeHistory(history);
+        if (loadProblem || journal.running()) return;
+
+        if (contents.unreadableLines > 0) {
+            const auto aside = copyAside(journal.path, *bytes);
+            if (!aside) return;
+            if (!keptAside) keptAside = *aside;
+        }
+        AppendFile::remove(journal.path);
+    }
+};
+
+HistoryStore::HistoryStore(std::optional<std::string> path)
+    : state(std::make_unique<State>(path.value_or(Path::append(UserFolders::applicationSupport(), "History.json")))) {}
+
+HistoryStore::~HistoryStore() = default;
+
+const std::string& HistoryStore::path() const {
+    return state->path;
+}
+
+const std::optional<std::string>& HistoryStore::keptAside() const {
+    return state->keptAside;
+}
+
+const Sessions& HistoryStore::cutShort() const {
+    return state->cutShort;
+}
+
+const Problem& HistoryStore::loadProblem() const {
+    return state->loadProblem;
+}
+
+Sessions HistoryStore::load() {
+    return state->queue.sync([&] { return state->load(); });
+}
+
+Problem HistoryStore::save(const Sessions& sessions) {
+    return state->queue.sync([&] { return state->save(sessions); });
+}
+
+void HistoryStore::saveInBackground(Sessions sessions, bool endingJournal, bool retiringJournal,
+                                    Completion completion) {
+    state->queue.async([=, &store = *state, sessions = std::move(sessions), completion = std::move(completion)] {
+        if (endingJournal) store.journal.end();
+        const Problem problem = store.save(sessions);
+        if (!problem && retiringJournal && !store.journal.running()) AppendFile::remove(store.journal.path);
+        if (completion) completion(problem);
+    });
+}
+
+void HistoryStore::flush() {
+    state->queue.flush();
+}
+
+Problem HistoryStore::beginJournal(const CleanupSession& session) {
+    return state->queue.sync([&] { return state->journal.begin(session); });
+}
+
+Problem HistoryStore::journal(const CleanupRecord& record) {
+    return state->queue.sync([&] { return state->journal.record(record); });
+}

@@ -1,0 +1,222 @@
+#include "core/cleanup/Safety.h"
+
+#include "core/cleanup/FinderICloudSetting.h"
+#include "core/cleanup/SafetyTables.h"
+#include "core/text/Home.h"
+#include "platform/base/Collections.h"
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
+#include "platform/base/Unicode.h"
+#include "platform/system/Files.h"
+#include "platform/system/ProtectedPlaces.h"
+#include "platform/system/UserFolders.h"
+#include "platform/system/Volumes.h"
+
+namespace Safety {
+namespace {
+
+using Text = std::optional<std::string>;
+
+std::string compared(std::string_view path) {
+    return Unicode::lowercased(normalize(path));
+}
+
+/// Like `Path::isAtOrInside` for paths in normal form, but it looks at the one byte that rules out most first.
+bool isWithin(std::string_view path, std::string_view folder) {
+    return (path.size() == folder.size() || (path.size() > folder.size() && path[folder.size()] == '/')) &&
+           path.starts_with(folder);
+}
+
+bool isWithinAny(std::string_view path, std::span<const std::string_view> folders) {
+    return std::ranges::any_of(folders, [&](std::string_view folder) { return isWithin(path, folder); });
+}
+
+/// A volume's root, or the folder that holds such roots.
+bool isWholeDisk(std::string_view path) {
+    if (const auto root = Volumes::rootOf(path)) return root->size() == path.size();
+    constexpr std::size_t deepestHolder = 3;
+    return std::size_t(std::ranges::count(path, '/')) <= deepestHolder && Volumes::rootOf(std::string(path) + "/x");
+}
+
+/// The rules that go by a single component, wherever it stands.
+Text blockOnComponents(std::string_view path) {
+    if (path.ends_with("/.git") || path.contains("/.git/")) return "This is a Git repository's history.";
+    for (std::size_t dot = path.find('.'); dot != std::string_view::npos; dot = path.find('.', dot + 1)) {
+        const std::size_t end = std::min(path.find('/', dot), path.size());
+        if (!contains(libraryPackages, Strings::trimmed(path.substr(dot, end - dot), "."))) continue;
+        return end == path.size() ? "A media library. Manage it in its app (Photos, Music, TV, iMovie, Final Cut)."
+                                  : "Inside a media library. Removing files here would damage the library.";
+    }
+    return std::nullopt;
+}
+
+/// The tables spelled out for one home folder, so that a verdict only compares. `path` is always in the compared
+/// form: normal and lower-cased.
+class Rules {
+public:
+    explicit Rules(std::string_view givenHome) : given(givenHome), exactHome(normalize(givenHome)) {
+        for (const auto folder : criticalFolders)
+            essential.insert(compared(folder));
+        for (const auto folder : criticalHomeFolders)
+            essential.insert(inHome(folder));
+        for (const auto& folder : ProtectedPlaces::essential(exactHome))
+            essential.insert(compared(folder));
+
+        for (const auto prefix : blockedSystemPrefixes)
+            addSystemPrefix(prefix);
+        for (const auto prefix : ProtectedPlaces::system())
+            addSystemPrefix(prefix);
+
+        for (const auto& [subpath, text] : blockedHomeSubpaths)
+            addPrivate(Path::append(exactHome, subpath), text);
+        for (const auto& [path, kind] : ProtectedPlaces::secrets(exactHome)) {
+            addPrivate(path, kind == ProtectedPlaces::Secret::Kind::passwords ? passwordsText : keysText);
+        }
+        for (const auto name : cloudSyncFolders)
+            cloudFolders.emplace_back(inHome(name), name);
+    }
+
+    bool areFor(std::string_view givenHome) const {
+        return given == givenHome && ownHome == UserFolders::home() && dataFolder == UserFolders::data();
+    }
+
+    SafetyVerdict verdict(std::string_view givenPath) const {
+        const std::string exactPath = normalize(givenPath);
+        const std::string path = Unicode::lowercased(exactPath);
+        // A path that can't be stored as text could never be put back.
+        const bool isText = Strings::isValidUtf8(givenPath) && !givenPath.contains('\0');
+        if (!isText || !Path::isAbsolute(path) || isWithin(path, "/.vol")) {
+            return SafetyVerdict::blocked("Not a valid path.");
+        }
+
+        Text text = blockAsEssential(path);
+        if (!text) text = blockAsProtected(path, Path::isInside(exactPath, exactHome));
+        if (!text) text = blockAsHolder(path);
+        if (!text) text = blockInLibraryFolder(path);
+        if (!text) text = blockOnComponents(path);
+        if (!text && !ownProgram.empty() && isWithin(path, ownProgram)) text = "This is Sorrelwick itself.";
+        if (text) return SafetyVerdict::blocked(std::move(*text));
+
+        text = warning(path);
+        return text ? SafetyVerdict::warning(std::move(*text)) : SafetyVerdict::allowed();
+    }
+
+private:
+    struct SystemPrefix {
+        std::string path;
+        std::string_view shown;
+        bool holdsHome = false; ///< Then it doesn't apply inside the home, or nothing there could be cleaned.
+    };
+
+    struct PrivateFolder {
+        std::string path;
+        std::string shown;
+        std::string_view text;
+    };
+
+    std::string inHome(std::string_view subpath) const { return Unicode::lowercased(Path::append(exactHome, subpath)); }
+
+    void addSystemPrefix(std::string_view prefix) {
+        systemPrefixes.push_back({compared(prefix), prefix, isWithin(exactHome, prefix)});
+    }
+
+    void addPrivate(const std::string& path, std::string_view text) {
+        const auto subpath = Path::relativeTo(path, exactHome);
+        privateFolders.push_back({compared(path), subpath ? Path::append("~", *subpath) : path, text});
+    }
+
+    Text blockAsEssential(std::string_view path) const {
+        if (essential.contains(path) || ProtectedPlaces::isPartOfMountTrash(path))
+            return "This is an essential folder.";
+        if (isWholeDisk(path)) return "This is a whole disk.";
+        if (isWithin(home, path)) return "This folder contains your home folder.";
+        return std::nullopt;
+    }
+
+    Text blockAsProtected(std::string_view path, bool isInsideHome) const {
+        for (const SystemPrefix& prefix : systemPrefixes) {
+            if (!isWithin(path, prefix.path) || (prefix.holdsHome && isInsideHome)) continue;
+            if (isWithinAny(path, allowedExceptions) || Volumes::rootOf(path)) break;
+            return "Part of macOS or a system tool. It's protected.";
+        }
+        if (isWithinAny(path, builtInApps)) return "Built into macOS.";
+        for (const PrivateFolder& folder : privateFolders) {
+            if (isWithin(path, folder.path)) return std::string(folder.text);
+        }
+        return std::nullopt;
+    }
+
+    Text blockAsHolder(std::string_view path) const {
+        for (const PrivateFolder& folder : privateFolders) {
+            if (isWithin(folder.path, path)) return "It contains " + folder.shown + ". " + std::string(folder.text);
+        }
+        for (const SystemPrefix& prefix : systemPrefixes) {
+            if (!isWithin(prefix.path, path)) continue;
+            return "It contains " + std::string(prefix.shown) + ", which is part of macOS.";
+        }
+        return std::nullopt;
+    }
+
+    Text blockInLibraryFolder(std::string_view path) const {
+        if (!isWithin(path, libraryFolder)) return std::nullopt;
+        const std::string_view rest = path.substr(libraryFolder.size());
+        const auto inBackups = Strings::afterPrefix(rest, "/application support/mobilesync/backup/");
+        if (inBackups && inBackups->contains('/')) {
+            return "Inside an iPhone or iPad backup. Remove the whole backup instead, or the backup stops working.";
+        }
+        if (rest.starts_with("/preferences/com.apple.") || isWithin(rest, "/preferences/byhost")) {
+            return "macOS settings.";
+        }
+        return std::nullopt;
+    }
+
+    Text warning(std::string_view path) const {
+        for (const auto& [folder, name] : cloudFolders) {
+            const auto rest = Strings::afterPrefix(path, folder);
+            if (!rest || !(rest->empty() || rest->starts_with('/') || rest->starts_with(' '))) continue;
+            return "This folder syncs with " + name +
+                   ". Removing it here removes it from the cloud and your other devices too.";
+        }
+        if (isOwnHome) {
+            for (const std::string& name : FinderICloudSetting::shared().folders()) {
+                if (!isWithin(path, inHome(name))) continue;
+                return "Your " + name +
+                       " folder syncs with iCloud Drive. Removing this here removes it from iCloud Drive and your "
+                       "other devices too.";
+            }
+        }
+        if (path.ends_with(".app")) return "This removes the app.";
+        return std::nullopt;
+    }
+
+    const std::string given;
+    const std::string exactHome;
+    const std::string ownHome = UserFolders::home();
+    const std::string dataFolder = UserFolders::data();
+
+    const std::string home = Unicode::lowercased(exactHome);
+    const bool isOwnHome = home == compared(ownHome);
+    const std::string libraryFolder = inHome("Library");
+    const std::string ownProgram = Unicode::lowercased(ProtectedPlaces::ownProgram());
+    StringSet essential;
+    std::vector<SystemPrefix> systemPrefixes;
+    std::vector<PrivateFolder> privateFolders;
+    std::vector<std::pair<std::string, std::string>> cloudFolders;
+};
+
+} // namespace
+
+SafetyVerdict verdict(std::string_view path, std::string_view home) {
+    thread_local std::optional<Rules> rules;
+    if (!rules || !rules->areFor(home)) rules.emplace(home);
+    return rules->verdict(path);
+}
+
+std::expected<std::string, Errno> canonicalPath(std::string_view path) {
+    const std::string standard = Path::standardized(Home::expand(path));
+    const auto folder = Files::realPath(std::string(Path::parent(standard)));
+    if (!folder) return folder;
+    return Path::append(*folder, Path::lastComponent(standard));
+}
+
+} // namespace Safety

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "platform/system/Files.h"
+
+/// A file that only grows, and whose every addition is on the disk before the next.
+class AppendFile {
+public:
+    /// Opens or creates it. Anything at that name but a regular file is refused, a link included.
+    static std::expected<AppendFile, Errno> open(const std::string& path);
+
+    std::expected<void, Errno> append(std::string_view bytes);
+
+    /// Whether there is a last byte and it isn't a line feed.
+    bool endsMidLine() const;
+
+    /// False once the file was deleted, moved or replaced.
+    bool isStillInPlace() const;
+
+    /// Removes such a file by name, if there is one.
+    static void remove(const std::string& path);
+
+private:
+    AppendFile(FileDescriptor opened, std::string openedPath, FileIdentity openedIdentity)
+        : file(std::move(opened)), path(std::move(openedPath)), identity(openedIdentity) {}
+
+    FileDescriptor file;
+    std::string path;
+    FileIdentity identity;
+};

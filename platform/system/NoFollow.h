@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/system/Files.h"
+
+#include <functional>
+#include <variant>
+
+/// Opening, measuring, moving and deleting without ever following a link. Every step is made relative to an open
+/// folder, so neither a link, nor a folder swapped in meanwhile, nor a mount inside an item can lead the work out of
+/// that item. Names may hold any bytes. An open folder is listed with `Files::names`.
+namespace NoFollow {
+
+/// Something was added to a folder after it was listed.
+struct NotEmpty {};
+/// Another disk, or another part of this one, is mounted inside.
+struct OtherDisk {};
+struct TooDeep {};
+struct Locked {
+    bool inside = false; ///< Something inside the item, rather than the item itself.
+};
+/// The item isn't the expected one.
+struct Replaced {};
+struct NotAFolder {
+    std::string path; ///< Up to the component that isn't one.
+    bool isLink = false;
+};
+
+using Error = std::variant<Errno, NotEmpty, OtherDisk, TooDeep, Locked, Replaced, NotAFolder>;
+
+/// Whether the error is this system error.
+inline bool isErrno(const Error& error, int code) {
+    const auto* number = std::get_if<Errno>(&error);
+    return number && number->code == code;
+}
+
+/// The components of an absolute path. Nothing for "/", and for a path with an empty, "." or ".." component.
+std::optional<std::vector<std::string>> plainComponents(std::string_view path);
+
+struct Opening {
+    bool readable = false; ///< It is to be listed, not only to be the base of other calls.
+    bool creatingMissing = false;
+};
+
+/// Opens "/" or a path of plain components. Fails with a system error or `NotAFolder`.
+std::expected<FileDescriptor, Error> openFolder(const std::string& path, Opening opening = {});
+
+/// The bytes allocated to an item and everything below it on that device. What can't be read counts 0.
+std::int64_t allocatedSize(const std::string& name, const FileDescriptor& folder, std::uint64_t device);
+
+/// Renames an item; EEXIST when the new name is taken, EXDEV when it lies on another mount.
+std::expected<void, Errno> moveWithoutReplacing(const FileDescriptor& folder, const std::string& name,
+                                                const FileDescriptor& newFolder, const std::string& newName);
+
+/// Whether the name is that of a file which describes another, and may vanish together with it.
+inline bool isCompanion(std::string_view name) {
+    return name.starts_with("._");
+}
+
+/// What vanished, was moved away or was replaced during a removal.
+enum class Moved { nothing, inside, item };
+
+struct Removal {
+    std::int64_t deleted = 0;   ///< Files, links and folders, the item itself included.
+    std::optional<Error> error; ///< The first one met.
+    Moved moved = Moved::nothing;
+
+    bool isComplete() const { return !error && moved == Moved::nothing; }
+};
+
+/// Told the path, from the item's name down, of each entry that a removal is about to enter or unlink.
+using Observer = std::function<void(const std::string& path)>;
+
+/// Deletes an item for good, with everything inside it that lies on `device` and on the same mount. What can't be
+/// deleted stays, with the folders around it, and the rest goes. With `expected`, no other item is touched.
+Removal removeItem(const std::string& name, const FileDescriptor& folder, std::uint64_t device,
+                   std::optional<FileIdentity> expected = std::nullopt, const Observer& observer = {});
+
+} // namespace NoFollow

@@ -1,0 +1,42 @@
+#include "platform/system/AppendFile.h"
+
+#include "platform/base/Path.h"
+#include "platform/system/linux/FileCalls.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+using FileCalls::failure;
+
+std::expected<AppendFile, Errno> AppendFile::open(const std::string& path) {
+    auto file = FileCalls::open(AT_FDCWD, path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644);
+    if (!file) return std::unexpected(file.error());
+    const auto status = Files::status(*file);
+    if (!status) return std::unexpected(status.error());
+    if (!status->isRegular()) return failure(EINVAL);
+
+    // Synced lines are of no use after a power cut unless the file's name has survived it too.
+    FileCalls::syncFolder(std::string(Path::parent(path)));
+    return AppendFile(std::move(*file), path, status->identity());
+}
+
+std::expected<void, Errno> AppendFile::append(std::string_view bytes) {
+    if (const auto written = Files::writeAll(file, bytes); !written) return written;
+    if (::fdatasync(file.get()) != 0) return failure();
+    return {};
+}
+
+bool AppendFile::endsMidLine() const {
+    const auto status = Files::status(file);
+    char last = '\n';
+    return status && status->size > 0 && ::pread(file.get(), &last, 1, status->size - 1) == 1 && last != '\n';
+}
+
+bool AppendFile::isStillInPlace() const {
+    const auto status = Files::status(path);
+    return status && status->identity() == identity;
+}
+
+void AppendFile::remove(const std::string& path) {
+    ::unlink(path.c_str());
+}

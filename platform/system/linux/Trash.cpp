@@ -1,0 +1,218 @@
+// The Trash of freedesktop.org: an item lies in "files", and "info/NAME.trashinfo" says where it came from.
+
+#include "platform/system/Trash.h"
+
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
+#include "platform/system/NoFollow.h"
+#include "platform/system/TrashFolder.h"
+#include "platform/system/Volumes.h"
+#include "platform/system/linux/FileCalls.h"
+
+#include <climits>
+#include <fcntl.h>
+#include <fmt/format.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+using FileCalls::failure;
+
+namespace Trash {
+namespace {
+
+constexpr std::string_view infoSuffix = ".trashinfo";
+constexpr std::size_t longestName = NAME_MAX - infoSuffix.size();
+constexpr std::size_t longestExtension = 16;
+constexpr int nameAttempts = 32;
+constexpr Seconds freshNoteAge = 60;
+
+/// One Trash, open.
+struct Can {
+    std::string path; ///< Of `files`.
+    FileDescriptor files;
+    FileDescriptor info;
+};
+
+std::string infoName(const std::string& name) {
+    return name + std::string(infoSuffix);
+}
+
+std::expected<FileDescriptor, Errno> openOrMake(const FileDescriptor& parent, const std::string& name) {
+    auto folder = Files::openFolderWithoutLinks(parent, name);
+    if (folder || folder.error() != ENOENT) return folder;
+    if (::mkdirat(parent.get(), name.c_str(), 0700) != 0 && errno != EEXIST) return failure();
+    return Files::openFolderWithoutLinks(parent, name);
+}
+
+std::expected<FileDescriptor, Errno> openFolder(const std::string& path) {
+    auto folder = NoFollow::openFolder(path);
+    if (folder) return std::move(*folder);
+    const auto* number = std::get_if<Errno>(&folder.error());
+    return std::unexpected(number ? *number : Errno{ENOTDIR});
+}
+
+/// Nothing is ever taken out of a Trash that is reached through a link, so nothing is put into one either.
+std::expected<Can, Errno> openCan(const FileDescriptor& trash, const std::string& trashFolder) {
+    auto files = openOrMake(trash, "files");
+    if (!files) return std::unexpected(files.error());
+    auto info = openOrMake(trash, "info");
+    if (!info) return std::unexpected(info.error());
+    return Can{trashFolder, std::move(*files), std::move(*info)};
+}
+
+std::expected<Can, Errno> openHomeCan(const std::string& trashFolder) {
+    const std::string path(Path::parent(trashFolder));
+    auto trash = openFolder(path);
+    if (!trash && trash.error() == ENOENT) {
+        if (const auto made = Files::makeFolders(path); !made) return std::unexpected(made.error());
+        trash = openFolder(path);
+    }
+    if (!trash) return std::unexpected(trash.error());
+    return openCan(*trash, trashFolder);
+}
+
+/// Other users can write to a mount, so a folder there is trusted only when it is this user's own, and the folder
+/// that all users share only when it is sticky.
+std::expected<Can, Errno> openMountCan(const std::string& trashFolder, const std::string& mount) {
+    const std::string path(Path::parent(trashFolder));
+    const std::string holderPath(Path::parent(path));
+    const auto holder = openFolder(holderPath);
+    if (!holder) return std::unexpected(holder.error());
+    if (holderPath != mount) {
+        const auto shared = Files::status(*holder);
+        if (!shared || !(shared->permissions & S_ISVTX)) return failure(EACCES);
+    }
+
+    const auto trash = openOrMake(*holder, std::string(Path::lastComponent(path)));
+    if (!trash) return std::unexpected(trash.error());
+    const auto status = Files::status(*trash);
+    if (!status || status->owner != Files::currentUser()) return failure(EACCES);
+    return openCan(*trash, trashFolder);
+}
+
+std::expected<Can, Errno> openCanOnMount(const std::string& mount) {
+    std::expected<Can, Errno> can = failure(ENOENT);
+    for (const std::string& candidate : TrashFolder::candidatesOnMount(mount)) {
+        can = openMountCan(candidate, mount);
+        if (can) break;
+    }
+    return can;
+}
+
+std::string infoText(std::string_view origin) {
+    return "[Trash Info]\nPath=" + Strings::percentEncoded(origin) +
+           "\nDeletionDate=" + Dates::localText(Dates::now(), "%Y-%m-%dT%H:%M:%S") + '\n';
+}
+
+/// "photo 3FA81C07.jpg". Counting up instead would take one try for each namesake that is already there.
+std::string variantOf(std::string_view name) {
+    thread_local std::mt19937 random(std::random_device{}());
+    const std::size_t dot = name.rfind('.');
+    const bool hasExtension = dot != std::string_view::npos && dot > 0 && name.size() - dot <= longestExtension;
+    const std::string tail = fmt::format(" {:08X}{}", random(), hasExtension ? name.substr(dot) : "");
+    // Never cut inside a character: the name has to survive being stored as text.
+    const std::string_view stem = hasExtension ? name.substr(0, dot) : name;
+    return std::string(Strings::truncatedUtf8(stem, longestName - tail.size())) + tail;
+}
+
+/// The info file comes first and claims the name, so an item is never in the Trash without one.
+std::expected<void, Errno> moveAs(const std::string& trashedName, const Can& can, const FileDescriptor& folder,
+                                  const std::string& name, std::string_view info) {
+    const std::string note = infoName(trashedName);
+    const auto file = FileCalls::open(can.info.get(), note, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (!file) return std::unexpected(file.error());
+
+    auto result = Files::writeAll(*file, info);
+    if (result) result = NoFollow::moveWithoutReplacing(folder, name, can.files, trashedName);
+    if (!result) ::unlinkat(can.info.get(), note.c_str(), 0);
+    return result;
+}
+
+std::expected<std::string, Errno> moveIntoCan(const Can& can, const FileDescriptor& folder, const std::string& name,
+                                              std::string_view origin) {
+    const std::string info = infoText(origin);
+    for (int attempt = 0; attempt < nameAttempts; ++attempt) {
+        const std::string trashedName = attempt == 0 && name.size() <= longestName ? name : variantOf(name);
+        const auto moved = moveAs(trashedName, can, folder, name, info);
+        if (moved) return can.path + '/' + trashedName;
+        if (moved.error() != EEXIST) return std::unexpected(moved.error());
+    }
+    return failure(EEXIST);
+}
+
+std::expected<std::string, Errno> moveIntoHomeCan(const std::string& trashFolder, const FileDescriptor& folder,
+                                                  const std::string& path) {
+    const auto can = openHomeCan(trashFolder);
+    if (!can) return std::unexpected(can.error());
+    return moveIntoCan(*can, folder, std::string(Path::lastComponent(path)), path);
+}
+
+std::optional<std::string> mountHolding(std::string path) {
+    while (path.size() > 1 && !Files::exists(path))
+        path = std::string(Path::parent(path));
+    return Volumes::mountPoint(path);
+}
+
+bool isVacant(const FileDescriptor& folder, const std::string& name) {
+    const auto item = Files::status(folder, name);
+    return !item && item.error() == ENOENT;
+}
+
+} // namespace
+
+std::expected<std::string, Errno> moveInto(const std::string& path, const std::string& home) {
+    const std::string folderPath(Path::parent(path));
+    const auto folder = openFolder(folderPath);
+    if (!folder) return std::unexpected(folder.error());
+
+    // Nearly everything lies on the home's mount, and the rename itself is the quickest way to find out.
+    const std::string homeTrash = TrashFolder::ofHome(home);
+    const auto moved = moveIntoHomeCan(homeTrash, *folder, path);
+    if (moved) return moved;
+    const auto mount = Volumes::mountPoint(folderPath);
+    if (!mount || mount == mountHolding(homeTrash)) return moved;
+
+    const auto can = openCanOnMount(*mount);
+    if (!can) return std::unexpected(can.error());
+    // Relative to the mount, so that it still holds when the disk is connected under another name.
+    const std::string origin = path.substr(*mount == "/" ? 1 : mount->size() + 1);
+    return moveIntoCan(*can, *folder, std::string(Path::lastComponent(path)), origin);
+}
+
+bool mayMoveOut(const std::string& path, const FileStatus& item) {
+    const auto mayWrite = [](const std::string& at) {
+        return ::faccessat(AT_FDCWD, at.c_str(), W_OK, AT_EACCESS) == 0;
+    };
+    // Moving a folder rewrites its own ".." entry.
+    return mayWrite(std::string(Path::parent(path))) && (!item.isFolder() || mayWrite(path));
+}
+
+void forget(const FileDescriptor& trashFolder, const std::string& name) {
+    if (!isVacant(trashFolder, name)) return;
+    if (const auto info = Files::openFolderWithoutLinks(trashFolder, "../info"))
+        ::unlinkat(info->get(), infoName(name).c_str(), 0);
+}
+
+void forgetVanished(const FileDescriptor& trashFolder) {
+    const auto info = Files::openFolderWithoutLinks(trashFolder, "../info");
+    if (!info) return;
+    const Date freshSince = Dates::now() - freshNoteAge;
+    for (const std::string& note : Files::names(*info).value_or(std::vector<std::string>())) {
+        if (!note.ends_with(infoSuffix)) continue;
+        if (!isVacant(trashFolder, note.substr(0, note.size() - infoSuffix.size()))) continue;
+        const auto status = Files::status(*info, note);
+        if (status && status->modified < freshSince) ::unlinkat(info->get(), note.c_str(), 0);
+    }
+}
+
+std::optional<std::string> mountOf(std::string_view trashFolder, std::uint32_t user) {
+    for (const std::string& tail : {fmt::format("/.Trash/{}/files", user), fmt::format("/.Trash-{}/files", user)}) {
+        if (!trashFolder.ends_with(tail)) continue;
+        trashFolder.remove_suffix(tail.size());
+        return trashFolder.empty() ? "/" : std::string(trashFolder);
+    }
+    return std::nullopt;
+}
+
+} // namespace Trash
