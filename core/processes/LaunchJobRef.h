@@ -22,6 +22,8 @@ struct LaunchJobRef {
     /// How launchctl names the job: "gui/501/com.example.agent".
     std::string serviceTarget() const;
 
+    bool isApples() const { return label.starts_with("com.apple."); }
+
     /// A JSON object with "label" and "domain". Decoding needs both.
     std::string encoded() const;
     static std::optional<LaunchJobRef> decoded(std::string_view json);

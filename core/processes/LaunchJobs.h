@@ -25,6 +25,7 @@ using Commands = std::vector<Command>;
 /// Runs launchctl with a time-out. It may be called from any thread.
 using Runner = std::function<HelperProgram::Result(const Command& arguments, Seconds timeout)>;
 
+inline constexpr char launchctlPath[] = "/bin/launchctl";
 inline constexpr Seconds queryTimeout = 10;
 inline constexpr Seconds actionTimeout = 60;
 
@@ -93,7 +94,7 @@ std::string adminShellLine(const Commands& commands, const LaunchJobRef& job);
 LaunchOutcome perform(const Commands& commands, const LaunchJobRef& job, Seconds timeout, const Runner& runner);
 
 /// `perform`, off the main thread.
-Task<LaunchOutcome> performInBackground(Commands commands, LaunchJobRef job, Seconds timeout, Runner runner);
+Completion<LaunchOutcome> performInBackground(Scheduler& scheduler, Commands commands, LaunchJobRef job, Seconds timeout, Runner runner);
 
 /// Why a command failed, as a clause for the user.
 std::string reason(const HelperProgram::Result& result, Seconds timeout);

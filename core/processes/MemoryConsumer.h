@@ -42,7 +42,7 @@ struct MemoryConsumer {
     std::vector<std::string> bundleIDs;
 
     /// The programs of one sample, largest first. The system's own processes are in none, unless they work for an app.
-    static std::vector<MemoryConsumer> group(std::vector<ProcessMemory> processes, const RunningApps& apps,
+    static std::vector<MemoryConsumer> group(const std::vector<ProcessMemory>& processes, const RunningApps& apps,
                                              const Baselines& baselines, Date now);
 
     bool isApp() const { return appPath.has_value(); }

@@ -1,0 +1,163 @@
+#include "platform/system/linux/SessionSurvey.h"
+
+#include "platform/base/Collections.h"
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+#include <linux/major.h>
+#include <sys/sysmacros.h>
+#include <unistd.h>
+
+namespace {
+
+constexpr std::size_t mostAncestors = 256;
+constexpr unsigned firstSerialLine = 64;
+
+/// Packaged programs that a session can't do without, and that nothing else gives away.
+// clang-format off
+constexpr std::string_view sessionPrograms[] = {
+    // Service manager and bus
+    "systemd", "dbus-daemon", "dbus-broker", "dbus-broker-launch", "dbus-launch", "dbus-run-session",
+    // Session managers and their settings daemons
+    "gnome-session-binary", "ksmserver", "plasma_session", "startplasma-x11", "startplasma-wayland", "xfce4-session",
+    "mate-session", "cinnamon-session", "cinnamon-session-binary", "lxsession", "lxqt-session", "cosmic-session",
+    "xfsettingsd", "mate-settings-daemon", "kded5", "kded6", "kglobalaccel5", "xinit",
+    // Display servers and desktop shells
+    "Xorg", "Xwayland", "gnome-shell", "mutter", "plasmashell", "kwin_x11", "kwin_wayland", "kwin_wayland_wrapper",
+    "cinnamon", "budgie-wm", "budgie-panel", "xfwm4", "xfce4-panel", "xfdesktop", "mate-panel", "lxqt-panel", "weston",
+    "sway", "swaybar", "swaybg", "waybar", "Hyprland", "labwc", "wayfire", "niri", "cosmic-comp", "cosmic-panel",
+    // Audio
+    "pipewire", "pipewire-pulse", "pipewire-media-session", "wireplumber", "pulseaudio",
+    // Input methods
+    "ibus-daemon", "fcitx", "fcitx5", "uim-xim",
+    // Keyrings
+    "gnome-keyring-daemon", "kwalletd5", "kwalletd6", "ksecretd",
+    // Screen lockers
+    "xscreensaver", "xfce4-screensaver", "mate-screensaver", "light-locker", "xss-lock", "xsecurelock", "i3lock",
+    "slock", "swaylock", "swayidle", "hyprlock", "hypridle",
+};
+// clang-format on
+
+bool isVirtualConsole(std::uint32_t device) { return major(device) == TTY_MAJOR && minor(device) < firstSerialLine; }
+
+} // namespace
+
+SessionSurvey::SessionSurvey(DisplayState displays)
+    : displayState(std::move(displays)), installed(InstalledApps::current()) {
+    findDesktopConsoles();
+    findSessionTrunk();
+}
+
+void SessionSurvey::findDesktopConsoles() {
+    for (const Pid pillar : displayState.pillars) {
+        if (const std::uint32_t device = terminal(pillar); isVirtualConsole(device))
+            desktopConsoles.insert(device);
+    }
+    const char* number = std::getenv("XDG_VTNR");
+    const auto console = Strings::wholeNumber<unsigned>(number ? number : "");
+    if (console && !displayState.pillars.empty())
+        desktopConsoles.insert(static_cast<std::uint32_t>(makedev(TTY_MAJOR, *console)));
+}
+
+void SessionSurvey::findSessionTrunk() {
+    trunk = displayState.otherServers;
+    for (const Pid pillar : displayState.pillars) {
+        trunk.insert(pillar);
+        for (const Pid ancestor : ancestors(pillar))
+            trunk.insert(ancestor);
+    }
+    for (const Pid ancestor : ancestors(::getpid())) {
+        if (!hasTerminal(ancestor) && !displayState.mayHaveWindow(ancestor))
+            trunk.insert(ancestor);
+    }
+}
+
+const Procfs::Stat* SessionSurvey::stat(Pid pid) {
+    auto& stat = known[pid].stat;
+    if (!stat)
+        stat.emplace(Procfs::stat(pid));
+    return *stat ? &**stat : nullptr;
+}
+
+const std::string& SessionSurvey::executable(Pid pid) {
+    auto& path = known[pid].executable;
+    if (!path)
+        path = Procfs::executable(pid);
+    return *path;
+}
+
+ProcessIdentity SessionSurvey::identity(Pid pid) {
+    const Procfs::Stat* found = stat(pid);
+    return {pid, found ? found->startStamp : 0, executable(pid), found ? found->imageStamp : 0};
+}
+
+std::uint32_t SessionSurvey::terminal(Pid pid) {
+    const Procfs::Stat* found = stat(pid);
+    return found && !desktopConsoles.contains(found->terminal) ? found->terminal : 0;
+}
+
+/// The parent first.
+std::vector<Pid> SessionSurvey::ancestors(Pid pid) {
+    std::vector<Pid> line;
+    for (auto* found = stat(pid); found && found->parent > 0 && line.size() < mostAncestors; found = stat(line.back()))
+        line.push_back(found->parent);
+    return line;
+}
+
+/// A terminal of its own sets a process apart from those above it: what runs in a terminal window is not that app.
+bool SessionSurvey::hasAncestorOnItsTerminal(Pid pid, const auto& test) {
+    std::uint32_t own = terminal(pid);
+    for (const Pid ancestor : ancestors(pid)) {
+        if (own != 0 && terminal(ancestor) != own)
+            return false;
+        if (test(ancestor))
+            return true;
+        own = terminal(ancestor);
+    }
+    return false;
+}
+
+bool SessionSurvey::isSessionPart(Pid pid) {
+    const std::string& path = executable(pid);
+    return path.empty() || trunk.contains(pid) ||
+           (Processes::isPackaged(path) && contains(sessionPrograms, Path::lastComponent(path)));
+}
+
+bool SessionSurvey::isServiceManager(Pid pid) {
+    const Procfs::Stat* found = stat(pid);
+    return found && found->name == "systemd";
+}
+
+bool SessionSurvey::hasTerminal(Pid pid) {
+    return terminal(pid) != 0 && (isApp(pid) || !hasAncestorOnItsTerminal(pid, [&](Pid above) { return isApp(above); }));
+}
+
+const DesktopEntry* SessionSurvey::entry(Pid pid) {
+    auto& entry = known[pid].entry;
+    if (entry)
+        return *entry;
+    entry = installed->withExecutable(executable(pid));
+    for (const X11Window& window : displayState.windows) {
+        for (const std::string& className : window.classNames) {
+            if (!*entry && window.info.owner == pid)
+                entry = installed->withWindowClass(className);
+        }
+    }
+    return *entry;
+}
+
+bool SessionSurvey::isApp(Pid pid) {
+    const DesktopEntry* own = entry(pid);
+    return own && !isSessionPart(pid) &&
+           !hasAncestorOnItsTerminal(pid, [&](Pid above) { return entry(above) == own && !isSessionPart(above); });
+}
+
+bool SessionSurvey::belongsToApp(Pid pid, Pid app) {
+    std::vector<Pid> line = ancestors(pid);
+    line.insert(line.begin(), pid);
+    const auto head = std::ranges::find_if(line, [&](Pid member) { return isApp(member) || hasTerminal(member); });
+    return head != line.end() && *head == app;
+}

@@ -1,0 +1,60 @@
+#pragma once
+
+#include "platform/system/linux/DisplayState.h"
+#include "platform/system/linux/InstalledApps.h"
+#include "platform/system/linux/Procfs.h"
+
+#include <memory>
+#include <optional>
+#include <set>
+#include <unordered_map>
+#include <vector>
+
+/// Works out the place of processes in the user's session. It reads of each process only what a question needs, and
+/// only once, so its answers are those of one moment.
+class SessionSurvey {
+public:
+    explicit SessionSurvey(DisplayState displays);
+
+    const DisplayState& displays() const { return displayState; }
+
+    /// Null for a process that has gone.
+    const Procfs::Stat* stat(Pid pid);
+    ProcessIdentity identity(Pid pid);
+
+    /// Whether it is the desktop's own, or something that the desktop runs under, or has no readable executable.
+    bool isSessionPart(Pid pid);
+    bool isServiceManager(Pid pid);
+
+    /// The desktop's console is no terminal, and neither is the one that an app hands down to its children.
+    bool hasTerminal(Pid pid);
+
+    /// The entry that the process's executable or one of its windows matches; null when there is none.
+    const DesktopEntry* entry(Pid pid);
+
+    /// Whether it is the topmost process that matches its entry.
+    bool isApp(Pid pid);
+
+    /// Whether it is the app itself or one of the helpers it started.
+    bool belongsToApp(Pid pid, Pid app);
+
+private:
+    struct Known {
+        std::optional<std::optional<Procfs::Stat>> stat;
+        std::optional<std::string> executable;
+        std::optional<const DesktopEntry*> entry;
+    };
+
+    const std::string& executable(Pid pid);
+    std::uint32_t terminal(Pid pid);
+    std::vector<Pid> ancestors(Pid pid);
+    bool hasAncestorOnItsTerminal(Pid pid, const auto& test);
+    void findDesktopConsoles();
+    void findSessionTrunk();
+
+    DisplayState displayState;
+    std::shared_ptr<const InstalledApps> installed;
+    std::unordered_map<Pid, Known> known;
+    std::set<std::uint32_t> desktopConsoles;
+    std::set<Pid> trunk;
+};
