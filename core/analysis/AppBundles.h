@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/analysis/AppsReport.h"
 #include "core/scan/FileTree.h"
 
 #include <functional>
@@ -23,6 +24,8 @@ struct AppRecord {
     /// Derives the name and the two keys. An empty identifier counts as none.
     static AppRecord make(std::string path, std::optional<std::string> bundleID, std::optional<std::string> version,
                           std::optional<NodeId> node = {});
+
+    KnownApp known() const { return {path, name, bundleID}; }
 };
 
 /// /Applications and the one in the home folder.

@@ -34,7 +34,8 @@ struct Rule {
     SpaceCategory category;
 };
 
-std::vector<Rule> rules(const std::string& home);
+/// A later rule for the same path replaces an earlier one.
+std::vector<Rule> rules(const std::string& home, const std::string& trashFolder);
 
 /// Charges every byte of the tree to the category of the longest rule above it, and whatever lies at or below
 /// `developerPaths` to `developer`. The cost follows the rules, not the size of the tree.

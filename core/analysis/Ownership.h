@@ -36,10 +36,10 @@ private:
     using IDs = std::vector<std::string>;
 
     void addApp(const KnownApp& app);
-    void addFinding(const Finding& finding);
+    void addFinding(const Finding& finding, bool isSample);
     void addLibraryEntries(const FileTree& tree);
     void addHolder(const std::string& path, const IDs& ids);
-    bool isOrphaned(const Finding& finding) const;
+    bool isOrphaned(const Finding& finding, bool isSample) const;
     IDs idsOfAppNamed(std::string_view name) const;
     IDs idsByLibraryName(const std::string& path) const;
 

@@ -14,6 +14,9 @@ const std::string& configuration();
 /// Sorrelwick's own folder in `data`; whoever makes it gives it the mode 0700.
 const std::string& applicationSupport();
 
+/// Where the system keeps the home folders of its users.
+std::string homes();
+
 /// Reads the environment again, for tests and benchmarks that move to a temporary home.
 void reload();
 

@@ -1,5 +1,6 @@
 #include "platform/system/linux/InstalledApps.h"
 
+#include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/system/Files.h"
@@ -21,9 +22,9 @@ constexpr std::string_view programFolders[] = {"/usr/lib/", "/usr/lib64/"};
 std::vector<std::string> applicationFolders() {
     const char* shared = std::getenv("XDG_DATA_DIRS");
     std::vector<std::string> folders{UserFolders::data() + "/applications"};
-    for (const std::string_view folder : Strings::split(shared && *shared ? shared : "/usr/local/share:/usr/share", ':')) {
-        if (folder.starts_with('/'))
-            folders.push_back(Path::append(folder, "applications"));
+    for (const std::string_view folder :
+         Strings::split(shared && *shared ? shared : "/usr/local/share:/usr/share", ':')) {
+        if (folder.starts_with('/')) folders.push_back(Path::append(folder, "applications"));
     }
     return folders;
 }
@@ -36,11 +37,9 @@ void collect(const std::string& folder, const std::string& prefix, std::set<std:
     for (const std::string& name : names) {
         const std::string path = Path::append(folder, name);
         if (!RunningApps::isAppEntry(name)) {
-            if (prefix.empty())
-                collect(path, name + '-', met, entries);
+            if (prefix.empty()) collect(path, name + '-', met, entries);
         } else if (met.insert(prefix + name).second) {
-            if (auto entry = DesktopEntry::read(path))
-                entries.push_back(std::move(*entry));
+            if (auto entry = DesktopEntry::read(path)) entries.push_back(std::move(*entry));
         }
     }
 }
@@ -90,8 +89,8 @@ InstalledApps::InstalledApps(const std::vector<std::string>& folders) {
     for (const std::string& folder : folders)
         collect(folder, "", met, entries);
     // The first entry to claim a key keeps it. An app's main entry is in the menus and has the plainest command.
-    std::ranges::stable_sort(entries, {},
-                             [](const DesktopEntry& entry) { return std::pair(!entry.isInMenus, ownWords(entry).size()); });
+    std::ranges::stable_sort(
+        entries, {}, [](const DesktopEntry& entry) { return std::pair(!entry.isInMenus, ownWords(entry).size()); });
 
     for (std::size_t number = 0; number < entries.size(); ++number)
         byWindowClass.emplace(Strings::asciiLowercased(entries[number].windowClass), number);
@@ -105,17 +104,14 @@ void InstalledApps::indexProgram(std::size_t number) {
     const auto words = ownWords(entries[number]);
     // In "launcher run thing" the program is only the way to the app.
     const auto isOption = [](const std::string& word) { return word.starts_with('-'); };
-    if (words.empty() || !std::ranges::all_of(words.subspan(1), isOption))
-        return;
+    if (words.empty() || !std::ranges::all_of(words.subspan(1), isOption)) return;
     const auto found = Subprocess::find(words.front());
     const std::string program = found ? Files::realPath(*found).value_or("") : "";
-    if (program.empty() || ProgramLookup::runsOtherPrograms(program))
-        return;
+    if (program.empty() || ProgramLookup::runsOtherPrograms(program)) return;
 
     const std::string name(Path::lastComponent(words.front()));
     byWindowClass.emplace(Strings::asciiLowercased(name), number);
-    if (!entries[number].isInMenus)
-        return;
+    if (!entries[number].isInMenus) return;
     if (isScript(program))
         byScriptName.emplace(name, number);
     else
@@ -123,8 +119,7 @@ void InstalledApps::indexProgram(std::size_t number) {
 }
 
 const DesktopEntry* InstalledApps::withExecutable(const std::string& path) const {
-    if (const DesktopEntry* entry = entryAt(byExecutable, path))
-        return entry;
+    if (const DesktopEntry* entry = entryAt(byExecutable, path)) return entry;
     // Browsers are packaged as a script that starts the real program in a folder of the same name.
     for (const std::string_view folder : programFolders) {
         if (path.starts_with(folder) && !ProgramLookup::runsOtherPrograms(path)) {
@@ -133,6 +128,11 @@ const DesktopEntry* InstalledApps::withExecutable(const std::string& path) const
         }
     }
     return nullptr;
+}
+
+const DesktopEntry* InstalledApps::withID(std::string_view id) const {
+    return firstWhere(entries,
+                      [&](const DesktopEntry& entry) { return Strings::equalIgnoringAsciiCase(entry.id(), id); });
 }
 
 const DesktopEntry* InstalledApps::withWindowClass(const std::string& className) const {

@@ -22,6 +22,9 @@ public:
     /// `className` is in lower case. Null when there is none.
     const DesktopEntry* withWindowClass(const std::string& className) const;
 
+    /// By the name of its file, whatever the letter case. Null when there is none.
+    const DesktopEntry* withID(std::string_view id) const;
+
 private:
     using Index = std::map<std::string, std::size_t, std::less<>>;
 

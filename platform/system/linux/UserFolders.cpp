@@ -77,6 +77,10 @@ const std::string& applicationSupport() {
     return current().load()->applicationSupport;
 }
 
+std::string homes() {
+    return "/home";
+}
+
 void reload() {
     current() = read(current());
 }

@@ -1,0 +1,153 @@
+#include "core/analysis/Ownership.h"
+
+#include "core/analysis/TreeFindings.h"
+#include "core/cleanup/CleanupPlan.h"
+#include "core/text/Home.h"
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
+#include "platform/base/Unicode.h"
+#include "platform/system/Files.h"
+#include "platform/system/Subprocess.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+/// The folders of the Library that hold the user's synced files, whose names say nothing about apps.
+constexpr std::string_view syncedPlaces[] = {"CloudStorage", "Mobile Documents"};
+
+/// Searched before the user's search path, which an app started from the desktop hardly has.
+constexpr std::string_view toolFolders[] = {"/opt/homebrew/bin", "/usr/local/bin", "/usr/bin", "/bin",
+                                            "~/.local/bin",      "~/bin"};
+
+void insertSorted(std::vector<std::string>& sorted, const std::vector<std::string>& ids) {
+    for (const std::string& id : ids)
+        if (const auto place = std::ranges::lower_bound(sorted, id); place == sorted.end() || *place != id)
+            sorted.insert(place, id);
+}
+
+} // namespace
+
+Ownership::Ownership(const std::vector<Finding>& findings, const std::vector<InstalledApp>& apps,
+                     const std::vector<KnownApp>& known, const FileTree* tree, std::string home)
+    : home(std::move(home)) {
+    for (const KnownApp& app : known)
+        addApp(app);
+    for (const InstalledApp& app : apps)
+        addApp({app.path, app.name, app.bundleID});
+
+    const bool isSample = tree && tree->isDemo;
+    for (const Finding& finding : findings)
+        addFinding(finding, isSample);
+    for (const InstalledApp& app : apps)
+        for (const Finding& finding : app.data)
+            addFinding(finding, isSample);
+
+    if (tree && !isSample) addLibraryEntries(*tree);
+}
+
+Ownership::Owner Ownership::owner(const std::string& path) const {
+    Owner answer;
+    IDs found;
+    for (std::optional<std::string_view> step = path; step; step = CleanupPlan::parent(*step)) {
+        if (const auto* position = lookUp(findings, *step); position && !answer.finding)
+            answer.finding = allFindings[*position];
+        if (const IDs* listed = lookUp(findingIDs, *step)) appendAll(found, *listed);
+        if (const std::string* id = lookUp(appBundles, *step)) found.push_back(*id);
+    }
+    appendAll(found, idsByLibraryName(path));
+    if (const IDs* held = lookUp(inside, path)) appendAll(found, *held);
+    answer.bundleIDs = withoutRepeats(found);
+
+    if (const auto* position = lookUp(manualInside, path)) answer.manualInside = allFindings[*position];
+    return answer;
+}
+
+std::vector<std::string> Ownership::ids(std::string_view name) const {
+    const std::string* id = lookUp(installedIDs, idName(name));
+    return id ? IDs{*id} : idsOfAppNamed(name);
+}
+
+std::string Ownership::idName(std::string_view name) {
+    std::string lower = Unicode::lowercased(name);
+    for (std::string_view suffix : {".plist", ".savedstate", ".binarycookies"})
+        if (lower.ends_with(suffix)) lower.resize(lower.size() - suffix.size());
+    return lower;
+}
+
+bool Ownership::toolInstalled(const std::optional<std::string>& command) {
+    const auto words = command ? Strings::split(*command, ' ') : std::vector<std::string_view>();
+    if (words.empty() || words.front().contains('/')) return false;
+    const std::string tool(words.front());
+    const auto holdsTool = [&](std::string_view folder) {
+        return Files::isExecutableFile(Path::append(Home::expand(folder), tool));
+    };
+    return std::ranges::any_of(toolFolders, holdsTool) || Subprocess::find(tool);
+}
+
+void Ownership::addApp(const KnownApp& app) {
+    if (!app.bundleID) return;
+    const std::string& id = *app.bundleID;
+    if (appBundles.insert_or_assign(app.path, id).second) addHolder(app.path, {id});
+    installedIDs[Unicode::lowercased(id)] = id;
+    if (IDs& namesakes = appNames[Unicode::lowercased(app.name)]; !contains(namesakes, id)) namesakes.push_back(id);
+}
+
+void Ownership::addFinding(const Finding& finding, bool isSample) {
+    const std::size_t position = allFindings.size();
+    allFindings.push_back(finding);
+    const bool warnsFolders = finding.tier == Tier::manual && !isOrphaned(finding, isSample);
+
+    for (const std::string& path : finding.paths) {
+        findings.try_emplace(path, position);
+        if (!finding.bundleIDs.empty()) insertSorted(findingIDs[path], finding.bundleIDs);
+        addHolder(path, finding.bundleIDs);
+        if (warnsFolders)
+            for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder))
+                manualInside.try_emplace(std::string(*folder), position);
+    }
+}
+
+void Ownership::addLibraryEntries(const FileTree& tree) {
+    const auto add = [&](NodeId node, const IDs& owners) {
+        if (!owners.empty()) addHolder(tree.path(node), owners);
+        return !owners.empty();
+    };
+    if (appBundles.empty()) return;
+    for (NodeId folder : childrenAt(tree, home + "/Library")) {
+        if (contains(syncedPlaces, tree.nameBytes(folder))) continue;
+        for (NodeId item : tree.children(folder)) {
+            if (add(item, ids(tree.nameBytes(item)))) continue;
+            // A vendor's folder may hold the rest of an app's name, as in Google/Chrome.
+            for (NodeId product : tree.children(item))
+                add(product, idsOfAppNamed(fmt::format("{} {}", tree.nameBytes(item), tree.nameBytes(product))));
+        }
+    }
+}
+
+void Ownership::addHolder(const std::string& path, const IDs& ids) {
+    if (ids.empty()) return;
+    for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder))
+        insertSorted(inside[std::string(*folder)], ids);
+}
+
+/// Whether neither an app nor a tool is left to remove the finding with.
+bool Ownership::isOrphaned(const Finding& finding, bool isSample) const {
+    const auto isInstalled = [&](const std::string& id) { return installedIDs.contains(Unicode::lowercased(id)); };
+    return !finding.bundleIDs.empty() && std::ranges::none_of(finding.bundleIDs, isInstalled) &&
+           (isSample || !toolInstalled(finding.command));
+}
+
+Ownership::IDs Ownership::idsOfAppNamed(std::string_view name) const {
+    const IDs* namesakes = lookUp(appNames, Unicode::lowercased(name));
+    return namesakes ? *namesakes : IDs();
+}
+
+Ownership::IDs Ownership::idsByLibraryName(const std::string& path) const {
+    const std::vector<std::string_view> pieces =
+        Path::components(Strings::afterPrefix(path, home + "/Library/").value_or(""));
+    if (pieces.size() < 2 || contains(syncedPlaces, pieces[0])) return {};
+    IDs found = ids(pieces[1]);
+    if (pieces.size() > 2) appendAll(found, idsOfAppNamed(fmt::format("{} {}", pieces[1], pieces[2])));
+    return found;
+}

@@ -1,0 +1,191 @@
+#include "core/analysis/JunkAnalyzer.h"
+
+#include "core/analysis/AppsAnalyzer.h"
+#include "core/analysis/Breakdown.h"
+#include "core/analysis/SystemLeftovers.h"
+#include "core/findings/DemoData.h"
+#include "platform/base/Strings.h"
+#include "tests/core/analysis/AnalysisFixture.h"
+
+using namespace JunkAnalyzer;
+
+namespace {
+
+Report junkOf(const FileTree& tree) {
+    const AppsReport apps = AppsAnalyzer::analyze(tree, true);
+    StringSet leftoverPaths;
+    for (const Finding& finding : apps.leftovers.findings())
+        leftoverPaths.insert(finding.paths.at(0));
+    return analyze(tree, apps.apps, leftoverPaths, now);
+}
+
+/// One line per group: "logs: Crash reports*, Slack*", where a star marks what is recommended.
+std::vector<std::string> outline(const Report& report) {
+    return mapped(report.groups, [](const FindingGroup& group) {
+        const auto label = [](const Finding& finding) { return finding.title + (finding.recommended ? "*" : ""); };
+        return group.id + ": " + Strings::joined(mapped(group.findings(), label), ", ");
+    });
+}
+
+void writeOld(const std::string& file, std::int64_t bytes, double days) {
+    TemporaryHome::writeBytes(file, bytes);
+    TemporaryHome::setModified(file, daysAgo(days));
+}
+
+} // namespace
+
+TEST(JunkAnalyzer, TheSampleYieldsTheSameInEveryHome) {
+    // The last home is real, and holds what would change the result if it were read.
+    writeApp("Applications/PhotoMagic.app", "com.oldvendor.PhotoMagic");
+    TemporaryHome::write("Library/Application Support/MobileSync/Backup/00008110-001A2B3C4D5E/Info.plist",
+                         xmlPlist("<key>Device Name</key><string>Real</string>"));
+    std::optional<SpaceBreakdown> firstBreakdown;
+    for (const std::string& home : std::vector<std::string>{"/Users/u", "/home/u", "/root", TemporaryHome::path()}) {
+        SCOPED_TRACE(home);
+        TemporaryHome::pretendHomeIs(home);
+        const FileTree tree = DemoData::tree(home, now);
+        EXPECT_THAT(
+            outline(junkOf(tree)),
+            ElementsAre("app-caches: Spotify*, Google Chrome*, Slack*", "logs: Crash reports*, Slack*",
+                        "installers: Xcode_16.xip, Docker.dmg, Figma.dmg", "downloads: dataset-2022.zip",
+                        "screenshots: Screen Recording 2025-05-20 at 09.12.03.mov, Screenshot 2025-06-02 at "
+                        "16.40.55.png, Screenshot 2025-03-14 at 10.02.11.png",
+                        "devices: Backup of Device backup, Backup of Device backup", "mail: Mail attachment copies",
+                        "system-leftovers: Install macOS Sonoma, Deleted user accounts, Old macOS update downloads",
+                        "trash: Empty the Trash", "messages: Messages attachments"));
+
+        const AppsReport apps = AppsAnalyzer::analyze(tree, false);
+        ASSERT_EQ(apps.known.size(), 11u);
+        EXPECT_EQ(apps.apps[0].name, "Docker");
+        EXPECT_EQ(apps.apps[0].lastUsed, daysAgo(20));
+        EXPECT_THAT(titles(apps.leftovers.findings()), ElementsAre("App data", "Caches", "Settings"));
+
+        const SpaceBreakdown breakdown = Breakdown::compute(tree, {}, home);
+        EXPECT_EQ(breakdown.sorted().size(), allSpaceCategories.size());
+        EXPECT_EQ(breakdown, firstBreakdown.value_or(breakdown));
+        firstBreakdown = breakdown;
+    }
+}
+
+TEST(JunkAnalyzer, FindsTheJunkOfAMacHomeOnDisk) {
+    writeApp("Applications/Foo.app", "com.foo.app");
+    writeOld("Library/Caches/com.foo.app/data", 6 * MB, 1);
+    writeOld("Library/Caches/com.gone.app/data", 6 * MB, 1);
+    writeOld("Library/Logs/DiagnosticReports/crash", 2 * MB, 1);
+    writeOld("Downloads/Foo.dmg", 2 * MB, 21);
+    writeOld("Library/Application Support/MobileSync/Backup/1/Manifest.db", MB, 1);
+    TemporaryHome::write(
+        "Library/Application Support/MobileSync/Backup/1/Info.plist",
+        xmlPlist("<key>Device Name</key><string>Ada's phone</string><key>Product Name</key><string>iPhone 15</string>"
+                 "<key>Last Backup Date</key><date>" +
+                 Dates::iso8601(daysAgo(3)) + "</date>"));
+
+    const Report report = junkOf(*scanHome());
+    ASSERT_THAT(outline(report), ElementsAre("app-caches: Foo*", "logs: Crash reports*", "installers: Foo.dmg",
+                                             "devices: Backup of Ada's phone"));
+    const std::vector<Finding> findings = report.findings();
+    EXPECT_EQ(findings[0].id, "cache:" + TemporaryHome::path("Library/Caches/com.foo.app"));
+    EXPECT_EQ(findings[0].subtitle, "~/Library/Caches/com.foo.app");
+    EXPECT_EQ(findings[0].explanation, "Cached files Foo recreates when it needs them.");
+    EXPECT_EQ(findings[0].iconPath, TemporaryHome::path("Applications/Foo.app"));
+    EXPECT_EQ(findings[2].subtitle, "Downloaded 3 weeks ago");
+    EXPECT_EQ(findings[3].subtitle, "iPhone 15 · backed up 3 days ago");
+}
+
+TEST(JunkAnalyzer, FindsTheJunkOfALinuxHomeOnDisk) {
+    writeOld("Downloads/distro.iso", 2 * MB, 21);
+    writeOld("Downloads/talk.mkv", 2 * MB, 200);
+    writeOld("library/logs/reading.txt", 2 * MB, 200);
+    writeOld("Desktop/Screenshot 1.png", MB, 200);
+    writeOld(".local/share/Trash/files/old", MB, 1);
+    const auto tree = scanHome();
+
+    const Report report = junkOf(*tree);
+    ASSERT_THAT(outline(report),
+                ElementsAre("installers: distro.iso", "downloads: talk.mkv", "trash: Empty the Trash"));
+    const Finding trash = report.findings().back();
+    EXPECT_EQ(trash.action, CleanupAction::emptyTrash);
+    EXPECT_EQ(trash.subtitle, "1 item");
+    EXPECT_EQ(trash.date, std::nullopt);
+
+    const SpaceBreakdown breakdown = Breakdown::compute(*tree, {}, TemporaryHome::path());
+    EXPECT_THAT(mapped(breakdown.sorted(), &SpaceBreakdown::Share::category),
+                ElementsAre(SpaceCategory::documents, SpaceCategory::otherFiles, SpaceCategory::trash));
+}
+
+TEST(JunkAnalyzer, TiesCachesToAppsAndVendors) {
+    std::vector<TreeItem> items{{"Library/Caches/org.small.app/a", 5 * MB - 1},
+                                {"Library/Caches/org.plain.file", 9 * MB}};
+    for (const char* folder : {"com.foo.app.ShipIt", "org.gone.Tool.ShipIt", "FOO", "Mozilla", "Google/Chrome",
+                               "Google/Drive", "Google/AndroidStudio2024", "Com.Apple.Music", "Homebrew", "Unheard of"})
+        items.push_back({fmt::format("Library/Caches/{}/a", folder), 5 * MB});
+    const std::vector<Owner> outside{{"/G.app", "G", "com.google.drivefs"}};
+
+    const auto found =
+        appCaches(*homeTree(items), {{.name = "Foo", .bundleID = "com.foo.App", .path = "/Foo.app"}}, {}, outside);
+    const auto line = [](const Finding& finding) {
+        return fmt::format("{} [{}] {}", finding.title, Strings::joined(finding.bundleIDs, " "),
+                           finding.recommended ? *finding.iconPath : *finding.note);
+    };
+    EXPECT_THAT(
+        mapped(found, line),
+        ElementsAre("Foo update downloads [com.foo.App] /Foo.app", "Tool ShipIt [org.gone.Tool.ShipIt] No matching app",
+                    "FOO [com.foo.App] /Foo.app", "Mozilla [org.mozilla.firefox] No matching app",
+                    "Google Chrome [com.google.Chrome] No matching app", "Google Drive [com.google.drivefs] /G.app"));
+}
+
+TEST(JunkAnalyzer, KeepsToItsSizeAndAgeLimits) {
+    const auto tree = homeTree({{"Library/Logs/big.log", MB},
+                                {"Library/Logs/small.log", MB - 1},
+                                {"Library/Logs/JetBrains/a", MB},
+                                {"Library/Logs/partial/a", MB},
+                                {.path = "Library/Logs/partial/locked/", .flags = NodeFlags::unreadable},
+                                {"Downloads/old.DMG", MB, daysAgo(14) - 1},
+                                {"Downloads/recent.dmg", MB, daysAgo(14)},
+                                {"Downloads/folder.dmg/a", MB, daysAgo(180)},
+                                {"Downloads/undated", MB},
+                                {"Downloads/.hidden", MB},
+                                {"Downloads/small", MB - 1},
+                                {"Library/Application Support/MobileSync/Backup/empty/"},
+                                {"Library/Application Support/MobileSync/Backup/file", MB},
+                                {"Library/iTunes/iPad Software Updates/a", MB},
+                                {"Library/iTunes/iPod Software Updates/a", MB - 1},
+                                {"Music/iTunes/iTunes Media/Mobile Applications/a", 2 * MB},
+                                {"Library/Containers/com.apple.mail/Data/Library/Mail Downloads/a", MB - 1},
+                                {"Library/Messages/Attachments/a", 50 * MB},
+                                {".local/share/Trash/files/"}});
+
+    const Report report = junkOf(*tree);
+    EXPECT_THAT(outline(report), ElementsAre("logs: big.log*, partial", "installers: old.DMG", "downloads: undated",
+                                             "devices: Old iOS apps from iTunes, iPad software updates",
+                                             "messages: Messages attachments"));
+    EXPECT_FALSE(report.findings().back().isSelectable());
+}
+
+TEST(SystemLeftovers, ListsFixedPlacesThatAreLargeOrUnreadable) {
+    const auto tree = makeTree("/", {{"/cores/a", 10 * MB},
+                                     {"/Library/Updates/a", 50 * MB - 1},
+                                     {"/Users/Shared/Relocated Items/a", MB},
+                                     {.path = "/Users/Deleted Users/", .flags = NodeFlags::unreadable},
+                                     {"/Applications/Install macOS X.app/"},
+                                     {"/Applications/install macos.app/"}});
+    tree->isDemo = true;
+
+    const std::vector<Finding> found = SystemLeftovers::findings(*tree);
+    ASSERT_THAT(mapped(found, &Finding::id),
+                ElementsAre("macos-installer:/Applications/Install macOS X.app", "system:deleted-users",
+                            "system:Relocated Items", "system:cores"));
+    EXPECT_THAT(mapped(found, &Finding::allowsSelection), ElementsAre(true, false, false, false));
+    EXPECT_EQ(found[1].note, "Size unknown");
+}
+
+TEST(SystemLeftovers, CountsSnapshotsAndDatesThemByTheNewest) {
+    const std::vector<Date> dates = SystemLeftovers::snapshotDates(
+        "Snapshots for disk /:\ncom.apple.TimeMachine.2025-03-02-101500.local\n"
+        "com.apple.TimeMachine.garbled.local\ncom.apple.TimeMachine.2025-03-01-093000.local\n");
+    const std::vector<Finding> found = SystemLeftovers::findings({.installDataBytes = 0, .snapshots = dates});
+
+    ASSERT_THAT(mapped(found, &Finding::id), ElementsAre("system:install-data", "system:tm-snapshots"));
+    EXPECT_EQ(found[1].subtitle, "3 snapshots");
+    EXPECT_EQ(Dates::localText(*found[1].date, "%F %T"), "2025-03-02 10:15:00");
+}

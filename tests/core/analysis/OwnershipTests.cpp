@@ -1,0 +1,66 @@
+#include "core/analysis/Ownership.h"
+
+#include "tests/core/analysis/AnalysisFixture.h"
+
+#include <sys/stat.h>
+
+namespace {
+
+const std::vector<KnownApp> known{{"/Applications/Foo.app", "Foo", "com.foo.App"},
+                                  {"/Applications/Acme Draw.app", "Acme Draw", "com.acme.draw"}};
+
+} // namespace
+
+TEST(Ownership, KnowsAppsByBundleNameAndWhatAFolderHolds) {
+    const auto tree = makeTree(
+        "/u",
+        {{"Library/Preferences/COM.foo.app.plist"}, {"Library/Caches/Acme/Draw/a"}, {"Library/CloudStorage/Foo/a"}});
+    const Ownership ownership({}, {}, known, tree.get(), "/u");
+
+    const std::map<std::string, std::vector<std::string>> owners{{"/Applications/Foo.app/Contents/x", {"com.foo.App"}},
+                                                                 {"/Applications", {"com.acme.draw", "com.foo.App"}},
+                                                                 {"/u/Library/Logs/foo/x", {"com.foo.App"}},
+                                                                 {"/u/Library/Preferences", {"com.foo.App"}},
+                                                                 {"/u/Library/Caches/Acme/Draw/a", {"com.acme.draw"}},
+                                                                 {"/u/Library/Caches/Acme", {"com.acme.draw"}},
+                                                                 {"/u/Library/CloudStorage/Foo", {}},
+                                                                 {"/u/Library/CloudStorage", {}},
+                                                                 {"/u/Documents/Foo", {}},
+                                                                 {"/", {}}};
+    for (const auto& [path, ids] : owners)
+        EXPECT_EQ(ownership.owner(path).bundleIDs, ids) << path;
+}
+
+TEST(Ownership, TheNearestFirstFindingCoversAPath) {
+    const Ownership ownership({{.id = "outer", .paths = {"/u/a"}, .bundleIDs = {"x", "z"}},
+                               {.id = "first", .paths = {"/u/a/b"}, .bundleIDs = {"z"}},
+                               {.id = "second", .paths = {"/u/a/b"}, .bundleIDs = {"y"}}},
+                              {}, {}, nullptr, "/u");
+    const Ownership::Owner owner = ownership.owner("/u/a/b/c");
+    EXPECT_EQ(owner.finding.value().id, "first");
+    EXPECT_THAT(owner.bundleIDs, ElementsAre("y", "z", "x"));
+    EXPECT_FALSE(ownership.owner("/u").finding);
+    EXPECT_FALSE(Ownership().owner("/u/a").finding);
+}
+
+TEST(Ownership, AManualFindingWarnsItsFoldersWhileItsAppOrToolIsThere) {
+    const std::string tool = TemporaryHome::write("bin/own-tool");
+    ASSERT_EQ(chmod(tool.c_str(), 0700), 0);
+    const struct {
+        std::vector<std::string> bundleIDs;
+        std::optional<std::string> command;
+        bool warns;
+    } cases[] = {{{}, {}, true},
+                 {{"COM.foo.app"}, {}, true},
+                 {{"gone"}, "own-tool prune", true},
+                 {{"gone"}, "missing-tool prune", false},
+                 {{"gone"}, tool, false}};
+
+    for (const auto& row : cases) {
+        const Finding manual{
+            .paths = {"/u/a/b"}, .tier = Tier::manual, .command = row.command, .bundleIDs = row.bundleIDs};
+        const Ownership ownership({manual}, {}, known, nullptr, "/u");
+        EXPECT_EQ(ownership.owner("/u").manualInside.has_value(), row.warns) << &row - cases;
+        EXPECT_FALSE(ownership.owner("/u/a/b").manualInside);
+    }
+}
