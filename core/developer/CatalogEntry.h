@@ -61,9 +61,6 @@ struct CatalogEntry {
     /// The absolute folders the row speaks for, in its order, without a trailing "/*".
     std::vector<std::string> coveredPaths(const std::string& home) const;
 
-    /// Replaces a leading "~" component by `home`.
-    static std::string expand(std::string_view path, const std::string& home);
-
     /// The version in a name such as "iPhone15,2 17.1 (21B80)": what follows the first space when the name begins
     /// with a letter, else the whole name.
     static std::string_view versionPart(std::string_view name);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/developer/DeveloperSettings.h"
-#include "core/findings/Finding.h"
+#include "core/findings/Report.h"
 #include "core/scan/FileTree.h"
 
 #include <stop_token>

@@ -2,6 +2,7 @@
 
 #include <compare>
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -18,6 +19,9 @@ struct Version {
     static bool isPrereleaseWord(std::string_view word);
     /// Whether the text that follows a number, such as "-rc.1" or "a1", marks a prerelease.
     static bool isPrereleaseSuffix(std::string_view suffix);
+
+    /// The first numbers, or all, joined with dots.
+    std::string text(std::size_t mostParts = SIZE_MAX) const;
 
     /// Equality takes both fields, but the order takes only the numbers, a missing one counting as 0: 1.0, 1.0.0
     /// and 1.0-beta all differ, yet none comes before another.

@@ -1,0 +1,38 @@
+#include "core/developer/ToolFiles.h"
+
+#include "core/scan/PlaceGate.h"
+#include "core/scan/SmallFile.h"
+#include "core/text/Home.h"
+#include "platform/base/Json.h"
+#include "platform/base/PropertyList.h"
+#include "platform/system/Files.h"
+
+namespace ToolFiles {
+namespace {
+
+constexpr std::size_t largestText = 65'536;
+constexpr std::size_t largestDescription = 8'000'000;
+
+} // namespace
+
+std::optional<std::string> text(const std::string& path) {
+    return SmallFile::read(path, largestText);
+}
+
+std::optional<std::string> text(const FileTree& tree, NodeId node) {
+    return tree.has(node, NodeFlags::cloudOnly) ? std::nullopt : text(tree.path(node));
+}
+
+Value infoOfApp(const std::string& bundlePath) {
+    const auto resolution = PlaceGate::shared().resolve(bundlePath + "/Contents/Info.plist", Home::path());
+    if (!resolution.isPath()) return {};
+    const auto bytes = Files::read(resolution.path, largestDescription);
+    return bytes ? PropertyList::parse(*bytes).value_or(Value()) : Value();
+}
+
+Value json(const std::string& path) {
+    const auto contents = SmallFile::read(path, largestDescription);
+    return contents ? Json::parse(*contents).value_or(Value()) : Value();
+}
+
+} // namespace ToolFiles

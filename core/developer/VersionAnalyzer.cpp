@@ -1,0 +1,264 @@
+#include "core/developer/VersionAnalyzer.h"
+
+#include "core/developer/NodeFinding.h"
+#include "core/developer/PythonEnvironments.h"
+#include "core/developer/VersionNames.h"
+#include "core/developer/VersionPins.h"
+#include "core/scan/SmallFile.h"
+#include "core/text/Describe.h"
+#include "core/text/Format.h"
+#include "core/text/Home.h"
+#include "platform/base/Collections.h"
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
+
+#include <fmt/format.h>
+
+namespace VersionAnalyzer {
+namespace {
+
+constexpr std::int64_t smallestVersion = 1'000'000;
+constexpr std::size_t mostPinFiles = 2000;
+constexpr std::size_t mostEnvironments = 5000;
+constexpr std::size_t mostPathsShown = 3;
+
+/// Everything outside a tool's own files that may ask for one of its versions.
+struct Demand {
+    std::map<Language, std::vector<std::string>> globalPins;
+    VersionPins::Found projects;
+    PythonEnvironments::Found python;
+};
+
+/// The version that a link among the versions stands for: "3.11.9" for both "…/3.11.9" and "…/3.11.9/envs/mine".
+std::optional<std::string> linkedVersion(std::string_view target) {
+    auto components = Path::components(target);
+    if (const auto envs = std::find(components.rbegin(), components.rend(), "envs"); envs != components.rend())
+        components.erase(std::prev(envs.base()), components.end());
+    return components.empty() ? std::nullopt : std::optional<std::string>(components.back());
+}
+
+/// The versions that one tool has installed, and who needs each.
+class Installation {
+public:
+    Installation(const FileTree& tree, const std::string& home, const Manager& manager)
+        : tree(tree), home(home), manager(manager) {
+        for (std::string_view path : manager.containers) {
+            if (const auto folder = tree.node(Home::expand(path, home))) {
+                lastContainer = *folder;
+                for (NodeId child : tree.children(*folder))
+                    add(child);
+            }
+        }
+        needs.resize(entries.size());
+    }
+
+    bool offersChoice() const { return entries.size() >= manager.fewestVersions; }
+
+    void noteNeeds(const Demand& demand) {
+        if (manager.defaults && !tree.isDemo) noteDefaults(manager.defaults(home));
+        noteEnvironments(demand.python.environments);
+        if (!manager.language) return;
+
+        if (const auto* names = lookUp(demand.globalPins, *manager.language)) noteDefaults(*names);
+        if (const auto* pins = lookUp(demand.projects.pins, *manager.language))
+            for (const VersionPins::Pin& pin : *pins)
+                for (std::size_t position : positionsMeantBy(pin.value))
+                    needs[position].pinnedBy.push_back(pin.file);
+        if (demand.projects.incomplete.contains(*manager.language)) uncheckedKinds.push_back("version files");
+        if (manager.language == Language::python && !demand.python.complete)
+            uncheckedKinds.push_back("virtual environments");
+    }
+
+    FindingSection section() const {
+        const Entry* newest = newestWhere([](const Entry& entry) { return entry.parsed.isRelease; });
+        if (!newest) newest = newestWhere([](const Entry&) { return true; });
+
+        std::vector<Finding> findings;
+        for (std::size_t i = 0; i < entries.size(); ++i)
+            if (tree.size(entries[i].node) >= smallestVersion)
+                findings.push_back(finding(entries[i], needs[i], &entries[i] == newest));
+        sortLargestFirst(findings);
+        return {.id = fmt::format("versions:{}", manager.id),
+                .title = fmt::format("{} ({})", manager.label, manager.tool),
+                .subtitle = Format::path(tree.path(lastContainer)),
+                .findings = std::move(findings)};
+    }
+
+private:
+    struct Link {
+        std::string path;
+        std::optional<std::string> version;
+    };
+
+    struct Needs {
+        bool isDefault = false;
+        std::vector<std::string> pinnedBy;
+        std::vector<std::string> usedBy;
+    };
+
+    /// Why a version may or may not still be needed.
+    struct Remark {
+        std::optional<std::string> note;
+        std::string sentences;
+    };
+
+    void add(NodeId child) {
+        const std::string_view name = tree.nameBytes(child);
+        if (tree.has(child, NodeFlags::symlink)) {
+            const std::string path = tree.path(child);
+            if (const auto target = tree.isDemo ? std::nullopt : SmallFile::linkTarget(path))
+                links.push_back({path, linkedVersion(*target)});
+        } else if (tree.isDirectory(child) && !name.starts_with('.') && !isOneOf(name, {"current", "default"}) &&
+                   (!manager.childExtension || Path::extension(name) == manager.childExtension)) {
+            entries.push_back({child, std::string(name), parse(name, manager)});
+        }
+    }
+
+    std::vector<std::size_t> positionsMeantBy(const std::string& text) const {
+        auto positions = resolve(text, entries, manager);
+        if (!positions.empty()) return positions;
+        const Link* alias = firstWhere(links, [&](const Link& link) { return Path::lastComponent(link.path) == text; });
+        return alias && alias->version ? resolve(*alias->version, entries, manager) : positions;
+    }
+
+    void noteDefaults(const std::vector<std::string>& names) {
+        for (const std::string& name : names)
+            for (std::size_t position : positionsMeantBy(name))
+                needs[position].isDefault = true;
+    }
+
+    void noteEnvironments(const std::vector<PythonEnvironments::Environment>& environments) {
+        using PythonEnvironments::comparable;
+        for (std::size_t i = 0; i < entries.size(); ++i) {
+            std::vector<std::string> ownPaths{comparable(tree.path(entries[i].node))};
+            for (const Link& link : links)
+                if (link.version == entries[i].name) ownPaths.push_back(comparable(link.path));
+
+            for (const auto& [path, bases] : environments) {
+                const bool isMadeFromIt =
+                    std::ranges::find_first_of(bases, ownPaths, Path::isAtOrInside) != bases.end();
+                if (isMadeFromIt && !Path::isInside(comparable(path), ownPaths.front()))
+                    needs[i].usedBy.push_back(path);
+            }
+        }
+    }
+
+    /// The first of those with the greatest numbers; null when none passes the test.
+    template <class Test>
+    const Entry* newestWhere(Test test) const {
+        const Entry* newest = nullptr;
+        for (const Entry& entry : entries)
+            if (test(entry) && (!newest || entry.parsed.version > newest->parsed.version)) newest = &entry;
+        return newest;
+    }
+
+    const Entry* newerReleaseOfItsLine(const Parsed& own) const {
+        const std::size_t parts = manager.compatibleParts;
+        if (!manager.notesNewerRelease || !own.isRelease || own.version.parts.size() < parts) return nullptr;
+        return newestWhere([&, line = own.version.text(parts)](const Entry& entry) {
+            const Parsed& other = entry.parsed;
+            return other.isRelease && other.flavour == own.flavour && other.version > own.version &&
+                   other.version.text(parts) == line;
+        });
+    }
+
+    bool holdsEnvironments(NodeId folder) const {
+        const auto envs = tree.childIgnoringCase(folder, "envs");
+        return envs && !tree.children(*envs).empty();
+    }
+
+    std::string title(const Entry& entry) const {
+        return fmt::format("{} {}", manager.label, Strings::repairedUtf8(withoutChildExtension(entry.name, manager)));
+    }
+
+    std::string_view nothingNeedsIt() const {
+        if (manager.language == Language::python)
+            return uncheckedKinds.empty()
+                       ? "no version file or virtual environment in the scanned folders uses this one"
+                       : "none of the version files and virtual environments in the scanned folders that could be read "
+                         "uses this one";
+        return uncheckedKinds.empty()
+                   ? "no version file in the scanned folders asks for this one"
+                   : "none of the version files in the scanned folders that could be read asks for this one";
+    }
+
+    Remark remark(const Entry& entry, const Needs& need, bool isNewest) const {
+        if (const std::size_t count = need.usedBy.size())
+            return {count == 1 ? "Used by a virtual environment"
+                               : fmt::format("Used by {} virtual environments", count),
+                    fmt::format("These virtual environments were made from it and stop working without it: {}.",
+                                describePaths(need.usedBy, mostPathsShown))};
+        if (holdsEnvironments(entry.node))
+            return {"Has virtual environments", "Virtual environments live inside it and would be removed with it."};
+        if (const std::size_t count = need.pinnedBy.size())
+            return {count == 1 ? "Pinned by a project" : fmt::format("Pinned by {} projects", count),
+                    fmt::format("Projects ask for this version in {}.", describePaths(need.pinnedBy, mostPathsShown))};
+
+        const std::string comesBack = "Projects that need this exact version will ask you to install it again.";
+        if (isNewest) return {"Newest", comesBack};
+        if (const Entry* newer = newerReleaseOfItsLine(entry.parsed))
+            return {fmt::format("Newer {} release installed", entry.parsed.version.text(manager.compatibleParts)),
+                    fmt::format("{} is installed too, and {}. Projects in places the scan didn't cover may still need "
+                                "it, so it isn't selected for you.",
+                                title(*newer), nothingNeedsIt())};
+        if (entry.parsed.version.isPrerelease) return {"Pre-release", comesBack};
+        return {std::nullopt, comesBack};
+    }
+
+    Finding finding(const Entry& entry, const Needs& need, bool isNewest) const {
+        Finding finding = nodeFinding(tree, entry.node, "version:", title(entry));
+        const auto [note, sentences] =
+            need.isDefault ? Remark{"Default version", "It's the version you use by default, so it's kept."}
+                           : remark(entry, need, isNewest);
+        finding.note = note;
+        finding.explanation = fmt::format("Installed with {}. {}", manager.tool, sentences);
+        finding.allowsSelection = !need.isDefault;
+        if (need.isDefault) return finding;
+
+        finding.command = manager.uninstallCommand(entry.name);
+        if (!uncheckedKinds.empty())
+            *finding.explanation += fmt::format(" Some {} in the scanned folders couldn't be checked (there were too "
+                                                "many, or they couldn't be read), so one of them may still use it.",
+                                                describeList(uncheckedKinds));
+        return finding;
+    }
+
+    const FileTree& tree;
+    const std::string& home;
+    const Manager& manager;
+
+    NodeId lastContainer = FileTree::root;
+    std::vector<Entry> entries;
+    std::vector<Needs> needs; ///< Of the entry at the same position.
+    std::vector<Link> links;
+    /// The kinds of files that could not all be read, and so may need any version.
+    std::vector<std::string> uncheckedKinds;
+};
+
+Demand readDemand(const FileTree& tree, const std::string& home, const MarkerFiles& markers, std::stop_token stop) {
+    if (tree.isDemo) return {};
+    return {VersionPins::global(home), VersionPins::collect(tree, home, markers, mostPinFiles, stop),
+            PythonEnvironments::find(tree, markers, mostEnvironments, stop)};
+}
+
+} // namespace
+
+std::vector<FindingSection> sections(const FileTree& tree, const std::string& home, const MarkerFiles& markers,
+                                     std::stop_token stop) {
+    std::vector<FindingSection> result;
+    std::optional<Demand> demand;
+    for (const Manager& manager : managers()) {
+        if (stop.stop_requested()) return result;
+        Installation installation(tree, home, manager);
+        if (!installation.offersChoice()) continue;
+        if (!demand) demand = readDemand(tree, home, markers, stop);
+        installation.noteNeeds(*demand);
+        if (FindingSection section = installation.section(); !section.findings.empty())
+            result.push_back(std::move(section));
+    }
+    for (const auto& section : {homebrewOldVersions(tree), oldXcodes(tree)})
+        if (section) result.push_back(*section);
+    return result;
+}
+
+} // namespace VersionAnalyzer
