@@ -2,6 +2,7 @@
 
 #include "core/memory/MemoryHistoryPoint.h"
 #include "platform/base/SerialQueue.h"
+#include "platform/system/SystemClock.h"
 
 #include <functional>
 #include <mutex>
@@ -28,11 +29,10 @@ public:
     static constexpr const char* fileName = "MemoryHistory.json";
     /// The file in the application's data folder.
     static std::string defaultPath();
-    static Seconds continuousClock();
 
     /// Without a path the history lives in memory only. Samples recorded during a background load are kept.
     explicit MemoryHistory(std::optional<std::string> path = {}, bool loadInBackground = false,
-                           Clock clock = continuousClock, Loader loader = load);
+                           Clock clock = SystemClock::continuous, Loader loader = load);
 
     const std::optional<std::string> path;
 
@@ -56,7 +56,7 @@ public:
     /// The points that end after `since`, the minute being recorded included.
     Points points(Date since) const;
     /// Merges points in date order to one per `step`.
-    static Points downsample(const Points& points, Seconds step);
+    static Points downsample(std::span<const Point> points, Seconds step);
     static std::optional<MemoryHistorySummary> summary(std::span<const Point> points);
     /// Cuts points in date order into runs wherever recording paused.
     static std::vector<Points> segments(const Points& points);

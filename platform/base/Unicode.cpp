@@ -94,6 +94,11 @@ std::string capitalizedFirst(std::string_view text) {
     return uppercased(first).append(text.substr(first.size()));
 }
 
+std::string lowercasedFirst(std::string_view text) {
+    const std::string_view first = prefix(text, 1);
+    return lowercased(first).append(text.substr(first.size()));
+}
+
 std::string nfc(std::string_view text) {
     if (Strings::isAscii(text)) return std::string(text);
     return transformed(text, [](icu::UnicodeString& stretch) { normalize(stretch, icu::Normalizer2::getNFCInstance); });

@@ -13,6 +13,8 @@ std::string lowercased(std::string_view text);
 std::string uppercased(std::string_view text);
 /// With its first character in upper case and the rest as it is.
 std::string capitalizedFirst(std::string_view text);
+/// With its first character in lower case and the rest as it is.
+std::string lowercasedFirst(std::string_view text);
 /// The precomposed normal form.
 std::string nfc(std::string_view text);
 /// A form for searching, without letter case and accents.

@@ -70,3 +70,17 @@ private:
     std::variant<std::monostate, bool, std::int64_t, std::uint64_t, double, std::string, Array, Object, Moment, Data>
         value_;
 };
+
+/// What `decode` makes of each element; none when the value is no array or any element gives none.
+template <class Decode, class Element = typename std::invoke_result_t<Decode, const Value&>::value_type>
+std::optional<std::vector<Element>> decodeEach(const Value& array, Decode decode) {
+    if (!array.array()) return std::nullopt;
+    std::vector<Element> elements;
+    elements.reserve(array.array()->size());
+    for (const Value& stored : *array.array()) {
+        auto element = decode(stored);
+        if (!element) return std::nullopt;
+        elements.push_back(std::move(*element));
+    }
+    return elements;
+}

@@ -113,6 +113,9 @@ std::expected<void, Errno> writeAll(const FileDescriptor& file, std::string_view
 /// it, and the folder is synced. On failure the old file is untouched and nothing is left behind.
 std::expected<void, Errno> replace(const std::string& path, std::string_view bytes, std::uint32_t permissions = 0644);
 
+/// Renames a file durably; EEXIST when the new name is taken.
+std::expected<void, Errno> moveWithoutReplacing(const std::string& path, const std::string& newPath);
+
 /// A free name beside a file that can't be read: "History (unreadable 2025-03-01 09-30-05).json", in local time.
 std::string asidePath(const std::string& path, Date now);
 

@@ -73,13 +73,21 @@ std::string asidePath(const std::string& path, Date now) {
     return candidate;
 }
 
+std::expected<void, Errno> moveWithoutReplacing(const std::string& path, const std::string& newPath) {
+    int result = ::renameat2(AT_FDCWD, kernelPath(path), AT_FDCWD, kernelPath(newPath), RENAME_NOREPLACE);
+    // Not every file system can rename exclusively; there it has to do that the name was free a moment ago.
+    if (result < 0 && errno == EINVAL) {
+        if (exists(newPath)) return std::unexpected(Errno{EEXIST});
+        result = ::rename(kernelPath(path), kernelPath(newPath));
+    }
+    if (result < 0) return failure();
+    syncFolder(folderOf(newPath));
+    return {};
+}
+
 std::expected<std::string, Errno> setAside(const std::string& path, Date now) {
     const std::string aside = asidePath(path, now);
-    int result = ::renameat2(AT_FDCWD, kernelPath(path), AT_FDCWD, kernelPath(aside), RENAME_NOREPLACE);
-    // Not every file system can rename exclusively; the name was free a moment ago.
-    if (result < 0 && errno == EINVAL) result = ::rename(kernelPath(path), kernelPath(aside));
-    if (result < 0) return failure();
-    syncFolder(folderOf(path));
+    if (const auto moved = moveWithoutReplacing(path, aside); !moved) return std::unexpected(moved.error());
     return aside;
 }
 
