@@ -103,6 +103,10 @@ std::string relative(std::optional<Date> date, Date now) {
     return age < minute ? "Just now" : inLargestUnit(age, ageUnits) + " ago";
 }
 
+std::string dateAndTime(Date date) {
+    return Dates::localText(date, "%b %-d, %Y at %H:%M");
+}
+
 std::string duration(Seconds seconds) {
     return inLargestUnit(seconds, durationUnits);
 }

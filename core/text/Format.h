@@ -31,6 +31,9 @@ std::string percent(std::int64_t part, std::int64_t whole);
 /// "3 days ago"; "Just now" within the last minute and for the future, "Unknown" without a date.
 std::string relative(std::optional<Date> date, Date now);
 
+/// "Mar 1, 2025 at 09:30", in local time.
+std::string dateAndTime(Date date);
+
 /// Whole days, hours or minutes, rounded down and at least "1 minute".
 std::string duration(Seconds seconds);
 

@@ -106,6 +106,11 @@ public:
         changed_.notify();
         return value_;
     }
+    /// Changes the value in place with a function that answers whether it changed anything.
+    template <class Change>
+    void update(Change change) {
+        if (change(value_)) changed_.notify();
+    }
 
 private:
     T value_{};

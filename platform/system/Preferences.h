@@ -18,7 +18,6 @@ public:
     const Value& value(std::string_view key) const;
     /// Keeps the value for this run even when the file can't be written.
     void set(std::string_view key, Value value);
-    void remove(std::string_view key);
 
 private:
     void save();

@@ -1,0 +1,420 @@
+#pragma once
+
+#include "app/model/AppHost.h"
+#include "app/model/AppUse.h"
+#include "app/model/CheckState.h"
+#include "app/model/ScanResult.h"
+#include "app/model/Screen.h"
+#include "app/monitor/MemoryMonitor.h"
+#include "app/monitor/MonitorOwner.h"
+#include "core/cleanup/Cleaner.h"
+#include "core/cleanup/CleanupSelection.h"
+#include "core/cleanup/HistoryStore.h"
+#include "core/cleanup/OpenFiles.h"
+#include "core/scan/Permissions.h"
+#include "core/scan/Place.h"
+#include "core/scan/ScanProgress.h"
+#include "platform/base/Observed.h"
+#include "platform/base/Task.h"
+
+#include <set>
+
+class Workspace;
+
+/// A finding offered on the Review Cleanup screen, with the title of the screen it belongs to.
+struct Suggestion {
+    Finding finding;
+    std::string source;
+
+    bool operator==(const Suggestion&) const = default;
+};
+
+/// How far a move to the Trash, a put-back or a deletion has come.
+struct CleaningProgress {
+    std::int64_t done = 0;
+    std::int64_t total = 0;
+    std::string current;
+    std::string title;
+
+    bool operator==(const CleaningProgress&) const = default;
+};
+
+/// What the model works with. All of it must outlive the model.
+struct ModelServices {
+    MonitorServices monitor; ///< Its scheduler, preferences and launch arguments are the model's too.
+    Workspace& workspace;
+    AppHost& host;
+    /// Called off the main thread, and may block until the user has answered a prompt.
+    std::function<PlaceAccess(Place)> placeProber = PlaceAccessRequest::request;
+    std::function<bool()> fullDiskAccessCheck = Permissions::hasFullDiskAccess;
+};
+
+/// The one model of the application, which every screen reads and calls, on the main thread. All that a member
+/// function answers is observed just as the `Observed` members are, so a binding may simply call it.
+/// Destroying the model waits for nothing but the writing of the two histories.
+class AppModel : private MonitorOwner {
+    ModelServices services_;
+
+public:
+    enum class Phase { welcome, scanning, ready };
+
+    /// The privacy place that the system is asking about: number `index`, from 0, of `total`.
+    struct AccessRequest {
+        Place place;
+        int index = 0;
+        int total = 0;
+
+        bool operator==(const AccessRequest&) const = default;
+    };
+
+    /// What an action would have done, had test mode been off.
+    struct TestLogEntry {
+        Uuid id;
+        Date date = 0;
+        std::string action;
+        std::string detail;
+        std::optional<std::string> problem; ///< Why it would have failed.
+
+        bool operator==(const TestLogEntry&) const = default;
+    };
+
+    /// The verdicts on what some items contain.
+    struct ContentsSummary {
+        bool pending = false; ///< Some are still being worked out.
+        std::vector<std::string> blocked;
+        std::int64_t blockedBytes = 0;
+        std::vector<CleanupItem> warned;
+
+        bool operator==(const ContentsSummary&) const = default;
+    };
+
+    struct Restorable {
+        std::int64_t count = 0;
+        std::int64_t bytes = 0;
+
+        bool operator==(const Restorable&) const = default;
+    };
+
+    using SessionDone = std::function<void(const CleanupSession&)>;
+
+    /// The folder of the History. Whoever makes a model holds the `InstanceLock` of this folder first.
+    static std::string historyFolder(const LaunchArguments& arguments);
+
+    /// Loads the History, completing a cleanup that was cut short, and starts the memory monitor.
+    explicit AppModel(ModelServices services);
+    ~AppModel() override;
+
+    Scheduler& scheduler() const { return services_.monitor.scheduler; }
+    Workspace& workspace() const { return services_.workspace; }
+
+    // State that views read and write
+
+    Observed<Screen> screen = Screen::overview;
+    Observed<std::optional<std::string>> errorMessage;        ///< Shown in an alert.
+    Observed<std::optional<CleanupSession>> finishedSession;  ///< Shown in the result sheet.
+    Observed<std::optional<std::string>> historyNotice;       ///< What went wrong with the History before this start.
+    Observed<std::optional<LargeFileQuery>> largeFilesPreset; ///< From the Overview to Large & Old Files.
+    Observed<std::set<NodeId>> exploreSelection;
+    Observed<std::optional<std::string>> quickLookURL; ///< The path of the file being previewed.
+    Observed<std::vector<TestLogEntry>> testLog;       ///< Newest first, at most 500.
+
+    // State that views only read
+
+    Observed<Phase> phase = Phase::welcome;
+    Observed<std::vector<VolumeInfo>> volumes;
+    Observed<ScanTarget> target; ///< The one last scanned; sample data leaves it alone.
+    Observed<bool> hasFullDiskAccess;
+    Observed<ScanProgress> progress;
+    /// Null without a scan. It is replaced by each cleanup and analysis, and never changed in place.
+    Observed<std::shared_ptr<const ScanResult>> result;
+    Observed<std::optional<ScanTarget>> scanningTarget;
+    Observed<bool> loadingSample;
+    Observed<bool> scanReleased; ///< The result was let go while the window was closed.
+    Observed<bool> needsRescan;  ///< Something was put back, which the tree doesn't show.
+    Observed<CleanupSelection> selection;
+    Observed<std::vector<CleanupSession>> history; ///< Newest first.
+    Observed<std::optional<HistoryProblem>> historySaveProblem;
+    Observed<std::optional<CleaningProgress>> cleaning; ///< While it is set, no other run starts.
+    Observed<std::map<Place, PlaceAccess>> placeAccess;
+    Observed<std::optional<AccessRequest>> accessRequest;
+    Observed<NodeId> exploreNode = FileTree::root;
+    Observed<std::vector<NodeId>> exploreBack; ///< The most recent last, in both.
+    Observed<std::vector<NodeId>> exploreForward;
+    Observed<OpenFiles::ProgramsByPath> programsUsingSelection;
+    Observed<int> programsChanged; ///< Rises when an app has quit, and answers about programs may be out of date.
+
+    MemoryMonitor memory;
+
+    // The application (AppModel.cpp)
+
+    void refreshVolumes();
+    /// Opens the Memory screen, which needs no scan.
+    void showMemory();
+    /// Whether the result is the sample data, which has no real files behind it.
+    bool isSample() const;
+    /// Waits until the History is written.
+    void flushHistory();
+    /// Set by the application to put off quitting while `cleaning` is set; the host is told when the run has ended.
+    bool terminateWhenIdle = false;
+
+    // Test mode and settings (Settings.cpp). Each setter stores its value and carries out what the change implies.
+
+    const bool forcedTestMode;
+    const bool isSelfTest;
+    bool testMode() const { return forcedTestMode || storedTestMode_(); }
+    void setTestMode(bool isOn);
+    void logTest(std::string action, std::string detail, std::optional<std::string> problem) override;
+
+    AppearanceChoice appearance() const { return appearance_(); }
+    void setAppearance(AppearanceChoice choice);
+    DockMemoryDisplay dockDisplay() const { return dockDisplay_(); }
+    void setDockDisplay(DockMemoryDisplay display);
+    bool keepInMenuBar() const { return keepInMenuBar_(); }
+    void setKeepInMenuBar(bool keep);
+    int inactiveDays() const { return inactiveDays_(); }
+    void setInactiveDays(int days);
+    bool preselectRecommended() const { return preselectRecommended_(); }
+    void setPreselectRecommended(bool preselect);
+    const std::vector<std::string>& excludedPaths() const { return excludedPaths_(); }
+    void setExcludedPaths(std::vector<std::string> paths);
+    const std::set<Place>& enabledPlaces() const { return enabledPlaces_(); }
+    void setPlace(Place place, bool enabled);
+
+    /// Keeps the way to open the main window and bring it forward, and shows the menu-bar item if it is on.
+    void connectMenuBar(Job openWindow);
+    Job openMainWindow;
+
+    // Privacy places (PlaceProbe.cpp)
+
+    void refreshPlaces();
+    /// A place whose answer the user went to change in the system's settings; `refreshPlaces` probes it again.
+    std::optional<Place> placeToRecheck;
+    /// The folders that a scan of the target leaves out: the user's own choice, and the places that are closed.
+    std::set<std::string> exclusions(const ScanTarget& target) const;
+    /// The way into every scan of a real disk: lets the system ask its privacy questions first.
+    void prepareAndScan(ScanTarget target, bool thenScan = true);
+
+    // Scanning and analysing (Scanning.cpp)
+
+    std::vector<ScanTarget> scanTargets() const;
+    void cancelScan();
+    void loadDemo();
+    /// Takes an analysed scan as the current one, and ends any scan that is running.
+    void finishScan(ScanResult scanned);
+    /// Analyses the current tree again in the background.
+    void reanalyze(bool reselectProjects);
+
+    // The selection (Selection.cpp)
+
+    /// `source` is the title of the screen the user acted on.
+    void setSelected(const std::vector<Finding>& findings, bool selected, const std::string& source);
+    void deselect(const std::string& id);
+    void clearSelection();
+    CheckState checkState(const Finding& finding) const;
+    /// The finding as a cleanup treats it: with the apps that own it, and manual when it is or holds something manual.
+    Finding enriched(Finding finding) const;
+    /// None for sample data, and for a path that the scan doesn't hold.
+    std::optional<std::int64_t> scannedSize(const std::string& path) const;
+    /// These three are worked out once per change.
+    const std::vector<Suggestion>& suggestions() const { return suggestions_(); }
+    /// The chosen items as they will really be cleaned, with nested choices folded.
+    const std::vector<CleanupItem>& selectionState() const { return selectionState_(); }
+    std::int64_t selectedBytes() const { return selectedBytes_(); }
+
+    // Programs in use (ProgramsInUse.cpp). Answers may be five seconds old, and are empty for sample data.
+
+    std::vector<RunningApplication> runningAppsForSelection();
+    std::vector<RunningApplication> runningApps(const std::vector<CleanupItem>& items);
+    /// Fills `programsUsingSelection` in the background; without `again`, only if the chosen paths have changed.
+    void checkProgramsUsingSelection(bool again);
+    /// Each program once, by name. These two look at every process while the caller waits.
+    std::vector<OpenFiles::Program> programsUsing(const std::vector<std::string>& paths);
+    OpenFiles::ProgramsByPath programsUsingEach(const std::vector<std::string>& paths);
+    /// Asks the apps to quit, and doesn't wait for them.
+    void quit(const std::vector<RunningApplication>& apps);
+
+    // What chosen folders contain (ContentsChecks.cpp)
+
+    /// These two have what they don't know yet worked out in the background.
+    std::optional<SafetyVerdict> contentsVerdict(const std::string& path);
+    ContentsSummary contentsCheck(const std::vector<CleanupItem>& items);
+    SafetyVerdict contentsVerdictNow(const std::string& path);
+
+    // The window, Explore and the rest of the desktop (Navigation.cpp)
+
+    /// While the menu-bar item keeps the application running, a closed window lets the result go after 15 minutes.
+    void windowClosed();
+    void windowShown();
+    /// Shows a folder, or the folder of a file, on the Explore screen.
+    void explore(NodeId node, bool recordHistory = true);
+    void exploreGoBack();
+    void exploreGoForward();
+    void exploreGoUp();
+    /// These three do nothing for sample data.
+    void reveal(const std::string& path);
+    void open(const std::string& path);
+    void quickLook(const std::string& path);
+    void revealAll(const std::vector<std::string>& paths);
+    /// A command that isn't run is copied, and `errorMessage` says so.
+    void runInTerminal(const std::string& command, bool fromSampleData);
+
+    // Cleanups (CleanupRuns.cpp). With sample data shown, they do nothing unless the paths are `realFiles`.
+
+    void cleanNow(const std::vector<Finding>& findings, const std::string& source, bool realFiles = false,
+                  SessionDone then = {});
+    /// Cleans the items, or else the selection. The `refused` records join the session as they are.
+    void performCleanup(std::optional<std::vector<CleanupItem>> items = {}, bool realFiles = false,
+                        std::vector<CleanupRecord> refused = {}, SessionDone then = {});
+
+    // Background items (BackgroundItemRemoval.cpp)
+
+    /// Moves the files of the user's own launch agents to the Trash, then stops their jobs.
+    void removeBackgroundItems(const std::vector<BackgroundItem>& items);
+
+    // The Trash and the History (HistoryActions.cpp)
+
+    /// What emptying the Trash would delete although it could still be put back.
+    Restorable restorableInTrash() const;
+    /// Deletes for good what the session moved to the Trash.
+    void emptyTrash(Uuid sessionID);
+    void restore(Uuid recordID, Uuid sessionID);
+    void restoreAll(Uuid sessionID);
+    /// In test mode, only the test sessions.
+    void clearHistory();
+
+private:
+    struct PlannedCleanup;
+    template <class Answer>
+    struct Recent {
+        Seconds at = 0;
+        Answer answer;
+    };
+
+    // AppModel.cpp
+    Preferences& preferences() const { return services_.monitor.preferences; }
+    /// Null without a result, and for sample data.
+    std::shared_ptr<const FileTree> realTree() const;
+    void loadHistory();
+    void setResult(std::shared_ptr<const ScanResult> newResult);
+    bool isInTestMode() const override { return testMode(); }
+    bool runsSelfTest() const override { return isSelfTest; }
+    DockMemoryDisplay chosenDockDisplay() const override { return dockDisplay(); }
+    void showError(std::string message) override { errorMessage = std::move(message); }
+    void openMemoryScreen() override;
+
+    // Settings.cpp
+    void loadSettings();
+
+    // PlaceProbe.cpp
+    static bool targetIsInside(Place place, const ScanTarget& target);
+    std::vector<Place> placesToCheck(const ScanTarget& target) const;
+    Task<> probePlaces(std::vector<Place> places, ScanTarget target, bool thenScan);
+    Task<> probeInTurn(std::vector<Place> places, std::optional<Seconds> overlayDelay);
+    Task<> probe(Place place);
+    void recordAnswer(Place place, PlaceAccess answer);
+    void updatePlaceGate();
+
+    // Scanning.cpp
+    bool isBusy() const;
+    void startScan(const ScanTarget& target);
+    std::stop_token beginScan(std::optional<ScanTarget> target);
+    Task<> scan(ScanTarget target, int days, std::stop_token stop);
+    Task<> analyzeSample(int days, std::stop_token stop);
+    void endScan();
+    void selectRecommended();
+    void applyReanalysis(ScanResult analysed, bool reselectProjects);
+    void reselectProjectFindings(const Report& before, const Report& after);
+
+    // Selection.cpp
+    SizeOfPath scannedSizes() const;
+    void changeSelection(const std::function<void(CleanupSelection&)>& change);
+    Ownership buildOwnership() const;
+    std::vector<Suggestion> buildSuggestions() const;
+
+    // ProgramsInUse.cpp
+    std::vector<RunningApplication> appsUsedBy(const std::function<bool(const RunningApplication&)>& isUsed);
+    void watchForQuit(const OpenFiles::ProgramsByPath& holders);
+    void watchForQuit(const RunningApplication& app);
+    void pollWatchedApps();
+    void appQuit();
+    void refreshPrograms();
+
+    // ContentsChecks.cpp
+    Task<> checkContents();
+
+    // Navigation.cpp
+    void releaseScan();
+    void resetExplore();
+    void exploreStep(Observed<std::vector<NodeId>>& from, Observed<std::vector<NodeId>>& to);
+    void dropRemovedFromExplore();
+    void copyInstead(const std::string& command, std::string why);
+
+    // CleanupRuns.cpp
+    void refuseItemsOfOpenApps(PlannedCleanup& planned);
+    void simulateCleanup(PlannedCleanup planned, std::size_t plannedCount, const SessionDone& then);
+    void runCleanup(PlannedCleanup planned, SessionDone then);
+    void completeCleanup(const CleanupSession& session, const std::vector<CleanupItem>& items,
+                         const std::optional<HistoryProblem>& journalProblem, const SessionDone& then);
+    void markRemoved(const std::vector<std::string>& paths);
+    /// Sets `cleaning`, and returns the way for the run's thread to report its progress.
+    Cleaner::Progress beginCleaning(std::string title, std::size_t total);
+    void endCleaning();
+    void addToHistory(const CleanupSession& session);
+    void saveHistory(bool endingJournal, bool retiringJournal = false);
+    void quitIfWaiting();
+
+    // BackgroundItemRemoval.cpp
+    Task<> stopRemovedItems(std::vector<BackgroundItem> items);
+
+    // HistoryActions.cpp
+    const CleanupSession* realSession(Uuid id) const;
+    std::optional<std::string> nestedProblem(const CleanupRecord& record, const std::set<Uuid>& batch) const;
+    void putBack(const CleanupSession& session, const std::set<Uuid>& batch);
+    void runRestore(const CleanupSession& session, std::vector<std::size_t> positions);
+    void changeRecords(Uuid sessionID, std::function<std::vector<CleanupRecord>()> work);
+    void finishHistoryChange(Uuid sessionID, std::vector<CleanupRecord> records);
+
+    /// Shared with a running cleanup, which writes the journal.
+    const std::shared_ptr<HistoryStore> historyStore_;
+
+    Observed<bool> storedTestMode_;
+    Observed<AppearanceChoice> appearance_;
+    Observed<DockMemoryDisplay> dockDisplay_;
+    Observed<bool> keepInMenuBar_;
+    Observed<int> inactiveDays_;
+    Observed<bool> preselectRecommended_;
+    Observed<std::vector<std::string>> excludedPaths_;
+    Observed<std::set<Place>> enabledPlaces_;
+
+    std::set<Place> confirmedPlaces_; ///< Found readable in this run. A saved yes alone never opens the gate.
+    bool preparingScan_ = false;
+
+    // Stopping one of these both ends its background work early and drops whatever that still sends.
+    std::stop_source scanRun_;
+    std::stop_source analysisRun_;
+    // What background work sends counts only while the number of its run is the current one.
+    int programsRun_ = 0;
+    int cleaningRun_ = 0;
+
+    Derived<Ownership> ownership_{[this] { return buildOwnership(); }};
+    Derived<std::vector<Suggestion>> suggestions_{[this] { return buildSuggestions(); }};
+    Derived<std::vector<CleanupItem>> selectionState_{[this] { return selection->plan(scannedSizes()); }};
+    Derived<std::int64_t> selectedBytes_{[this] { return sumOf(selectionState(), &CleanupItem::bytes); }};
+    Derived<AppUse> selectionUse_{[this] { return AppUse::of(selectionState(), ownership_()); }};
+
+    std::optional<std::vector<std::string>> programsCheckedFor_;
+    std::map<std::vector<std::string>, Recent<OpenFiles::ProgramsByPath>> recentPrograms_;
+    std::optional<Recent<std::vector<RunningApplication>>> recentApps_;
+    std::vector<RunningApplication> watchedApps_;
+    Timer quitPoll_;
+    Timer programsRefresh_;
+
+    Observed<StringMap<SafetyVerdict>> contents_;
+    StringMap<SafetyVerdict> contentsWorkedOut_; ///< Those asked for at once, which no view waits for.
+    StringSet contentsQueue_;
+    bool isCheckingContents_ = false;
+
+    Timer releaseTimer_;
+    Lifetime lifetime_;
+    TaskScope tasks_;
+};

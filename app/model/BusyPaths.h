@@ -1,0 +1,22 @@
+#pragma once
+
+#include "core/cleanup/Cleaner.h"
+#include "core/cleanup/OpenFiles.h"
+
+/// Keeping a cleanup away from what programs hold open. Callable from any thread.
+namespace BusyPaths {
+
+/// Why a path that these programs hold open was skipped.
+std::string inUseMessage(const std::vector<OpenFiles::Program>& programs);
+
+struct Split {
+    std::vector<CleanupItem> free;   ///< The items, or what is left of them.
+    std::vector<CleanupRecord> busy; ///< One failed record for each path that a program holds.
+};
+/// Looks at every process, now.
+Split splitByOpenFiles(const std::vector<CleanupItem>& items, const Cleaner::Sizes& sizes);
+
+/// The paths that the items would move to the Trash, in order.
+std::vector<std::string> pathsToMove(const std::vector<CleanupItem>& items);
+
+} // namespace BusyPaths

@@ -1,0 +1,154 @@
+#include "app/model/AppModel.h"
+
+#include "core/text/Format.h"
+#include "core/text/Home.h"
+#include "platform/base/Path.h"
+#include "platform/system/Files.h"
+#include "platform/system/TrashFolder.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+bool isTrashed(const CleanupRecord& record) {
+    return record.outcome == CleanupRecord::Outcome::trashed;
+}
+
+bool isRestored(const CleanupRecord& record) {
+    return record.outcome == CleanupRecord::Outcome::restored;
+}
+
+template <class Sessions>
+auto* sessionWithID(Sessions& sessions, Uuid id) {
+    return firstWhere(sessions, [&](const CleanupSession& session) { return session.id == id; });
+}
+
+} // namespace
+
+const CleanupSession* AppModel::realSession(Uuid id) const {
+    const CleanupSession* session = sessionWithID(history(), id);
+    return session && !session->isTest ? session : nullptr;
+}
+
+AppModel::Restorable AppModel::restorableInTrash() const {
+    const std::string trash = TrashFolder::ofHome(Home::path());
+    Restorable restorable;
+    for (const CleanupSession& session : history()) {
+        if (session.isTest) continue;
+        for (const CleanupRecord& record : session.records) {
+            if (!record.isInTrash() || !Path::isInside(*record.trashedPath, trash)) continue;
+            ++restorable.count;
+            // A stored size may be anything.
+            restorable.bytes += std::clamp<std::int64_t>(record.bytes, 0, INT64_MAX - restorable.bytes);
+        }
+    }
+    return restorable;
+}
+
+void AppModel::emptyTrash(Uuid sessionID) {
+    const CleanupSession* session = realSession(sessionID);
+    if (!session) return;
+    const std::vector<CleanupRecord> trashed = filtered(session->records, isTrashed);
+    if (testMode()) {
+        for (const CleanupRecord& record : trashed)
+            logTest(fmt::format("Delete {} from the Trash", record.title),
+                    Format::path(record.trashedPath.value_or("")), Cleaner::preflightDeleteFromTrash(record));
+    } else if (!cleaning() && !trashed.empty()) {
+        const auto report = beginCleaning("Deleting from the Trash…", trashed.size());
+        changeRecords(sessionID,
+                      [records = session->records, report] { return Cleaner::deleteFromTrash(records, report); });
+    }
+}
+
+void AppModel::restore(Uuid recordID, Uuid sessionID) {
+    const CleanupSession* session = realSession(sessionID);
+    if (session && contains(mapped(session->records, &CleanupRecord::id), recordID)) putBack(*session, {recordID});
+}
+
+void AppModel::restoreAll(Uuid sessionID) {
+    const CleanupSession* session = realSession(sessionID);
+    if (!session) return;
+    std::set<Uuid> batch;
+    for (const CleanupRecord& record : session->records)
+        if (isTrashed(record)) batch.insert(record.id);
+    if (!batch.empty()) putBack(*session, batch);
+}
+
+void AppModel::putBack(const CleanupSession& session, const std::set<Uuid>& batch) {
+    if (testMode()) {
+        for (const CleanupRecord& record : session.records) {
+            if (!batch.contains(record.id)) continue;
+            const auto problem = Cleaner::preflightRestore(record);
+            logTest("Put back " + record.title, Format::path(record.originalPath),
+                    problem ? problem : nestedProblem(record, batch));
+        }
+        return;
+    }
+    if (cleaning()) return;
+
+    std::vector<CleanupRecord>& records = sessionWithID(history.edit(), session.id)->records;
+    std::vector<std::size_t> positions;
+    for (std::size_t position = 0; position < records.size(); ++position) {
+        if (!batch.contains(records[position].id)) continue;
+        if (auto problem = nestedProblem(records[position], batch))
+            records[position].message = std::move(problem);
+        else
+            positions.push_back(position);
+    }
+    // A folder goes back before what was inside it.
+    std::ranges::stable_sort(positions, {},
+                             [&](std::size_t position) { return records[position].originalPath.size(); });
+    if (positions.empty())
+        saveHistory(/*endingJournal=*/false);
+    else
+        runRestore(session, std::move(positions));
+}
+
+std::optional<std::string> AppModel::nestedProblem(const CleanupRecord& record, const std::set<Uuid>& batch) const {
+    const std::string parent(Path::parent(record.originalPath));
+    if (Files::exists(parent)) return std::nullopt;
+    for (const CleanupSession& session : history()) {
+        if (session.isTest) continue;
+        for (const CleanupRecord& other : session.records)
+            if (isTrashed(other) && Path::isAtOrInside(parent, other.originalPath) && !batch.contains(other.id))
+                return fmt::format("It was inside “{}”, which is in the Trash too. Put that back first.", other.title);
+    }
+    return std::nullopt;
+}
+
+void AppModel::runRestore(const CleanupSession& session, std::vector<std::size_t> positions) {
+    const auto report = beginCleaning("Putting back…", positions.size());
+    changeRecords(session.id, [records = session.records, positions = std::move(positions), report]() mutable {
+        int done = 0;
+        for (const std::size_t position : positions) {
+            report(done++, static_cast<int>(positions.size()), records[position].title);
+            records[position] = Cleaner::restore(std::move(records[position]));
+        }
+        return std::move(records);
+    });
+}
+
+void AppModel::changeRecords(Uuid sessionID, std::function<std::vector<CleanupRecord>()> work) {
+    runInBackground(scheduler(), std::move(work),
+                    lifetime_.guard([this, sessionID](std::vector<CleanupRecord> records) {
+                        finishHistoryChange(sessionID, std::move(records));
+                    }));
+}
+
+void AppModel::finishHistoryChange(Uuid sessionID, std::vector<CleanupRecord> records) {
+    endCleaning();
+    if (CleanupSession* session = sessionWithID(history.edit(), sessionID)) {
+        session->records = std::move(records);
+        if (std::ranges::any_of(session->records, isRestored)) needsRescan = true;
+        if (finishedSession() && finishedSession()->id == sessionID) finishedSession = *session;
+    }
+    saveHistory(/*endingJournal=*/false);
+    quitIfWaiting();
+}
+
+void AppModel::clearHistory() {
+    if (cleaning()) return;
+    const bool isDryRun = testMode();
+    std::erase_if(history.edit(), [&](const CleanupSession& session) { return session.isTest || !isDryRun; });
+    saveHistory(/*endingJournal=*/false, /*retiringJournal=*/!isDryRun);
+}

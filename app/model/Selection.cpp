@@ -1,0 +1,116 @@
+#include "app/model/AppModel.h"
+
+#include "core/text/Home.h"
+
+namespace {
+
+void makeManual(Finding& finding) {
+    finding.tier = Tier::manual;
+    finding.allowsSelection = false;
+}
+
+void deferTo(const Finding& owner, Finding& finding) {
+    makeManual(finding);
+    if (!finding.command) finding.command = owner.command;
+    if (!finding.note) finding.note = "Remove with its app";
+    if (owner.explanation) finding.explanation = owner.explanation;
+}
+
+void markAsHolding(const Finding& manual, Finding& finding) {
+    makeManual(finding);
+    finding.note = "Holds " + manual.title;
+    finding.explanation = "It holds " + manual.title +
+                          ", which is removed with its own app or command, not by moving it to the Trash. " +
+                          manual.explanation.value_or("");
+}
+
+/// Items plus paths. A change that only adds or only takes away always shows in it, which spares a comparison.
+std::size_t extent(const CleanupSelection& selection) {
+    return sumOf(selection.items(), [](const auto& entry) { return 1 + entry.second.paths.size(); });
+}
+
+} // namespace
+
+void AppModel::changeSelection(const std::function<void(CleanupSelection&)>& change) {
+    selection.update([&](CleanupSelection& chosen) {
+        const std::size_t before = extent(chosen);
+        change(chosen);
+        return extent(chosen) != before;
+    });
+}
+
+void AppModel::setSelected(const std::vector<Finding>& findings, bool selected, const std::string& source) {
+    changeSelection([&](CleanupSelection& chosen) {
+        if (selected)
+            chosen.select(mapped(findings, [this](const Finding& finding) { return enriched(finding); }), source);
+        else
+            chosen.deselect(findings, scannedSizes());
+    });
+}
+
+void AppModel::deselect(const std::string& id) {
+    selection.edit().remove(id);
+}
+
+void AppModel::clearSelection() {
+    selection.edit().removeAll();
+}
+
+CheckState AppModel::checkState(const Finding& finding) const {
+    const CleanupItem* item = lookUp(selection->items(), finding.id);
+    if (item && item->paths.size() < finding.paths.size()) return CheckState::mixed;
+    return selection->isSelected(finding) ? CheckState::on : CheckState::off;
+}
+
+std::optional<std::int64_t> AppModel::scannedSize(const std::string& path) const {
+    return scannedSizes()(path);
+}
+
+SizeOfPath AppModel::scannedSizes() const {
+    return [tree = realTree()](const std::string& path) -> std::optional<std::int64_t> {
+        const auto node = tree ? tree->node(path) : std::nullopt;
+        return node ? std::optional(tree->size(*node)) : std::nullopt;
+    };
+}
+
+Ownership AppModel::buildOwnership() const {
+    if (!result()) return {{}, {}, {}, nullptr, Home::path()};
+    const ScanResult& scanned = *result();
+    std::vector<Finding> findings = scanned.developer.findings();
+    appendAll(findings, scanned.junk.findings());
+    appendAll(findings, scanned.apps.leftovers.findings());
+    return {findings, scanned.apps.apps, scanned.apps.known, scanned.tree.get(), Home::path()};
+}
+
+Finding AppModel::enriched(Finding finding) const {
+    if (isSample() || finding.action == CleanupAction::emptyTrash || finding.paths.empty()) return finding;
+
+    const auto owners = mapped(finding.paths, [this](const std::string& path) { return ownership_->owner(path); });
+    for (const Ownership::Owner& owner : owners)
+        for (const std::string& id : owner.bundleIDs)
+            if (!contains(finding.bundleIDs, id)) finding.bundleIDs.push_back(id);
+    if (!finding.allowsSelection) return finding;
+
+    const auto& covering = owners.front().finding;
+    const auto* holder = firstWhere(owners, [](const Ownership::Owner& owner) { return bool(owner.manualInside); });
+    if (owners.size() == 1 && covering && covering->id != finding.id && covering->tier == Tier::manual)
+        deferTo(*covering, finding);
+    else if (holder && holder->manualInside->id != finding.id)
+        markAsHolding(*holder->manualInside, finding);
+    return finding;
+}
+
+std::vector<Suggestion> AppModel::buildSuggestions() const {
+    std::vector<Suggestion> offered;
+    const auto offer = [&](std::vector<Finding> findings, Screen source) {
+        for (Finding& finding : findings)
+            if (finding.allowsSelection) offered.push_back({std::move(finding), Screens::title(source)});
+    };
+    if (const auto& scanned = result()) {
+        offer(scanned->developer.findings(), Screen::developer);
+        offer(scanned->junk.findings(), Screen::junk);
+        offer(scanned->apps.leftovers.findings(), Screen::apps);
+        offer(mapped(scanned->largeFiles, &LargeItem::finding), Screen::largeFiles);
+    }
+    return offered;
+}
