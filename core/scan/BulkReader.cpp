@@ -11,7 +11,7 @@
 namespace BulkReader {
 namespace {
 
-constexpr std::size_t bufferSize = 256 * 1024;
+constexpr std::size_t bufferSize = 64 * 1024;
 
 NodeFlags flagsOf(const FolderEntry& entry, std::uint64_t folderDevice) {
     const FileStatus& status = entry.status;

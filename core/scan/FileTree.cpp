@@ -10,7 +10,7 @@
 namespace {
 
 constexpr NodeId noParent = 0xFFFF'FFFF;
-constexpr std::size_t typicalNameLength = 20;
+constexpr std::size_t typicalNameLength = 32;
 constexpr std::size_t longestPackageExtension = 24;
 
 constexpr std::string_view knownPackageExtensions[] = {
@@ -29,45 +29,66 @@ bool marksPackage(std::string_view extension) {
 
 } // namespace
 
+void FileTree::forEachColumn(auto action) {
+    const auto forEach = [&](auto&... columns) { (action(columns), ...); };
+    forEach(shape->nameOffset, shape->nameLength, shape->parentIndex, shape->firstChild, shape->childCount,
+            shape->modified, allocated, logical, descendants, flagBits);
+}
+
 FileTree::FileTree(std::string path, std::string name, std::size_t capacity)
     : rootPath(std::move(path)), rootName(std::move(name)), scanDate(Dates::now()), shape(std::make_shared<Shape>()) {
-    reserve(capacity);
-    appendNode(noParent, 0, {.flags = NodeFlags::directory});
+    shape->nameBytes.reserve(capacity * typicalNameLength);
+    forEachColumn([capacity](auto& column) {
+        column.reserve(capacity);
+        column.push_back({});
+    });
+    shape->parentIndex[root] = noParent;
+    flagBits[root] = NodeFlags::directory;
 }
 
 FileTree FileTree::copy() const {
     return FileTree(*this);
 }
 
-void FileTree::reserve(std::size_t capacity) {
-    const auto reserveEach = [capacity](auto&... arrays) { (arrays.reserve(capacity), ...); };
-    reserveEach(shape->nameOffset, shape->nameLength, shape->parentIndex, shape->firstChild, shape->childCount,
-                shape->modified, allocated, logical, descendants, flagBits);
-    shape->nameBytes.reserve(capacity * typicalNameLength);
-}
-
-void FileTree::appendNode(NodeId parent, std::size_t nameBase, const PendingEntry& entry) {
-    shape->nameOffset.push_back(static_cast<std::uint32_t>(nameBase + entry.nameStart));
-    shape->nameLength.push_back(static_cast<std::uint16_t>(entry.nameLength));
-    shape->parentIndex.push_back(parent);
-    shape->firstChild.push_back(0);
-    shape->childCount.push_back(0);
-    shape->modified.push_back(entry.modified);
-    allocated.push_back(entry.allocated);
-    logical.push_back(entry.logical);
-    descendants.push_back(0);
-    flagBits.push_back(entry.flags);
-}
-
 NodeId FileTree::appendChildren(NodeId folder, std::span<const PendingEntry> entries, std::string_view names) {
-    const NodeId first = count();
-    const std::size_t nameBase = shape->nameBytes.size();
-    shape->nameBytes.insert(shape->nameBytes.end(), names.begin(), names.end());
-    shape->firstChild[folder] = first;
-    shape->childCount[folder] = static_cast<std::uint32_t>(entries.size());
-    for (const PendingEntry& entry : entries)
-        appendNode(folder, nameBase, entry);
-    return first;
+    const Claim claimed = claim(folder, entries.size(), names.size());
+    fill(claimed, entries, names);
+    return claimed.first;
+}
+
+bool FileTree::hasRoomFor(std::size_t nodes, std::size_t nameByteCount) const {
+    // The columns always grow together, so one answers for all.
+    return count() + nodes <= flagBits.capacity() &&
+           shape->nameBytes.size() + nameByteCount <= shape->nameBytes.capacity();
+}
+
+FileTree::Claim FileTree::claim(NodeId folder, std::size_t nodes, std::size_t nameByteCount) {
+    const Claim claimed{folder, count(), shape->nameBytes.size()};
+    forEachColumn([&](auto& column) { column.resize(claimed.first + nodes); });
+    shape->nameBytes.resize(claimed.nameBase + nameByteCount);
+    return claimed;
+}
+
+void FileTree::fill(const Claim& claimed, std::span<const PendingEntry> entries, std::string_view names) {
+    // Through `data`, because a checked subscript would read the size that another thread's claim is changing.
+    names.copy(shape->nameBytes.data() + claimed.nameBase, names.size());
+    shape->firstChild.data()[claimed.folder] = claimed.first;
+    shape->childCount.data()[claimed.folder] = static_cast<std::uint32_t>(entries.size());
+
+    NodeId node = claimed.first;
+    for (const PendingEntry& entry : entries) {
+        shape->nameOffset.data()[node] = static_cast<std::uint32_t>(claimed.nameBase + entry.nameStart);
+        shape->nameLength.data()[node] = static_cast<std::uint16_t>(entry.nameLength);
+        shape->parentIndex.data()[node] = claimed.folder;
+        shape->firstChild.data()[node] = 0;
+        shape->childCount.data()[node] = 0;
+        shape->modified.data()[node] = entry.modified;
+        allocated.data()[node] = entry.allocated;
+        logical.data()[node] = entry.logical;
+        descendants.data()[node] = 0;
+        flagBits.data()[node] = entry.flags;
+        ++node;
+    }
 }
 
 void FileTree::finalizeTotals() {
@@ -169,7 +190,7 @@ bool FileTree::pathPrecedes(NodeId a, NodeId b) const {
     if (isAncestor(a, b)) return true;
 
     // Lift both to the siblings at which their paths part. Of two parents, the higher numbered is never the ancestor.
-    const std::vector<NodeId>& parents = shape->parentIndex;
+    const Column<NodeId>& parents = shape->parentIndex;
     NodeId x = a;
     NodeId y = b;
     while (parents[x] != parents[y]) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/scan/Column.h"
 #include "core/scan/HardLinkGroups.h"
 #include "core/scan/NodeFlags.h"
 #include "platform/base/Date.h"
@@ -161,6 +162,19 @@ public:
     NodeId appendChildren(NodeId folder, std::span<const PendingEntry> entries, std::string_view names);
     void addFlags(NodeId node, NodeFlags added) { flagBits[node] |= added; }
 
+    /// The nodes and name bytes set apart for one listing.
+    struct Claim {
+        NodeId folder = root;
+        NodeId first = root;
+        std::size_t nameBase = 0;
+    };
+
+    /// `appendChildren` in two steps, for builders with several threads. Claims are made one at a time. Any number of
+    /// threads may fill theirs meanwhile, except during a claim that the tree has no room for, which moves its arrays.
+    bool hasRoomFor(std::size_t nodes, std::size_t nameByteCount) const;
+    Claim claim(NodeId folder, std::size_t nodes, std::size_t nameByteCount);
+    void fill(const Claim& claimed, std::span<const PendingEntry> entries, std::string_view names);
+
     /// Records the nodes as links to one file: `linkHoldingBytes` keeps the bytes, the others become duplicates.
     void countOnce(std::span<const NodeId> links);
     /// The link outside every "node_modules" folder whose path sorts first; if all are inside one, the first of those.
@@ -174,13 +188,13 @@ public:
 private:
     /// What no removal changes, and so all copies of a finished tree share.
     struct Shape {
-        std::vector<std::uint32_t> nameOffset;
-        std::vector<std::uint16_t> nameLength;
-        std::vector<NodeId> parentIndex;
-        std::vector<NodeId> firstChild;
-        std::vector<std::uint32_t> childCount;
-        std::vector<std::uint32_t> modified;
-        std::vector<char> nameBytes;
+        Column<std::uint32_t> nameOffset;
+        Column<std::uint16_t> nameLength;
+        Column<NodeId> parentIndex;
+        Column<NodeId> firstChild;
+        Column<std::uint32_t> childCount;
+        Column<std::uint32_t> modified;
+        Column<char> nameBytes;
         HardLinkGroups hardLinks;
 
         std::mutex nameIndexLock;
@@ -189,8 +203,7 @@ private:
 
     FileTree(const FileTree&) = default;
 
-    void reserve(std::size_t capacity);
-    void appendNode(NodeId parent, std::size_t nameBase, const PendingEntry& entry);
+    void forEachColumn(auto action);
 
     const std::vector<NodeId>& nameIndex(NodeId folder) const;
     std::span<const NodeId> namesAlike(std::string_view name, NodeId folder) const;
@@ -202,10 +215,10 @@ private:
     void refreshScanMarks(NodeId removedNode);
 
     std::shared_ptr<Shape> shape;
-    std::vector<std::int64_t> allocated;
-    std::vector<std::int64_t> logical;
-    std::vector<std::uint32_t> descendants;
-    std::vector<NodeFlags> flagBits;
+    Column<std::int64_t> allocated;
+    Column<std::int64_t> logical;
+    Column<std::uint32_t> descendants;
+    Column<NodeFlags> flagBits;
     /// Per folder, how many of its children are `notFullyScanned`; no entry for none.
     std::unordered_map<NodeId, std::uint32_t> unseenChildren;
 };

@@ -25,7 +25,7 @@ struct FolderListing {
 struct FolderContents {
     std::vector<PendingEntry> entries;
     std::string names;
-    std::vector<char> buffer; ///< Room for the system's raw records.
+    Column<char> buffer; ///< Room for the system's raw records.
 
     void clear() {
         entries.clear();

@@ -13,6 +13,7 @@
 namespace {
 
 constexpr std::size_t mostTopLevelEntries = 8;
+constexpr std::size_t crowdedFolder = 65'536;
 
 FileIdentity identityOf(const PendingEntry& entry) {
     return {entry.device, entry.fileID};
@@ -41,6 +42,9 @@ ScanContext::ScanContext(FileTree& emptyTree, const ScanOptions& options, const 
 
 void ScanContext::work() {
     Visit visit;
+    // Room that is never used costs nothing, while growing into a crowded folder copies and touches much.
+    visit.contents.entries.reserve(crowdedFolder);
+    visit.contents.names.reserve(crowdedFolder * 32);
     std::vector<WorkItem> subfolders;
     while (std::optional<WorkItem> next = queue.pop()) {
         visit.folder = std::move(*next);
@@ -114,23 +118,28 @@ NodeFlags ScanContext::failureFlags(const Visit& visit) const {
 
 NodeId ScanContext::record(Visit& visit) {
     const NodeFlags failure = failureFlags(visit);
-    const std::vector<PendingEntry>& entries = visit.contents.entries;
+    const FolderContents& contents = visit.contents;
 
-    const std::scoped_lock guard(lock);
+    std::unique_lock guard(lock);
     if (failure != NodeFlags::none) {
-        if (visit.folder.depth == 0 && entries.empty()) rootFailure = visit.listing.error;
+        if (visit.folder.depth == 0 && contents.entries.empty()) rootFailure = visit.listing.error;
         tree.addFlags(visit.folder.node, failure);
         ++counters.unreadableFolders;
     }
     dropLinkedFolders(visit);
-    const NodeId firstChild = tree.appendChildren(visit.folder.node, entries, visit.contents.names);
-    countBytes(visit, firstChild);
+    if (!tree.hasRoomFor(contents.entries.size(), contents.names.size())) waitForFilling();
+    const FileTree::Claim claimed = tree.claim(visit.folder.node, contents.entries.size(), contents.names.size());
+    count(visit, claimed.first);
 
-    counters.unreadableFolders += visit.refusedSubfolders;
-    counters.items += std::ssize(entries);
-    ++counters.folders;
-    counters.currentPath = visit.folder.path;
-    return firstChild;
+    // Writing to fresh memory is the slow part, so the workers do it side by side.
+    const std::shared_lock whileFilling(filling);
+    guard.unlock();
+    tree.fill(claimed, contents.entries, contents.names);
+    return claimed.first;
+}
+
+void ScanContext::waitForFilling() const {
+    const std::scoped_lock alone(filling);
 }
 
 void ScanContext::dropLinkedFolders(Visit& visit) {
@@ -149,7 +158,12 @@ void ScanContext::dropLinkedFolders(Visit& visit) {
     });
 }
 
-void ScanContext::countBytes(const Visit& visit, NodeId firstChild) {
+void ScanContext::count(const Visit& visit, NodeId firstChild) {
+    counters.unreadableFolders += visit.refusedSubfolders;
+    counters.items += std::ssize(visit.contents.entries);
+    ++counters.folders;
+    counters.currentPath = visit.folder.path;
+
     const bool isRoot = visit.folder.depth == 0;
     if (isRoot) topBytes.resize(tree.count());
 
@@ -171,6 +185,7 @@ bool ScanContext::isFurtherLink(const PendingEntry& entry, NodeId node) {
 
 ScanProgress ScanContext::snapshot() const {
     const std::scoped_lock guard(lock);
+    waitForFilling();
     std::vector<NodeId> largest(std::min(mostTopLevelEntries, topBytes.size()));
     const auto bytesUnder = [this](NodeId node) { return topBytes[node]; };
     std::ranges::partial_sort_copy(NodeRange(0, static_cast<NodeId>(topBytes.size())), largest, std::greater{},

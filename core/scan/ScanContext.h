@@ -8,6 +8,7 @@
 #include <map>
 #include <mutex>
 #include <set>
+#include <shared_mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -53,7 +54,8 @@ private:
 
     NodeId record(Visit& visit);
     void dropLinkedFolders(Visit& visit);
-    void countBytes(const Visit& visit, NodeId firstChild);
+    void waitForFilling() const;
+    void count(const Visit& visit, NodeId firstChild);
     bool isFurtherLink(const PendingEntry& entry, NodeId node);
 
     const FolderSource& source;
@@ -63,6 +65,9 @@ private:
     /// The mounts and subvolumes that are entered because they are part of the startup disk.
     const std::map<FileIdentity, std::string> startupParts;
     FolderOpener opener;
+
+    /// Shared by the workers that are filling their claims in the tree. Only taken while holding `lock`.
+    mutable std::shared_mutex filling;
 
     mutable std::mutex lock; ///< Guards all below.
     FileTree& tree;

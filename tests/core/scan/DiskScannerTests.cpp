@@ -266,6 +266,27 @@ TEST(DiskScanner, EntersAHardLinkedFolderOnce) {
     EXPECT_EQ(flagsAt(*tree, ".vol"), directory | excluded | notFullyScanned);
 }
 
+TEST(DiskScanner, ManyWorkersOutgrowTheReservedRoomWithoutLosingAnEntry) {
+    constexpr int fanOut = 64;
+    const FolderSource source{
+        .read =
+            [](const std::string& folder, FolderOpener*, FolderContents& contents) {
+                const bool holdsFiles = std::ranges::count(folder, '/') == 3;
+                for (int index = 0; index < fanOut; ++index) {
+                    const std::string name = std::to_string(index);
+                    contents.entries.push_back(
+                        {contents.names.size(), name.size(), holdsFiles ? none : directory, holdsFiles ? 1 : 0});
+                    contents.names += name;
+                }
+                return FolderListing{};
+            },
+    };
+    const auto tree = scan("/made-up", {.workerCount = 8}, nullptr, source);
+    EXPECT_EQ(tree->size(FileTree::root), fanOut * fanOut * fanOut);
+    for (NodeId node = 0; node < tree->count(); node += 97)
+        EXPECT_EQ(tree->node(tree->path(node)), node);
+}
+
 TEST(DiskScanner, EntersNoMountNotEvenABindMount) {
     withPrivateMounts([] {
         const std::string file = writeBytes("r/real/file", 10'000);
