@@ -1,0 +1,294 @@
+#include "core/cleanup/CleanupJson.h"
+#include "core/cleanup/HistoryStore.h"
+#include "platform/base/Json.h"
+#include "platform/base/Strings.h"
+#include "tests/core/cleanup/CleanupFixtures.h"
+#include "tests/support/OrdinaryUser.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+#include <signal.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+
+using namespace testing;
+using TemporaryHome::exists;
+using TemporaryHome::makeFolder;
+using TemporaryHome::path;
+
+namespace {
+
+using Sessions = std::vector<CleanupSession>;
+
+constexpr const char* historyFile = "h/History.json";
+constexpr const char* journalFile = "h/Cleanup in progress.jsonl";
+
+std::string contentsOf(std::string_view file) {
+    return TemporaryHome::read(file).value_or("(missing)");
+}
+
+CleanupSession sessionAt(Date date, std::size_t records = 1) {
+    return {.date = date, .records = std::vector<CleanupRecord>(records)};
+}
+
+std::string header(const CleanupSession& session) {
+    return R"({"date":")" + Dates::iso8601(session.date) + R"(","id":")" + session.id.text() + "\"}\n";
+}
+
+std::string recordLines(const CleanupSession& session) {
+    std::string lines;
+    for (const CleanupRecord& record : session.records)
+        lines += Json::compact(CleanupJson::write(record)) + '\n';
+    return lines;
+}
+
+std::string endLine(const CleanupSession& session) {
+    return R"({"ended":")" + session.id.text() + "\"}\n";
+}
+
+class History : public Test {
+protected:
+    HistoryStore store{path(historyFile)};
+};
+
+TEST_F(History, HasItsStoredFormToTheKey) {
+    const Uuid id = Uuid::parse("0a1b2c3d-0000-4000-8000-00000000000f").value();
+    const CleanupRecord full{id,         "T", "/a", "/t/a",    1,   Outcome::partlyDeleted, "M", -2,
+                             UINT64_MAX, "V", 3,    INT64_MAX, "/r"};
+    const Sessions sessions{{.id = id, .date = 1'740'821'400, .records = {{.id = id, .originalPath = "/b"}, full}}};
+    ASSERT_EQ(store.save(sessions), std::nullopt);
+
+    EXPECT_EQ(contentsOf(historyFile), Strings::replaced(R"([
+  {
+    "date" : "2025-03-01T09:30:00Z",
+    "id" : "ID",
+    "isTest" : false,
+    "records" : [
+      {
+        "bytes" : 0,
+        "id" : "ID",
+        "originalPath" : "\/b",
+        "outcome" : "failed",
+        "title" : ""
+      },
+      {
+        "bytes" : 1,
+        "id" : "ID",
+        "message" : "M",
+        "originalPath" : "\/a",
+        "outcome" : "partlyDeleted",
+        "resolvedOriginalPath" : "\/r",
+        "title" : "T",
+        "trashedCreated" : 9223372036854775807,
+        "trashedDevice" : -2,
+        "trashedFileSize" : 3,
+        "trashedInode" : 18446744073709551615,
+        "trashedPath" : "\/t\/a",
+        "trashedVolume" : "V"
+      }
+    ],
+    "wasCutShort" : false
+  }
+])",
+                                                         "ID", "0A1B2C3D-0000-4000-8000-00000000000F"));
+    EXPECT_EQ(store.load(), sessions);
+    EXPECT_EQ(store.keptAside(), std::nullopt);
+
+    const CleanupItem item{"id", "T", {"/a"}, 1, Tier::review, "S", CleanupAction::emptyTrash, {"b"}, "/icon"};
+    EXPECT_EQ(CleanupJson::readItem(CleanupJson::write(item)), item);
+}
+
+TEST_F(History, AnUnreadableFileIsMovedAside) {
+    EXPECT_THAT(store.load(), IsEmpty());
+    EXPECT_FALSE(exists("h"));
+
+    for (const char* bytes : {"", "[{", "{}"}) {
+        TemporaryHome::write(historyFile, bytes);
+        EXPECT_THAT(store.load(), IsEmpty());
+        EXPECT_THAT(store.keptAside().value(), AllOf(HasSubstr("/h/History (unreadable 2"), EndsWith(".json")));
+        EXPECT_EQ(store.save({sessionAt(1)}), std::nullopt);
+        EXPECT_EQ(contentsOf(*store.keptAside()), bytes);
+    }
+}
+
+TEST_F(History, APartlyReadableFileIsUsedAndCopiedAside) {
+    ASSERT_EQ(store.save({sessionAt(60, 2), sessionAt(0)}), std::nullopt);
+    std::string damaged = contentsOf(historyFile);
+    damaged.replace(damaged.find("failed"), 1, "m");
+    TemporaryHome::write(historyFile, damaged);
+    EXPECT_THAT(mapped(store.load(), &CleanupSession::unreadableRecords), ElementsAre(1, 0));
+    EXPECT_EQ(contentsOf(store.keptAside().value()), damaged);
+
+    TemporaryHome::write(historyFile, R"([null, {"id": ")" + Uuid::random().text() +
+                                          R"(", "date": "2025-03-01T09:30:00Z", "records": [], "isTest": null}])");
+    EXPECT_THAT(store.load(), SizeIs(1));
+    EXPECT_TRUE(store.keptAside());
+}
+
+TEST_F(History, WhatCannotBeSetAsideIsNeverWrittenOver) {
+    asOrdinaryUser([&] {
+        TemporaryHome::write(historyFile, "garbage");
+        chmod(path("h").c_str(), 0500);
+        EXPECT_THAT(store.load(), IsEmpty());
+        EXPECT_EQ(store.beginJournal(sessionAt(1)), HistoryProblem::from(Errno{EACCES}));
+
+        chmod(path("h").c_str(), 0700);
+        EXPECT_EQ(store.save({}), HistoryProblem{"the saved History couldn't be read, so it isn't written over"});
+        EXPECT_EQ(contentsOf(historyFile), "garbage");
+    });
+}
+
+TEST_F(History, AFullDiskLeavesTheOldFileAndTheJournal) {
+    withPrivateMounts([&] {
+        ASSERT_EQ(mount("none", makeFolder("h").c_str(), "tmpfs", 0, "size=8k"), 0);
+        const Sessions old{sessionAt(1)};
+        const CleanupSession running = sessionAt(2, 100);
+        ASSERT_EQ(store.save(old), std::nullopt);
+        ASSERT_EQ(store.beginJournal(running), std::nullopt);
+        const auto problems = mapped(running.records, [&](const auto& record) { return store.journal(record); });
+        const HistoryProblem full{"the disk is full"};
+        EXPECT_EQ(problems.back(), full);
+        EXPECT_EQ(store.save({running, old[0]}), full);
+
+        HistoryStore next(path(historyFile));
+        const Sessions completed = next.load();
+        EXPECT_EQ(next.loadProblem(), full);
+        ASSERT_THAT(completed, ElementsAre(_, old[0]));
+        EXPECT_THAT(completed[0].records,
+                    SizeIs(std::ranges::count(problems, false, &std::optional<HistoryProblem>::has_value)));
+        EXPECT_THAT(namesIn(path("h")), ElementsAre("Cleanup in progress.jsonl", "History.json"));
+    });
+}
+
+TEST_F(History, TheJournalLivesUntilAllItHoldsIsSaved) {
+    CleanupSession session = sessionAt(60);
+    session.records[0].originalPath = "/caf\xE9";
+    EXPECT_EQ(store.journal(session.records[0]), HistoryProblem{"the record of this cleanup wasn't started"});
+    ASSERT_EQ(store.beginJournal(session), std::nullopt);
+    ASSERT_EQ(store.journal(session.records[0]), std::nullopt);
+
+    store.saveInBackground({session}, false, true);
+    store.saveInBackground({}, true, false);
+    store.flush();
+    EXPECT_EQ(contentsOf(journalFile), header(session) + recordLines(session) + endLine(session));
+
+    std::optional<HistoryProblem> problem = HistoryProblem{"not called"};
+    store.saveInBackground({session}, false, false, [&](auto result) { problem = result; });
+    store.flush();
+    EXPECT_EQ(problem, std::nullopt);
+    EXPECT_FALSE(exists(journalFile));
+
+    TemporaryHome::write(journalFile, "garbage");
+    EXPECT_EQ(store.save({}), std::nullopt);
+    EXPECT_TRUE(exists(journalFile));
+    store.saveInBackground({}, false, true);
+    store.flush();
+    EXPECT_FALSE(exists(journalFile));
+}
+
+TEST_F(History, AJournalThatWasTamperedWithStopsTheCleanup) {
+    TemporaryHome::makeLink(journalFile, TemporaryHome::write("victim"));
+    EXPECT_TRUE(store.beginJournal(sessionAt(1)));
+    EXPECT_EQ(contentsOf("victim"), "");
+
+    std::filesystem::remove(path(journalFile));
+    ASSERT_EQ(store.beginJournal(sessionAt(1)), std::nullopt);
+    std::filesystem::rename(path("victim"), path(journalFile));
+    const HistoryProblem removed{"the record of this cleanup was removed while it ran"};
+    EXPECT_EQ(store.journal({}), removed);
+    EXPECT_EQ(store.journal({}), removed);
+
+    std::filesystem::remove(path(journalFile));
+    makeFolder(journalFile);
+    store.load();
+    EXPECT_EQ(store.loadProblem(), HistoryProblem{"the record of a cleanup that was cut short couldn't be read"});
+}
+
+TEST_F(History, LoadingCompletesItFromTheJournal) {
+    const CleanupSession newest = sessionAt(500), whole = sessionAt(100, 3), ended = sessionAt(50);
+    const CleanupSession idle = sessionAt(600, 0);
+    CleanupSession cut = sessionAt(300, 2), headerOnly = sessionAt(200, 0), partial = whole;
+    partial.records.resize(1);
+    ASSERT_EQ(store.save({newest, partial}), std::nullopt);
+    TemporaryHome::write(journalFile, header(whole) + recordLines(whole) + header(ended) + recordLines(ended) +
+                                          endLine(ended) + "\n" + header(idle) + endLine(idle) + header(headerOnly) +
+                                          header(cut) + recordLines(cut));
+
+    cut.wasCutShort = headerOnly.wasCutShort = true;
+    const Sessions expected{newest, cut, headerOnly, whole, ended};
+    EXPECT_EQ(store.load(), expected);
+    EXPECT_THAT(store.cutShort(), ElementsAre(headerOnly, cut));
+    EXPECT_THAT(namesIn(path("h")), ElementsAre("History.json"));
+    EXPECT_EQ(store.load(), expected);
+    EXPECT_THAT(store.cutShort(), IsEmpty());
+}
+
+TEST_F(History, ATornLineCostsNothingElse) {
+    const CleanupSession headless = sessionAt(0), next = sessionAt(60);
+    TemporaryHome::write(journalFile, recordLines(headless) + R"({"bytes":1,"id)");
+    ASSERT_EQ(store.beginJournal(next), std::nullopt);
+    ASSERT_EQ(store.journal(next.records[0]), std::nullopt);
+    const std::string bytes = contentsOf(journalFile);
+
+    HistoryStore restarted(path(historyFile));
+    EXPECT_THAT(mapped(restarted.load(), &CleanupSession::records), ElementsAre(headless.records, next.records));
+    EXPECT_THAT(restarted.keptAside().value(), HasSubstr("/Cleanup in progress (unreadable "));
+    EXPECT_EQ(contentsOf(*restarted.keptAside()), bytes);
+    EXPECT_FALSE(exists(journalFile));
+}
+
+/// Runs a journalled cleanup in a child process, and kills it a moment after it reached the given item.
+void killCleanup(const Texts& folders, const std::string& history, int atItem, int microsecondsLater) {
+    int reached[2];
+    ASSERT_EQ(pipe(reached), 0);
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        HistoryStore store(history);
+        Cleaner::run({itemOf(folders)}, {}, anyContents,
+                     {.begin = [&] { return store.beginJournal(sessionAt(1, 0)); },
+                      .recorded = [&](const CleanupRecord& record) { return store.journal(record); },
+                      .progress = [&](int done, int, const std::string&) { done == atItem&& close(reached[1]); }});
+        _exit(0);
+    }
+    close(reached[1]);
+    char byte = 0;
+    EXPECT_EQ(read(reached[0], &byte, 1), 0);
+    close(reached[0]);
+    usleep(microsecondsLater);
+    kill(child, SIGKILL);
+    waitpid(child, nullptr, 0);
+}
+
+TEST(KilledCleanup, LosesNoItemAndAtMostTheRecordInFlight) {
+    for (int round = 0; round < 40; ++round) {
+        SCOPED_TRACE(round);
+        Texts folders;
+        for (int number = 0; number < 20; ++number) {
+            folders.push_back(path(std::to_string(number) + "/cache"));
+            TemporaryHome::write(folders.back() + "/origin", folders.back());
+        }
+        killCleanup(folders, path(historyFile), round % 10, round * 23);
+
+        Texts inTrash;
+        for (const std::string& name : namesIn(trashFiles())) {
+            inTrash.push_back(contentsOf(trashFiles() + '/' + name + "/origin"));
+            EXPECT_THAT(contentsOf(trashInfo() + '/' + name + ".trashinfo"),
+                        HasSubstr("Path=" + inTrash.back() + '\n'));
+        }
+        for (const std::string& folder : folders)
+            EXPECT_NE(exists(folder + "/origin"), contains(inTrash, folder));
+
+        const Sessions history = HistoryStore(path(historyFile)).load();
+        ASSERT_THAT(history, ElementsAre(Field(&CleanupSession::wasCutShort, true)));
+        EXPECT_THAT(inTrash.size() - history[0].records.size(), AnyOf(0u, 1u));
+        for (const auto& record : history[0].records)
+            EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+
+        std::filesystem::remove_all(path("h"));
+        std::filesystem::remove_all(trashFiles());
+    }
+}
+
+} // namespace

@@ -1,0 +1,237 @@
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
+#include "platform/system/UserFolders.h"
+#include "tests/core/cleanup/CleanupFixtures.h"
+#include "tests/support/OrdinaryUser.h"
+
+#include <filesystem>
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+
+using namespace testing;
+using namespace TemporaryHome;
+
+namespace {
+
+TEST(MoveToTrash, RecordsWhereEachItemLandedAndWhatIdentifiesIt) {
+    const std::string file = write("real/a b%.txt", "12345");
+    const std::string link = makeLink("real/link", makeFolder("target"));
+    makeLink("alias", "real");
+    const auto session =
+        Cleaner::run({itemOf({path("alias/a b%.txt"), link})}, {{path("alias/a b%.txt"), 4096}}, anyContents);
+
+    const CleanupRecord& record = session.records.at(0);
+    EXPECT_EQ(record.outcome, Outcome::trashed);
+    EXPECT_EQ(record.originalPath, path("alias/a b%.txt"));
+    EXPECT_EQ(record.resolvedOriginalPath, file);
+    EXPECT_EQ(read(record.trashedPath.value()), "12345");
+    EXPECT_EQ(record.trashedFileSize, 5);
+    EXPECT_EQ(record.trashedInode, Files::status(*record.trashedPath)->inode);
+    EXPECT_THAT(read(trashInfo() + "/a b%.txt.trashinfo").value(),
+                StartsWith("[Trash Info]\nPath=" + path("real/a%20b%25.txt") + "\nDeletionDate=2"));
+
+    EXPECT_EQ(session.records.at(1).trashedFileSize, std::nullopt);
+    EXPECT_EQ(session.trashedBytes(), 4096);
+    EXPECT_TRUE(exists("target"));
+    EXPECT_THAT(namesIn(path("real")), IsEmpty());
+}
+
+TEST(MoveToTrash, NamesakesAndLongNamesReplaceNothingAndComeBack) {
+    std::string longName = "x";
+    while (longName.size() < 255)
+        longName += "é";
+    write(trashFiles() + "/a.txt", "has no info file");
+
+    std::vector<CleanupRecord> records;
+    for (const std::string& file : {std::string("1/a.txt"), {"2/a.txt"}, "1/" + longName, "2/" + longName}) {
+        records.push_back(trashOne(write(file, file)));
+        EXPECT_TRUE(Strings::isValidUtf8(records.back().trashedPath.value()));
+    }
+    EXPECT_THAT(namesIn(trashInfo()), SizeIs(4));
+
+    for (const CleanupRecord& record : records) {
+        EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+        EXPECT_EQ(path(read(record.originalPath).value()), record.originalPath);
+    }
+    EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
+    EXPECT_EQ(read(trashFiles() + "/a.txt"), "has no info file");
+}
+
+TEST(MoveToTrash, ARunAndItsDryRunRefuseTheSamePathsForTheSameReasons) {
+    asOrdinaryUser([] {
+        write(".ssh/id");
+        write("library-inside/x");
+        write("closed/sub/x");
+        write("caf\xE9/x");
+        makeFolder(".local/share");
+        makeLink("keys", ".ssh");
+        makeLink("home", ".");
+        makeLink("etc", "/etc");
+        makeLink("loop", "loop");
+        makeLink("cafe", "caf\xE9");
+        chmod(path("closed").c_str(), 0);
+        const auto contents = [](const std::string& at) {
+            return at.ends_with("library-inside") ? SafetyVerdict::blocked("Inside.") : SafetyVerdict::warning("Mind.");
+        };
+
+        const std::pair<std::string, std::string> cases[] = {
+            {"keys/id", "SSH keys give access to servers."},
+            {"home/.ssh/", "SSH keys give access to servers."},
+            {"home/home/.local", "This is an essential folder."},
+            {"etc/passwd", "Part of macOS or a system tool. It's protected."},
+            {"cafe/x", "Not a valid path."},
+            {"library-inside", "Inside."},
+            {"missing", "It's already gone."},
+            {"missing/x", "It's already gone."},
+            {"library-inside/x/y/z", "It's already gone."},
+            {"closed/sub/x", Cleaner::explain(Errno{EACCES})},
+            {"loop/x", Errno{ELOOP}.text()},
+        };
+        for (const auto& [relative, reason] : cases) {
+            const std::vector items{itemOf({path(relative)})};
+            for (const auto& session : {Cleaner::simulate(items, {}, contents), Cleaner::run(items, {}, contents)}) {
+                EXPECT_EQ(session.failures().at(0).message, reason) << relative;
+            }
+        }
+        EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
+
+        const std::vector fine{itemOf({write("fine")})};
+        EXPECT_EQ(Cleaner::simulate(fine, {}, contents).simulatedBytes(), 7);
+        EXPECT_EQ(Cleaner::run(fine, {}, contents).trashedBytes(), 7);
+    });
+}
+
+TEST(MoveToTrash, AMoveThatFailsLeavesNoInfoFileAndTheDryRunForeseesIt) {
+    asOrdinaryUser([] {
+        const std::string file = write("read-only/file");
+        chmod(path("read-only").c_str(), 0555);
+        for (const std::string& item : {file, path("read-only")}) {
+            EXPECT_THAT(Cleaner::preflight(item, anyContents), Optional(StartsWith("No permission to move it out")));
+            EXPECT_EQ(trashOne(item).message, Cleaner::explain(Errno{EACCES}));
+        }
+        EXPECT_TRUE(exists(file));
+        EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
+    });
+}
+
+TEST(MoveToTrash, ReportsInOrderAndStopsAtAJournalProblem) {
+    write(trashFiles() + "/old");
+    Texts calls;
+    int lines = 0;
+    const Cleaner::Handlers handlers{
+        .begin = [&] { return calls.push_back("begin"), std::nullopt; },
+        .recorded =
+            [&](const CleanupRecord&) {
+                calls.push_back("recorded");
+                return ++lines == 2 ? std::optional(HistoryProblem{"the disk is full"}) : std::nullopt;
+            },
+        .progress = [&](int done, int total,
+                        const std::string& name) { calls.push_back(fmt::format("{}/{} {}", done, total, name)); },
+    };
+    const auto session =
+        Cleaner::run({itemOf({write("a"), write("b"), write("c")}), itemOf({write("d")}), emptyingItem()}, {},
+                     anyContents, handlers);
+
+    EXPECT_THAT(calls, ElementsAre("0/5 Emptying the Trash", "begin", "1/5 a", "recorded", "2/5 b", "recorded", "3/5 c",
+                                   "5/5 "));
+    EXPECT_THAT(namesIn(trashFiles()), ElementsAre("a", "b"));
+    EXPECT_THAT(session.succeededPaths(), ElementsAre(trashFiles() + "/old", path("a"), path("b")));
+    EXPECT_THAT(mapped(session.failures(), &CleanupRecord::message),
+                AllOf(SizeIs(2), Each("Not moved, because History couldn't be saved: the disk is full.")));
+}
+
+TEST(MoveToTrash, WorksWhenTheDataFolderLiesBehindALink) {
+    std::filesystem::remove_all(path(".local"));
+    makeLink(".local", makeFolder(scratch("elsewhere")));
+    UserFolders::reload();
+
+    const CleanupRecord record = trashOne(write("a"));
+    EXPECT_EQ(record.trashedPath, scratch("elsewhere/share/Trash/files/a"));
+    EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+    EXPECT_EQ(deleteOne(trashOne(path("a"))).outcome, Outcome::deleted);
+    EXPECT_EQ(trashOne(write(".local/share/keyrings/a")).outcome, Outcome::failed);
+    EXPECT_EQ(trashOne(scratch("elsewhere/share/keyrings/a")).outcome, Outcome::failed);
+    EXPECT_EQ(trashOne(scratch("elsewhere")).outcome, Outcome::failed);
+}
+
+std::string ownTrash(const std::string& disk) {
+    return TrashFolder::candidatesOnMount(disk).at(1);
+}
+
+TEST(MoveToTrash, AnotherMountUsesItsOwnTrash) {
+    withPrivateMounts([] {
+        const std::string disk = makeFolder(scratch("disk"));
+        const std::string bound = makeFolder("bound");
+        ASSERT_EQ(mount("none", disk.c_str(), "tmpfs", 0, nullptr), 0);
+        ASSERT_EQ(mount(makeFolder(scratch("source")).c_str(), bound.c_str(), nullptr, MS_BIND, nullptr), 0);
+
+        for (const std::string& top : {disk, bound}) {
+            const CleanupRecord record = trashOne(write(top + "/dir/a"));
+            EXPECT_EQ(record.trashedPath, ownTrash(top) + "/a");
+            EXPECT_THAT(read(ownTrash(top) + "/../info/a.trashinfo"), Optional(HasSubstr("\nPath=dir/a\n")));
+            EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+            EXPECT_EQ(deleteOne(trashOne(top + "/dir")).outcome, Outcome::deleted);
+            EXPECT_THAT(namesIn(ownTrash(top) + "/../info"), IsEmpty());
+        }
+        EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
+
+        const CleanupRecord record = trashOne(write(disk + "/b"));
+        ASSERT_EQ(umount(disk.c_str()), 0);
+        EXPECT_EQ(deleteOne(record).message, "The disk it's on isn't connected.");
+        EXPECT_EQ(deleteOne(record).outcome, Outcome::trashed);
+    });
+}
+
+TEST(MoveToTrash, AMountsTrashIsUsedOnlyWhenOthersCannotTamperWithIt) {
+    withPrivateMounts([] {
+        const std::string disk = makeFolder(scratch("disk"));
+        ASSERT_EQ(mount("none", disk.c_str(), "tmpfs", 0, nullptr), 0);
+        const std::string shared = makeFolder(disk + "/.Trash");
+        const std::string own(Path::parent(ownTrash(disk)));
+        const std::string file = write(disk + "/a");
+
+        makeLink(own, makeFolder(disk + "/lure"));
+        EXPECT_EQ(trashOne(file).outcome, Outcome::failed);
+        std::filesystem::remove(own);
+        ASSERT_EQ(chown(makeFolder(own).c_str(), 4321, 4321), 0);
+        EXPECT_EQ(trashOne(file).outcome, Outcome::failed);
+
+        chmod(shared.c_str(), 01777);
+        const CleanupRecord record = trashOne(file);
+        EXPECT_EQ(record.trashedPath, TrashFolder::candidatesOnMount(disk).at(0) + "/a");
+        EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+    });
+}
+
+TEST(MoveToTrash, AnIndependentClientSharesTheTrash) {
+    const auto shell = [](const std::string& line) { return std::system(("cd && " + line + " 2>&1").c_str()); };
+    if (shell("command -v trash-put >/dev/null") != 0) GTEST_SKIP() << "trash-cli isn't installed.";
+
+    trashOne(write("other/a é%20.txt"));
+    trashOne(write("mine/a é%20.txt", "ours"));
+    ASSERT_EQ(shell("trash-list >listed"), 0);
+    EXPECT_THAT(read("listed"), Optional(HasSubstr(path("mine/a é%20.txt"))));
+    ASSERT_EQ(shell("cd mine && echo 0 | trash-restore >/dev/null"), 0);
+    EXPECT_EQ(read("mine/a é%20.txt"), "ours");
+
+    write("theirs/x");
+    ASSERT_EQ(shell("trash-put theirs"), 0);
+    EXPECT_EQ(Cleaner::simulate({emptyingItem()}, {}, anyContents).records.at(0).message,
+              "Would permanently delete 2 items in the Trash.");
+    EXPECT_THAT(Cleaner::run({emptyingItem()}, {}, anyContents).succeededPaths(), SizeIs(2));
+    EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
+    EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
+}
+
+TEST(AllocatedSize, CountsWhatIsInsideAFolderWithoutFollowingLinks) {
+    const std::int64_t one = Cleaner::allocatedSize(writeBytes("folder/a", 100'000));
+    makeLink("folder/link", writeBytes("big", 1'000'000));
+    writeBytes("folder/sub/b", 100'000);
+    EXPECT_GE(one, 100'000);
+    EXPECT_THAT(Cleaner::allocatedSize(path("folder")), AllOf(Ge(2 * one), Lt(3 * one)));
+    EXPECT_EQ(Cleaner::allocatedSize(path("missing")), 0);
+}
+
+} // namespace
