@@ -89,7 +89,6 @@ public:
 
     /// Loads the limits and, in the background, the history.
     explicit MemoryMonitor(MonitorServices services);
-    ~MemoryMonitor();
 
     /// Without an owner the monitor counts as being in test mode.
     MonitorOwner* owner = nullptr;
@@ -227,6 +226,13 @@ private:
         bool gone = false;
     };
 
+    using JobCommands = LaunchJobs::Commands (*)(const LaunchJobRef&);
+
+    static constexpr const char* openedAgainReason = "it was quit and opened again since it was shown";
+    static constexpr const char* notPassedOnReason = "macOS didn't pass the request to quit on";
+    static constexpr const char* wouldBeRestarted = "Would be restarted (test mode)";
+    static constexpr std::string_view notRestarted = "Not restarted: ";
+
     // MemoryMonitor.cpp
     void schedule();
     void armTimer(Date from);
@@ -235,6 +241,7 @@ private:
     void logTest(std::string action, std::string detail, std::optional<std::string> problem = {});
 
     // Sampling.cpp
+    bool areItemsStale() const;
     void readItems();
     void applyItems(std::optional<std::vector<BackgroundItem>> list, std::int64_t answering);
     void associateJobs(const MemoryReading& reading);
@@ -247,7 +254,7 @@ private:
     // LimitSettings.cpp
     void loadLimits();
     void saveLimits();
-    void assignLimits(std::vector<MemoryLimit> list);
+    void limitsDidChange();
     void updateActivity();
     void stopWatching(const std::string& key);
 
@@ -274,7 +281,7 @@ private:
     void track(const EnforcementRef& action, std::optional<ActionHandle> task);
     void settle(Enforcement& action, const std::string& outcome, std::optional<LimitNotices::Kind> kind,
                 std::optional<std::string> openPath = {});
-    void setOutcome(Uuid event, std::string outcome, std::optional<std::string> openPath = {});
+    void setOutcome(Uuid id, std::string outcome, std::optional<std::string> openPath = {});
 
     // Checks.cpp
     std::expected<BackgroundEntry, Refusal> recheck(const BackgroundEntry& entry) const;
@@ -286,42 +293,40 @@ private:
     static std::string instance(const MemoryConsumer& consumer);
     std::vector<ProcessMemory> processes(const LaunchJobRef& job, const BackgroundEntry& entry) const;
     Job askedOnce(bool byLimit, const MemoryConsumer& consumer, LimitWatch::Request request);
-    static constexpr const char* openedAgainReason = "it was quit and opened again since it was shown";
-    static constexpr const char* notPassedOnReason = "macOS didn't pass the request to quit on";
-    static constexpr std::string_view notRestarted = "Not restarted: ";
 
     // AppActions.cpp
     std::optional<ActionHandle> quitInBackground(const MemoryConsumer& consumer, const RunningApplication& app,
                                                  bool byLimit, StopDone finish);
+    static StopReport quitReport(const AppQuit::Outcome& outcome);
     RestartDone restartNotices(std::string name, std::string bundlePath);
     ActionHandle watchQuit(const RunningApplication& app, AppQuit::Request request);
 
     // Stopping.cpp
     ProgramStop::Request askToEnd(const BackgroundEntry& entry, const std::string& what, const WindowLook& look);
-    void signalAndNote(ProgramStop::Request& request, const ProcessMemory& process, Signal signal,
+    void signalAndNote(ProgramStop::Request& request, const ProcessMemory& process, Signal kind,
                        const std::string& what, const WindowLook& look);
-    StopReport::Part signal(const ProcessMemory& process, Signal signal, const std::string& what,
-                            const WindowLook& look);
+    StopReport::Part signal(const ProcessMemory& process, Signal kind, const std::string& what, const WindowLook& look);
     /// Shows the reports of one action as one notice.
     StopDone stopNotices(std::string verb, std::string name);
-    ActionHandle watchStop(ProgramStop::Request request,
-                           std::function<LaunchJobs::Commands(const LaunchJobRef&)> commands = {});
+    ActionHandle watchStop(ProgramStop::Request request, JobCommands commands = nullptr);
 
     // JobActions.cpp
-    void jobAction(LaunchJobs::Commands commands, const LaunchJobRef& job, std::string_view title,
+    static StopReport restartReport(const std::optional<AppQuit::Outcome>& outcome, const std::string& words);
+    void jobAction(JobCommands commands, const LaunchJobRef& job, const std::string& verb,
                    std::vector<ProcessMemory> watching);
     std::vector<ProcessMemory> processes(const BackgroundItem& item) const;
 
     // Launchctl.cpp
     void launchctl(LaunchJobs::Commands commands, const LaunchJobRef& job, std::string what,
                    std::optional<std::string> problem = {}, Job succeeded = {});
+    Completion<LaunchOutcome> perform(LaunchJobs::Commands commands, LaunchJobRef job);
     Task<> runAsUser(LaunchJobs::Commands commands, LaunchJobRef job, std::string what, Job succeeded);
     Task<> runAsAdministrator(std::string line, std::string what, Job succeeded);
 
     // Notifications.cpp
     bool canNotify() const;
     void refreshNotificationSetting();
-    void askToNotify();
+    Task<> askToNotify();
     void tell(const MemoryLimit& limit, LimitNotices::Kind kind, std::uint64_t footprint, const std::string& outcome);
     Task<> deliver(std::string key, LimitNotices::Kind kind, NotificationCenter::Notification notification);
 

@@ -25,6 +25,9 @@ struct Outcome {
     Kind kind = Kind::quit;
     std::string failure; ///< Why it didn't open again.
 
+    /// A restart quit the app and didn't open it again.
+    bool leftItClosed() const { return kind == Kind::quitLater || kind == Kind::reopenFailed; }
+
     bool operator==(const Outcome&) const = default;
 };
 

@@ -8,7 +8,8 @@ Task<> run(Scheduler& scheduler, Request request, std::stop_token stop) {
     std::vector<ProcessMemory> watched = std::move(request.asked);
     bool wasSent = !watched.empty();
     for (const JobProcesses& entry : request.jobs) {
-        const LaunchOutcome outcome = co_await request.act(entry.job);
+        const auto acting = request.act(entry.job);
+        const LaunchOutcome outcome = co_await acting;
         wasSent = wasSent || outcome.succeeded();
         if (outcome.succeeded() && !entry.processes.empty())
             appendAll(watched, entry.processes);

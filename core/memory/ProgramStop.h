@@ -24,7 +24,7 @@ struct Request {
     Seconds longest = EndWatch::longest;
 
     /// Stops one job. Needed only when there are jobs.
-    std::function<Task<LaunchOutcome>(const LaunchJobRef&)> act;
+    std::function<Completion<LaunchOutcome>(const LaunchJobRef&)> act;
     std::function<bool(const ProcessMemory&)> isRunning = ProcessList::isSame;
     /// Optional: told once that something was asked to end.
     std::function<void()> sent;

@@ -118,4 +118,8 @@ std::string path(std::string_view path) {
     return Strings::repairedUtf8(path);
 }
 
+std::string time(Date date) {
+    return Dates::localText(date, "%H:%M");
+}
+
 } // namespace Format

@@ -40,4 +40,7 @@ std::string duration(Seconds seconds);
 /// A path for display: the home folder reads "~", and bytes that are not UTF-8 are repaired.
 std::string path(std::string_view path);
 
+/// "09:30", in local time.
+std::string time(Date date);
+
 } // namespace Format

@@ -43,10 +43,13 @@ bool holdsControlCharacter(std::string_view text) {
 
 } // namespace
 
+std::string literal(std::string_view text) {
+    return '"' + Strings::replaced(Strings::replaced(text, "\\", "\\\\"), "\"", "\\\"") + '"';
+}
+
 std::optional<std::string> source(std::string_view command) {
     if (holdsControlCharacter(command)) return std::nullopt;
-    const std::string escaped = Strings::replaced(Strings::replaced(command, "\\", "\\\\"), "\"", "\\\"");
-    return "tell application \"Terminal\"\nactivate\ndo script \"" + escaped + "\"\nend tell";
+    return "tell application \"Terminal\"\nactivate\ndo script " + literal(command) + "\nend tell";
 }
 
 } // namespace TerminalScript

@@ -21,6 +21,9 @@ std::string command(const std::vector<std::string>& arguments);
 
 namespace TerminalScript {
 
+/// The text as a string of the script language, quotes included.
+std::string literal(std::string_view text);
+
 /// The script that opens Terminal and runs the command there. A command that holds a line break or any other
 /// control character has none: in a terminal it could end the line early and start another command.
 std::optional<std::string> source(std::string_view command);
