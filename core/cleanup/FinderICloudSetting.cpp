@@ -1,13 +1,35 @@
 #include "core/cleanup/FinderICloudSetting.h"
 
+#include "platform/system/AppRegistry.h"
+
+namespace {
+
+struct SyncedFolder {
+    const char* key;
+    const char* name;
+};
+
+constexpr SyncedFolder syncedFolders[] = {
+    {"FXICloudDriveDesktop", "Desktop"},
+    {"FXICloudDriveDocuments", "Documents"},
+};
+
+} // namespace
+
 FinderICloudSetting& FinderICloudSetting::shared() {
     // Never destroyed: background work may still be asking while the application quits.
     static auto* const setting = new FinderICloudSetting(2, reader("com.apple.finder"));
     return *setting;
 }
 
-FinderICloudSetting::Reader FinderICloudSetting::reader(std::string) {
-    return [] { return std::vector<std::string>(); };
+FinderICloudSetting::Reader FinderICloudSetting::reader(std::string domain) {
+    return [domain = std::move(domain)] {
+        std::vector<std::string> names;
+        for (const auto& [key, name] : syncedFolders) {
+            if (AppRegistry::isPreferenceOn(domain, key)) names.emplace_back(name);
+        }
+        return names;
+    };
 }
 
 std::vector<std::string> FinderICloudSetting::folders() {

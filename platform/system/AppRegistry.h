@@ -18,4 +18,7 @@ std::optional<Date> lastUsed(const std::string& bundlePath);
 /// A text among another app's preferences.
 std::optional<std::string> preference(std::string_view domain, std::string_view key);
 
+/// Whether a switch among another app's preferences is on.
+bool isPreferenceOn(std::string_view domain, std::string_view key);
+
 } // namespace AppRegistry

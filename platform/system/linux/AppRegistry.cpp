@@ -20,4 +20,8 @@ std::optional<std::string> preference(std::string_view, std::string_view) {
     return std::nullopt;
 }
 
+bool isPreferenceOn(std::string_view, std::string_view) {
+    return false;
+}
+
 } // namespace AppRegistry
