@@ -117,15 +117,18 @@ private:
         for (const ProcessMemory* process : rest)
             loose.insert(process->pid);
 
-        for (const ProcessMemory* process : rest) {
-            const ProcessMemory* top = process;
+        std::vector<const ProcessMemory*> tops;
+        for (const ProcessMemory* top : rest) {
             for (int steps = 0; steps < longestClimb; ++steps) {
                 if (top->hasTerminal || top->parentPID < 2 || !loose.contains(top->parentPID)) break;
                 top = byPid.at(top->parentPID);
             }
-            Members& members = programs.try_emplace(top->pid, 1, top).first->second;
-            if (process != top) members.push_back(process);
+            programs.try_emplace(top->pid, 1, top);
+            tops.push_back(top);
         }
+        // Where a climb was cut short, its top is a main process and must not also count for the top above it.
+        for (std::size_t index = 0; index < rest.size(); ++index)
+            if (!programs.contains(rest[index]->pid)) programs.at(tops[index]->pid).push_back(rest[index]);
     }
 
     const MemoryConsumer::RunningApps& running;

@@ -1,0 +1,64 @@
+#include "platform/system/linux/InstalledApps.h"
+#include "tests/support/TemporaryHome.h"
+
+#include <filesystem>
+#include <gmock/gmock.h>
+
+namespace {
+
+using testing::ElementsAre;
+
+const std::string head = "[Desktop Entry]\nType=Application\n";
+
+std::string program(const std::string& file, const std::string& contents) {
+    const std::string path = TemporaryHome::write(file, contents);
+    std::filesystem::permissions(path, std::filesystem::perms::owner_all);
+    return path;
+}
+
+std::string idOf(const DesktopEntry* entry) { return entry ? entry->id() : "none"; }
+
+TEST(DesktopEntry, ReadsNameAndCommandWithoutAShell) {
+    const auto entry = DesktopEntry::parse(head + R"(Name = Notes
+Name[pt]=Notas
+Exec="/opt/my notes/run" --title=%c "a \\"b\\" \\$c" 100%% ';' %U
+[Desktop Action new]
+Exec=other
+)",
+                                           "/apps/org.example.Notes.desktop", "pt_BR.UTF-8");
+    ASSERT_TRUE(entry);
+    EXPECT_EQ(entry->id(), "org.example.Notes");
+    EXPECT_THAT(entry->command, ElementsAre("/opt/my notes/run", "--title=Notas", "a \"b\" $c", "100%", ";"));
+
+    for (const char* rest : {"Exec=a\nHidden=true", "Exec=a\nTerminal=true", "Exec=%f", "Name=No command"})
+        EXPECT_FALSE(DesktopEntry::parse(head + rest, "a.desktop", "")) << rest;
+}
+
+TEST(InstalledApps, MatchesTheAppItselfAndNeverWhatMerelyStartsIt) {
+    const std::string editor = program("bin/editor", "binary");
+    const std::string launcher = program("bin/launcher", "binary");
+    const std::string python = program("bin/python3.11", "binary");
+    const std::string removed = program("bin/removed", "binary");
+    const std::pair<std::string, std::string> entries[] = {
+        {"system/a-editor-settings", editor + " --preferences"},
+        {"system/editor", "env A=1 " + TemporaryHome::makeLink("bin/edit", "editor") + " %F"},
+        {"system/boxed", launcher + " run boxed\nStartupWMClass=BoxedWindow"},
+        {"system/console", python + " -i"},
+        {"system/vendor/browser", program("bin/surf", "#!/bin/sh") + " %u"},
+        {"system/removed", removed},
+        {"user/removed", removed + "\nHidden=true"},
+    };
+    for (const auto& [file, command] : entries)
+        TemporaryHome::write(file + ".desktop", head + "Exec=" + command);
+    const InstalledApps apps({TemporaryHome::path("user"), TemporaryHome::path("system")});
+
+    EXPECT_EQ(idOf(apps.withExecutable(editor)), "editor");
+    EXPECT_EQ(idOf(apps.withExecutable("/usr/lib/surf/surf-bin")), "browser");
+    EXPECT_EQ(idOf(apps.withWindowClass("boxedwindow")), "boxed");
+    EXPECT_EQ(idOf(apps.withWindowClass("edit")), "editor");
+    EXPECT_EQ(idOf(apps.withWindowClass("python3.11")), "none");
+    for (const std::string& path : {launcher, python, removed, std::string("/usr/lib/surf/node"), std::string()})
+        EXPECT_EQ(idOf(apps.withExecutable(path)), "none") << path;
+}
+
+} // namespace
