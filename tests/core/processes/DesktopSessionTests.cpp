@@ -25,9 +25,13 @@ std::string installApp(const std::string& id, const std::string& lines) {
                                 "[Desktop Entry]\nType=Application\n" + lines);
 }
 
-Seen seen(Pid pid) { return WindowLook::now().seen(pid, {}); }
+Seen seen(Pid pid) {
+    return WindowLook::now().seen(pid, {});
+}
 
-bool comesToBeSeen(Pid pid, Seen wanted) { return eventually([&] { return seen(pid) == wanted; }); }
+bool comesToBeSeen(Pid pid, Seen wanted) {
+    return eventually([&] { return seen(pid) == wanted; });
+}
 
 std::optional<RunningApplication> appWith(Pid pid) {
     RunningApps::all();
@@ -53,7 +57,8 @@ std::function<void()> showing(const WindowWishes& wishes) {
     return [=] {
         xcb_connection_t* x = xcb_connect(nullptr, nullptr);
         const auto atom = [&](const std::string& name) {
-            return xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::uint16_t(name.size()), name.data()), nullptr)->atom;
+            return xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::uint16_t(name.size()), name.data()), nullptr)
+                ->atom;
         };
         const xcb_window_t window = xcb_generate_id(x);
         xcb_create_window(x, 0, window, xcb_setup_roots_iterator(xcb_get_setup(x)).data->root, 20, 20, 200, 100, 0,
@@ -92,11 +97,12 @@ protected:
     }
 
     void startWindowManager() {
-        windowManager.emplace(Command{"sh", "-c", "exec openbox --startup 'touch managing' 2>/dev/null"});
+        windowManager.emplace(Command{"sh", "-c", "exec openbox --startup 'touch managing' >/dev/null 2>&1"});
         ASSERT_TRUE(eventually([] { return TemporaryHome::exists("managing"); }));
     }
 
-    ChildProcess server{Command{"sh", "-c", "exec Xvfb -displayfd 1 -noreset -screen 0 640x480x24 >display 2>/dev/null"}};
+    ChildProcess server{
+        Command{"sh", "-c", "exec Xvfb -displayfd 1 -noreset -screen 0 640x480x24 >display 2>/dev/null"}};
     std::optional<ChildProcess> windowManager;
 };
 
@@ -123,7 +129,8 @@ TEST_F(XSession, AnAppWithAWindowIsAskedToCloseAndNeverSignalled) {
     ASSERT_TRUE(comesToBeSeen(editor.pid(), Seen::onScreen));
     ASSERT_TRUE(eventually([&] { return appWith(deaf.pid()).has_value(); }));
     EXPECT_TRUE(comesToBeSeen(deaf.pid(), Seen::offScreen));
-    EXPECT_THAT(programWith(editor.pid()), Optional(AllOf(Field(&MemoryConsumer::name, "Editor"), Field(&MemoryConsumer::appPath, entry))));
+    EXPECT_THAT(programWith(editor.pid()),
+                Optional(AllOf(Field(&MemoryConsumer::name, "Editor"), Field(&MemoryConsumer::appPath, entry))));
 
     const RunningApplication app = appWith(editor.pid()).value();
     EXPECT_TRUE(RunningApps::terminate(app));
@@ -160,7 +167,8 @@ TEST(WaylandSession, AClientCountsAsHavingAWindowAndCannotBeAskedToQuit) {
     const std::string program = installSleeper("viewer");
     installApp("viewer", "Name=Viewer\nExec=" + program);
     const ChildProcess client([&] {
-        if (connect(socket(AF_UNIX, SOCK_STREAM, 0), name, sizeof address) == 0) execl(program.c_str(), "viewer", "600", nullptr);
+        if (connect(socket(AF_UNIX, SOCK_STREAM, 0), name, sizeof address) == 0)
+            execl(program.c_str(), "viewer", "600", nullptr);
     });
     ASSERT_TRUE(eventually([&] { return appWith(client.pid()).has_value(); }));
     ASSERT_TRUE(comesToBeSeen(client.pid(), Seen::offScreen));
