@@ -1,0 +1,54 @@
+#pragma once
+
+#include "platform/base/Scheduler.h"
+#include "platform/ui/Image.h"
+#include "platform/ui/Value.h"
+
+#include <optional>
+
+namespace ui {
+
+enum class Appearance { system, light, dark };
+
+struct ApplicationOptions {
+    std::string name;
+    std::string desktopFileName;
+    bool offscreen = false; ///< Needs no display, and shows nothing.
+};
+
+/// The event loop. There is one, made before any view; it never quits by itself.
+class Application {
+public:
+    explicit Application(const ApplicationOptions& options);
+    ~Application();
+
+    /// Whether the environment names a display; ask before making an application that is not off screen.
+    static bool hasDisplay();
+    static Application& shared();
+
+    int run();
+    void exit(int status = 0);
+
+    /// Backed by the event loop and threads that quitting does not wait for.
+    Scheduler& scheduler();
+
+    void setAppearance(Appearance appearance);
+    /// What the desktop prefers, when it says; otherwise `Appearance::system` follows the palette.
+    void setSystemPrefersDark(std::optional<bool> dark);
+    void setIcon(const Image& icon);
+    /// Without animations every change is complete at once. They are off when off screen.
+    void setAnimates(bool animates);
+    bool animates() const;
+
+    /// Whether one of the windows is the active one. Observed.
+    bool isActive() const;
+
+private:
+    struct Parts;
+    std::unique_ptr<Parts> parts_;
+};
+
+/// Whether the dark appearance is in effect. Observed.
+bool isDark();
+
+} // namespace ui

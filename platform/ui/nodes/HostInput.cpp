@@ -1,0 +1,174 @@
+#include "platform/ui/nodes/Host.h"
+#include "platform/ui/nodes/ScrollNode.h"
+
+#include <algorithm>
+
+namespace ui {
+
+namespace {
+
+/// The node and those around it, innermost first. They stay alive even if an action removes them.
+std::vector<Node::Pointer> pathFrom(Node* node, const Node& last) {
+    std::vector<Node::Pointer> path;
+    for (; node; node = node == &last ? nullptr : node->parent())
+        path.push_back(node->shared_from_this());
+    return path;
+}
+
+PointerEvent relativeTo(const Node& node, PointerEvent event) {
+    event.position = event.position - node.frameInWindow().origin();
+    return event;
+}
+
+} // namespace
+
+Node* Host::nodeAt(Point point) const {
+    Node* node = root_->nodeAt(point);
+    return node && node->isInside(scope()) ? node : nullptr;
+}
+
+void Host::press(PointerEvent event) {
+    makeCurrent();
+    settle();
+    pointer_ = event.position;
+    updateHover();
+    const auto path = pathFrom(nodeAt(event.position), scope());
+    const auto focusable = std::ranges::find_if(path, [](auto& node) { return node->takesFocusOnClick(); });
+    focus(focusable == path.end() ? focused() : focusable->get(), false);
+    const auto taker = std::ranges::find_if(path, [&](auto& node) { return node->press(relativeTo(*node, event)); });
+    pressed_ = taker == path.end() ? nullptr : *taker;
+}
+
+void Host::move(PointerEvent event) {
+    settle();
+    pointer_ = event.position;
+    if (auto node = pressed_.lock()) node->drag(relativeTo(*node, event));
+    updateHover();
+}
+
+void Host::release(PointerEvent event) {
+    settle();
+    auto node = std::exchange(pressed_, {}).lock();
+    if (!node || !node->host()) return;
+    // A dialog that opened in between turns the click into one that ended elsewhere.
+    if (!node->isInside(scope())) event.position = {-1e6, -1e6};
+    node->release(relativeTo(*node, event));
+}
+
+void Host::leave() {
+    pointer_.reset();
+    updateHover();
+}
+
+void Host::updateHover() {
+    const auto path = pathFrom(pointer_ ? nodeAt(*pointer_) : nullptr, scope());
+    for (const Weak& old : std::exchange(hovered_, {path.begin(), path.end()}))
+        if (auto node = old.lock(); node && node->host() && std::ranges::find(path, node) == path.end())
+            node->hover(std::nullopt);
+    for (const auto& node : path)
+        if (pointer_) node->hover(*pointer_ - node->frameInWindow().origin());
+}
+
+void Host::scroll(Point at, double distance) {
+    settle();
+    for (const auto& node : pathFrom(nodeAt(at), scope()))
+        if (node->scrollBy(distance)) return;
+}
+
+void Host::openMenu(std::optional<Point> at) {
+    makeCurrent();
+    settle();
+    Node* target = at ? nodeAt(*at) : focused();
+    if (!target) return;
+    const Rect visible = target->bounds().intersected(target->viewport()).moved(target->frameInWindow().origin());
+    if (!at && target->key("Menu")) return;
+    for (const auto& node : pathFrom(target, scope()))
+        if (node->openMenu(at.value_or(visible.center()))) return;
+}
+
+bool Host::key(const std::string& key) {
+    makeCurrent();
+    settle();
+    Node& within = scope();
+    for (const auto& node : pathFrom(focused(), within))
+        if (node->key(key)) return true;
+    if (pressShortcut(key) || within.key(key)) return true;
+    // With the focus elsewhere, the keys that scroll go to the largest scrolling view.
+    ScrollNode* page = nullptr;
+    within.walk([&](Node& node) {
+        auto* scroll = dynamic_cast<ScrollNode*>(&node);
+        if (scroll && (!page || scroll->frame().width > page->frame().width)) page = scroll;
+        return !scroll;
+    });
+    return page && page->key(key);
+}
+
+bool Host::pressShortcut(const std::string& key) {
+    Node::Pointer target;
+    scope().walk([&](Node& node) {
+        if (node.traits.shortcut == key)
+            if (const auto order = focusOrder(node); !order.empty()) target = order.front()->shared_from_this();
+        return !target;
+    });
+    if (target) target->activate();
+    return target != nullptr;
+}
+
+std::vector<Node*> Host::focusOrder(Node& within) const {
+    std::vector<Node*> order;
+    within.walk([&](Node& node) {
+        if (node.isFocusable() && node.isEnabled()) order.push_back(&node);
+        return node.letsTabInside();
+    });
+    return order;
+}
+
+void Host::moveFocus(bool forward) {
+    settle();
+    auto order = focusOrder(scope());
+    if (order.empty()) return;
+    if (!forward) std::ranges::reverse(order);
+    auto next = std::ranges::find(order, focused());
+    if (next == order.end() || ++next == order.end()) next = order.begin();
+    focus(*next, true);
+    scrollIntoView(**next, (*next)->bounds().inset(-8));
+}
+
+Node* Host::focused() const {
+    const auto node = focused_.lock();
+    return node && node->isShown() && node->isInside(scope()) ? node.get() : nullptr;
+}
+
+void Host::focus(Node* node, bool visibly) {
+    const auto old = focused_.lock();
+    if (isFocusVisible_ != visibly && old) old->repaint();
+    isFocusVisible_ = visibly;
+    if (old.get() == node) return;
+    focused_ = node ? node->weak_from_this() : Weak();
+    if (old && old->host()) old->focusChanged(false);
+    surface_.focusMoved(node);
+    if (node) node->focusChanged(true);
+}
+
+void Host::focusSoon(Node& node) {
+    focusWanted_ = node.weak_from_this();
+}
+
+void Host::followScope() {
+    Node& within = scope();
+    isModal_.set(&within != root_.get());
+    if (auto node = focused_.lock(); node && !focused()) {
+        if (node->isShown()) focusBeforeModals_.push_back(node);
+        focus(nullptr, isFocusVisible_);
+    }
+    // What had the focus before a sheet or dialog opened gets it back.
+    std::erase_if(focusBeforeModals_, [](const Weak& node) { return node.expired(); });
+    if (!focusBeforeModals_.empty() && focusBeforeModals_.back().lock()->isInside(within)) {
+        focus(focusBeforeModals_.back().lock().get(), isFocusVisible_);
+        focusBeforeModals_.pop_back();
+    }
+    if (auto wanted = std::exchange(focusWanted_, {}).lock(); wanted && wanted->isInside(within))
+        if (const auto order = focusOrder(*wanted); !order.empty()) focus(order.front(), isFocusVisible_);
+}
+
+} // namespace ui

@@ -1,0 +1,63 @@
+#include "platform/ui/nodes/Host.h"
+#include "platform/ui/nodes/Wrappers.h"
+
+namespace ui {
+
+namespace {
+
+class InputNode final : public Node {
+public:
+    InputNode(const View& view, Wrappers::Handlers handlers) : Node(view), handlers_(std::move(handlers)) {}
+
+private:
+    bool isSolid() const override { return handlers_.key.empty() || Node::isSolid(); }
+    bool isFocusable() const override { return handlers_.focusable; }
+    bool takesFocusOnClick() const override { return handlers_.focusable; }
+
+    /// A double click is a tap and then a double tap, unless only taps are taken: then it is two taps.
+    bool press(const PointerEvent& event) override {
+        if (event.clicks == 1) return handlers_.tap != nullptr;
+        return handlers_.doubleTap || (handlers_.tap && !isWrappedByDoubleTap());
+    }
+
+    bool isWrappedByDoubleTap() const {
+        for (Node* node = parent(); node && node->children().size() == 1; node = node->parent())
+            if (auto* input = dynamic_cast<InputNode*>(node); input && input->handlers_.doubleTap) return true;
+        return false;
+    }
+
+    void release(const PointerEvent& event) override {
+        if (!bounds().contains(event.position) || !isEnabled()) return;
+        if (handlers_.doubleTap)
+            handlers_.doubleTap();
+        else
+            handlers_.tap(event.position);
+    }
+
+    void hover(std::optional<Point> point) override {
+        if (handlers_.pointer && std::exchange(pointer_, point) != point) handlers_.pointer(point);
+    }
+
+    bool openMenu(Point at) override {
+        if (!handlers_.menu || !isEnabled()) return false;
+        host()->surface().showMenu(handlers_.menu(), at);
+        return true;
+    }
+
+    bool key(const std::string& key) override {
+        if (key != handlers_.key || !handlers_.keyAction) return false;
+        handlers_.keyAction();
+        return true;
+    }
+
+    Wrappers::Handlers handlers_;
+    std::optional<Point> pointer_;
+};
+
+} // namespace
+
+View Wrappers::input(const View& view, Handlers handlers) {
+    return makeView<InputNode>(view, std::move(handlers));
+}
+
+} // namespace ui

@@ -1,0 +1,10 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+namespace ui {
+
+/// One option of a picker in the radio style.
+View RadioButton(TextValue title, std::function<bool()> chosen, Action choose);
+
+} // namespace ui

@@ -1,0 +1,190 @@
+#include "platform/ui/Canvas.h"
+
+#include "platform/ui/nodes/Node.h"
+#include "platform/ui/qt/Paint.h"
+#include "platform/ui/qt/Typesetting.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <numbers>
+
+namespace ui {
+
+namespace {
+
+QPainterPath through(const std::vector<Point>& points) {
+    QPainterPath path;
+    for (const Point& point : points) {
+        if (path.elementCount() == 0)
+            path.moveTo(point.x, point.y);
+        else
+            path.lineTo(point.x, point.y);
+    }
+    return path;
+}
+
+void addArc(QPainterPath& path, Point center, double radius, double start, double end) {
+    constexpr double toDegrees = -180 / std::numbers::pi;
+    const QRectF circle(center.x - radius, center.y - radius, 2 * radius, 2 * radius);
+    if (path.elementCount() == 0) path.arcMoveTo(circle, start * toDegrees);
+    path.arcTo(circle, start * toDegrees, (end - start) * toDegrees);
+}
+
+class CanvasNode final : public Node {
+public:
+    explicit CanvasNode(Drawing draw) : draw_(std::move(draw)) {}
+
+private:
+    bool isEmpty() const override { return false; }
+    Span measureWidths() override { return Span::growing(); }
+    Span measureHeights(double) override { return Span::growing(); }
+    void paint(QPainter& painter) override { recorded_.play(painter); }
+
+    void arrange() override {
+        if (std::exchange(drawnSize_, frame().size()) == frame().size()) return;
+        drawing_ = Binding([this] {
+            recorded_ = {};
+            if (!bounds().isEmpty()) draw_(recorded_, drawnSize_);
+            repaint();
+        });
+    }
+
+    Drawing draw_;
+    Size drawnSize_;
+    Painter recorded_;
+    Binding drawing_;
+};
+
+} // namespace
+
+Shape::Shape(QPainterPath path) : path_(std::make_shared<const QPainterPath>(std::move(path))) {}
+
+Shape Shape::rectangle(Rect rect, double radius) {
+    QPainterPath path;
+    radius = std::min({radius, rect.width / 2, rect.height / 2});
+    if (!rect.isEmpty()) path.addRoundedRect(toQt(rect), radius, radius);
+    return Shape(path);
+}
+
+Shape Shape::circle(Point center, double radius) {
+    return rectangle(Rect{center.x, center.y}.inset(-radius), radius);
+}
+
+Shape Shape::line(Point from, Point to) {
+    return polyline({from, to});
+}
+
+Shape Shape::polyline(const std::vector<Point>& points) {
+    return Shape(through(points));
+}
+
+Shape Shape::polygon(const std::vector<Point>& points) {
+    QPainterPath path = through(points);
+    path.closeSubpath();
+    return Shape(path);
+}
+
+Shape Shape::arc(Point center, double radius, double start, double end) {
+    QPainterPath path;
+    addArc(path, center, radius, start, end);
+    return Shape(path);
+}
+
+Shape Shape::sector(Point center, double innerRadius, double outerRadius, double start, double end) {
+    QPainterPath path;
+    addArc(path, center, outerRadius, start, end);
+    if (innerRadius > 0)
+        addArc(path, center, innerRadius, end, start);
+    else
+        path.lineTo(center.x, center.y);
+    path.closeSubpath();
+    return Shape(path);
+}
+
+void Painter::fill(const Shape& shape, Color color) {
+    steps_.push_back([=](QPainter& painter) { painter.fillPath(shape.native(), toQt(color)); });
+}
+
+void Painter::fill(const Shape& shape, Color top, Color bottom) {
+    steps_.push_back([=](QPainter& painter) {
+        const QRectF bounds = shape.native().boundingRect();
+        QLinearGradient gradient(bounds.topLeft(), bounds.bottomLeft());
+        gradient.setStops({{0, toQt(top)}, {1, toQt(bottom)}});
+        painter.fillPath(shape.native(), gradient);
+    });
+}
+
+void Painter::stroke(const Shape& shape, Color color, double width) {
+    steps_.push_back([=](QPainter& painter) {
+        painter.strokePath(shape.native(), QPen(toQt(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+    });
+}
+
+void Painter::text(const std::string& text, Point at, Align anchor, Font font, Color color) {
+    Point origin = aligned(textSize(text, font), {at.x, at.y}, anchor).origin();
+    if (anchor == Align::baseline) origin.y = at.y - ascent(font);
+    steps_.push_back([=, line = TextLine(text, font)](QPainter& painter) { line.paint(painter, origin, color); });
+}
+
+void Painter::symbol(const std::string& name, Rect rect, Color color) {
+    steps_.push_back([=](QPainter& painter) { paintSymbol(painter, rect, name, color); });
+}
+
+void Painter::image(const Image& image, Rect rect) {
+    steps_.push_back([=](QPainter& painter) { paintImage(painter, rect, image); });
+}
+
+void Painter::clipped(const Shape& shape, const Action& draw) {
+    const auto outer = std::exchange(steps_, {});
+    draw();
+    const Painter inner = *this;
+    steps_ = outer;
+    // Qt clips to whole pixels; erasing around the shape on a picture of the content gives a smooth edge.
+    steps_.push_back([=](QPainter& painter) {
+        const QRect area = shape.native().boundingRect().toAlignedRect();
+        const double scale = painter.device()->devicePixelRatioF();
+        if (area.isEmpty()) return;
+        QImage content(area.size() * scale, QImage::Format_ARGB32_Premultiplied);
+        content.setDevicePixelRatio(scale);
+        content.fill(Qt::transparent);
+        QPainter onContent(&content);
+        onContent.setRenderHints(painter.renderHints());
+        onContent.translate(-area.topLeft());
+        inner.play(onContent);
+        QPainterPath outside = shape.native();
+        outside.addRect(area.adjusted(-1, -1, 1, 1));
+        onContent.setCompositionMode(QPainter::CompositionMode_DestinationOut);
+        onContent.fillPath(outside, Qt::black);
+        painter.drawImage(area.topLeft(), content);
+    });
+}
+
+Size Painter::textSize(const std::string& text, Font font) {
+    return {TextLine(text, font).width(), lineHeight(font)};
+}
+
+void Painter::play(QPainter& painter) const {
+    for (const auto& step : steps_)
+        step(painter);
+}
+
+View Canvas(Drawing draw) {
+    return makeView<CanvasNode>(std::move(draw));
+}
+
+Image render(Size size, double scale, const Drawing& draw) {
+    QImage image((QSizeF(size.width, size.height) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    if (image.isNull()) return {};
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    Painter recorded;
+    draw(recorded, size);
+    QPainter painter(&image);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    recorded.play(painter);
+    painter.end();
+    return Image(std::move(image));
+}
+
+} // namespace ui

@@ -1,0 +1,142 @@
+#include "platform/ui/qt/HostWidget.h"
+
+#include "platform/ui/qt/Accessibility.h"
+#include "platform/ui/qt/Menus.h"
+#include "platform/ui/qt/Paint.h"
+
+#include <QApplication>
+#include <QClipboard>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QToolTip>
+
+namespace ui {
+
+namespace {
+
+constexpr double pointsPerWheelStep = 90;
+
+Point fromQt(QPointF point) {
+    return {point.x(), point.y()};
+}
+
+PointerEvent pointerEvent(const QMouseEvent& event, int clicks) {
+    return {fromQt(event.position()), clicks, event.modifiers().testFlag(Qt::ControlModifier),
+            event.modifiers().testFlag(Qt::ShiftModifier)};
+}
+
+std::string keyName(const QKeyEvent& event) {
+    const QKeyCombination combination(event.modifiers() & ~Qt::KeypadModifier, static_cast<Qt::Key>(event.key()));
+    QString name = QKeySequence(combination).toString();
+    return name.replace("Enter", "Return").replace("Esc", "Escape").replace("Pg", "Page").toStdString();
+}
+
+} // namespace
+
+HostWidget::HostWidget(Action laidOut) : laidOut_(std::move(laidOut)) {
+    setMouseTracking(true);
+    setFocusPolicy(Qt::TabFocus);
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void HostWidget::scheduleLayout() {
+    QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
+}
+
+void HostWidget::schedulePaint(Rect rect) {
+    update(toQt(rect).intersected(this->rect()).toAlignedRect());
+}
+
+void HostWidget::focusMoved(Node* node) {
+    if (node && node->kind() == Kind::field) return;
+    setFocus();
+    if (node) announceFocus(*node);
+}
+
+void HostWidget::showMenu(const std::vector<MenuItem>& items, Point at) {
+    if (std::ranges::none_of(items, [](const MenuItem& item) { return item.shown && !item.title.empty(); })) return;
+    auto* menu = new QMenu(this);
+    fillMenu(*menu, items);
+    QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
+    menu->popup(mapToGlobal(QPointF(at.x, at.y)).toPoint());
+}
+
+void HostWidget::copyToClipboard(const std::string& text) {
+    QApplication::clipboard()->setText(toQt(text));
+}
+
+bool HostWidget::event(QEvent* event) {
+    if (event->type() == QEvent::LayoutRequest) {
+        host_.settle();
+        laidOut_();
+    } else if (event->type() == QEvent::ToolTip) {
+        showTooltip(static_cast<QHelpEvent*>(event)->pos());
+    } else {
+        return QWidget::event(event);
+    }
+    return true;
+}
+
+void HostWidget::showTooltip(QPoint at) {
+    host_.settle();
+    const Node* node = host_.nodeAt(fromQt(at));
+    const std::string help = node ? node->help() : "";
+    QToolTip::showText(mapToGlobal(at), help.empty() ? QString() : tooltipText(help), this);
+}
+
+void HostWidget::resizeEvent(QResizeEvent*) {
+    host_.resize({static_cast<double>(width()), static_cast<double>(height())});
+    host_.settle();
+}
+
+void HostWidget::paintEvent(QPaintEvent* event) {
+    QPainter painter(this);
+    painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
+    const QRectF dirty = event->rect();
+    host_.paint(painter, {dirty.x(), dirty.y(), dirty.width(), dirty.height()});
+}
+
+void HostWidget::mousePressEvent(QMouseEvent* event) {
+    if (event->button() != Qt::LeftButton) return;
+    clicks_ = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
+    host_.press(pointerEvent(*event, clicks_));
+}
+
+void HostWidget::mouseMoveEvent(QMouseEvent* event) {
+    host_.move(pointerEvent(*event, clicks_));
+    if (QToolTip::isVisible()) showTooltip(event->pos());
+}
+
+void HostWidget::mouseReleaseEvent(QMouseEvent* event) {
+    if (event->button() == Qt::LeftButton) host_.release(pointerEvent(*event, clicks_));
+}
+
+void HostWidget::leaveEvent(QEvent*) {
+    host_.leave();
+}
+
+void HostWidget::wheelEvent(QWheelEvent* event) {
+    // X11 reports pixels too, but in units of the driver's choosing.
+    const bool hasPixels = !event->pixelDelta().isNull() && QGuiApplication::platformName() != "xcb";
+    const double distance = hasPixels ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * pointsPerWheelStep;
+    host_.scroll(fromQt(event->position()), -distance);
+}
+
+void HostWidget::contextMenuEvent(QContextMenuEvent* event) {
+    host_.openMenu(event->reason() == QContextMenuEvent::Mouse ? std::optional(fromQt(event->pos())) : std::nullopt);
+}
+
+void HostWidget::keyPressEvent(QKeyEvent* event) {
+    // A held key must not answer the dialog that its first press opened.
+    const std::string key = keyName(*event);
+    if (event->isAutoRepeat() && (key == "Return" || key == "Space" || key == "Escape")) return;
+    event->setAccepted(host_.key(key));
+}
+
+bool HostWidget::focusNextPrevChild(bool next) {
+    host_.moveFocus(next);
+    return true;
+}
+
+} // namespace ui

@@ -1,0 +1,151 @@
+#include "platform/ui/qt/Paint.h"
+
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace ui {
+
+namespace {
+
+bool darkColors = false;
+
+double fittingRadius(Rect rect, double radius) {
+    return std::min({radius, rect.width / 2, rect.height / 2});
+}
+
+/// A card around a long list is millions of points high, which is more than a path can be. Only the part near the
+/// window is painted, with its cut ends out of sight.
+Rect nearWindow(const QPainter& painter, Rect rect) {
+    constexpr double reach = 8000;
+    return rect.height < reach ? rect : rect.intersected({rect.x, -painter.transform().dy() - 100, rect.width, reach});
+}
+
+QPen roundPen(Color color, double width) {
+    return {toQt(color), width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin};
+}
+
+/// Moves the edges onto the pixel grid, so that they stay sharp at fractional scale factors.
+Rect onPixels(const QPainter& painter, Rect rect) {
+    const double scale = painter.device()->devicePixelRatioF();
+    if (scale == std::floor(scale) || painter.transform().type() > QTransform::TxTranslate) return rect;
+    const auto snap = [scale](double value, double offset) {
+        return std::round((value + offset) * scale) / scale - offset;
+    };
+    const double x = snap(rect.x, painter.transform().dx());
+    const double y = snap(rect.y, painter.transform().dy());
+    return {x, y, snap(rect.width, 0), snap(rect.height, 0)};
+}
+
+} // namespace
+
+Color Color::hsb(double hue, double saturation, double brightness) {
+    const auto unit = [](double value) { return static_cast<float>(std::clamp(value, 0.0, 1.0)); };
+    return rgb(QColor::fromHsvF(unit(hue), unit(saturation), unit(brightness)).rgb() & 0xFFFFFF);
+}
+
+void paintDarkColors(bool dark) {
+    darkColors = dark;
+}
+
+QColor toQt(Color color) {
+    QColor result(darkColors ? color.dark : color.light);
+    result.setAlphaF(static_cast<float>(std::clamp(color.alpha, 0.0, 1.0)));
+    return result;
+}
+
+QRectF toQt(Rect rect) {
+    return {rect.x, rect.y, rect.width, rect.height};
+}
+
+QString toQt(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+PaintState::PaintState(QPainter& painter) : painter_(painter) {
+    painter_.save();
+}
+
+PaintState::~PaintState() {
+    painter_.restore();
+}
+
+void PaintState::clip(Rect rect, double radius) {
+    rect = nearWindow(painter_, rect);
+    if (radius == 0) return painter_.setClipRect(toQt(rect), Qt::IntersectClip);
+    QPainterPath path;
+    radius = fittingRadius(rect, radius);
+    path.addRoundedRect(toQt(rect), radius, radius);
+    painter_.setClipPath(path, Qt::IntersectClip);
+}
+
+void PaintState::fade(double opacity) {
+    painter_.setOpacity(painter_.opacity() * opacity);
+}
+
+void PaintState::rotate(Point center, double degrees) {
+    painter_.translate(center.x, center.y);
+    painter_.rotate(degrees);
+    painter_.translate(-center.x, -center.y);
+}
+
+void translate(QPainter& painter, Point by) {
+    if (by != Point{}) painter.translate(by.x, by.y);
+}
+
+void fillRect(QPainter& painter, Rect rect, Color color, double radius) {
+    rect = onPixels(painter, nearWindow(painter, rect));
+    if (color.alpha <= 0 || rect.isEmpty()) return;
+    if (radius == 0) return painter.fillRect(toQt(rect), toQt(color));
+    radius = fittingRadius(rect, radius);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(toQt(color));
+    painter.drawRoundedRect(toQt(rect), radius, radius);
+}
+
+void strokeRect(QPainter& painter, Rect rect, Color color, double radius, double width) {
+    rect = onPixels(painter, nearWindow(painter, rect)).inset(width / 2);
+    if (color.alpha <= 0 || rect.isEmpty()) return;
+    radius = fittingRadius(rect, std::max(0.0, radius - width / 2));
+    QPainterPath outline;
+    outline.addRoundedRect(toQt(rect), radius, radius);
+    // A pen of exactly one pixel takes a shortcut that paints joints twice, which shows in translucent colours.
+    painter.strokePath(outline, QPen(toQt(color), width + 0.001));
+}
+
+void strokeAngle(QPainter& painter, Point from, Point via, Point to, Color color, double width) {
+    const QPointF points[] = {{from.x, from.y}, {via.x, via.y}, {to.x, to.y}};
+    painter.setPen(roundPen(color, width));
+    painter.drawPolyline(points, 3);
+}
+
+void strokeArc(QPainter& painter, Rect rect, double from, double length, Color color, double width) {
+    const QRectF circle = toQt(rect.inset(width / 2));
+    QPainterPath arc;
+    arc.arcMoveTo(circle, 90 - from * 360);
+    arc.arcTo(circle, 90 - from * 360, -length * 360);
+    painter.strokePath(arc, roundPen(color, width));
+}
+
+void paintShadow(QPainter& painter, Rect rect, double radius) {
+    constexpr int rings = 16;
+    for (int ring = 1; ring <= rings; ++ring) {
+        const double nearness = 1 - static_cast<double>(ring) / (rings + 1);
+        strokeRect(painter, rect.moved({0, 3}).inset(3 - ring),
+                   Colors::black.opacity((darkColors ? 0.3 : 0.13) * nearness * nearness), radius + ring - 3);
+    }
+}
+
+void paintImage(QPainter& painter, Rect rect, const Image& image) {
+    if (!image || rect.isEmpty()) return;
+    // The painter's own scaling skips pixels when it shrinks by more than half.
+    const QSize pixels = (toQt(rect).size() * painter.device()->devicePixelRatioF()).toSize();
+    const QImage& source = image.native();
+    painter.drawImage(toQt(rect), source.width() > 2 * pixels.width()
+                                      ? source.scaled(pixels, Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
+                                      : source);
+}
+
+} // namespace ui
