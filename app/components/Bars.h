@@ -6,7 +6,7 @@
 #include <vector>
 
 /// A capsule track, as wide as it is offered, filled to a fraction; anything above 0 shows.
-ui::View SizeBar(ui::Value<double> fraction, ui::Value<ui::Color> color = ui::Colors::accent, double height = 6);
+ui::View SizeBar(ui::Live<double> fraction, ui::Live<ui::Color> color = ui::Colors::accent, double height = 6);
 
 /// One part of a stacked bar.
 struct BarSegment {
@@ -22,10 +22,10 @@ struct BarSegment {
 
 /// The segments side by side, on a track that stands for `total` bytes, or for their sum if that is more.
 /// The segment under the pointer tells its title, size and detail.
-ui::View DiskBar(ui::Value<std::vector<BarSegment>> segments, ui::Value<std::int64_t> total, double height = 26);
+ui::View DiskBar(ui::Live<std::vector<BarSegment>> segments, ui::Live<std::int64_t> total, double height = 26);
 
 /// The dot that stands for a segment in a legend.
-ui::View SegmentSwatch(ui::Value<BarSegment> segment);
+ui::View SegmentSwatch(ui::Live<BarSegment> segment);
 
 /// The hatching of striped segments.
 namespace Stripes {

@@ -4,5 +4,5 @@
 #include "platform/ui/View.h"
 
 /// The box that puts something into the cleanup. Screen readers call it `label`, or else "Include in the cleanup".
-ui::View CheckBox(ui::Value<CheckState> state, ui::Action action, ui::TextValue label = {},
-                  ui::Value<bool> enabled = true);
+ui::View CheckBox(ui::Live<CheckState> state, ui::Action action, ui::LiveText label = {},
+                  ui::Live<bool> enabled = true);

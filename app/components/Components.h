@@ -7,6 +7,7 @@
 #include "app/components/CheckBox.h"
 #include "app/components/CleanupBar.h"
 #include "app/components/FileIcon.h"
+#include "app/components/IconCache.h"
 #include "app/components/Page.h"
 #include "app/components/SearchField.h"
 #include "app/components/Theme.h"

@@ -6,7 +6,7 @@
 ui::View pageStyle(ui::View content);
 
 /// A bold title over a secondary subtitle, with `trailing` at the right end.
-ui::View PageHeader(ui::TextValue title, ui::TextValue subtitle, ui::View trailing = {});
+ui::View PageHeader(ui::LiveText title, ui::LiveText subtitle, ui::View trailing = {});
 
 /// A rounded panel with a thin outline, as wide as it is offered; with `fillHeight` as high, too.
 ui::View Card(ui::View content, double padding = 16, bool fillHeight = false);
@@ -18,4 +18,4 @@ ui::View FloatingPanel(ui::View content, double radius = 12);
 ui::View BottomBar(ui::View content);
 
 /// A symbol, a title and a message, centred in all the room offered.
-ui::View EmptyState(ui::TextValue symbol, ui::TextValue title, ui::TextValue message);
+ui::View EmptyState(ui::LiveText symbol, ui::LiveText title, ui::LiveText message);

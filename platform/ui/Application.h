@@ -2,7 +2,7 @@
 
 #include "platform/base/Scheduler.h"
 #include "platform/ui/Image.h"
-#include "platform/ui/Value.h"
+#include "platform/ui/Live.h"
 
 #include <optional>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "platform/ui/Value.h"
+#include "platform/ui/Live.h"
 
 #include <vector>
 

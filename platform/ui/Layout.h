@@ -69,10 +69,10 @@ View Scroll(View content, ScrollOptions options = {});
 
 /// Shows `then` or `otherwise`, made afresh when the condition turns. Getters inside may rely on the condition.
 /// Like `Switch` and `ForEach`, it hands its content straight to the enclosing row, column, grid or flow.
-View If(Value<bool> condition, Builder then, Builder otherwise = {});
+View If(Live<bool> condition, Builder then, Builder otherwise = {});
 
 /// Unfolds its content, with an animation, while `open`. While closed, nothing of it exists.
-View Reveal(Value<bool> open, Builder content);
+View Reveal(Live<bool> open, Builder content);
 
 namespace detail {
 View rebuilding(std::function<bool()> changed, Builder content);

@@ -47,7 +47,7 @@ std::string keyText(const Key& key) {
     else if constexpr (std::is_arithmetic_v<Key>)
         return std::to_string(key);
     else
-        return key.string();
+        return key.text();
 }
 
 template <class Elements, class Key, class MakeRow>

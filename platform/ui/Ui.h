@@ -27,7 +27,7 @@
 //         }}.sheet(editing, [=] { return Editor(notebook, editing); });
 //     }
 //
-// - Capture by value. `State`, `Memo`, `Item` and `Value` are cheap handles, and are getters themselves.
+// - Capture by value. `State`, `Memo`, `Item` and `Live` are cheap handles, and are getters themselves.
 // - A getter runs again, once per turn of the event loop, after an observed value it read has changed. Builders and
 //   actions are not followed. Outer getters run first, so one inside an `If` may rely on its condition.
 // - A view is as large as its content unless it holds something that grows: a `Spacer`, `Divider`, `Scroll`, `List`,

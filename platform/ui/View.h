@@ -4,8 +4,8 @@
 #include "platform/ui/Dialog.h"
 #include "platform/ui/Font.h"
 #include "platform/ui/Geometry.h"
+#include "platform/ui/Live.h"
 #include "platform/ui/Menu.h"
-#include "platform/ui/Value.h"
 
 #include <optional>
 #include <stop_token>
@@ -66,16 +66,16 @@ struct Modifiers {
     View priority(int priority) const;
 
     // Decoration. A radius of `unlimited` makes a capsule.
-    View background(Value<Color> color, double radius = 0) const;
-    View border(Value<Color> color, double radius = 0, double width = 1) const;
+    View background(Live<Color> color, double radius = 0) const;
+    View border(Live<Color> color, double radius = 0, double width = 1) const;
     View shadow(double radius) const; ///< Under a floating panel with this corner radius.
     View overlay(View above, Align align = Align::center) const;
     View clipped(double radius = 0) const;
-    View opacity(Value<double> opacity) const;
-    View rotation(Value<double> degrees) const; ///< Changes are animated.
+    View opacity(Live<double> opacity) const;
+    View rotation(Live<double> degrees) const; ///< Changes are animated.
     View hoverHighlight(double radius = 0) const;
     /// While false, the view takes no room and no input, but stays alive.
-    View shown(Value<bool> shown) const;
+    View shown(Live<bool> shown) const;
 
     // Style, inherited by everything inside; the innermost wins.
     View font(Font font) const;
@@ -87,11 +87,11 @@ struct Modifiers {
     View bold() const;
     View tabular() const;
     View monospaced() const;
-    View color(Value<Color> color) const;
+    View color(Live<Color> color) const;
     View secondary() const;
     View tertiary() const;
-    View lineLimit(Value<int> lines) const; ///< 0, the default, wraps without limit.
-    View elide(Elide where = Tail) const;   ///< One line, cut short where it must be.
+    View lineLimit(Live<int> lines) const; ///< 0, the default, wraps without limit.
+    View elide(Elide where = Tail) const;  ///< One line, cut short where it must be.
     View textAlign(Align align) const;
     View selectable() const;
     View tint(Color color) const;
@@ -102,7 +102,7 @@ struct Modifiers {
     View plain() const;
     View small() const;
     View large() const;
-    View disabled(Value<bool> disabled) const;
+    View disabled(Live<bool> disabled) const;
 
     // Input. The innermost view that takes a click swallows it.
     View onTap(Action action) const;
@@ -119,16 +119,18 @@ struct Modifiers {
     View onKey(const std::string& key, Action action) const;
     View focusable() const;
     View autofocus() const;
+    /// Tells when the focus enters or leaves the view.
+    View onFocus(std::function<void(bool)> action) const;
     /// Presses this button (or focuses this field) for a key that the focused view does not take.
     View shortcut(const std::string& key) const;
     View defaultAction() const; ///< Return.
     View cancelAction() const;  ///< Escape.
 
     // Tooltips and screen readers.
-    View help(TextValue text) const;
-    View accessibleName(TextValue name) const;
-    View accessibleValue(TextValue value) const;
-    View accessibleHint(TextValue hint) const;
+    View help(LiveText text) const;
+    View accessibleName(LiveText name) const;
+    View accessibleValue(LiveText value) const;
+    View accessibleHint(LiveText hint) const;
 
     // Presentations: shown while the value is true; when the user closes one, the value is set to false.
     View sheet(Bound<bool> shown, Builder content) const;

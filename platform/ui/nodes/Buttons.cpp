@@ -101,15 +101,15 @@ View Button(View label, Action action) {
     return makeView<ButtonNode>(label, std::move(action));
 }
 
-View Button(TextValue title, Action action) {
+View Button(LiveText title, Action action) {
     return Button(Text(std::move(title)), std::move(action));
 }
 
-View Button(TextValue title, TextValue symbol, Action action) {
+View Button(LiveText title, LiveText symbol, Action action) {
     return Button(Label(std::move(title), std::move(symbol)), std::move(action));
 }
 
-View IconButton(TextValue symbol, TextValue help, Action action) {
+View IconButton(LiveText symbol, LiveText help, Action action) {
     return Button(Symbol(std::move(symbol)), std::move(action)).borderless().secondary().help(std::move(help));
 }
 
@@ -118,7 +118,7 @@ View MenuButton(View label, MenuItems items, bool showsChevron) {
     return makeView<MenuButtonNode>(label, std::move(items));
 }
 
-View MenuButton(TextValue title, MenuItems items) {
+View MenuButton(LiveText title, MenuItems items) {
     return MenuButton(Text(std::move(title)), std::move(items));
 }
 
@@ -129,7 +129,7 @@ View ActionsMenu(MenuItems items) {
         .accessibleName("Actions");
 }
 
-View Disclosure(TextValue title, Builder content) {
+View Disclosure(LiveText title, Builder content) {
     State<bool> open;
     const View chevron = Symbol("chevron.right", 11).secondary().rotation([open] { return open() ? 90.0 : 0.0; });
     const View header = Button(Row{.items = {chevron, Text(std::move(title)), Spacer()}}, [open] { open.toggle(); });

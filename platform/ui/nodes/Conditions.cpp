@@ -54,7 +54,7 @@ private:
 
 class RevealNode final : public Node {
 public:
-    RevealNode(Value<bool> open, Builder content) {
+    RevealNode(Live<bool> open, Builder content) {
         follow([this, open = std::move(open), content = std::move(content)] {
             isOpen_ = open();
             untracked([&] {
@@ -98,14 +98,14 @@ View detail::rebuilding(std::function<bool()> changed, Builder content) {
     return makeView<SwitchNode>(std::move(changed), std::move(content));
 }
 
-View If(Value<bool> condition, Builder then, Builder otherwise) {
+View If(Live<bool> condition, Builder then, Builder otherwise) {
     return Switch(std::move(condition), [then = std::move(then), otherwise = std::move(otherwise)](bool holds) {
         const Builder& content = holds ? then : otherwise;
         return content ? content() : View();
     });
 }
 
-View Reveal(Value<bool> open, Builder content) {
+View Reveal(Live<bool> open, Builder content) {
     return makeView<RevealNode>(std::move(open), std::move(content));
 }
 

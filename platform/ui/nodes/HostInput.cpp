@@ -147,6 +147,7 @@ void Host::focus(Node* node, bool visibly) {
     focused_ = node ? node->weak_from_this() : Weak();
     if (old && old->host()) old->focusChanged(false);
     surface_.focusMoved(node);
+    requestLayout();
     if (node) node->focusChanged(true);
 }
 

@@ -54,7 +54,27 @@ private:
     std::optional<Point> pointer_;
 };
 
+class FocusReaderNode final : public Node {
+public:
+    FocusReaderNode(const View& view, std::function<void(bool)> action) : Node(view), action_(std::move(action)) {}
+
+private:
+    void mounted() override { host()->callAfterLayouts(*this); }
+
+    void afterLayout() override {
+        const bool isInside = host()->focused() && host()->focused()->isInside(*this);
+        if (std::exchange(hadFocus_, isInside) != isInside) action_(isInside);
+    }
+
+    std::function<void(bool)> action_;
+    bool hadFocus_ = false;
+};
+
 } // namespace
+
+View Wrappers::focusReader(const View& view, std::function<void(bool)> action) {
+    return makeView<FocusReaderNode>(view, std::move(action));
+}
 
 View Wrappers::input(const View& view, Handlers handlers) {
     return makeView<InputNode>(view, std::move(handlers));

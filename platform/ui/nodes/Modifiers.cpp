@@ -16,7 +16,7 @@ View with(View view, Field Traits::*trait, T value) {
 }
 
 template <class Field, class T>
-View bound(View view, Field Traits::*trait, Value<T> value, void (Node::*changed)()) {
+View bound(View view, Field Traits::*trait, Live<T> value, void (Node::*changed)()) {
     view.node()->bind(std::move(value), view.node()->traits.*trait, changed);
     return view;
 }
@@ -68,20 +68,20 @@ MODIFIER fixedSize() const { return Wrappers::fixedSize(view()); }
 MODIFIER priority(int priority) const { return with(view(), &Traits::priority, priority); }
 
 // Decoration.
-MODIFIER background(Value<Color> color, double radius) const {
+MODIFIER background(Live<Color> color, double radius) const {
     return Wrappers::background(view(), std::move(color), radius);
 }
-MODIFIER border(Value<Color> color, double radius, double width) const {
+MODIFIER border(Live<Color> color, double radius, double width) const {
     return Wrappers::border(view(), std::move(color), radius, width);
 }
 MODIFIER shadow(double radius) const { return Wrappers::shadow(view(), radius); }
 MODIFIER overlay(View above, Align align) const { return Wrappers::overlay(view(), above, align); }
 MODIFIER clipped(double radius) const { return Wrappers::clip(view(), radius); }
-MODIFIER opacity(Value<double> opacity) const { return Wrappers::opacity(view(), std::move(opacity)); }
-MODIFIER rotation(Value<double> degrees) const { return Wrappers::rotation(view(), std::move(degrees)); }
+MODIFIER opacity(Live<double> opacity) const { return Wrappers::opacity(view(), std::move(opacity)); }
+MODIFIER rotation(Live<double> degrees) const { return Wrappers::rotation(view(), std::move(degrees)); }
 MODIFIER hoverHighlight(double radius) const { return Wrappers::hoverHighlight(view(), radius); }
-MODIFIER shown(Value<bool> shown) const {
-    return bound(makeView<Node>(view()), &Traits::hidden, Value<bool>([shown] { return !shown(); }), &Node::invalidate);
+MODIFIER shown(Live<bool> shown) const {
+    return bound(makeView<Node>(view()), &Traits::hidden, Live<bool>([shown] { return !shown(); }), &Node::invalidate);
 }
 
 // Style.
@@ -94,10 +94,10 @@ MODIFIER semibold() const { return font({.weight = Weight::semibold}); }
 MODIFIER bold() const { return font({.weight = Weight::bold}); }
 MODIFIER tabular() const { return font({.tabular = true}); }
 MODIFIER monospaced() const { return font({.monospaced = true}); }
-MODIFIER color(Value<Color> color) const { return bound(view(), &Traits::color, std::move(color), &Node::repaint); }
+MODIFIER color(Live<Color> color) const { return bound(view(), &Traits::color, std::move(color), &Node::repaint); }
 MODIFIER secondary() const { return color(Colors::secondary); }
 MODIFIER tertiary() const { return color(Colors::tertiary); }
-MODIFIER lineLimit(Value<int> lines) const {
+MODIFIER lineLimit(Live<int> lines) const {
     return bound(view(), &Traits::lineLimit, std::move(lines), &Node::invalidateSubtree);
 }
 MODIFIER elide(Elide where) const {
@@ -114,7 +114,7 @@ MODIFIER link() const { return buttonStyle(ButtonStyle::link); }
 MODIFIER plain() const { return buttonStyle(ButtonStyle::plain); }
 MODIFIER small() const { return with(view(), &Traits::controlSize, ControlSize::small); }
 MODIFIER large() const { return with(view(), &Traits::controlSize, ControlSize::large); }
-MODIFIER disabled(Value<bool> disabled) const {
+MODIFIER disabled(Live<bool> disabled) const {
     return bound(makeView<Node>(view()), &Traits::disabled, std::move(disabled), &Node::repaint);
 }
 
@@ -139,16 +139,17 @@ MODIFIER onKey(const std::string& key, Action action) const {
     return Wrappers::input(view(), {.key = key, .keyAction = std::move(action)});
 }
 MODIFIER focusable() const { return Wrappers::input(view(), {.focusable = true}); }
+MODIFIER onFocus(std::function<void(bool)> action) const { return Wrappers::focusReader(view(), std::move(action)); }
 MODIFIER autofocus() const { return with(view(), &Traits::autofocus, true); }
 MODIFIER shortcut(const std::string& key) const { return with(view(), &Traits::shortcut, key); }
 MODIFIER defaultAction() const { return shortcut("Return"); }
 MODIFIER cancelAction() const { return shortcut("Escape"); }
 
 // Tooltips and screen readers.
-MODIFIER help(TextValue text) const { return with(view(), &Traits::help, std::move(text)); }
-MODIFIER accessibleName(TextValue name) const { return with(view(), &Traits::name, std::move(name)); }
-MODIFIER accessibleValue(TextValue value) const { return with(view(), &Traits::value, std::move(value)); }
-MODIFIER accessibleHint(TextValue hint) const { return with(view(), &Traits::hint, std::move(hint)); }
+MODIFIER help(LiveText text) const { return with(view(), &Traits::help, std::move(text)); }
+MODIFIER accessibleName(LiveText name) const { return with(view(), &Traits::name, std::move(name)); }
+MODIFIER accessibleValue(LiveText value) const { return with(view(), &Traits::value, std::move(value)); }
+MODIFIER accessibleHint(LiveText hint) const { return with(view(), &Traits::hint, std::move(hint)); }
 
 // Presentations.
 MODIFIER sheet(Bound<bool> shown, Builder content) const {

@@ -304,7 +304,7 @@ bool Node::wrapsControl() const {
     return children_.size() == 1 && (children_[0]->kind() != Kind::none || children_[0]->wrapsControl());
 }
 
-std::string Node::said(std::optional<TextValue> Traits::*trait) const {
+std::string Node::said(std::optional<LiveText> Traits::*trait) const {
     const Node* node = this;
     while (!(node->traits.*trait)) {
         node = node->parent_;

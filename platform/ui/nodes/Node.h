@@ -51,10 +51,10 @@ struct Traits {
     bool disabled = false;
 
     std::optional<int> priority;
-    std::optional<TextValue> help;
-    std::optional<TextValue> name;
-    std::optional<TextValue> value;
-    std::optional<TextValue> hint;
+    std::optional<LiveText> help;
+    std::optional<LiveText> name;
+    std::optional<LiveText> value;
+    std::optional<LiveText> hint;
     std::string shortcut;
     bool hidden = false;
     bool ignoresPointer = false;
@@ -103,7 +103,7 @@ public:
 
     /// Keeps `field` equal to the value, and calls `changed` when it differs.
     template <class T, class Field>
-    void bind(Value<T> value, Field& field, void (Node::*changed)()) {
+    void bind(Live<T> value, Field& field, void (Node::*changed)()) {
         if (value.isConstant()) {
             field = value();
             return;
@@ -179,7 +179,7 @@ public:
     virtual std::string text() const { return {}; }
     virtual std::optional<bool> isChecked() const { return std::nullopt; }
     /// A trait set on it, or on the modifiers that wrap only it.
-    std::string said(std::optional<TextValue> Traits::*trait) const;
+    std::string said(std::optional<LiveText> Traits::*trait) const;
     std::string accessibleName() const;
     /// The tooltip of the innermost node around it that has one.
     std::string help() const;

@@ -8,7 +8,7 @@ namespace {
 
 class BackgroundNode final : public Node {
 public:
-    BackgroundNode(const View& view, Value<Color> color, double radius) : Node(view), radius_(radius) {
+    BackgroundNode(const View& view, Live<Color> color, double radius) : Node(view), radius_(radius) {
         bind(std::move(color), color_, &Node::repaint);
     }
 
@@ -22,7 +22,7 @@ private:
 
 class BorderNode final : public Node {
 public:
-    BorderNode(const View& view, Value<Color> color, double radius, double width)
+    BorderNode(const View& view, Live<Color> color, double radius, double width)
         : Node(view), radius_(radius), width_(width) {
         bind(std::move(color), color_, &Node::repaint);
     }
@@ -63,7 +63,7 @@ private:
 
 class OpacityNode final : public Node {
 public:
-    OpacityNode(const View& view, Value<double> opacity) : Node(view) {
+    OpacityNode(const View& view, Live<double> opacity) : Node(view) {
         bind(std::move(opacity), opacity_, &Node::repaint);
     }
 
@@ -79,7 +79,7 @@ private:
 
 class RotationNode final : public Node {
 public:
-    RotationNode(const View& view, Value<double> degrees) : Node(view) {
+    RotationNode(const View& view, Live<double> degrees) : Node(view) {
         follow([this, degrees = std::move(degrees)] { degrees_.moveTo(degrees(), host() != nullptr); });
     }
 
@@ -116,11 +116,11 @@ private:
 
 namespace Wrappers {
 
-View background(const View& view, Value<Color> color, double radius) {
+View background(const View& view, Live<Color> color, double radius) {
     return makeView<BackgroundNode>(view, std::move(color), radius);
 }
 
-View border(const View& view, Value<Color> color, double radius, double width) {
+View border(const View& view, Live<Color> color, double radius, double width) {
     return makeView<BorderNode>(view, std::move(color), radius, width);
 }
 
@@ -132,11 +132,11 @@ View clip(const View& view, double radius) {
     return makeView<ClipNode>(view, radius);
 }
 
-View opacity(const View& view, Value<double> opacity) {
+View opacity(const View& view, Live<double> opacity) {
     return makeView<OpacityNode>(view, std::move(opacity));
 }
 
-View rotation(const View& view, Value<double> degrees) {
+View rotation(const View& view, Live<double> degrees) {
     return makeView<RotationNode>(view, std::move(degrees));
 }
 

@@ -10,7 +10,7 @@ namespace {
 
 class SegmentNode final : public Control {
 public:
-    SegmentNode(TextValue title, Value<bool> chosen, Action choose) : Control(std::move(choose)) {
+    SegmentNode(LiveText title, Live<bool> chosen, Action choose) : Control(std::move(choose)) {
         bind(std::move(chosen), isChosen_, &Node::repaint);
         append(Text(std::move(title)).elide().padding(11, 0).node());
     }
@@ -30,14 +30,14 @@ private:
     bool isChosen_ = false;
 };
 
-View popUp(const std::string& name, const std::vector<TextValue>& titles, const Bound<int>& index) {
+View popUp(const std::string& name, const std::vector<LiveText>& titles, const Bound<int>& index) {
     const auto title = [titles, index] {
         const int chosen = index.get();
         return chosen < 0 ? std::string() : titles[static_cast<std::size_t>(chosen)]();
     };
     const auto items = [titles, index] {
         std::vector<MenuItem> items;
-        for (int i = 0; const TextValue& title : titles) {
+        for (int i = 0; const LiveText& title : titles) {
             items.push_back({.title = title(), .action = [index, i] { index.set(i); }, .checked = i == index.get()});
             ++i;
         }
@@ -48,10 +48,10 @@ View popUp(const std::string& name, const std::vector<TextValue>& titles, const 
 
 } // namespace
 
-View detail::picker(PickerStyle style, const std::string& name, std::vector<TextValue> titles, Bound<int> index) {
+View detail::picker(PickerStyle style, const std::string& name, std::vector<LiveText> titles, Bound<int> index) {
     if (style == PickerStyle::popUp) return popUp(name, titles, index);
     std::vector<View> options;
-    for (int i = 0; const TextValue& title : titles) {
+    for (int i = 0; const LiveText& title : titles) {
         const auto chosen = [index, i] { return index.get() == i; };
         const auto choose = [index, i] { index.set(i); };
         const View option = style == PickerStyle::radio ? RadioButton(title, chosen, choose)

@@ -15,7 +15,7 @@ constexpr Color trackColor = Colors::primary.opacity(0.09);
 
 class ProgressNode : public Node {
 protected:
-    explicit ProgressNode(Value<std::optional<double>> fraction) {
+    explicit ProgressNode(Live<std::optional<double>> fraction) {
         traits.value = [this] { return isKnown_ ? std::to_string(std::lround(shown_.value() * 100)) + "%" : ""; };
         follow([this, fraction = std::move(fraction)] { show(fraction()); });
     }
@@ -48,7 +48,7 @@ private:
 
 class BarNode final : public ProgressNode {
 public:
-    explicit BarNode(const Value<double>& fraction) : ProgressNode([fraction] { return fraction(); }) {}
+    explicit BarNode(const Live<double>& fraction) : ProgressNode([fraction] { return fraction(); }) {}
 
 private:
     Span measureWidths() override { return Span::growing(160); }
@@ -62,7 +62,7 @@ private:
 
 class RingNode final : public ProgressNode {
 public:
-    RingNode(Value<std::optional<double>> fraction, double diameter, double thickness)
+    RingNode(Live<std::optional<double>> fraction, double diameter, double thickness)
         : ProgressNode(std::move(fraction)), diameter_(diameter), thickness_(thickness) {}
 
 private:
@@ -80,11 +80,11 @@ private:
 
 } // namespace
 
-View ProgressBar(Value<double> fraction) {
+View ProgressBar(Live<double> fraction) {
     return makeView<BarNode>(fraction);
 }
 
-View ProgressRing(Value<std::optional<double>> fraction, double diameter, double thickness) {
+View ProgressRing(Live<std::optional<double>> fraction, double diameter, double thickness) {
     return makeView<RingNode>(std::move(fraction), diameter, thickness);
 }
 

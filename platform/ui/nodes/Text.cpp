@@ -14,7 +14,7 @@ namespace {
 
 class TextNode final : public Node {
 public:
-    explicit TextNode(TextValue text) { bind(std::move(text), text_, &Node::invalidate); }
+    explicit TextNode(LiveText text) { bind(std::move(text), text_, &Node::invalidate); }
 
 private:
     Kind kind() const override { return Kind::text; }
@@ -138,7 +138,7 @@ private:
 
 class SymbolNode final : public Node {
 public:
-    SymbolNode(TextValue name, double size) : size_(size) { bind(std::move(name), name_, &Node::repaint); }
+    SymbolNode(LiveText name, double size) : size_(size) { bind(std::move(name), name_, &Node::repaint); }
 
 private:
     double side() const { return size_ > 0 ? size_ : std::round(font().size * 1.1); }
@@ -154,7 +154,7 @@ private:
 
 class PictureNode final : public Node {
 public:
-    explicit PictureNode(Value<Image> image) { bind(std::move(image), image_, &Node::invalidate); }
+    explicit PictureNode(Live<Image> image) { bind(std::move(image), image_, &Node::invalidate); }
 
 private:
     bool isEmpty() const override { return !image_; }
@@ -183,23 +183,23 @@ class BlankNode final : public Node {
 
 } // namespace
 
-View Text(TextValue text) {
+View Text(LiveText text) {
     return makeView<TextNode>(std::move(text));
 }
 
-View Symbol(TextValue name, double size) {
+View Symbol(LiveText name, double size) {
     return makeView<SymbolNode>(std::move(name), size);
 }
 
-View Label(TextValue text, TextValue symbol) {
+View Label(LiveText text, LiveText symbol) {
     return Row{.spacing = 6, .align = Align::baseline, .items = {Symbol(std::move(symbol)), Text(std::move(text))}};
 }
 
-View Picture(Value<Image> image) {
+View Picture(Live<Image> image) {
     return makeView<PictureNode>(std::move(image));
 }
 
-View Rectangle(Value<Color> color, double radius) {
+View Rectangle(Live<Color> color, double radius) {
     return makeView<BlankNode>().background(std::move(color), radius);
 }
 

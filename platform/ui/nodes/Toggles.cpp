@@ -15,8 +15,7 @@ constexpr double boxSide = 16;
 /// A check box or a radio button, with or without a title beside it.
 class MarkNode final : public Control {
 public:
-    MarkNode(Kind kind, Value<Check> state, const View& title, Action action)
-        : Control(std::move(action)), kind_(kind) {
+    MarkNode(Kind kind, Live<Check> state, const View& title, Action action) : Control(std::move(action)), kind_(kind) {
         bind(std::move(state), state_, &Node::repaint);
         append(title.node());
     }
@@ -88,25 +87,25 @@ private:
     Animated position_{[this] { repaint(); }};
 };
 
-Value<Check> checkOf(std::function<bool()> on) {
+Live<Check> checkOf(std::function<bool()> on) {
     return [on = std::move(on)] { return on() ? Check::on : Check::off; };
 }
 
 } // namespace
 
-View CheckMark(Value<Check> state, Action action) {
+View CheckMark(Live<Check> state, Action action) {
     return makeView<MarkNode>(Kind::checkBox, std::move(state), View(), std::move(action));
 }
 
-View Toggle(TextValue title, Bound<bool> on) {
+View Toggle(LiveText title, Bound<bool> on) {
     return makeView<MarkNode>(Kind::checkBox, checkOf(on.get), Text(std::move(title)), [on] { on.set(!on.get()); });
 }
 
-View RadioButton(TextValue title, std::function<bool()> chosen, Action choose) {
+View RadioButton(LiveText title, std::function<bool()> chosen, Action choose) {
     return makeView<MarkNode>(Kind::radioButton, checkOf(std::move(chosen)), Text(std::move(title)), std::move(choose));
 }
 
-View SwitchToggle(TextValue name, Bound<bool> on) {
+View SwitchToggle(LiveText name, Bound<bool> on) {
     return makeView<SwitchToggleNode>(on).accessibleName(std::move(name));
 }
 

@@ -5,6 +5,6 @@
 namespace ui {
 
 /// One option of a picker in the radio style.
-View RadioButton(TextValue title, std::function<bool()> chosen, Action choose);
+View RadioButton(LiveText title, std::function<bool()> chosen, Action choose);
 
 } // namespace ui

@@ -12,12 +12,12 @@ View fixedSize(const View& view);
 View overlay(const View& view, const View& above, Align align);
 View sizeReader(const View& view, std::function<void(Size)> action);
 
-View background(const View& view, Value<Color> color, double radius);
-View border(const View& view, Value<Color> color, double radius, double width);
+View background(const View& view, Live<Color> color, double radius);
+View border(const View& view, Live<Color> color, double radius, double width);
 View shadow(const View& view, double radius);
 View clip(const View& view, double radius);
-View opacity(const View& view, Value<double> opacity);
-View rotation(const View& view, Value<double> degrees);
+View opacity(const View& view, Live<double> opacity);
+View rotation(const View& view, Live<double> degrees);
 View hoverHighlight(const View& view, double radius);
 
 struct Handlers {
@@ -31,5 +31,6 @@ struct Handlers {
 };
 
 View input(const View& view, Handlers handlers);
+View focusReader(const View& view, std::function<void(bool)> action);
 
 } // namespace ui::Wrappers

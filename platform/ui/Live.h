@@ -14,16 +14,16 @@ using Action = std::function<void()>;
 
 /// What a view shows: a constant, or a getter that is asked again whenever an observed value it read has changed.
 template <class T>
-class Value {
+class Live {
 public:
-    Value() = default;
+    Live() = default;
 
     template <class Getter>
-    requires(!std::is_same_v<Getter, Value> && std::is_invocable_r_v<T, const Getter&>) Value(Getter getter)
+    requires(!std::is_same_v<Getter, Live> && std::is_invocable_r_v<T, const Getter&>) Live(Getter getter)
         : getter_(std::move(getter)) {}
 
     template <class Constant>
-    requires(!std::is_invocable_v<const Constant&> && std::is_constructible_v<T, Constant>) Value(Constant constant)
+    requires(!std::is_invocable_v<const Constant&> && std::is_constructible_v<T, Constant>) Live(Constant constant)
         : constant_(std::move(constant)) {}
 
     T operator()() const { return getter_ ? getter_() : constant_; }
@@ -34,7 +34,7 @@ private:
     std::function<T()> getter_;
 };
 
-using TextValue = Value<std::string>;
+using LiveText = Live<std::string>;
 
 /// State that belongs to a view. Copies share one value, so lambdas capture it with `[=]`; it lives while they do.
 template <class T>
