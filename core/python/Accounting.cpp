@@ -5,17 +5,22 @@
 #include "core/scan/PlaceGate.h"
 #include "core/scan/SmallFile.h"
 #include "core/text/Home.h"
+#include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 
 #include <algorithm>
-#include <tuple>
 
 namespace PythonRecords {
 namespace {
 
 /// What looking at one requirement is charged, besides its marker.
 constexpr std::size_t costOfVisit = 32;
+
+std::size_t costOfLookUp(const Requirement& package) {
+    const auto costOfName = [](const std::string& name) { return costOfVisit + name.size(); };
+    return costOfName(package.name) + sumOf(package.extras, costOfName);
+}
 
 /// From 3.12 on, new environments come without setuptools.
 bool isBefore312(const Interpreter& python) {
@@ -46,12 +51,6 @@ Requirements needsOfPackage(NodeId distInfo, const FileTree& tree) {
     }
     return text->size() < environmentFileLimit ? needs : Requirements();
 }
-
-struct ByNameAndExtras {
-    bool operator()(const Requirement* a, const Requirement* b) const {
-        return std::tie(a->name, a->extras) < std::tie(b->name, b->extras);
-    }
-};
 
 } // namespace
 
@@ -133,18 +132,30 @@ bool Accounting::applies(const std::optional<std::string>& marker, const Interpr
     return !marker || evaluateMarker(*marker, python, extras) == Truth::yes;
 }
 
+const Accounting::Pending& Accounting::applyingNeeds(const Requirement& package, const Interpreter& python) {
+    if (expansionsPython != python) expansions.clear();
+    expansionsPython = python;
+    const auto [known, isNew] = expansions.try_emplace({package.name, package.extras});
+    if (isNew && budget.keep(package)) {
+        for (const auto& need : needs(package.name)) {
+            if (applies(need.marker, python, package.extras)) known->second.push_back(&need);
+        }
+        budget.keep(known->second.size() * sizeof(Pending::value_type));
+    }
+    return known->second;
+}
+
 Names Accounting::reachedFrom(Pending pending, const Interpreter& python) {
     Names reached;
-    std::set<const Requirement*, ByNameAndExtras> expanded;
+    std::set<const Pending*> expanded;
     while (!pending.empty()) {
-        const Requirement* next = pending.back();
+        const Requirement& next = *pending.back();
         pending.pop_back();
-        if (!budget.keep(next->name.size() + next->extras.size() * costOfVisit)) break;
-        if (!expanded.insert(next).second) continue;
-        reached.insert(next->name);
-        for (const auto& need : needs(next->name)) {
-            if (applies(need.marker, python, next->extras)) pending.push_back(&need);
-        }
+        if (!budget.spend(costOfLookUp(next))) break;
+        const Pending& more = applyingNeeds(next, python);
+        if (!expanded.insert(&more).second) continue;
+        reached.insert(next.name);
+        appendAll(pending, more);
     }
     return reached;
 }

@@ -41,12 +41,16 @@ private:
     using Pending = std::vector<const Requirement*>;
 
     bool applies(const std::optional<std::string>& marker, const Interpreter& python, const Names& extras = {});
+    const Pending& applyingNeeds(const Requirement& package, const Interpreter& python);
     Names reachedFrom(Pending pending, const Interpreter& python);
     Names broughtBack(const Listing& listing, const Interpreter& python);
     bool isFromProjectFolder(const std::string& package) const;
 
     std::string projectPlace;
     std::map<std::string, Requirements> knownNeeds;
+    /// What each package, with some extras, needs for `expansionsPython`. Settling asks again for every extra it tries.
+    std::map<std::pair<std::string, Names>, Pending> expansions;
+    Interpreter expansionsPython;
 };
 
 } // namespace PythonRecords

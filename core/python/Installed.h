@@ -12,6 +12,8 @@ struct Installed {
     std::map<std::string, NodeId> metadata; ///< Each package's ".dist-info" folder.
     /// Where the packages that didn't come from an index came from; empty when that couldn't be read.
     std::map<std::string, std::string> locations;
+    /// Those of them whose file or folder is gone, or would go with the environment.
+    Names withoutSource;
     /// The entries of site-packages that install something without saying what, sorted.
     std::vector<std::string> hidden;
 

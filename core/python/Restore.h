@@ -6,7 +6,8 @@
 namespace PythonRecords {
 
 /// Why a listing that accounts for every package would still not bring back the environment named `environment` as
-/// it is: its Python is unknown, gone or no longer accepted, or the tool would make it differently or elsewhere.
+/// it is: its Python is unknown, gone or no longer accepted, the tool would make it differently or elsewhere, or
+/// a file that it would be installed from is missing.
 std::optional<Problem> restoreProblem(const Listing& listing, const Installed& installed,
                                       const std::string& environment);
 

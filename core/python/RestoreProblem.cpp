@@ -90,13 +90,22 @@ std::optional<Problem> toolProblem(Tool tool, const Installed& installed, const 
                                toolCommand(tool), toolName(tool), environment)};
 }
 
+std::optional<Problem> sourceProblem(const Installed& installed) {
+    if (installed.withoutSource.empty()) return std::nullopt;
+    const std::string& package = *installed.withoutSource.begin();
+    return Problem{"A package's source is gone",
+                   fmt::format("{} was installed from {}, which isn't there anymore or would go with the environment, "
+                               "so it wouldn't come back",
+                               package, shownPlace(installed.locations.at(package)))};
+}
+
 } // namespace
 
 std::optional<Problem> restoreProblem(const Listing& listing, const Installed& installed,
                                       const std::string& environment) {
     if (auto problem = pythonProblem(listing, installed)) return problem;
     if (auto problem = toolProblem(listing.tool, installed, environment)) return problem;
-    return listing.includeProblem;
+    return listing.includeProblem ? listing.includeProblem : sourceProblem(installed);
 }
 
 } // namespace PythonRecords

@@ -3,6 +3,7 @@
 #include "core/python/Location.h"
 #include "core/python/TreeFiles.h"
 #include "core/scan/PlaceGate.h"
+#include "core/text/Home.h"
 #include "platform/base/Json.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
@@ -39,6 +40,9 @@ public:
             if (!isExplained(file, folder)) hidden.insert(tree.name(file));
         }
         installed.hidden.assign(hidden.begin(), hidden.end());
+        for (const auto& [name, place] : installed.locations) {
+            if (isLost(place)) installed.withoutSource.insert(name);
+        }
     }
 
 private:
@@ -99,6 +103,12 @@ private:
 
     bool isEditable(const std::string& place) const {
         return std::ranges::any_of(editablePlaces, [&](auto& editable) { return Path::isAtOrInside(place, editable); });
+    }
+
+    bool isLost(const std::string& place) const {
+        if (!Path::isAbsolute(place)) return false;
+        return Path::isAtOrInside(place, environmentPlace) ||
+               PlaceGate::shared().resolve(place, Home::path()).kind == PlaceGate::Resolution::Kind::missing;
     }
 
     Installed& installed;

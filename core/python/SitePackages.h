@@ -4,7 +4,7 @@
 
 namespace PythonRecords {
 
-/// Fills in the names, metadata, locations and hidden installs from the site-packages folders of an environment.
+/// Fills in what is known about the packages of an environment, from its site-packages folders.
 void readSitePackages(Installed& installed, const std::vector<NodeId>& folders, NodeId environment,
                       const FileTree& tree);
 

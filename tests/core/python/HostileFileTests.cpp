@@ -88,6 +88,21 @@ TEST(HostilePythonFiles, RepeatingTheProjectMultipliesNothing) {
     EXPECT_THAT(project.verdict(), testing::StartsWith("listed in requirements.txt"));
 }
 
+TEST(HostilePythonFiles, LeaveRoomForTheLargestRealProjects) {
+    std::string pyproject = "[tool.uv]\npackage = false\n[project]\nname = 'app'\n[project.optional-dependencies]\n";
+    PythonProject project;
+    for (int i = 0; i < 600; ++i) {
+        const std::string name = "package" + std::to_string(i);
+        if (i % 4 == 3) pyproject += "x" + std::to_string(1000 + i) + " = ['" + name + "']\n";
+        std::vector<std::string> needs(20, "tool; python_version >= '3.8' and extra == 'development'");
+        for (const int earlier : {i - 1, i / 2, i / 3})
+            needs.push_back("package" + std::to_string(std::max(earlier, 0)));
+        project.install(name, needs);
+    }
+    project.write("pyproject.toml", pyproject);
+    EXPECT_THAT(project.verdict(), testing::StartsWith("listed in pyproject.toml: uv sync"));
+}
+
 TEST(HostilePythonFiles, MutationsOfGoodFilesNeverAccountForAStranger) {
     constexpr std::string_view syntax = "[]{}()\"'\\#;@=,.*-^~|% \t\r\n/:0a";
     std::mt19937 random(1);

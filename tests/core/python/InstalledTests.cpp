@@ -27,13 +27,13 @@ TEST(InstalledPackages, FindsNamesPlacesAndHiddenInstalls) {
     project.install("Foo_Bar");
     project.write(site + "old-1.0-py3.11.egg-info", "");
     project.write(".venv/lib64/python3.11/site-packages/native-1.dist-info/direct_url.json", "not JSON");
-    project.installFrom("edited", "file:///work/edited", true);
-    project.installFrom("copied", "file:///work/copied");
+    project.installFrom("edited", "file:///code/edited", true);
+    project.installFrom("copied", "file:///code/copied");
     project.installFrom("inside", "file://" + project.path(".venv/src/inside"), true);
-    project.write(site + "Linked.egg-link", "/work/linked\n.");
-    project.write(site + "explained.pth", "# comment\nimport os\n/work/edited/src\n/work/linked\n");
-    project.write(site + "beside.pth", "/work/edited-too\n/work/other\n");
-    project.write(site + "copied.pth", "/work/copied\n");
+    project.write(site + "Linked.egg-link", "/code/linked\n.");
+    project.write(site + "explained.pth", "# comment\nimport os\n/code/edited/src\n/code/linked\n");
+    project.write(site + "beside.pth", "/code/edited-too\n/code/other\n");
+    project.write(site + "copied.pth", "/code/copied\n");
     project.write(site + "inside.pth", project.path(".venv/src/inside"));
     project.write(site + "binary.pth", "\xff");
     project.write(site + "empty.egg-link", "");
@@ -41,7 +41,7 @@ TEST(InstalledPackages, FindsNamesPlacesAndHiddenInstalls) {
 
     const Installed found = installedIn(project);
     EXPECT_THAT(found.names, ElementsAre("copied", "edited", "foo-bar", "inside", "linked", "native", "old"));
-    EXPECT_THAT(found.locations, testing::IsSupersetOf({Pair("edited", "/work/edited"), Pair("linked", "/work/linked"),
+    EXPECT_THAT(found.locations, testing::IsSupersetOf({Pair("edited", "/code/edited"), Pair("linked", "/code/linked"),
                                                         Pair("native", "")}));
     EXPECT_THAT(found.hidden,
                 ElementsAre("beside.pth", "binary.pth", "copied.pth", "empty.egg-link", "inside.pth", "zipped.egg"));

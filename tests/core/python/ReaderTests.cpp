@@ -64,12 +64,12 @@ TEST_F(PythonReaders, PlacesHaveOneForm) {
     const std::pair<const char*, const char*> cases[] = {
         {"file:///my%20lib/", "/my lib"},
         {"FILE://localhost/a%zz#egg=a", "/a%zz"},
-        {" ../lib ", "/work/lib"},
+        {" ../lib ", "/code/lib"},
         {"git+ssh://git@host/a.git@v1#egg=a", "ssh://git@host/a.git"},
         {"https://me:secret@host/", "https://me:secret@host"},
     };
     for (const auto& [text, expected] : cases)
-        EXPECT_EQ(location(text, "/work/app"), expected);
+        EXPECT_EQ(location(text, "/code/app"), expected);
     EXPECT_EQ(shownPlace("https://me:s@cret@host/a@b"), "https://host/a@b");
     EXPECT_EQ(shownPlace("https://host/a@b"), "https://host/a@b");
 }

@@ -238,6 +238,9 @@ TEST(PythonVerdict, APackageMustComeFromWhereItCame) {
 
     project.installFrom("b", "https://host/b.zip");
     project.write("requirements.txt", "../libs/a\nhttps://host/b.zip\nc @ git+https://me:secret@host/c.git@v2");
+    EXPECT_THAT(project.verdict(), HasSubstr("but a was installed from ~/libs/a, which isn't there anymore"));
+
+    TemporaryHome::makeFolder("libs/a");
     EXPECT_THAT(project.verdict(), StartsWith("listed"));
 }
 
