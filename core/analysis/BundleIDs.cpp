@@ -10,12 +10,13 @@ namespace AppsAnalyzer {
 namespace {
 
 constexpr std::string_view libraryNamespaces[] = {
-    "org.sparkle-project",    "com.plausiblelabs",  "com.segment",
-    "com.pellory.kingfisher", "jetbrains",          "net.java",
-    "com.oracle.java",        "org.swift",          "com.crashlytics",
-    "com.google.firebase",    "io.sentry",          "com.bugsnag",
-    "com.mixpanel",           "com.amplitude",      "com.microsoft.appcenter",
-    "net.hockeyapp",          "com.github.electron"};
+    "org.sparkle-project",    "com.plausiblelabs",   "com.segment",
+    "com.pellory.kingfisher", "jetbrains",           "net.java",
+    "com.oracle.java",        "org.swift",           "com.crashlytics",
+    "com.google.firebase",    "io.sentry",           "com.bugsnag",
+    "com.mixpanel",           "com.amplitude",       "com.microsoft.appcenter",
+    "net.hockeyapp",          "com.github.electron",
+};
 
 bool isIdentifierPiece(std::string_view piece) {
     return !piece.empty() && std::ranges::all_of(Unicode::characters(piece), [](std::string_view character) {

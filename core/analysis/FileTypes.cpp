@@ -15,25 +15,19 @@ std::map<FileKind, TypeTotal> totals(const FileTree& tree, const std::string& ho
     const YourFiles yourFiles(tree, home);
     KindClassifier classifier(tree, longestExtension);
     std::array<TypeTotal, allFileKinds.size()> sums;
-    std::vector<NodeId> folders;
 
-    // Files are counted as their folder is read, so that only folders pass through the stack.
-    const auto visit = [&](NodeId node) {
-        if (tree.isRemoved(node)) return;
+    // A folder is numbered before its children, so the nodes can be read in the order they lie in memory.
+    std::vector<bool> isEntered(tree.count());
+    isEntered[yourFiles.start] = true;
+    for (NodeId node = yourFiles.start + 1; node < tree.count(); ++node) {
+        if (!isEntered[*tree.parent(node)] || tree.isRemoved(node)) continue;
         if (tree.isDirectory(node) && !tree.isPackage(node)) {
-            if (!yourFiles.isAppData(tree, node)) folders.push_back(node);
+            isEntered[node] = !yourFiles.isAppData(tree, node);
         } else if (!tree.has(node, NodeFlags::symlink | NodeFlags::hardLinkDuplicate)) {
             TypeTotal& sum = sums[std::to_underlying(classifier.kindOf(node))];
             sum.bytes += tree.size(node);
             ++sum.count;
         }
-    };
-    visit(yourFiles.start);
-    while (!folders.empty()) {
-        const NodeRange children = tree.childRange(folders.back());
-        folders.pop_back();
-        for (NodeId child : children)
-            visit(child);
     }
 
     std::map<FileKind, TypeTotal> byKind;

@@ -2,6 +2,7 @@
 
 #include "platform/base/Unicode.h"
 
-FileKind KindClassifier::classify(std::string_view written, NodeId node) const {
+FileKind KindClassifier::classify(NodeId node) const {
+    const std::string_view written = extension(tree.nameBytes(node), longestExtension);
     return LargeFiles::classify(Unicode::lowercased(written), tree.isPackage(node), tree.size(node));
 }

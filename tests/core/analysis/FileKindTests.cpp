@@ -63,6 +63,21 @@ TEST(FileTypes, APackageAndAFileWithTheSameExtensionKeepTheirOwnKinds) {
                 ElementsAre("b.bundle", "Photos.photoslibrary"));
 }
 
+TEST(FileTypes, RememberingKindsNeverChangesThem) {
+    std::vector<TreeItem> items;
+    for (const char* extension :
+         {"x", ".", ".c", ".7z", ".mp4", "mp4", ".mp4.txt", ".numbers", ".vmwarevm", "-.pdf", ".É"})
+        for (std::size_t length = 0; length < 11; ++length)
+            items.push_back({"/r/" + std::string(length, 'x') + extension, 1});
+    const auto tree = makeTree("/r", items);
+
+    std::map<FileKind, std::int64_t> expected;
+    for (NodeId node : tree->children(FileTree::root))
+        ++expected[LargeFiles::classify(FileTypes::fileExtension(*tree, node), false)];
+    for (const auto& [kind, total] : FileTypes::totals(*tree, "/home/u"))
+        EXPECT_EQ(total.count, expected[kind]) << title(kind);
+}
+
 TEST(FileTypes, AnExtensionHasAtMostTwelveBytes) {
     const auto tree = makeTree("/r", {{"a.ABCDEFGHIJKL"}, {"a.abcdefghijklm"}, {"a."}, {".a.É"}});
     EXPECT_THAT(mapped(tree->children(0), [&](NodeId node) { return FileTypes::fileExtension(*tree, node); }),
