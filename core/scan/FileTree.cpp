@@ -190,7 +190,7 @@ bool FileTree::pathPrecedes(NodeId a, NodeId b) const {
     if (isAncestor(a, b)) return true;
 
     // Lift both to the siblings at which their paths part. Of two parents, the higher numbered is never the ancestor.
-    const Column<NodeId>& parents = shape->parentIndex;
+    const NodeArray<NodeId>& parents = shape->parentIndex;
     NodeId x = a;
     NodeId y = b;
     while (parents[x] != parents[y]) {

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "core/scan/Column.h"
 #include "core/scan/HardLinkGroups.h"
+#include "core/scan/NodeArray.h"
 #include "core/scan/NodeFlags.h"
 #include "platform/base/Date.h"
 
@@ -188,13 +188,13 @@ public:
 private:
     /// What no removal changes, and so all copies of a finished tree share.
     struct Shape {
-        Column<std::uint32_t> nameOffset;
-        Column<std::uint16_t> nameLength;
-        Column<NodeId> parentIndex;
-        Column<NodeId> firstChild;
-        Column<std::uint32_t> childCount;
-        Column<std::uint32_t> modified;
-        Column<char> nameBytes;
+        NodeArray<std::uint32_t> nameOffset;
+        NodeArray<std::uint16_t> nameLength;
+        NodeArray<NodeId> parentIndex;
+        NodeArray<NodeId> firstChild;
+        NodeArray<std::uint32_t> childCount;
+        NodeArray<std::uint32_t> modified;
+        NodeArray<char> nameBytes;
         HardLinkGroups hardLinks;
 
         std::mutex nameIndexLock;
@@ -215,10 +215,10 @@ private:
     void refreshScanMarks(NodeId removedNode);
 
     std::shared_ptr<Shape> shape;
-    Column<std::int64_t> allocated;
-    Column<std::int64_t> logical;
-    Column<std::uint32_t> descendants;
-    Column<NodeFlags> flagBits;
+    NodeArray<std::int64_t> allocated;
+    NodeArray<std::int64_t> logical;
+    NodeArray<std::uint32_t> descendants;
+    NodeArray<NodeFlags> flagBits;
     /// Per folder, how many of its children are `notFullyScanned`; no entry for none.
     std::unordered_map<NodeId, std::uint32_t> unseenChildren;
 };

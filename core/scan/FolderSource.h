@@ -25,7 +25,7 @@ struct FolderListing {
 struct FolderContents {
     std::vector<PendingEntry> entries;
     std::string names;
-    Column<char> buffer; ///< Room for the system's raw records.
+    NodeArray<char> buffer; ///< Room for the system's raw records.
 
     void clear() {
         entries.clear();

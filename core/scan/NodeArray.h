@@ -6,10 +6,10 @@
 #include <vector>
 
 template <class Element>
-struct ColumnAllocator : std::allocator<Element> {
-    ColumnAllocator() = default;
+struct NodeArrayAllocator : std::allocator<Element> {
+    NodeArrayAllocator() = default;
     template <class Other>
-    ColumnAllocator(const ColumnAllocator<Other>&) {}
+    NodeArrayAllocator(const NodeArrayAllocator<Other>&) {}
 
     Element* allocate(std::size_t count) {
         Element* elements = std::allocator<Element>::allocate(count);
@@ -23,4 +23,4 @@ struct ColumnAllocator : std::allocator<Element> {
 /// A long array of plain numbers. Its `resize` leaves the new elements unset and touches no memory, so that whoever
 /// fills them pays for their pages.
 template <class Element>
-using Column = std::vector<Element, ColumnAllocator<Element>>;
+using NodeArray = std::vector<Element, NodeArrayAllocator<Element>>;
