@@ -142,9 +142,18 @@ TEST_F(Limits, TellingRepeatsAfterEachPauseButNotifiesTwiceAnHour) {
     EXPECT_THAT(notified(), SizeIs(2));
     notifications.click();
     EXPECT_EQ(owner.timesOpened, 1);
+}
 
-    scheduler.advance(8 * Dates::hour);
-    EXPECT_THAT(outcomes(), SizeIs(100));
+TEST_F(Limits, OnlyTheHundredNewestEventsAreKept) {
+    launch({"--selftest"});
+    for (int index = 0; index <= 100; ++index) {
+        const std::string name = std::to_string(index);
+        monitor->setLimit({"app:" + *machine->addApp(100 + index, name, 1).appPath(), name});
+    }
+    sample();
+    scheduler.advance(30);
+    ASSERT_THAT(outcomes(), SizeIs(100));
+    EXPECT_EQ(monitor->limitEvents->back().name, "1");
 }
 
 TEST_F(Limits, ANotificationThatWasNotDeliveredStartsNoQuietPeriod) {
