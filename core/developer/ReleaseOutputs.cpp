@@ -72,18 +72,35 @@ constexpr std::string_view xcodePlatforms[] = {"iphoneos",       "iphonesimulato
 
 constexpr std::string_view gradleTestSuffixes[] = {"AndroidTest", "UnitTest", "TestFixtures"};
 
-/// For each byte, one bit per pattern that a name ending in it could match. It spares most of the millions of names
-/// in a build folder nearly every comparison.
-constexpr auto patternsByLastByte = [] {
-    static_assert(std::size(patterns) <= 32);
-    std::array<std::uint32_t, 256> table{};
-    for (std::size_t byte = 0; byte < table.size(); ++byte)
-        for (std::size_t i = 0; i < std::size(patterns); ++i)
-            if (patterns[i].place == Place::start ||
-                patterns[i].text.back() == Strings::asciiLower(static_cast<char>(byte)))
-                table[byte] |= 1U << i;
-    return table;
-}();
+/// Rules out patterns by three bytes of a name, which spares the millions of names in a build folder nearly every
+/// comparison.
+class Sieve {
+public:
+    constexpr Sieve() {
+        static_assert(std::size(patterns) <= 32);
+        for (std::size_t byte = 0; byte < 256; ++byte) {
+            const char c = Strings::asciiLower(static_cast<char>(byte));
+            for (std::uint32_t bit = 1; const Pattern& pattern : patterns) {
+                if (pattern.place == Place::end || c == pattern.text.front()) byFirst[byte] |= bit;
+                if (pattern.place == Place::start || c == pattern.text.back()) byLast[byte] |= bit;
+                if (pattern.place == Place::start || c == pattern.text.end()[-2]) byLastButOne[byte] |= bit;
+                bit <<= 1;
+            }
+        }
+    }
+
+    /// One bit for each pattern that the name could match.
+    std::uint32_t candidates(std::string_view name) const {
+        if (name.size() < 2) return 0;
+        const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(name[at]); };
+        return byFirst[byte(0)] & byLast[byte(name.size() - 1)] & byLastButOne[byte(name.size() - 2)];
+    }
+
+private:
+    std::array<std::uint32_t, 256> byFirst{}, byLast{}, byLastButOne{};
+};
+
+constexpr Sieve sieve;
 
 bool matches(std::string_view name, std::string_view lowerText, Place place = Place::whole) {
     if (name.size() < lowerText.size() || (place == Place::whole && name.size() != lowerText.size())) return false;
@@ -109,8 +126,7 @@ struct Folder {
 
 std::optional<Kind> kindOf(const FileTree& tree, NodeId node, const Folder& folder) {
     const std::string_view name = tree.nameBytes(node);
-    if (name.empty()) return std::nullopt;
-    for (auto left = patternsByLastByte[static_cast<unsigned char>(name.back())]; left != 0; left &= left - 1) {
+    for (auto left = sieve.candidates(name); left != 0; left &= left - 1) {
         const Pattern& pattern = patterns[std::countr_zero(left)];
         if (!matches(name, pattern.text, pattern.place)) continue;
         if ((folder.isInDebugBuild && !pattern.alsoInDebugBuilds) || (pattern.filesOnly && tree.isDirectory(node)))

@@ -24,8 +24,8 @@ TEST(OldVersions, SayWhoStillNeedsThem) {
     write("b/.python-version", "old\n");
     TemporaryHome::makeLink(versions + "/old", "3.8.1");
     write(versions + "/3.9.1/envs/mine/pyvenv.cfg", "home = " + versions + "/3.9.1/bin\n");
-    TemporaryHome::makeLink(versions + "/work", versions + "/3.10.1/envs/work");
-    write("c/.venv/pyvenv.cfg", "home = " + versions + "/work/bin\n");
+    TemporaryHome::makeLink(versions + "/tools", versions + "/3.10.1/envs/tools");
+    write("c/.venv/pyvenv.cfg", "home = " + versions + "/tools/bin\n");
     TemporaryHome::makeFolder(versions + "/3.11.9/envs");
 
     const FindingSection section = sections(*scanned()).at(0);
