@@ -3,6 +3,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/Strings.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <filesystem>
@@ -10,7 +11,6 @@
 #include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 
 using namespace testing;
 using TemporaryHome::exists;
@@ -242,23 +242,20 @@ TEST_F(History, ATornLineCostsNothingElse) {
 void killCleanup(const Texts& folders, const std::string& history, int atItem, int microsecondsLater) {
     int reached[2];
     ASSERT_EQ(pipe(reached), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
+    ChildProcess child([&] {
         HistoryStore store(history);
         Cleaner::run({itemOf(folders)}, {}, anyContents,
                      {.begin = [&] { return store.beginJournal(sessionAt(1, 0)); },
                       .recorded = [&](const CleanupRecord& record) { return store.journal(record); },
                       .progress = [&](int done, int, const std::string&) { done == atItem&& close(reached[1]); }});
-        _exit(0);
-    }
+    });
     close(reached[1]);
     char byte = 0;
     EXPECT_EQ(read(reached[0], &byte, 1), 0);
     close(reached[0]);
     usleep(microsecondsLater);
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
+    kill(child.pid(), SIGKILL);
+    child.wait();
 }
 
 TEST(KilledCleanup, LosesNoItemAndAtMostTheRecordInFlight) {

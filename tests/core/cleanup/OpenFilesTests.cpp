@@ -1,10 +1,8 @@
 #include "core/cleanup/OpenFiles.h"
+#include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryHome.h"
 
-#include <fcntl.h>
 #include <gmock/gmock.h>
-#include <signal.h>
-#include <sys/wait.h>
 
 using namespace testing;
 using OpenFiles::Program;
@@ -46,23 +44,11 @@ TEST(OpenFiles, FindsAPackagedProgramByItsOpenFileAndItsFolderThroughLinks) {
     const std::string folder = TemporaryHome::makeFolder("real/current");
     TemporaryHome::makeLink("alias", "real");
 
-    int started[2];
-    ASSERT_EQ(pipe2(started, O_CLOEXEC), 0);
-    const pid_t child = fork();
-    ASSERT_GE(child, 0);
-    if (child == 0) {
-        if (open(file.c_str(), O_RDONLY) >= 0 && chdir(folder.c_str()) == 0) execlp("sleep", "sleep", "300", nullptr);
-        _exit(1);
-    }
-    close(started[1]);
-    char byte = 0;
-    EXPECT_EQ(read(started[0], &byte, 1), 0);
-    close(started[0]);
+    const ChildProcess child(std::vector<std::string>{"sh", "-c", R"(cd "$1" && exec sleep 300 <"$0")", file, folder});
+    ASSERT_TRUE(eventually([&] { return Processes::executablePath(child.pid()).ends_with("/sleep"); }));
 
     const auto found = OpenFiles::programs({path("alias/held"), folder, path("alias"), path("real/free")});
-    kill(child, SIGKILL);
-    waitpid(child, nullptr, 0);
-    const auto sleeper = ElementsAre(Program{child, "sleep"});
+    const auto sleeper = ElementsAre(Program{child.pid(), "sleep"});
     EXPECT_THAT(found, UnorderedElementsAre(Pair(path("alias/held"), sleeper), Pair(folder, sleeper)));
 }
 
