@@ -1,0 +1,44 @@
+#pragma once
+
+#include "app/model/Screen.h"
+#include "platform/base/Date.h"
+
+#include <functional>
+#include <string_view>
+
+class AppModel;
+class Driver;
+
+/// What the parts of the `ui` benchmark work with: the real main window, off screen, over a real model.
+class UiBench {
+public:
+    /// Some of the benchmark's actions; defining one at namespace scope adds it. Each starts on the Overview of a
+    /// developer's disk of 5,000,000 nodes, whose "~/Crowd" holds 200,000 files, with nothing selected.
+    ///
+    ///     const UiBench::Part history("history", [](UiBench& bench) {
+    ///         bench.measure("show_history", [&] { bench.show(Screen::history); });
+    ///     });
+    struct Part {
+        using Run = void (*)(UiBench& bench);
+        Part(std::string_view name, Run run);
+    };
+
+    UiBench(AppModel& model, Driver& driver) : model(model), driver(driver) {}
+
+    /// Runs the action and all that follows from it, background work included, and prints `<name>_ms=`: the longest
+    /// that the main thread was busy without coming back to the event loop. The time that the driver takes to look
+    /// for a target counts too, so find positions with `driver.frame` beforehand, and act at points.
+    void measure(std::string_view name, const std::function<void()>& action);
+
+    /// Goes to a screen and lets the window come to rest.
+    void show(Screen screen);
+
+    /// The longest of all that was measured.
+    Seconds worst() const { return worst_; }
+
+    AppModel& model;
+    Driver& driver;
+
+private:
+    Seconds worst_ = 0;
+};
