@@ -42,6 +42,13 @@ void printUnlessOffscreenNoise(QtMsgType type, const QMessageLogContext& context
     std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
 }
 
+/// Qt answers a display that it can't reach with several paragraphs and a crash.
+void leaveWithoutDisplay(QtMsgType type, const QMessageLogContext&, const QString&) {
+    if (type != QtFatalMsg) return;
+    std::fprintf(stderr, "%s couldn't connect to the display.\n", qPrintable(QApplication::applicationName()));
+    std::_Exit(EXIT_FAILURE);
+}
+
 } // namespace
 
 struct Application::Parts {
@@ -67,10 +74,11 @@ struct Application::Parts {
 };
 
 Application::Application(const ApplicationOptions& options) {
-    if (options.offscreen) qInstallMessageHandler(printUnlessOffscreenNoise);
+    qInstallMessageHandler(options.offscreen ? printUnlessOffscreenNoise : leaveWithoutDisplay);
     QApplication::setApplicationName(toQt(options.name));
     QApplication::setDesktopFileName(toQt(options.desktopFileName));
     parts_ = std::make_unique<Parts>(options);
+    if (!options.offscreen) qInstallMessageHandler(nullptr);
     sharedApplication = this;
     // Qt adopts the user's locale for the C library, under which "1.5" may no longer read as a number.
     std::setlocale(LC_NUMERIC, "C");

@@ -84,12 +84,14 @@ double useTabularFigures(QList<QGlyphRun>& runs) {
     for (qsizetype i = 0; i < glyphs.size(); ++i) {
         const double x = positions[i].x();
         positions[i].rx() += shift;
+        const bool isLast = i + 1 == glyphs.size();
         const auto figure = figures.find(glyphs[i]);
-        if (figure == figures.end()) continue;
-        const auto advances = font.advancesForGlyphIndexes({figure->first, figure->second}, QRawFont::UseDesignMetrics);
-        // Measuring to the next glyph also undoes the kerning.
-        shift += advances[1].x() - (i + 1 < glyphs.size() ? positions[i + 1].x() - x : advances[0].x());
-        glyphs[i] = figure->second;
+        if (figure == figures.end() && (isLast || !figures.contains(glyphs[i + 1]))) continue;
+        const quint32 glyph = figure == figures.end() ? glyphs[i] : figure->second;
+        const auto advances = font.advancesForGlyphIndexes({glyphs[i], glyph}, QRawFont::UseDesignMetrics);
+        // Measuring to the next glyph also undoes the kerning on either side of a digit.
+        shift += advances[1].x() - (isLast ? advances[0].x() : positions[i + 1].x() - x);
+        glyphs[i] = glyph;
     }
     runs[0].setGlyphIndexes(glyphs);
     runs[0].setPositions(positions);
