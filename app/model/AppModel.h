@@ -21,6 +21,14 @@
 
 class Workspace;
 
+template <class Element>
+using SharedList = std::shared_ptr<const std::vector<Element>>;
+
+template <class Element>
+SharedList<Element> sharedList(std::vector<Element> elements) {
+    return std::make_shared<const std::vector<Element>>(std::move(elements));
+}
+
 /// A finding offered on the Review Cleanup screen, with the title of the screen it belongs to.
 struct Suggestion {
     Finding finding;
@@ -209,6 +217,7 @@ public:
     /// `source` is the title of the screen the user acted on.
     void setSelected(const std::vector<Finding>& findings, bool selected, const std::string& source);
     void deselect(const std::string& id);
+    void deselectAll(const std::function<bool(const CleanupItem&)>& where);
     void clearSelection();
     CheckState checkState(const Finding& finding) const;
     /// The finding as a cleanup treats it: with the apps that own it, and manual when it is or holds something manual.
@@ -216,10 +225,13 @@ public:
     /// None for sample data, and for a path that the scan doesn't hold.
     std::optional<std::int64_t> scannedSize(const std::string& path) const;
     /// These three are worked out once per change.
-    const std::vector<Suggestion>& suggestions() const { return suggestions_(); }
+    const std::vector<Suggestion>& suggestions() const { return *suggestions_(); }
     /// The chosen items as they will really be cleaned, with nested choices folded.
-    const std::vector<CleanupItem>& selectionState() const { return selectionState_(); }
+    const std::vector<CleanupItem>& selectionState() const { return *selectionState_(); }
     std::int64_t selectedBytes() const { return selectedBytes_(); }
+    /// The two lists for those who keep them: a change replaces a list, and never alters it.
+    SharedList<Suggestion> sharedSuggestions() const { return suggestions_(); }
+    SharedList<CleanupItem> sharedSelectionState() const { return selectionState_(); }
 
     // Programs in use (ProgramsInUse.cpp). Answers may be five seconds old, and are empty for sample data.
 
@@ -397,8 +409,8 @@ private:
     int cleaningRun_ = 0;
 
     Derived<Ownership> ownership_{[this] { return buildOwnership(); }};
-    Derived<std::vector<Suggestion>> suggestions_{[this] { return buildSuggestions(); }};
-    Derived<std::vector<CleanupItem>> selectionState_{[this] { return selection->plan(scannedSizes()); }};
+    Derived<SharedList<Suggestion>> suggestions_{[this] { return sharedList(buildSuggestions()); }};
+    Derived<SharedList<CleanupItem>> selectionState_{[this] { return sharedList(selection->plan(scannedSizes())); }};
     Derived<std::int64_t> selectedBytes_{[this] { return sumOf(selectionState(), &CleanupItem::bytes); }};
     Derived<AppUse> selectionUse_{[this] { return AppUse::of(selectionState(), ownership_()); }};
 

@@ -11,8 +11,8 @@ AppUse AppUse::of(std::span<const CleanupItem> items, const Ownership& ownership
         if (item.action != CleanupAction::moveToTrash) continue;
         for (const std::string& path : item.paths) {
             use.paths.insert(path);
-            for (std::string& id : ownership.owner(path).bundleIDs)
-                use.ids.insert(std::move(id));
+            const std::vector<std::string>& owners = ownership.bundleIDs(path);
+            use.ids.insert(owners.begin(), owners.end());
         }
     }
     return use;

@@ -52,6 +52,10 @@ void AppModel::deselect(const std::string& id) {
     selection.edit().remove(id);
 }
 
+void AppModel::deselectAll(const std::function<bool(const CleanupItem&)>& where) {
+    changeSelection([&](CleanupSelection& chosen) { chosen.removeAll(where); });
+}
+
 void AppModel::clearSelection() {
     selection.edit().removeAll();
 }

@@ -47,20 +47,23 @@ Ownership::Ownership(const std::vector<Finding>& findings, const std::vector<Ins
 }
 
 Ownership::Owner Ownership::owner(const std::string& path) const {
-    Owner answer;
+    Owner answer{.bundleIDs = bundleIDs(path)};
+    if (const auto listed = CleanupPlan::nearest(path, findings))
+        answer.finding = allFindings[*lookUp(findings, *listed)];
+    if (const auto* position = lookUp(manualInside, path)) answer.manualInside = allFindings[*position];
+    return answer;
+}
+
+const std::vector<std::string>& Ownership::bundleIDs(const std::string& path) const {
+    if (const IDs* known = lookUp(answered, path)) return *known;
     IDs found;
     for (std::optional<std::string_view> step = path; step; step = CleanupPlan::parent(*step)) {
-        if (const auto* position = lookUp(findings, *step); position && !answer.finding)
-            answer.finding = allFindings[*position];
         if (const IDs* listed = lookUp(findingIDs, *step)) appendAll(found, *listed);
         if (const std::string* id = lookUp(appBundles, *step)) found.push_back(*id);
     }
     appendAll(found, idsByLibraryName(path));
     if (const IDs* held = lookUp(inside, path)) appendAll(found, *held);
-    answer.bundleIDs = withoutRepeats(found);
-
-    if (const auto* position = lookUp(manualInside, path)) answer.manualInside = allFindings[*position];
-    return answer;
+    return answered[path] = withoutRepeats(found);
 }
 
 std::vector<std::string> Ownership::ids(std::string_view name) const {

@@ -5,7 +5,7 @@
 #include "platform/base/Collections.h"
 
 /// Tells for any path which apps use it, which finding covers it, and which manual finding lies inside it.
-/// Built once per scan result and only read afterwards.
+/// Built once per scan result, and then asked by one thread.
 class Ownership {
 public:
     struct Owner {
@@ -22,6 +22,8 @@ public:
               const std::vector<KnownApp>& known, const FileTree* tree, std::string home);
 
     Owner owner(const std::string& path) const;
+    /// The owner's `bundleIDs` alone. Remembered, since every change to a selection asks for all of its paths.
+    const std::vector<std::string>& bundleIDs(const std::string& path) const;
 
     /// The apps that a file or folder name stands for: by bundle identifier, or else by app name.
     std::vector<std::string> ids(std::string_view name) const;
@@ -52,4 +54,5 @@ private:
     StringMap<IDs> findingIDs;           ///< Path to the identifiers of all findings that list it, sorted.
     StringMap<IDs> inside;               ///< Folder to the identifiers of everything below it, sorted.
     StringMap<std::size_t> manualInside; ///< Folder to the first manual one of `allFindings` below it.
+    mutable StringMap<IDs> answered;     ///< Path to its `bundleIDs`.
 };

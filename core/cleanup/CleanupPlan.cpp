@@ -1,29 +1,33 @@
 #include "core/cleanup/CleanupPlan.h"
 
 #include "platform/base/Collections.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Unicode.h"
 
 #include <algorithm>
-#include <tuple>
+#include <deque>
+#include <memory_resource>
+#include <ranges>
 #include <unordered_map>
 #include <unordered_set>
 
 namespace CleanupPlan {
 namespace {
 
-std::vector<const CleanupItem*> inPlanOrder(const std::vector<CleanupItem>& items) {
-    std::vector<std::tuple<std::string, std::string, const CleanupItem*>> keyed;
+void sortInPlanOrder(std::vector<const CleanupItem*>& items) {
+    std::deque<std::string> normalized;
+    const auto keyOf = [&](std::string_view text) -> std::string_view {
+        return Strings::isAscii(text) ? text : normalized.emplace_back(Unicode::nfc(text));
+    };
+    std::vector<std::pair<std::string_view, const CleanupItem*>> keyed;
     keyed.reserve(items.size());
-    for (const CleanupItem& item : items) {
-        keyed.emplace_back(item.paths.empty() ? "" : Unicode::nfc(item.paths.front()), Unicode::nfc(item.id), &item);
-    }
-    std::ranges::sort(keyed);
-
-    std::vector<const CleanupItem*> order;
-    order.reserve(keyed.size());
-    for (const auto& [path, id, item] : keyed)
-        order.push_back(item);
-    return order;
+    for (const CleanupItem* item : items)
+        keyed.emplace_back(item->paths.empty() ? "" : keyOf(item->paths.front()), item);
+    std::ranges::stable_sort(keyed, [&](const auto& a, const auto& b) {
+        const int order = a.first.compare(b.first);
+        return order != 0 ? order < 0 : keyOf(a.second->id) < keyOf(b.second->id);
+    });
+    std::ranges::copy(keyed | std::views::values, items.begin());
 }
 
 std::int64_t bytesOf(const std::vector<std::string>& kept, const CleanupItem& item, const SizeOfPath& size) {
@@ -43,20 +47,29 @@ std::int64_t bytesOf(const std::vector<std::string>& kept, const CleanupItem& it
 } // namespace
 
 std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const SizeOfPath& size) {
-    std::unordered_set<std::string_view> chosen;
-    for (const CleanupItem& item : items) {
-        if (item.action == CleanupAction::moveToTrash) chosen.insert(item.paths.begin(), item.paths.end());
+    return effectiveOf(mapped(items, [](const CleanupItem& item) { return &item; }), size);
+}
+
+std::vector<CleanupItem> effectiveOf(std::vector<const CleanupItem*> items, const SizeOfPath& size) {
+    sortInPlanOrder(items);
+    // This runs at every tick of a box, so its two indexes are spared an allocation for each path.
+    std::pmr::monotonic_buffer_resource memory;
+    std::pmr::unordered_set<std::string_view> chosen(items.size(), &memory);
+    std::pmr::unordered_map<std::string_view, std::size_t> claimed(items.size(), &memory);
+    for (const CleanupItem* item : items) {
+        if (item->action == CleanupAction::moveToTrash) chosen.insert(item->paths.begin(), item->paths.end());
     }
 
     std::vector<CleanupItem> plan;
-    std::unordered_map<std::string_view, std::size_t> claimed;
+    plan.reserve(items.size());
     std::vector<std::pair<std::string_view, const CleanupItem*>> dropped;
-    for (const CleanupItem* item : inPlanOrder(items)) {
+    std::vector<std::string_view> kept;
+    for (const CleanupItem* item : items) {
         if (item->action == CleanupAction::emptyTrash) {
             plan.push_back(*item);
             continue;
         }
-        std::vector<std::string> kept;
+        kept.clear();
         for (const std::string& path : item->paths) {
             if (!nearest(parent(path), chosen) && claimed.emplace(path, plan.size()).second) {
                 kept.push_back(path);
@@ -65,7 +78,9 @@ std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const 
             }
         }
         if (kept.empty()) continue;
-        plan.push_back(kept.size() == item->paths.size() ? *item : reduced(*item, std::move(kept), size));
+        plan.push_back(kept.size() == item->paths.size()
+                           ? *item
+                           : reduced(*item, std::vector<std::string>(kept.begin(), kept.end()), size));
     }
 
     // The apps of a dropped choice must still be asked to quit, so they pass to the item that takes its path along.

@@ -15,6 +15,8 @@ namespace CleanupPlan {
 /// The items in the order of their first paths, each path once and none inside another. An item that lost paths has
 /// its size worked out again, and its bundle ids pass to the item that covers them.
 std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const SizeOfPath& size);
+/// The same for items that lie elsewhere.
+std::vector<CleanupItem> effectiveOf(std::vector<const CleanupItem*> items, const SizeOfPath& size);
 
 /// The folder a path lies in, as a view into `path`. Walks by it never reach "/": "/a" has no parent.
 std::optional<std::string_view> parent(std::string_view path);

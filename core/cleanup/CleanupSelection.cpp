@@ -14,11 +14,7 @@ bool standsForOnePath(const Finding& finding) {
 } // namespace
 
 std::vector<CleanupItem> CleanupSelection::plan(const SizeOfPath& size) const {
-    std::vector<CleanupItem> chosen;
-    chosen.reserve(byId.size());
-    for (const auto& [id, item] : byId)
-        chosen.push_back(item);
-    return CleanupPlan::effective(chosen, size);
+    return CleanupPlan::effectiveOf(mapped(byId, [](const auto& entry) { return &entry.second; }), size);
 }
 
 bool CleanupSelection::isSelected(const Finding& finding) const {
