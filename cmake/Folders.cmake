@@ -1,10 +1,11 @@
-# add_folder(<path> [QT] [USES <folder>...] [INTERFACES <folder>...] [LIBRARIES <library>...])
+# add_folder(<path> [QT] [USES <folder>...] [INTERFACES <folder>...] [LIBRARIES <library>...]
+#            [PRECOMPILE <header>...])
 #
 # Makes the sources under <path> a library named after it: core/scan becomes core_scan. Each folder is reached
 # through an include root of its own that holds nothing but a link to it, so including a folder that is not among
 # USES (or what those use) does not compile. INTERFACES gives a folder's headers without linking its code.
 function(add_folder path)
-    cmake_parse_arguments(PARSE_ARGV 1 arg "QT" "" "USES;INTERFACES;LIBRARIES")
+    cmake_parse_arguments(PARSE_ARGV 1 arg "QT" "" "USES;INTERFACES;LIBRARIES;PRECOMPILE")
     string(REPLACE "/" "_" target ${path})
     list(TRANSFORM arg_USES REPLACE "/" "_")
     list(TRANSFORM arg_INTERFACES REPLACE "/" "_")
@@ -19,12 +20,14 @@ function(add_folder path)
     add_library(${target} STATIC ${PROJECT_BINARY_DIR}/empty.cpp ${sources})
     target_include_directories(${target} PUBLIC ${root} ${arg_INTERFACES})
     target_link_libraries(${target} PUBLIC ${arg_USES} PRIVATE ${arg_LIBRARIES})
-    if(arg_QT)
+    if(arg_PRECOMPILE)
+        precompile_own_headers(${target} ${arg_PRECOMPILE})
+    elseif(arg_QT)
         use_precompiled_headers(${target} qt)
     else()
         use_precompiled_headers(${target} standard)
     endif()
-    set_target_properties(${target} PROPERTIES USES_QT ${arg_QT})
+    set_target_properties(${target} PROPERTIES USES_QT ${arg_QT} PRECOMPILE "${arg_PRECOMPILE}")
     set_property(GLOBAL APPEND PROPERTY FOLDERS ${path})
 
     if(EXISTS ${PROJECT_SOURCE_DIR}/${path}/CMakeLists.txt)

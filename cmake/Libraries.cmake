@@ -37,5 +37,13 @@ function(use_precompiled_headers target name)
     target_compile_options(${target} PRIVATE -fPIC)
 endfunction()
 
+# The models' headers take longer to compile than most files that include them, so above them each target
+# precompiles its own set.
+set(VIEW_HEADERS app/model/AppModel.h app/components/Components.h)
+function(precompile_own_headers target)
+    list(TRANSFORM ARGN REPLACE "^.+$" "<\\0>" OUTPUT_VARIABLE headers)
+    target_precompile_headers(${target} PRIVATE ${STANDARD_HEADERS} ${headers})
+endfunction()
+
 add_precompiled_headers(standard LIBRARIES fmt::fmt)
 add_precompiled_headers(qt HEADERS <QApplication> <QPainter> <QWidget> <QMouseEvent> LIBRARIES Qt6::Widgets)

@@ -1,0 +1,157 @@
+#include "platform/system/Preferences.h"
+#include "tests/app/model/ModelTest.h"
+#include "tests/support/TreeBuilder.h"
+
+using namespace testing;
+
+namespace {
+
+struct Choosing : ModelTest {
+    /// Shows a tree of the home written by hand, with these findings on the Developer screen.
+    void show(const std::vector<TreeItem>& items, std::vector<Finding> findings = {}) {
+        model.launch();
+        model->finishScan({.tree = makeTree(TemporaryHome::path(), items),
+                           .developer = Report({{.id = "group", .sections = {{.findings = std::move(findings)}}}})});
+    }
+
+    NodeId nodeAt(std::string_view relative) { return *model->result()->tree->node(TemporaryHome::path(relative)); }
+};
+
+using Settings = ModelTest;
+
+} // namespace
+
+TEST_F(Choosing, TenThousandTicksNotifyOnceAndNoChangeNotifiesNobody) {
+    show({});
+    int runs = 0;
+    const Binding watcher([&] { ++runs, model->selectedBytes(); });
+    std::vector<Finding> findings;
+    for (int number = 0; number < 10'000; ++number)
+        findings.push_back(findingAt("f" + std::to_string(number)));
+
+    model->setSelected(findings, true, "Explore");
+    scheduler.settle();
+    model->setSelected({findings[0]}, true, "Explore");
+    model->setSelected({findingAt("never chosen")}, false, "Explore");
+    scheduler.settle();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(model->selectedBytes(), 10'000);
+}
+
+TEST_F(Choosing, UntickingOnePathLeavesItsFindingMixedAndResized) {
+    Finding pair = findingAt("a");
+    pair.id = "pair";
+    pair.paths.push_back(TemporaryHome::path("b"));
+    show({{"a", 100}, {"b", 20}});
+
+    model->setSelected({pair}, true, "Developer");
+    model->setSelected({findingAt("a")}, false, "Explore");
+    EXPECT_EQ(model->checkState(pair), CheckState::mixed);
+    EXPECT_EQ(model->selectedBytes(), 20);
+}
+
+TEST_F(Choosing, WhatIsOrHoldsSomethingManualCannotBeTicked) {
+    const Finding machine = Finding::make({.id = "vm",
+                                           .title = "The VM",
+                                           .paths = {TemporaryHome::path("tools/vm")},
+                                           .tier = Tier::manual,
+                                           .explanation = "Use its command.",
+                                           .command = "sh -c prune"});
+    show({{"tools/vm/disk", 9}}, {machine});
+
+    const Finding inside = model->enriched(findingAt("tools/vm/disk"));
+    EXPECT_EQ(inside.note, "Remove with its app");
+    EXPECT_EQ(inside.command, machine.command);
+    EXPECT_EQ(model->enriched(findingAt("tools")).note, "Holds The VM");
+    model->setSelected({findingAt("tools"), findingAt("tools/vm/disk")}, true, "Explore");
+    EXPECT_TRUE(model->selection->isEmpty());
+}
+
+TEST_F(Choosing, ContentsAreJudgedInTheBackgroundAgainstTheCurrentScan) {
+    show({{"media/x", 1}});
+    const std::vector items{CleanupItem::from(findingAt("media"), "Explore"),
+                            CleanupItem::from(findingAt("code"), "Explore")};
+    scheduler.holdBackground();
+    EXPECT_TRUE(model->contentsCheck(items).pending);
+    scheduler.settle();
+
+    model->finishScan({.tree = makeTree(TemporaryHome::path(), {{"media/P.photoslibrary/a", 7}, {"code/.git/HEAD"}})});
+    scheduler.releaseBackground();
+    scheduler.settle();
+    EXPECT_EQ(model->contentsCheck(items),
+              (AppModel::ContentsSummary{.blocked = items[0].paths, .blockedBytes = 7, .warned = {items[1]}}));
+}
+
+TEST_F(Choosing, ExploreGoesBackAndForwardLikeABrowser) {
+    show({{"a/b/file", 1}, {"c/"}});
+    model->explore(nodeAt("a"));
+    model->explore(nodeAt("a/b/file"));
+    EXPECT_EQ(model->exploreNode(), nodeAt("a/b"));
+    model->exploreGoBack();
+    model->exploreGoBack();
+    model->exploreGoUp();
+    model->exploreGoForward();
+    EXPECT_EQ(model->exploreNode(), nodeAt("a"));
+    model->explore(nodeAt("c"));
+    EXPECT_THAT(model->exploreForward(), IsEmpty());
+    EXPECT_THAT(model->exploreBack(), ElementsAre(FileTree::root, nodeAt("a")));
+}
+
+TEST_F(Choosing, ACommandThatIsNotRunIsCopied) {
+    model.launch();
+    model->runInTerminal("make clean", false);
+    model.workspace.hasTerminal = false;
+    const std::tuple<const char*, bool, const char*> cases[] = {
+        {"sample", true, "This is sample data"},
+        {"one\ntwo", false, "That command is more than one line"},
+        {"nowhere", false, "Couldn't open Terminal."},
+    };
+    for (const auto& [command, fromSampleData, message] : cases) {
+        model->runInTerminal(command, fromSampleData);
+        EXPECT_EQ(model.workspace.clipboard, command);
+        EXPECT_THAT(model->errorMessage(), Optional(StartsWith(message)));
+    }
+    EXPECT_THAT(model.workspace.commands, ElementsAre("make clean"));
+}
+
+TEST_F(Settings, SurviveARestart) {
+    model.launch();
+    model->setAppearance(AppearanceChoice::dark);
+    model->setDockDisplay(DockMemoryDisplay::off);
+    model->setInactiveDays(45);
+    model->setPreselectRecommended(false);
+    model->setExcludedPaths({"/z", "/a"});
+    model->setPlace(Place::desktop, false);
+    model->setTestMode(true);
+
+    model.launch();
+    EXPECT_EQ(model->appearance(), AppearanceChoice::dark);
+    EXPECT_EQ(model->dockDisplay(), DockMemoryDisplay::off);
+    EXPECT_EQ(model->inactiveDays(), 45);
+    EXPECT_FALSE(model->preselectRecommended());
+    EXPECT_THAT(model->excludedPaths(), ElementsAre("/z", "/a"));
+    EXPECT_THAT(model->enabledPlaces(), AllOf(SizeIs(4), Not(Contains(Place::desktop))));
+    EXPECT_TRUE(model->testMode());
+}
+
+TEST_F(Settings, AValueOfTheWrongTypeGivesItsDefault) {
+    TemporaryHome::write(Preferences::defaultPath(), R"({"appearance": "Dark", "inactiveDays": "45", "testMode": 1,
+        "preselectRecommended": 0, "excludedPaths": ["/a", 1], "places.enabled": "desktop", "places.answers.v2": []})");
+    model.launch();
+    EXPECT_EQ(model->appearance(), AppearanceChoice::system);
+    EXPECT_EQ(model->inactiveDays(), 90);
+    EXPECT_FALSE(model->testMode());
+    EXPECT_TRUE(model->preselectRecommended());
+    EXPECT_THAT(model->excludedPaths(), IsEmpty());
+    EXPECT_THAT(model->enabledPlaces(), SizeIs(5));
+}
+
+TEST_F(Settings, ASelfTestForcesTestModeAndKeepsItsHistoryApart) {
+    TemporaryHome::write("file");
+    model.launch({"--selftest", TemporaryHome::scratch("selftest")});
+    model->setTestMode(false);
+    EXPECT_TRUE(clean({"file"}).isTest);
+    model.quit();
+    EXPECT_TRUE(TemporaryHome::exists(TemporaryHome::scratch("selftest/History.json")));
+    EXPECT_THAT(model.launch().history(), IsEmpty());
+}

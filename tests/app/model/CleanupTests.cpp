@@ -1,0 +1,247 @@
+#include "app/model/BusyPaths.h"
+#include "platform/system/TrashFolder.h"
+#include "tests/app/model/ModelTest.h"
+#include "tests/support/ChildProcess.h"
+#include "tests/support/OrdinaryUser.h"
+
+#include <filesystem>
+
+using namespace testing;
+using enum CleanupRecord::Outcome;
+
+namespace {
+
+struct Cleanups : ModelTest {
+    static bool isTrashEmpty() { return std::filesystem::is_empty(TrashFolder::ofHome(TemporaryHome::path())); }
+
+    void walkTheMainRoad() {
+        const std::string idle = writeProject("idle", 400);
+        const std::string active = writeProject("active", 1);
+        model.launch();
+        scanHome();
+        ASSERT_THAT(BusyPaths::pathsToMove(model->selectionState()), ElementsAre(idle));
+        const std::int64_t chosen = model->selectedBytes();
+        const auto before = model->result();
+
+        model->explore(*before->tree->node(idle + "/pad"));
+        model->performCleanup();
+        scheduler.settle();
+        EXPECT_FALSE(TemporaryHome::exists(idle));
+        EXPECT_EQ(model->finishedSession()->trashedBytes(), chosen);
+        EXPECT_EQ(model->selectedBytes(), 0);
+        EXPECT_EQ(model->result()->breakdown.total, before->breakdown.total - chosen);
+        EXPECT_EQ(model->result()->developer.recommendedBytes(), 0);
+        EXPECT_EQ(model->exploreNode(), before->tree->node(TemporaryHome::path("Projects/idle")));
+        EXPECT_TRUE(before->tree->node(idle)) << "the old tree is never changed";
+
+        model.launch();
+        EXPECT_EQ(model->historyNotice(), std::nullopt);
+        EXPECT_EQ(model->restorableInTrash(), (AppModel::Restorable{1, chosen}));
+        model->restoreAll(model->history->at(0).id);
+        scheduler.settle();
+        EXPECT_TRUE(TemporaryHome::read(idle + "/pad/index.js") == packageText());
+        EXPECT_TRUE(model->needsRescan());
+
+        scanHome();
+        model->setSelected({findingAt(idle)}, true, "Explore");
+        model->performCleanup();
+        scheduler.settle();
+        model->emptyTrash(model->history->at(0).id);
+        scheduler.settle();
+        EXPECT_EQ(model->finishedSession()->deletedBytes(), chosen);
+        EXPECT_TRUE(isTrashEmpty());
+        EXPECT_TRUE(TemporaryHome::exists(active));
+
+        model.launch();
+        EXPECT_THAT(outcomes(0), ElementsAre(deleted));
+        EXPECT_THAT(outcomes(1), ElementsAre(restored));
+        model.quit();
+    }
+};
+
+} // namespace
+
+TEST_F(Cleanups, TheMainRoad) {
+    asOrdinaryUser([&] { walkTheMainRoad(); });
+}
+
+TEST_F(Cleanups, TestModeChangesNothingOnDisk) {
+    const std::string idle = writeProject("idle", 400);
+    TemporaryHome::write("old.txt");
+    model.launch();
+    scanHome();
+    const CleanupSession real = clean({"old.txt"});
+
+    model->setTestMode(true);
+    model->performCleanup();
+    model->restoreAll(real.id);
+    model->emptyTrash(real.id);
+    model->runInTerminal("rm -r x", false);
+    scheduler.settle();
+
+    EXPECT_TRUE(TemporaryHome::exists(idle));
+    EXPECT_TRUE(TemporaryHome::exists(*real.records[0].trashedPath));
+    EXPECT_THAT(model.workspace.commands, IsEmpty());
+    EXPECT_THAT(outcomes(), ElementsAre(simulated));
+    EXPECT_THAT(mapped(model->testLog(), &AppModel::TestLogEntry::action),
+                ElementsAre("Run in Terminal", "Delete old.txt from the Trash", "Put back old.txt", "Clean up 1 item"));
+
+    model->clearHistory();
+    EXPECT_THAT(model->history(), ElementsAre(real));
+}
+
+TEST_F(Cleanups, SampleDataCleansNothingThoughItsPathsExist) {
+    model.launch();
+    loadSample();
+    const std::string path = TemporaryHome::makeFolder(
+        *firstWhere(std::as_const(model->selectionState()).back().paths,
+                    [](const std::string& chosen) { return chosen.starts_with(TemporaryHome::path()); }));
+
+    model->performCleanup();
+    model->cleanNow({findingAt(path)}, "Explore");
+    model->reveal(path);
+    scheduler.settle();
+    EXPECT_TRUE(TemporaryHome::exists(path));
+    EXPECT_THAT(model->history(), IsEmpty());
+    EXPECT_THAT(model.workspace.revealed, IsEmpty());
+    EXPECT_TRUE(model.host.sampleMode);
+}
+
+TEST_F(Cleanups, WhatAProgramHoldsOpenIsSkippedAndTheRestGoes) {
+    const std::string held = TemporaryHome::write("held/log.txt");
+    TemporaryHome::write("free/log.txt");
+    const ChildProcess holder({"sh", "-c", "exec sleep 600 < held/log.txt"});
+    ASSERT_TRUE(eventually([&] {
+        const auto programs = OpenFiles::programs({held});
+        return programs.contains(held) && programs.at(held).front().name == "sleep";
+    }));
+    model.launch();
+    scanHome();
+
+    Finding both = findingAt("held");
+    both.paths.push_back(TemporaryHome::path("free"));
+    model->cleanNow({both}, "Explore");
+    scheduler.settle();
+    EXPECT_THAT(outcomes(), ElementsAre(trashed, failed));
+    EXPECT_EQ(model->history->at(0).records[1].message,
+              "Skipped because sleep is using it right now. Try again once it's done or closed.");
+    EXPECT_TRUE(TemporaryHome::exists(held));
+}
+
+TEST(BusyPaths, TheMessageNamesAtMostThreePrograms) {
+    EXPECT_EQ(BusyPaths::inUseMessage({{1, "Mail", {}, true}, {2, "Mail", {}, true}}),
+              "Skipped because Mail is using it right now. Quit it and try again.");
+    EXPECT_EQ(BusyPaths::inUseMessage({{1, "e"}, {2, "d"}, {3, "c"}, {4, "b"}, {5, "a", {}, true}}),
+              "Skipped because a, b, c and 2 more are using it right now. Try again once they're done or closed.");
+}
+
+TEST(AppUse, KnowsTheAppsThatACleanupWouldDisturb) {
+    const AppUse use{.ids = {"com.x.owner"}, .paths = {"/Applications/A.app", "/Tools"}};
+    const auto prohibited = ActivationPolicy::prohibited;
+    const std::pair<RunningApplication, bool> cases[] = {
+        {{.bundleID = "com.x.owner"}, true},
+        {{.bundlePath = "/Applications/A.app", .policy = prohibited}, true},
+        {{.bundlePath = "/Applications/A.app/Contents/Inner.app"}, true},
+        {{.bundlePath = "/Applications/A.app/Contents/Inner.app", .policy = prohibited}, false},
+        {{.bundlePath = "/Tools/Agent.app", .policy = prohibited}, true},
+        {{.bundleID = "com.x.other", .bundlePath = "/Applications/AB.app"}, false},
+    };
+    for (const auto& [app, isUsed] : cases)
+        EXPECT_EQ(use.isUsedBy(app), isUsed) << app.bundlePath;
+}
+
+TEST_F(Cleanups, WhatCannotBeSelectedIsRefusedWithItsReason) {
+    TemporaryHome::write("vm/disk.img");
+    model.launch();
+    Finding manual = findingAt("vm");
+    manual.allowsSelection = false;
+    manual.note = "Remove with its app";
+
+    model->cleanNow({manual}, "Explore");
+    scheduler.settle();
+    EXPECT_EQ(model->finishedSession()->records.at(0).message, "Remove with its app");
+    EXPECT_TRUE(TemporaryHome::exists("vm/disk.img"));
+}
+
+TEST_F(Cleanups, AQuitWaitsForTheRunAndItsHistory) {
+    writeProject("idle", 400);
+    model.launch();
+    scanHome();
+    scheduler.holdBackground();
+    model->performCleanup();
+    model->terminateWhenIdle = true;
+    model->loadDemo();
+    scheduler.settle();
+    EXPECT_FALSE(model.host.hasTerminated);
+    EXPECT_EQ(model->phase(), AppModel::Phase::ready) << "nothing else starts during a run";
+
+    scheduler.releaseBackground();
+    scheduler.settle();
+    EXPECT_TRUE(model.host.hasTerminated);
+    EXPECT_THAT(TemporaryHome::read(AppModel::historyFolder({}) + "/History.json"), Optional(HasSubstr("trashed")));
+}
+
+TEST_F(Cleanups, ARunThatOutlivesTheModelIsCompletedFromItsJournal) {
+    writeProject("idle", 400);
+    model.launch();
+    scanHome();
+    scheduler.holdBackground();
+    model->performCleanup();
+    model.quit();
+    scheduler.releaseBackground();
+    scheduler.settle();
+
+    model.launch();
+    EXPECT_THAT(outcomes(), ElementsAre(trashed));
+    EXPECT_THAT(model->historyNotice(), Optional(HasSubstr("was cut short. What it had moved is in History")));
+}
+
+TEST_F(Cleanups, AnItemWaitsForTheFolderItWasIn) {
+    TemporaryHome::write("box/note.txt", "kept");
+    model.launch();
+    scanHome();
+    const CleanupSession file = clean({"box/note.txt"});
+    const CleanupSession folder = clean({"box"});
+
+    model->restore(file.records[0].id, file.id);
+    EXPECT_EQ(model->history->at(1).records[0].message,
+              "It was inside “box”, which is in the Trash too. Put that back first.");
+    for (const Uuid session : {folder.id, file.id}) {
+        model->restoreAll(session);
+        scheduler.settle();
+    }
+    EXPECT_EQ(TemporaryHome::read("box/note.txt"), "kept");
+}
+
+TEST_F(Cleanups, EmptyingTheTrashSettlesEarlierSessionsAndSparesTheSameRun) {
+    TemporaryHome::writeBytes("first.bin", 2'000'000);
+    TemporaryHome::write("second.bin");
+    model.launch();
+    clean({"first.bin"});
+    scanHome();
+    const auto junk = model->result()->junk.findings();
+    const Finding* trash = firstWhere(junk, [](const Finding& finding) { return finding.id == "trash"; });
+    ASSERT_TRUE(trash);
+
+    model->setSelected({findingAt("second.bin"), *trash}, true, "Caches & Junk");
+    model->performCleanup();
+    scheduler.settle();
+    EXPECT_THAT(outcomes(0), ElementsAre(deleted, trashed));
+    EXPECT_THAT(outcomes(1), ElementsAre(deleted));
+    EXPECT_TRUE(model->selection->isEmpty());
+}
+
+TEST_F(Cleanups, OnlyTheUsersOwnAgentsAreRemovedAndAFailedStopIsTold) {
+    const BackgroundItem own{.label = "com.x.own", .plistPath = TemporaryHome::write("Library/LaunchAgents/own.plist")};
+    const BackgroundItem daemon{.label = "com.x.daemon",
+                                .plistPath = TemporaryHome::write("daemon.plist"),
+                                .scope = BackgroundItem::Scope::daemon};
+    model.launch();
+    loadSample();
+    model->removeBackgroundItems({own, daemon});
+    scheduler.settle();
+
+    EXPECT_FALSE(TemporaryHome::exists(own.plistPath));
+    EXPECT_TRUE(TemporaryHome::exists(daemon.plistPath));
+    EXPECT_THAT(model->memory.notices->at(0).text, StartsWith("com.x.own wasn't stopped: "));
+}
