@@ -2,6 +2,8 @@
 #include "platform/ui/nodes/Wrappers.h"
 #include "platform/ui/qt/Paint.h"
 
+#include <cmath>
+
 namespace ui {
 
 namespace {
@@ -52,10 +54,22 @@ public:
 private:
     bool clips() const override { return true; }
 
+    /// A rounded clip is slow to paint through, so only the bands with the corners get one.
     void paintChildren(QPainter& painter, Rect dirty) override {
+        const auto [width, height] = frame().size();
+        const double band = std::ceil(radius_);
+        if (height < 6 * band) return paintPart(painter, dirty, radius_);
+        paintPart(painter, dirty.intersected({0, 0, width, band}), radius_);
+        paintPart(painter, dirty.intersected({0, band, width, height - 2 * band}), 0);
+        paintPart(painter, dirty.intersected({0, height - band, width, band}), radius_);
+    }
+
+    void paintPart(QPainter& painter, Rect part, double radius) {
+        if (part.isEmpty()) return;
         PaintState state(painter);
-        state.clip(bounds(), radius_);
-        Node::paintChildren(painter, dirty);
+        state.clip(part);
+        if (radius > 0) state.clip(bounds(), radius);
+        Node::paintChildren(painter, part);
     }
 
     double radius_;

@@ -39,6 +39,39 @@ Rect onPixels(const QPainter& painter, Rect rect) {
     return {x, y, snap(rect.width, 0), snap(rect.height, 0)};
 }
 
+/// Smoothing a long edge costs far more than filling it. A panel that lies on whole pixels is therefore painted as
+/// plain strips, with the corners of a small panel.
+bool isPaintedInParts(const QPainter& painter, Rect rect, double radius) {
+    const auto isWhole = [](double value) { return value == std::floor(value); };
+    const QTransform& transform = painter.transform();
+    return rect.height > 60 && std::min(rect.width, rect.height) > 4 * radius &&
+           transform.type() <= QTransform::TxTranslate &&
+           std::ranges::all_of(std::array{rect.x + transform.dx(), rect.y + transform.dy(), rect.width, rect.height,
+                                          radius, painter.device()->devicePixelRatioF()},
+                               isWhole);
+}
+
+void paintCorners(QPainter& painter, Rect rect, double radius, const std::function<void(Rect)>& paintSmallPanel) {
+    for (const bool left : {true, false}) {
+        for (const bool top : {true, false}) {
+            const auto square = [&](double side) {
+                return Rect{left ? rect.x : rect.right() - side, top ? rect.y : rect.bottom() - side, side, side};
+            };
+            PaintState state(painter);
+            state.clip(square(radius));
+            paintSmallPanel(square(3 * radius));
+        }
+    }
+}
+
+/// The four sides between the corners, each `thickness` deep.
+void fillSides(QPainter& painter, Rect rect, Color color, double radius, double thickness) {
+    for (const double y : {rect.y, rect.bottom() - thickness})
+        fillRect(painter, {rect.x + radius, y, rect.width - 2 * radius, thickness}, color);
+    for (const double x : {rect.x, rect.right() - thickness})
+        fillRect(painter, {x, rect.y + radius, thickness, rect.height - 2 * radius}, color);
+}
+
 } // namespace
 
 Color Color::hsb(double hue, double saturation, double brightness) {
@@ -74,7 +107,7 @@ PaintState::~PaintState() {
 
 void PaintState::clip(Rect rect, double radius) {
     rect = nearWindow(painter_, rect);
-    if (radius == 0) return painter_.setClipRect(toQt(rect), Qt::IntersectClip);
+    if (radius == 0) return painter_.setClipRect(toQt(rect).toAlignedRect(), Qt::IntersectClip);
     QPainterPath path;
     radius = fittingRadius(rect, radius);
     path.addRoundedRect(toQt(rect), radius, radius);
@@ -99,6 +132,11 @@ void fillRect(QPainter& painter, Rect rect, Color color, double radius) {
     rect = onPixels(painter, nearWindow(painter, rect));
     if (color.alpha <= 0 || rect.isEmpty()) return;
     if (radius == 0) return painter.fillRect(toQt(rect), toQt(color));
+    if (isPaintedInParts(painter, rect, radius)) {
+        fillRect(painter, rect.inset(radius), color);
+        fillSides(painter, rect, color, radius, radius);
+        return paintCorners(painter, rect, radius, [&](Rect small) { fillRect(painter, small, color, radius); });
+    }
     radius = fittingRadius(rect, radius);
     painter.setPen(Qt::NoPen);
     painter.setBrush(toQt(color));
@@ -106,7 +144,13 @@ void fillRect(QPainter& painter, Rect rect, Color color, double radius) {
 }
 
 void strokeRect(QPainter& painter, Rect rect, Color color, double radius, double width) {
-    rect = onPixels(painter, nearWindow(painter, rect)).inset(width / 2);
+    rect = onPixels(painter, nearWindow(painter, rect));
+    if (width <= radius && isPaintedInParts(painter, rect, radius)) {
+        fillSides(painter, rect, color, radius, width);
+        return paintCorners(painter, rect, radius,
+                            [&](Rect small) { strokeRect(painter, small, color, radius, width); });
+    }
+    rect = rect.inset(width / 2);
     if (color.alpha <= 0 || rect.isEmpty()) return;
     radius = fittingRadius(rect, std::max(0.0, radius - width / 2));
     QPainterPath outline;

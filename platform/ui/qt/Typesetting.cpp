@@ -33,7 +33,8 @@ struct Typeface {
     std::unordered_map<std::string, std::shared_ptr<const TextLine::Shaped>> lines;
 };
 
-std::map<Font, Typeface> typefaces;
+/// Emptied by `releaseFonts`, never at exit, when Qt may be gone.
+auto& typefaces = *new std::map<Font, Typeface>;
 
 QFont makeFont(Font style) {
     QFont font = QGuiApplication::font();

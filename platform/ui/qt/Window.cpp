@@ -18,7 +18,8 @@ namespace ui {
 
 namespace {
 
-std::vector<std::unique_ptr<Window>> windows;
+/// Never destroyed: a window must not go after Qt has, when the program exits with one open.
+auto& windows = *new std::vector<std::unique_ptr<Window>>;
 
 QSize toPixels(Size size) {
     return QSizeF(size.width, size.height).toSize();
