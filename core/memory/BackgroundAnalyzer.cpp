@@ -45,7 +45,8 @@ Kind kindOfApp(const MemoryConsumer& consumer, const AppPresence* presence) {
     const std::string executables = *consumer.appPath + "/Contents/MacOS/";
     const auto isAppItself = [&](const ProcessMemory& process) { return process.path.starts_with(executables); };
     if (std::ranges::any_of(consumer.processes, isAppItself)) return Kind::agent;
-    return ProcessList::isAppleApp(*consumer.appPath) || isAllExtensions(consumer) ? Kind::managedByMacOS : Kind::helpers;
+    return ProcessList::isAppleApp(*consumer.appPath) || isAllExtensions(consumer) ? Kind::managedByMacOS
+                                                                                   : Kind::helpers;
 }
 
 Entry classified(const MemoryConsumer& consumer, const AppPresence* presence, const JobLabels& labels) {
@@ -54,7 +55,8 @@ Entry classified(const MemoryConsumer& consumer, const AppPresence* presence, co
     Entry entry(consumer, kind, std::move(itsJobs));
 
     if (kind == Kind::service) entry.formula = homebrewJob(entry.jobs)->label.substr(homebrewPrefix.size());
-    if (const ProcessMemory* root = consumer.root(); root && labels.contains(root->pid)) entry.ownJob = entry.jobs.front();
+    if (const ProcessMemory* root = consumer.root(); root && labels.contains(root->pid))
+        entry.ownJob = entry.jobs.front();
     entry.essential = kind == Kind::managedByMacOS || std::ranges::any_of(entry.jobs, &LaunchJobRef::isApples) ||
                       isEssential(consumer, mapped(entry.jobs, &LaunchJobRef::label));
     return entry;
@@ -64,14 +66,16 @@ bool isUpdater(const Entry& entry) {
     const MemoryConsumer& consumer = entry.consumer;
     if (isUpdaterName(consumer.name)) return true;
     if (consumer.appPath) return isUpdaterName(Path::withoutExtension(Path::lastComponent(*consumer.appPath)));
-    return isUpdaterName(Path::lastComponent(executableOf(consumer))) || (entry.ownJob && isUpdaterName(entry.ownJob->label));
+    return isUpdaterName(Path::lastComponent(executableOf(consumer))) ||
+           (entry.ownJob && isUpdaterName(entry.ownJob->label));
 }
 
 std::optional<std::int64_t> idleDays(const Entry& entry, Date now) {
     const ProcessMemory* root = entry.consumer.root();
     if (entry.consumer.isApp() || entry.inTerminal() || !root || !root->started) return std::nullopt;
     const Seconds age = now - *root->started;
-    const bool isIdle = age >= idleAge && sumOf(entry.consumer.processes, &ProcessMemory::cpuSeconds) / age < idleShareOfCore;
+    const bool isIdle =
+        age >= idleAge && sumOf(entry.consumer.processes, &ProcessMemory::cpuSeconds) / age < idleShareOfCore;
     return isIdle ? std::optional(static_cast<std::int64_t>(age / Dates::day)) : std::nullopt;
 }
 
@@ -84,7 +88,8 @@ std::vector<Entry::Reason> reasons(const Entry& entry, const LimitBytes& limits,
     if (limit && *limit < consumer.footprint) found.emplace_back(Entry::OverLimit{*limit});
     if (entry.kind == Kind::helpers) found.emplace_back(Entry::AppNotOpen{consumer.name});
     if (isUpdater(entry)) found.emplace_back(Entry::Updater{});
-    if (entry.kind == Kind::tool && !entry.inTerminal() && root && root->parentPID == 1) found.emplace_back(Entry::LeftRunning{});
+    if (entry.kind == Kind::tool && !entry.inTerminal() && root && root->parentPID == 1)
+        found.emplace_back(Entry::LeftRunning{});
     if (const auto days = idleDays(entry, now)) found.emplace_back(Entry::Idle{*days});
     if (entry.kind == Kind::appWithoutWindows) found.emplace_back(Entry::NoWindows{});
     if (consumer.footprint >= heavyBytes) found.emplace_back(Entry::Heavy{});
@@ -129,6 +134,8 @@ std::vector<LaunchJobRef> jobs(const MemoryConsumer& consumer, const JobLabels& 
     return found;
 }
 
-bool isExtension(std::string_view path) { return path.contains(".appex/") || path.contains(".systemextension/"); }
+bool isExtension(std::string_view path) {
+    return path.contains(".appex/") || path.contains(".systemextension/");
+}
 
 } // namespace BackgroundAnalyzer

@@ -24,15 +24,19 @@ std::vector<BackgroundEntry::Reason> BackgroundEntry::strongReasons() const {
     return filtered(reasons, [this](const Reason& reason) { return isStrong(reason); });
 }
 
-bool BackgroundEntry::inTerminal() const { return std::ranges::any_of(consumer.processes, &ProcessMemory::hasTerminal); }
+bool BackgroundEntry::inTerminal() const {
+    return std::ranges::any_of(consumer.processes, &ProcessMemory::hasTerminal);
+}
 
 bool BackgroundEntry::probablyUnneeded() const {
-    return !essential && !inTerminal() && std::ranges::any_of(reasons, [this](const Reason& reason) { return isStrong(reason); });
+    return !essential && !inTerminal() &&
+           std::ranges::any_of(reasons, [this](const Reason& reason) { return isStrong(reason); });
 }
 
 bool BackgroundEntry::isPartOfMacOS() const {
     if (kind != Kind::managedByMacOS) return false;
-    return (consumer.appPath && ProcessList::isAppleApp(*consumer.appPath)) || std::ranges::any_of(jobs, &LaunchJobRef::isApples);
+    return (consumer.appPath && ProcessList::isAppleApp(*consumer.appPath)) ||
+           std::ranges::any_of(jobs, &LaunchJobRef::isApples);
 }
 
 std::string_view title(BackgroundEntry::Kind kind) {
@@ -66,6 +70,8 @@ std::string text(const BackgroundEntry::Reason& reason) {
 }
 
 bool isStrong(const BackgroundEntry::Reason& reason) {
-    return std::holds_alternative<BackgroundEntry::AppNotOpen>(reason) || std::holds_alternative<BackgroundEntry::Idle>(reason) ||
-           std::holds_alternative<BackgroundEntry::OverLimit>(reason) || std::holds_alternative<BackgroundEntry::Updater>(reason);
+    return std::holds_alternative<BackgroundEntry::AppNotOpen>(reason) ||
+           std::holds_alternative<BackgroundEntry::Idle>(reason) ||
+           std::holds_alternative<BackgroundEntry::OverLimit>(reason) ||
+           std::holds_alternative<BackgroundEntry::Updater>(reason);
 }

@@ -124,8 +124,8 @@ bool isEssentialTool(std::string_view name) {
 }
 
 bool isEssentialProcess(const ProcessMemory& process) {
-    return process.role == ProcessRole::kept || namesSomethingEssential(process.path) || isEssentialTool(process.name) ||
-           isEssentialTool(Path::lastComponent(process.path));
+    return process.role == ProcessRole::kept || namesSomethingEssential(process.path) ||
+           isEssentialTool(process.name) || isEssentialTool(Path::lastComponent(process.path));
 }
 
 } // namespace

@@ -16,9 +16,13 @@ constexpr std::string_view updaterPieces[] = {
 // clang-format on
 constexpr std::string_view updaterWords[] = {"update", "updater", "autoupdate", "autoupdater"};
 
-char32_t base(std::string_view character) { return Strings::firstCodePoint(character).value; }
+char32_t base(std::string_view character) {
+    return Strings::firstCodePoint(character).value;
+}
 
-bool isLetterOrNumber(char32_t c) { return Unicode::isLetter(c) || Unicode::isNumber(c); }
+bool isLetterOrNumber(char32_t c) {
+    return Unicode::isLetter(c) || Unicode::isNumber(c);
+}
 
 /// `next` is 0 at the end of the piece.
 bool beginsWord(char32_t previous, char32_t c, char32_t next) {
@@ -60,12 +64,15 @@ std::vector<std::string> words(std::string_view text) {
     return found;
 }
 
-std::string squashed(std::string_view text) { return Strings::joined(pieces(text), ""); }
+std::string squashed(std::string_view text) {
+    return Strings::joined(pieces(text), "");
+}
 
 bool isUpdaterName(std::string_view name) {
     return std::ranges::any_of(pieces(name), [](const std::string& piece) {
         return contains(updaterPieces, Unicode::lowercased(piece)) ||
-               std::ranges::any_of(camelWords(piece), [](const std::string& word) { return contains(updaterWords, word); });
+               std::ranges::any_of(camelWords(piece),
+                                   [](const std::string& word) { return contains(updaterWords, word); });
     });
 }
 

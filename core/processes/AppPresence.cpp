@@ -18,7 +18,8 @@ MemoryConsumer::RunningApps AppPresence::runningApps(const std::vector<RunningAp
     MemoryConsumer::RunningApps running;
     for (const RunningApplication& app : apps) {
         if (app.bundlePath.empty()) continue;
-        const std::string_view name = app.name.empty() ? Path::withoutExtension(Path::lastComponent(app.bundlePath)) : app.name;
+        const std::string_view name =
+            app.name.empty() ? Path::withoutExtension(Path::lastComponent(app.bundlePath)) : app.name;
         running[app.pid()] = {app.bundlePath, std::string(name), app.policy == ActivationPolicy::regular, app.bundleID};
     }
     return running;

@@ -69,7 +69,8 @@ void addItems(const std::string& folder, Scope scope, const std::string& home, I
     }
 }
 
-std::optional<Pid> daemonProcess(const BackgroundItem& daemon, const Items& previous, const LaunchJobs::Runner& launchctl) {
+std::optional<Pid> daemonProcess(const BackgroundItem& daemon, const Items& previous,
+                                 const LaunchJobs::Runner& launchctl) {
     if (const auto state = LaunchJobs::systemJobStateIfKnown(daemon.label, launchctl)) return state->pid;
     const auto before = std::ranges::find(previous, daemon.plistPath, &BackgroundItem::plistPath);
     return before == previous.end() ? std::nullopt : before->pid;
@@ -77,21 +78,24 @@ std::optional<Pid> daemonProcess(const BackgroundItem& daemon, const Items& prev
 
 /// Daemons belong to other users, so only `ps` can tell their size.
 std::map<Pid, std::uint64_t> residentMemory(const std::vector<std::string>& pids, const LaunchJobs::Runner& runner) {
-    const auto answer = LaunchJobs::run({"-o", "pid=,rss=", "-p", Strings::joined(pids, ",")}, LaunchJobs::queryTimeout, runner);
+    const auto answer =
+        LaunchJobs::run({"-o", "pid=,rss=", "-p", Strings::joined(pids, ",")}, LaunchJobs::queryTimeout, runner);
     std::map<Pid, std::uint64_t> bytes;
     for (const std::string_view line : Strings::split(answer.output, '\n')) {
         const auto fields = Strings::split(line, ' ');
         if (fields.size() != 2) continue;
         const auto pid = Strings::wholeNumber<Pid>(fields[0]);
         const auto kilobytes = Strings::wholeNumber<std::uint64_t>(fields[1]);
-        if (pid && kilobytes && *kilobytes <= std::numeric_limits<std::uint64_t>::max() / 1024) bytes[*pid] = *kilobytes * 1024;
+        if (pid && kilobytes && *kilobytes <= std::numeric_limits<std::uint64_t>::max() / 1024)
+            bytes[*pid] = *kilobytes * 1024;
     }
     return bytes;
 }
 
 void addDaemonMemory(Items& items, const LaunchJobs::Runner& runner) {
     const auto isRunningDaemon = [](const BackgroundItem& item) { return item.scope == Scope::daemon && item.pid; };
-    const auto pids = mapped(filtered(items, isRunningDaemon), [](const BackgroundItem& item) { return std::to_string(*item.pid); });
+    const auto pids =
+        mapped(filtered(items, isRunningDaemon), [](const BackgroundItem& item) { return std::to_string(*item.pid); });
     if (pids.empty()) return;
     const auto bytes = residentMemory(pids, runner);
     for (BackgroundItem& item : items)
@@ -127,7 +131,9 @@ HelperProgram::Result ps(const LaunchJobs::Command& arguments, Seconds timeout) 
     return HelperProgram::run("/bin/ps", arguments, timeout, true);
 }
 
-Items current(const Sources& sources) { return read(askLaunchd(sources.launchctl), {}, sources); }
+Items current(const Sources& sources) {
+    return read(askLaunchd(sources.launchctl), {}, sources);
+}
 
 std::optional<Items> currentIfKnown(const Items& previous, const Sources& sources) {
     const LaunchdState launchd = askLaunchd(sources.launchctl);

@@ -65,6 +65,7 @@ LaunchOutcome stop(const BackgroundItem& item, const LaunchJobs::Runner& runner)
 using Stopped = std::vector<std::pair<BackgroundItem, LaunchOutcome>>;
 
 /// Stops the items one after the other, off the main thread, and answers in the same order.
-Completion<Stopped> stopInBackground(Scheduler& scheduler, std::vector<BackgroundItem> items, LaunchJobs::Runner runner);
+Completion<Stopped> stopInBackground(Scheduler& scheduler, std::vector<BackgroundItem> items,
+                                     LaunchJobs::Runner runner);
 
 } // namespace BackgroundItems

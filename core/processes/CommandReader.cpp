@@ -19,7 +19,9 @@ Stop atNextWord(const Reader& reader) {
 
 } // namespace
 
-std::optional<std::string> Reader::take() { return atEnd() ? std::nullopt : std::optional(arguments[position++]); }
+std::optional<std::string> Reader::take() {
+    return atEnd() ? std::nullopt : std::optional(arguments[position++]);
+}
 
 std::optional<std::string> Reader::value(std::string_view attached) {
     return attached.empty() ? take() : std::string(attached);
@@ -39,7 +41,9 @@ std::optional<Words> Reader::words() {
     return atEnd() && !complete ? std::nullopt : std::optional(std::move(taken));
 }
 
-void Reader::changeFolder(const std::string& to) { folder = place(to).value_or(""); }
+void Reader::changeFolder(const std::string& to) {
+    folder = place(to).value_or("");
+}
 
 Program Reader::place(const std::string& word) const {
     if (Path::isAbsolute(word)) return word;
@@ -78,7 +82,9 @@ Stop skipOptions(Reader& reader, const Options& options, Words& naming, Stop aft
     return atNextWord(reader);
 }
 
-Program script(Reader& reader, bool tool) { return script(reader.take().value_or(""), reader, tool); }
+Program script(Reader& reader, bool tool) {
+    return script(reader.take().value_or(""), reader, tool);
+}
 
 Program script(const std::string& word, Reader& reader, bool tool) {
     const Program placed = word.empty() || word == "-" ? std::nullopt : reader.place(word);
@@ -96,6 +102,8 @@ bool isPackageManager(std::string_view word) {
     return contains(packageManagers, name);
 }
 
-bool isTool(std::string_view path) { return isOneOf(Path::lastComponent(Path::parent(path)), {"bin", ".bin"}); }
+bool isTool(std::string_view path) {
+    return isOneOf(Path::lastComponent(Path::parent(path)), {"bin", ".bin"});
+}
 
 } // namespace ProgramCommand

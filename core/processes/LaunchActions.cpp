@@ -9,7 +9,9 @@
 namespace LaunchJobs {
 namespace {
 
-std::string_view verb(const Command& command) { return command.empty() ? std::string_view() : command.front(); }
+std::string_view verb(const Command& command) {
+    return command.empty() ? std::string_view() : command.front();
+}
 
 /// Whether the command is meant to leave its job loaded; nothing for one that neither loads nor unloads.
 std::optional<bool> leavesLoaded(const Command& command) {
@@ -25,7 +27,8 @@ std::string line(Command command) {
 /// A job of the user's may be loaded in the user's other domain.
 LaunchJobRef whereLoaded(const LaunchJobRef& job, const Runner& runner) {
     const LaunchJobRef other{job.label, LaunchDomain::background};
-    const bool isThere = job.domain == LaunchDomain::user && isLoaded(job, runner) == false && isLoaded(other, runner) == true;
+    const bool isThere =
+        job.domain == LaunchDomain::user && isLoaded(job, runner) == false && isLoaded(other, runner) == true;
     return isThere ? other : job;
 }
 
@@ -42,7 +45,9 @@ std::string timeInWords(Seconds time) {
 
 } // namespace
 
-Commands stopCommands(const LaunchJobRef& job) { return {Command{"bootout", job.serviceTarget()}}; }
+Commands stopCommands(const LaunchJobRef& job) {
+    return {Command{"bootout", job.serviceTarget()}};
+}
 
 Commands turnOffCommands(const LaunchJobRef& job) {
     return {Command{"disable", job.serviceTarget()}, Command{"bootout", job.serviceTarget()}};
@@ -54,9 +59,13 @@ Commands turnOnCommands(const LaunchJobRef& job, const std::optional<std::string
     return commands;
 }
 
-Commands restartCommands(const LaunchJobRef& job) { return {Command{"kickstart", "-k", job.serviceTarget()}}; }
+Commands restartCommands(const LaunchJobRef& job) {
+    return {Command{"kickstart", "-k", job.serviceTarget()}};
+}
 
-std::string shellLine(const Commands& commands) { return Strings::joined(mapped(commands, line), "; "); }
+std::string shellLine(const Commands& commands) {
+    return Strings::joined(mapped(commands, line), "; ");
+}
 
 std::string adminShellLine(const Commands& commands, const LaunchJobRef& job) {
     const std::string probe = line({"print", job.serviceTarget()}) + " >/dev/null 2>&1";
@@ -79,13 +88,14 @@ LaunchOutcome perform(const Commands& commands, const LaunchJobRef& job, Seconds
         // A failure is harmless when the job is as the command wanted it anyway.
         const auto wanted = leavesLoaded(command);
         if (!wanted || isLoaded(loaded, runner) != wanted) return LaunchOutcome::failed(reason(result, timeout));
-        if (!result.timedOut) note = *wanted ? LaunchOutcome::Note::wasAlreadyRunning : LaunchOutcome::Note::wasNotRunning;
+        if (!result.timedOut)
+            note = *wanted ? LaunchOutcome::Note::wasAlreadyRunning : LaunchOutcome::Note::wasNotRunning;
     }
     return LaunchOutcome::done(note);
 }
 
-Completion<LaunchOutcome> performInBackground(Scheduler& scheduler, Commands commands, LaunchJobRef job, Seconds timeout,
-                                              Runner runner) {
+Completion<LaunchOutcome> performInBackground(Scheduler& scheduler, Commands commands, LaunchJobRef job,
+                                              Seconds timeout, Runner runner) {
     return inBackground(scheduler, [=] { return perform(commands, job, timeout, runner); });
 }
 

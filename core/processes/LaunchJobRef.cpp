@@ -23,7 +23,9 @@ std::string target(LaunchDomain domain) {
     return (domain == LaunchDomain::user ? "gui/" : "user/") + std::to_string(Files::currentUser());
 }
 
-std::string LaunchJobRef::serviceTarget() const { return target(domain) + '/' + label; }
+std::string LaunchJobRef::serviceTarget() const {
+    return target(domain) + '/' + label;
+}
 
 std::string LaunchJobRef::encoded() const {
     return Json::compact(Value::Object{{"label", label}, {"domain", rawValue(domain)}});

@@ -33,9 +33,13 @@ Answer run(const Command& arguments, Seconds timeout, const Runner& runner) {
     return result.timedOut ? Answer{.status = -1} : Answer{result.status, std::move(result.output)};
 }
 
-std::vector<ListEntry> userJobs(const Runner& runner) { return parseList(run({"list"}, queryTimeout, runner).output); }
+std::vector<ListEntry> userJobs(const Runner& runner) {
+    return parseList(run({"list"}, queryTimeout, runner).output);
+}
 
-JobLabels runningUserJobs(const Runner& runner) { return running(userJobs(runner)); }
+JobLabels runningUserJobs(const Runner& runner) {
+    return running(userJobs(runner));
+}
 
 std::map<std::string, bool> disabledState(LaunchDomain domain, const Runner& runner) {
     return parseDisabled(run({"print-disabled", target(domain)}, queryTimeout, runner).output);

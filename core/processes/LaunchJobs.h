@@ -94,7 +94,8 @@ std::string adminShellLine(const Commands& commands, const LaunchJobRef& job);
 LaunchOutcome perform(const Commands& commands, const LaunchJobRef& job, Seconds timeout, const Runner& runner);
 
 /// `perform`, off the main thread.
-Completion<LaunchOutcome> performInBackground(Scheduler& scheduler, Commands commands, LaunchJobRef job, Seconds timeout, Runner runner);
+Completion<LaunchOutcome> performInBackground(Scheduler& scheduler, Commands commands, LaunchJobRef job,
+                                              Seconds timeout, Runner runner);
 
 /// Why a command failed, as a clause for the user.
 std::string reason(const HelperProgram::Result& result, Seconds timeout);

@@ -19,7 +19,8 @@ using Members = std::vector<const ProcessMemory*>;
 /// Sorts the processes of one sample into apps and other programs.
 class Grouping {
 public:
-    Grouping(const std::vector<ProcessMemory>& processes, const MemoryConsumer::RunningApps& running) : running(running) {
+    Grouping(const std::vector<ProcessMemory>& processes, const MemoryConsumer::RunningApps& running)
+        : running(running) {
         for (const ProcessMemory& process : processes)
             byPid.emplace(process.pid, &process);
         findNestedApps();
@@ -40,7 +41,8 @@ private:
     /// A regular app is a program of its own wherever it lies, even inside another app.
     void findNestedApps() {
         for (const auto& [pid, app] : running)
-            if (app.isRegular && ProcessMemory::outermostApp(app.path + '/') != app.path) nestedApps.push_back(app.path);
+            if (app.isRegular && ProcessMemory::outermostApp(app.path + '/') != app.path)
+                nestedApps.push_back(app.path);
         std::ranges::stable_sort(nestedApps, std::greater(), &std::string::size);
     }
 
@@ -80,7 +82,8 @@ private:
     }
 
     void placeWithResponsibleApp(const ProcessMemory& process) {
-        const auto* responsible = process.responsiblePID == process.pid ? nullptr : lookUp(byPid, process.responsiblePID);
+        const auto* responsible =
+            process.responsiblePID == process.pid ? nullptr : lookUp(byPid, process.responsiblePID);
         const auto bundle = responsible ? bundleOf(**responsible) : std::nullopt;
         if (bundle && !ProcessList::isSystemPath(*bundle)) apps[*bundle].push_back(&process);
     }
@@ -89,7 +92,8 @@ private:
         std::erase_if(rest, [&](const ProcessMemory* process) {
             if (!process->path.contains("/Contents/MacOS/")) return false;
             const auto worksForIt = [&](const ProcessMemory* member) { return member->responsiblePID == process->pid; };
-            auto* app = firstWhere(apps, [&](const auto& entry) { return std::ranges::any_of(entry.second, worksForIt); });
+            auto* app =
+                firstWhere(apps, [&](const auto& entry) { return std::ranges::any_of(entry.second, worksForIt); });
             if (app) app->second.push_back(process);
             return app != nullptr;
         });
@@ -142,9 +146,11 @@ void addMembers(MemoryConsumer& consumer, const Members& members, const MemoryCo
     for (const ProcessMemory* member : members) {
         consumer.pids.push_back(member->pid);
         consumer.footprint += member->footprint;
-        if (member->started && (!consumer.started || member->started < consumer.started)) consumer.started = member->started;
+        if (member->started && (!consumer.started || member->started < consumer.started))
+            consumer.started = member->started;
         const auto* app = lookUp(apps, member->pid);
-        if (app && app->bundleID && !contains(consumer.bundleIDs, *app->bundleID)) consumer.bundleIDs.push_back(*app->bundleID);
+        if (app && app->bundleID && !contains(consumer.bundleIDs, *app->bundleID))
+            consumer.bundleIDs.push_back(*app->bundleID);
         consumer.processes.push_back(*member);
     }
 }
@@ -190,8 +196,9 @@ const ProcessMemory* MemoryConsumer::root() const {
         return process.parentPID == process.pid ||
                std::ranges::find(processes, process.parentPID, &ProcessMemory::pid) == processes.end();
     };
-    const auto main = std::ranges::min_element(
-        processes, {}, [&](const ProcessMemory& process) { return std::pair(!isCandidate(process), startOrder(process)); });
+    const auto main = std::ranges::min_element(processes, {}, [&](const ProcessMemory& process) {
+        return std::pair(!isCandidate(process), startOrder(process));
+    });
     return main == processes.end() ? nullptr : &*main;
 }
 

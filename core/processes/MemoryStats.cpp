@@ -13,4 +13,6 @@ MemorySnapshot MemoryStats::current() {
     return {Dates::now(), total, app, wired, compressed, cached, free, swapUsed, swapTotal, pressure};
 }
 
-std::optional<Date> MemoryStats::bootDate() { return SystemMemory::bootDate(); }
+std::optional<Date> MemoryStats::bootDate() {
+    return SystemMemory::bootDate();
+}

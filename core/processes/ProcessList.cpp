@@ -39,7 +39,8 @@ ProcessMemory converted(ProcessRecord&& record) {
     const std::uint64_t startSeconds = record.identity.startStamp / 1'000'000;
     return {
         .pid = record.identity.pid,
-        .name = Strings::repairedUtf8(record.name.empty() ? Path::lastComponent(record.identity.executable) : record.name),
+        .name =
+            Strings::repairedUtf8(record.name.empty() ? Path::lastComponent(record.identity.executable) : record.name),
         .path = std::move(record.identity.executable),
         .footprint = record.footprint,
         .started = startSeconds == 0 ? std::nullopt : std::optional(static_cast<Date>(startSeconds)),
@@ -96,7 +97,9 @@ void assignRoles(std::vector<ProcessMemory>& processes, const std::vector<Sessio
 
 } // namespace
 
-std::vector<ProcessMemory> current() { return described(Processes::list()); }
+std::vector<ProcessMemory> current() {
+    return described(Processes::list());
+}
 
 std::vector<ProcessMemory> described(std::vector<ProcessRecord> records) {
     const std::vector<SessionFacts> facts = mapped(records, &ProcessRecord::facts);
@@ -117,18 +120,26 @@ std::optional<ProcessMemory> process(Pid pid) {
     return found;
 }
 
-bool isSame(const ProcessMemory& process) { return Processes::isRunning(process.identity()); }
+bool isSame(const ProcessMemory& process) {
+    return Processes::isRunning(process.identity());
+}
 
 std::expected<void, Errno> send(Signal signal, const ProcessMemory& process) {
     if (process.isSystem()) return std::unexpected(Errno{EPERM});
     return Processes::send(signal, process.identity());
 }
 
-std::string executablePath(Pid pid) { return Processes::executablePath(pid); }
+std::string executablePath(Pid pid) {
+    return Processes::executablePath(pid);
+}
 
-CommandLine arguments(Pid pid) { return Processes::commandLine(pid); }
+CommandLine arguments(Pid pid) {
+    return Processes::commandLine(pid);
+}
 
-std::string workingDirectory(Pid pid) { return Processes::workingDirectory(pid); }
+std::string workingDirectory(Pid pid) {
+    return Processes::workingDirectory(pid);
+}
 
 bool isSystemPath(std::string_view path) {
     if (!Path::isAbsolute(path)) return true;

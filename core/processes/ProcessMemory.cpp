@@ -25,7 +25,9 @@ bool isEnvironmentEntry(std::string_view text) {
 
 /// Writing a title leaves padding behind it, or lets the environment show through.
 bool showsTracesOfTitle(std::span<const std::string> further) {
-    const auto isBlanks = [](const std::string& text) { return !text.empty() && text.find_first_not_of(' ') == text.npos; };
+    const auto isBlanks = [](const std::string& text) {
+        return !text.empty() && text.find_first_not_of(' ') == text.npos;
+    };
     if (further.empty()) return false;
     if (std::ranges::all_of(further, &std::string::empty) || std::ranges::any_of(further, isBlanks)) return true;
     return std::any_of(std::ranges::find_if(further, &std::string::empty), further.end(), isEnvironmentEntry);
@@ -53,13 +55,19 @@ std::optional<std::string> ProcessMemory::outermostApp(std::string_view path) {
     return std::string(halves->before) + ".app";
 }
 
-bool ProcessMemory::isSystem() const { return role ? role == ProcessRole::session : ProcessList::isSystemPath(path); }
+bool ProcessMemory::isSystem() const {
+    return role ? role == ProcessRole::session : ProcessList::isSystemPath(path);
+}
 
 std::optional<double> ProcessMemory::averageCPU(Date now) const {
     if (!started || now - *started <= Dates::minute) return std::nullopt;
     return cpuSeconds / (now - *started);
 }
 
-bool ProcessMemory::runsPrograms() const { return ProgramCommand::family(*this).has_value(); }
+bool ProcessMemory::runsPrograms() const {
+    return ProgramCommand::family(*this).has_value();
+}
 
-std::optional<std::string> ProcessMemory::script() const { return ProgramCommand::program(*this); }
+std::optional<std::string> ProcessMemory::script() const {
+    return ProgramCommand::program(*this);
+}

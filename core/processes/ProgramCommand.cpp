@@ -19,8 +19,9 @@ constexpr std::pair<std::string_view, Family> runtimes[] = {
     {"php", Family::php},       {"java", Family::java},      {"beam.smp", Family::beam}, {"erl", Family::beam},
 };
 
-constexpr std::string_view runners[] = {"npm", "npx",    "pnpm",   "pnpx", "yarn",  "yarnpkg", "bunx",  "corepack", "uv",
-                                        "uvx", "poetry", "pipenv", "pdm",  "hatch", "rye",     "cargo", "go"};
+constexpr std::string_view runners[] = {"npm",  "npx",      "pnpm", "pnpx",  "yarn",   "yarnpkg",
+                                        "bunx", "corepack", "uv",   "uvx",   "poetry", "pipenv",
+                                        "pdm",  "hatch",    "rye",  "cargo", "go"};
 
 constexpr std::size_t argumentsOfOlderRule = 16;
 constexpr std::string_view olderValueOptions[] = {"-cp", "-classpath", "--class-path", "-r", "--require", "-I",
@@ -80,7 +81,8 @@ std::optional<std::string> program(const ProcessMemory& process) {
 std::optional<std::string> olderProgram(const ProcessMemory& process) {
     if (!ProcessList::isRuntime(process.name)) return std::nullopt;
     const std::size_t count = std::min(process.arguments.size(), argumentsOfOlderRule);
-    Reader reader{.arguments = std::span(process.arguments).first(count), .folder = process.workingDirectory, .position = 1};
+    Reader reader{
+        .arguments = std::span(process.arguments).first(count), .folder = process.workingDirectory, .position = 1};
 
     while (const auto word = reader.take()) {
         if (isOneOf(*word, {"-c", "-e", "--eval"})) return std::nullopt;

@@ -7,7 +7,9 @@
 namespace ProgramCommand {
 namespace {
 
-bool isAmong(char letter, std::string_view letters) { return letters.contains(letter); }
+bool isAmong(char letter, std::string_view letters) {
+    return letters.contains(letter);
+}
 
 char takeLetter(std::string_view& letters) {
     const char letter = letters.front();

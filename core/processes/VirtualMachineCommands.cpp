@@ -79,7 +79,8 @@ Program java(Reader& reader) {
         if (!word->starts_with('-')) return reader.place(*word);
         if (*word == "-jar") return javaArchive(reader);
         if (*word == "-m" || *word == "--module") return javaModule(reader.take(), reader);
-        if (const auto module = Strings::afterPrefix(*word, "--module=")) return javaModule(std::string(*module), reader);
+        if (const auto module = Strings::afterPrefix(*word, "--module="))
+            return javaModule(std::string(*module), reader);
         if (contains(javaValues, *word)) reader.take();
     }
     return std::nullopt;

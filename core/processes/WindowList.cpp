@@ -12,15 +12,20 @@ constexpr std::int64_t mainMenuLayer = 24;
 constexpr std::int64_t statusItemLayer = 25;
 constexpr double tallestMenuBar = 50;
 
-bool isClose(double a, double b) { return std::abs(a - b) < 1; }
+bool isClose(double a, double b) {
+    return std::abs(a - b) < 1;
+}
 
-bool isAtLeast(const ScreenRect& bounds, double size) { return bounds.width >= size && bounds.height >= size; }
+bool isAtLeast(const ScreenRect& bounds, double size) {
+    return bounds.width >= size && bounds.height >= size;
+}
 
 /// The display whose top edge the rectangle spans.
 std::optional<std::size_t> displaySpanned(const ScreenRect& bounds, const std::vector<ScreenRect>& displays) {
     for (std::size_t index = 0; index < displays.size(); ++index) {
         const ScreenRect& display = displays[index];
-        if (isClose(display.x, bounds.x) && isClose(display.y, bounds.y) && isClose(display.width, bounds.width)) return index;
+        if (isClose(display.x, bounds.x) && isClose(display.y, bounds.y) && isClose(display.width, bounds.width))
+            return index;
     }
     return std::nullopt;
 }
@@ -65,9 +70,13 @@ struct WindowTest {
 
 } // namespace
 
-std::optional<std::vector<WindowInfo>> current() { return Windows::list(); }
+std::optional<std::vector<WindowInfo>> current() {
+    return Windows::list();
+}
 
-std::vector<ScreenRect> displays() { return Windows::displays(); }
+std::vector<ScreenRect> displays() {
+    return Windows::displays();
+}
 
 std::map<std::size_t, double> menuBarHeights(const std::vector<WindowInfo>& windows,
                                              const std::vector<ScreenRect>& displays) {
@@ -89,6 +98,8 @@ std::optional<WindowCounts> inUse(const std::optional<std::vector<WindowInfo>>& 
     return counts;
 }
 
-std::optional<WindowCounts> inUseNow() { return inUse(current(), displays(), false); }
+std::optional<WindowCounts> inUseNow() {
+    return inUse(current(), displays(), false);
+}
 
 } // namespace WindowList

@@ -25,7 +25,8 @@ WindowLook::Seen seenIn(const WindowLook& look, std::span<const Pid> pids, const
     using Seen = WindowLook::Seen;
     const WindowState state = stateOf(pids, appPath, look.presence, look.windows);
     if (state != WindowState::open) return state == WindowState::none ? Seen::none : Seen::unknown;
-    return stateOf(pids, appPath, look.shownPresence, look.shown) == WindowState::open ? Seen::onScreen : Seen::offScreen;
+    return stateOf(pids, appPath, look.shownPresence, look.shown) == WindowState::open ? Seen::onScreen
+                                                                                       : Seen::offScreen;
 }
 
 } // namespace
@@ -40,7 +41,9 @@ bool BackgroundAnalyzer::hasWindows(const MemoryConsumer& consumer, const AppPre
     return windowState(consumer, presence, windows) != WindowState::none;
 }
 
-WindowLook WindowLook::now() { return of(WindowList::current(), WindowList::displays(), RunningApps::all()); }
+WindowLook WindowLook::now() {
+    return of(WindowList::current(), WindowList::displays(), RunningApps::all());
+}
 
 WindowLook WindowLook::of(const std::optional<std::vector<WindowInfo>>& list, const std::vector<ScreenRect>& displays,
                           const std::vector<RunningApplication>& apps) {
@@ -57,7 +60,9 @@ WindowLook::Seen WindowLook::seen(Pid process, const std::optional<std::string>&
     return seenIn(*this, {&process, 1}, app);
 }
 
-std::optional<std::string> WindowLook::reason(const MemoryConsumer& consumer) const { return words(seen(consumer), "It"); }
+std::optional<std::string> WindowLook::reason(const MemoryConsumer& consumer) const {
+    return words(seen(consumer), "It");
+}
 
 std::optional<std::string> WindowLook::words(Seen seen, std::string_view subject) {
     const std::string name(subject);

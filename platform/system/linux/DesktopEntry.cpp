@@ -44,8 +44,7 @@ std::string value(const Values& values, std::string_view key) {
 std::string localizedName(const Values& values, std::string_view locale) {
     const std::string_view region = locale.substr(0, locale.find_first_of(".@"));
     for (const std::string_view language : {region, region.substr(0, region.find('_'))}) {
-        if (std::string name = value(values, "Name[" + std::string(language) + ']'); !name.empty())
-            return name;
+        if (std::string name = value(values, "Name[" + std::string(language) + ']'); !name.empty()) return name;
     }
     return value(values, "Name");
 }
@@ -61,8 +60,7 @@ std::vector<std::string> commandWords(std::string_view line) {
             isInWord = false;
             continue;
         }
-        if (!std::exchange(isInWord, true))
-            words.emplace_back();
+        if (!std::exchange(isInWord, true)) words.emplace_back();
         if (character == quote)
             quote = 0;
         else if (quote == 0 && (character == '"' || character == '\''))
@@ -88,16 +86,14 @@ std::vector<std::string> expanded(const std::vector<std::string>& words, const D
             const char code = word[++at];
             text += code == '%' ? "%" : code == 'c' ? entry.name : code == 'k' ? entry.path : "";
         }
-        if (!text.empty() || word.empty())
-            command.push_back(std::move(text));
+        if (!text.empty() || word.empty()) command.push_back(std::move(text));
     }
     return command;
 }
 
 std::string_view userLocale() {
     for (const char* variable : {"LC_ALL", "LC_MESSAGES", "LANG"}) {
-        if (const char* locale = std::getenv(variable); locale && *locale)
-            return locale;
+        if (const char* locale = std::getenv(variable); locale && *locale) return locale;
     }
     return {};
 }
@@ -113,8 +109,7 @@ std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text, const std
                                                 std::string_view locale) {
     const Values values = mainGroup(text);
     const auto isSet = [&](std::string_view key) { return value(values, key) == "true"; };
-    if (value(values, "Type") != "Application" || isSet("Hidden") || isSet("Terminal"))
-        return std::nullopt;
+    if (value(values, "Type") != "Application" || isSet("Hidden") || isSet("Terminal")) return std::nullopt;
 
     DesktopEntry entry{
         .path = path,
@@ -128,4 +123,6 @@ std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text, const std
     return entry.command.empty() ? std::nullopt : std::optional(std::move(entry));
 }
 
-std::string DesktopEntry::id() const { return std::string(Path::withoutExtension(Path::lastComponent(path))); }
+std::string DesktopEntry::id() const {
+    return std::string(Path::withoutExtension(Path::lastComponent(path)));
+}

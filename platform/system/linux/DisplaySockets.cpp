@@ -49,8 +49,7 @@ void addDisplaySocket(std::string_view message, Sockets& sockets) {
     std::uint32_t peer = 0;
     for (auto rest = skipping(message, sizeof socket); rest.size() >= sizeof(nlattr);) {
         const auto attribute = recordAt<nlattr>(rest);
-        if (attribute.nla_len < sizeof attribute)
-            break;
+        if (attribute.nla_len < sizeof attribute) break;
         const std::string_view value = rest.substr(sizeof attribute, attribute.nla_len - sizeof attribute);
         if (attribute.nla_type == UNIX_DIAG_NAME)
             name = value.substr(value.starts_with('\0') ? 1 : 0);
@@ -81,19 +80,16 @@ bool askForSockets(const FileDescriptor& kernel) {
 
 std::optional<Sockets> displaySockets() {
     const FileDescriptor kernel(::socket(AF_NETLINK, SOCK_RAW | SOCK_CLOEXEC, NETLINK_SOCK_DIAG));
-    if (!kernel || !askForSockets(kernel))
-        return std::nullopt;
+    if (!kernel || !askForSockets(kernel)) return std::nullopt;
 
     Sockets sockets;
     std::string buffer(1 << 15, '\0');
     for (;;) {
         const ssize_t count = TEMP_FAILURE_RETRY(::recv(kernel.get(), buffer.data(), buffer.size(), 0));
-        if (count <= 0)
-            return std::nullopt;
+        if (count <= 0) return std::nullopt;
         for (std::string_view rest(buffer.data(), static_cast<std::size_t>(count)); !rest.empty();) {
             const auto header = recordAt<nlmsghdr>(rest);
-            if (header.nlmsg_type == NLMSG_ERROR || header.nlmsg_len < sizeof header)
-                return std::nullopt;
+            if (header.nlmsg_type == NLMSG_ERROR || header.nlmsg_len < sizeof header) return std::nullopt;
             const std::string_view body = skipping(rest.substr(0, header.nlmsg_len), sizeof header);
             if (header.nlmsg_type == NLMSG_DONE)
                 return recordAt<int>(body) == 0 ? std::optional(std::move(sockets)) : std::nullopt;
@@ -171,8 +167,7 @@ std::vector<Holder> isolatedClients() {
     std::vector<Holder> clients;
     for (const Pid pid : Procfs::userProcesses()) {
         const auto [space, isNew] = displays.try_emplace(Procfs::link(pid, "ns/net"));
-        if (isNew)
-            space->second = displaysInNamespaceOf(pid);
+        if (isNew) space->second = displaysInNamespaceOf(pid);
         for (const std::string& display : space->second)
             clients.push_back({pid, display});
     }
@@ -182,8 +177,7 @@ std::vector<Holder> isolatedClients() {
 std::optional<std::string> ownWaylandSocket() {
     const char* name = std::getenv("WAYLAND_DISPLAY");
     const char* folder = std::getenv("XDG_RUNTIME_DIR");
-    if (!name || !*name)
-        return std::nullopt;
+    if (!name || !*name) return std::nullopt;
     return *name == '/' || !folder ? std::string(name) : std::string(folder) + '/' + name;
 }
 

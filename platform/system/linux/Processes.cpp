@@ -38,11 +38,9 @@ CommandLine readCommandLine(Pid pid, const std::string& executable, const std::s
 /// The kernel's name is the main thread's: cut short, and by some runtimes replaced with the thread's role.
 std::string fullName(const std::string& kernelName, const ProcessRecord& process) {
     const std::string invoked(Path::lastComponent(process.commandLine.execPath));
-    if (!invoked.empty() && kernelName.ends_with("MainThread"))
-        return invoked;
+    if (!invoked.empty() && kernelName.ends_with("MainThread")) return invoked;
     if (kernelName.size() == longestKernelName) {
-        if (invoked.starts_with(kernelName))
-            return invoked;
+        if (invoked.starts_with(kernelName)) return invoked;
         for (const std::string& argument : process.commandLine.arguments) {
             if (const std::string script(Path::lastComponent(argument)); script.starts_with(kernelName))
                 return script.substr(0, script.find(' ', longestKernelName));
@@ -58,8 +56,7 @@ bool runsAsService(Pid pid) {
 
 std::optional<ProcessRecord> describe(Pid pid, SessionSurvey& survey) {
     const Procfs::Stat* stat = survey.stat(pid);
-    if (!stat || !stat->isAlive)
-        return std::nullopt;
+    if (!stat || !stat->isAlive) return std::nullopt;
 
     ProcessRecord process{
         .identity = survey.identity(pid),
@@ -77,8 +74,7 @@ std::optional<ProcessRecord> describe(Pid pid, SessionSurvey& survey) {
     }
     process.name = fullName(stat->name, process);
     // The user's service manager takes in the orphans that would otherwise go to process 1.
-    if (!process.facts.isService && survey.isServiceManager(process.parent))
-        process.parent = 1;
+    if (!process.facts.isService && survey.isServiceManager(process.parent)) process.parent = 1;
 
     // Read last, so that a process that ended meanwhile is left out rather than half read.
     const Procfs::Status status = Procfs::status(pid);
@@ -95,24 +91,21 @@ std::vector<ProcessRecord> list() {
     std::vector<ProcessRecord> processes;
     processes.reserve(pids.size());
     for (const Pid pid : pids) {
-        if (auto process = describe(pid, survey))
-            processes.push_back(std::move(*process));
+        if (auto process = describe(pid, survey)) processes.push_back(std::move(*process));
     }
     return processes;
 }
 
 std::optional<ProcessRecord> find(Pid pid) {
     const auto stat = pid > 0 ? Procfs::stat(pid) : std::nullopt;
-    if (!stat || !stat->isAlive || !Procfs::status(pid).isUsers)
-        return std::nullopt;
+    if (!stat || !stat->isAlive || !Procfs::status(pid).isUsers) return std::nullopt;
     return ProcessRecord{.identity = {pid, stat->startStamp, executablePath(pid), stat->imageStamp},
                          .parent = stat->parent};
 }
 
 bool isRunning(const ProcessIdentity& process) {
     const auto found = find(process.pid);
-    if (!found || found->identity.startStamp != process.startStamp)
-        return false;
+    if (!found || found->identity.startStamp != process.startStamp) return false;
     return found->identity.executable == process.executable ||
            (process.imageStamp != 0 && found->identity.imageStamp == process.imageStamp);
 }
@@ -120,34 +113,41 @@ bool isRunning(const ProcessIdentity& process) {
 std::expected<void, Errno> send(Signal signal, const ProcessIdentity& process) {
     // The descriptor is taken before the check, so the process that passes the check is the one that gets the signal.
     const FileDescriptor handle = openPidfd(process.pid);
-    if (!isRunning(process))
-        return std::unexpected(Errno{ESRCH});
+    if (!isRunning(process)) return std::unexpected(Errno{ESRCH});
     const int number = signal == Signal::kill ? SIGKILL : SIGTERM;
     const long result =
         handle ? ::syscall(SYS_pidfd_send_signal, handle.get(), number, nullptr, 0) : ::kill(process.pid, number);
-    if (result != 0)
-        return std::unexpected(Errno::last());
+    if (result != 0) return std::unexpected(Errno::last());
     return {};
 }
 
-std::string executablePath(Pid pid) { return Procfs::executable(pid); }
+std::string executablePath(Pid pid) {
+    return Procfs::executable(pid);
+}
 
-CommandLine commandLine(Pid pid) { return readCommandLine(pid, executablePath(pid), workingDirectory(pid)); }
+CommandLine commandLine(Pid pid) {
+    return readCommandLine(pid, executablePath(pid), workingDirectory(pid));
+}
 
-std::string workingDirectory(Pid pid) { return Procfs::withoutDeletedMark(Procfs::link(pid, "cwd")); }
+std::string workingDirectory(Pid pid) {
+    return Procfs::withoutDeletedMark(Procfs::link(pid, "cwd"));
+}
 
 std::vector<std::string> openFiles(Pid pid) {
     std::vector<std::string> paths;
     for (auto& descriptor : Procfs::descriptors(pid)) {
         const bool isGone = Procfs::isDeleted(descriptor.target) && !Files::exists(descriptor.target);
-        if (descriptor.target.starts_with('/') && !isGone)
-            paths.push_back(std::move(descriptor.target));
+        if (descriptor.target.starts_with('/') && !isGone) paths.push_back(std::move(descriptor.target));
     }
     return paths;
 }
 
-bool isPackaged(std::string_view path) { return liesInAny(path, packageFolders) && !path.starts_with("/usr/local/"); }
+bool isPackaged(std::string_view path) {
+    return liesInAny(path, packageFolders) && !path.starts_with("/usr/local/");
+}
 
-bool isPackagedHelper(std::string_view path) { return liesInAny(path, helperFolders); }
+bool isPackagedHelper(std::string_view path) {
+    return liesInAny(path, helperFolders);
+}
 
 } // namespace Processes

@@ -39,8 +39,7 @@ std::uint64_t takeNumber(std::string_view& text) {
 /// Everything after the label that begins a line.
 std::string_view after(std::string_view text, std::string_view label) {
     for (auto at = text.find(label); at != text.npos; at = text.find(label, at + 1)) {
-        if (at == 0 || text[at - 1] == '\n')
-            return text.substr(at + label.size());
+        if (at == 0 || text[at - 1] == '\n') return text.substr(at + label.size());
     }
     return {};
 }
@@ -50,14 +49,13 @@ std::string_view after(std::string_view text, std::string_view label) {
 std::vector<Pid> userProcesses() {
     const FileDescriptor folder(::open("/proc", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
     const auto names = Files::names(folder);
-    if (!names)
-        return {};
+    if (!names) return {};
     const uid_t user = ::getuid();
     const Pid self = ::getpid();
     std::vector<Pid> pids;
     for (const auto& name : *names) {
         const auto pid = Strings::wholeNumber<Pid>(name);
-        struct stat info{};
+        struct stat info {};
         if (pid && *pid != self && ::fstatat(folder.get(), name.c_str(), &info, 0) == 0 && info.st_uid == user)
             pids.push_back(*pid);
     }
@@ -70,17 +68,17 @@ std::string read(const std::string& path) {
     std::array<char, 16384> buffer;
     while (file && bytes.size() < longestFile) {
         const ssize_t count = TEMP_FAILURE_RETRY(::read(file.get(), buffer.data(), buffer.size()));
-        if (count <= 0)
-            break;
+        if (count <= 0) break;
         bytes.append(buffer.data(), static_cast<std::size_t>(count));
         // Tables come a page at a time, so only a much shorter piece is surely the last. That saves a call per file.
-        if (count < 2048)
-            break;
+        if (count < 2048) break;
     }
     return bytes;
 }
 
-std::string read(Pid pid, std::string_view file) { return read(pathOf(pid, file)); }
+std::string read(Pid pid, std::string_view file) {
+    return read(pathOf(pid, file));
+}
 
 std::string link(Pid pid, std::string_view file) {
     std::array<char, PATH_MAX> buffer;
@@ -88,7 +86,9 @@ std::string link(Pid pid, std::string_view file) {
     return count > 0 ? std::string(buffer.data(), static_cast<std::size_t>(count)) : std::string();
 }
 
-std::optional<Stat> stat(Pid pid) { return parseStat(read(pid, "stat")); }
+std::optional<Stat> stat(Pid pid) {
+    return parseStat(read(pid, "stat"));
+}
 
 Status status(Pid pid) {
     const std::string text = read(pid, "status");
@@ -100,7 +100,9 @@ Status status(Pid pid) {
     };
 }
 
-std::string executable(Pid pid) { return withoutDeletedMark(link(pid, "exe")); }
+std::string executable(Pid pid) {
+    return withoutDeletedMark(link(pid, "exe"));
+}
 
 std::vector<Descriptor> descriptors(Pid pid) {
     std::vector<Descriptor> found;
@@ -121,11 +123,12 @@ std::optional<std::uint64_t> bootTime() {
     return seconds > 0 ? std::optional(seconds) : std::nullopt;
 }
 
-bool isDeleted(std::string_view target) { return target.ends_with(deletedMark); }
+bool isDeleted(std::string_view target) {
+    return target.ends_with(deletedMark);
+}
 
 std::string withoutDeletedMark(std::string target) {
-    if (isDeleted(target))
-        target.resize(target.size() - deletedMark.size());
+    if (isDeleted(target)) target.resize(target.size() - deletedMark.size());
     return target;
 }
 
@@ -138,8 +141,7 @@ std::optional<Stat> parseStat(std::string_view text) {
     // The name may itself hold blanks and brackets.
     const auto open = text.find('(');
     const auto close = text.rfind(") ");
-    if (open == text.npos || close == text.npos || close < open || close + 2 >= text.size())
-        return std::nullopt;
+    if (open == text.npos || close == text.npos || close < open || close + 2 >= text.size()) return std::nullopt;
 
     enum Field { state = 3, parent, terminal = 7, userTime = 14, systemTime, start = 22, code = 26, codeEnd, stack };
     std::array<std::uint64_t, stack + 1> fields{};
@@ -178,8 +180,7 @@ bool isServiceGroup(std::string_view cgroup) {
         const std::string unit(Path::lastComponent(line));
         const bool isStartedApp = unit.starts_with("app-") && !unit.ends_with("@autostart.service");
         const bool isOfManager = line.starts_with("0::") || line.contains(":name=systemd:");
-        if (isOfManager && unit.ends_with(".service") && !isStartedApp)
-            return true;
+        if (isOfManager && unit.ends_with(".service") && !isStartedApp) return true;
     }
     return false;
 }

@@ -13,15 +13,15 @@ constexpr std::string_view usualSearchPath = "/usr/local/bin:/usr/bin:/bin";
 
 /// Without their version numbers.
 constexpr std::string_view shellsAndInterpreters[] = {
-    "sh",   "ash",    "bash", "dash", "zsh",  "ksh",  "csh",  "tcsh",   "fish", "busybox",  "env",         "python",
-    "pypy", "nodejs", "node", "bun",  "deno", "perl", "ruby", "php",    "java", "dotnet",   "mono",        "mono-sgen",
-    "lua",  "luajit", "gjs",  "wish", "erl",  "wine", "guile", "tclsh", "beam.smp", "electron", "gjs-console",
+    "sh",      "ash", "bash",   "dash",   "zsh",    "ksh",       "csh",      "tcsh",        "fish",
+    "busybox", "env", "python", "pypy",   "nodejs", "node",      "bun",      "deno",        "perl",
+    "ruby",    "php", "java",   "dotnet", "mono",   "mono-sgen", "lua",      "luajit",      "gjs",
+    "wish",    "erl", "wine",   "guile",  "tclsh",  "beam.smp",  "electron", "gjs-console",
 };
 
 std::string_view variable(std::string_view environment, std::string_view name) {
     for (const std::string_view entry : Strings::split(environment, '\0')) {
-        if (entry.starts_with(name) && entry.substr(name.size()).starts_with('='))
-            return entry.substr(name.size() + 1);
+        if (entry.starts_with(name) && entry.substr(name.size()).starts_with('=')) return entry.substr(name.size() + 1);
     }
     return {};
 }
@@ -35,8 +35,7 @@ std::optional<std::string> leadingTo(const std::string& executable, const std::v
             const std::string placed = Path::standardized(Path::isAbsolute(path) ? path : Path::append(folder, path));
             if (placed.starts_with('/') && (placed == executable || Files::realPath(placed) == executable))
                 return placed;
-            if (path.starts_with('/'))
-                break;
+            if (path.starts_with('/')) break;
         }
     }
     return std::nullopt;
@@ -62,15 +61,13 @@ std::string invokedPath(Pid pid, const std::string& firstArgument, const std::st
                         const std::string& workingDirectory) {
     // Only an interpreter is told from others of its name by the link it was started through.
     const bool isPlainlyNamed = firstArgument == Path::lastComponent(executable) && !runsOtherPrograms(executable);
-    if (firstArgument.empty() || firstArgument == executable || isPlainlyNamed)
-        return executable;
+    if (firstArgument.empty() || firstArgument == executable || isPlainlyNamed) return executable;
 
     const std::string environment = firstArgument.starts_with('/') ? std::string() : Procfs::read(pid, "environ");
     const auto paths = firstArgument.contains('/') ? std::vector{firstArgument}
                                                    : candidates(firstArgument, variable(environment, "PATH"));
     // The process may have left the folder it was started in, and may have been given another PATH than its starter's.
-    if (auto found = leadingTo(executable, paths, {workingDirectory, variable(environment, "PWD")}))
-        return *found;
+    if (auto found = leadingTo(executable, paths, {workingDirectory, variable(environment, "PWD")})) return *found;
     return leadingTo(executable, {firstArgument}, {Path::parent(executable)}).value_or(executable);
 }
 

@@ -1,10 +1,10 @@
 #include "platform/system/RunningApps.h"
 
 #include "platform/system/Subprocess.h"
+#include "platform/system/SystemClock.h"
 #include "platform/system/linux/SessionSurvey.h"
 
 #include <algorithm>
-#include <chrono>
 #include <mutex>
 
 namespace RunningApps {
@@ -22,20 +22,18 @@ public:
     void remember(std::vector<RunningApplication> read) {
         const std::scoped_lock guard(lock);
         apps = std::move(read);
-        staleAt = Clock::now() + std::chrono::seconds(1);
+        staleAt = SystemClock::continuous() + 1;
     }
 
     std::optional<std::vector<RunningApplication>> ifFresh() const {
         const std::scoped_lock guard(lock);
-        return Clock::now() < staleAt ? std::optional(apps) : std::nullopt;
+        return SystemClock::continuous() < staleAt ? std::optional(apps) : std::nullopt;
     }
 
 private:
-    using Clock = std::chrono::steady_clock;
-
     mutable std::mutex lock;
     std::vector<RunningApplication> apps;
-    Clock::time_point staleAt;
+    Seconds staleAt = 0;
 };
 
 bool mayBeEnded(const RunningApplication& app, SessionSurvey& survey) {
@@ -48,8 +46,7 @@ std::vector<RunningApplication> all() {
     SessionSurvey survey(DisplayState::readListed());
     std::vector<RunningApplication> apps;
     for (const Pid pid : Procfs::userProcesses()) {
-        if (!survey.isApp(pid))
-            continue;
+        if (!survey.isApp(pid)) continue;
         const DesktopEntry& entry = *survey.entry(pid);
         apps.push_back({survey.identity(pid), entry.name, entry.id(), entry.path, ActivationPolicy::regular});
     }
@@ -59,24 +56,23 @@ std::vector<RunningApplication> all() {
 
 std::optional<RunningApplication> find(Pid pid) {
     auto apps = RecentApps::shared().ifFresh();
-    if (!apps)
-        apps = all();
+    if (!apps) apps = all();
     const auto found = std::ranges::find(*apps, pid, &RunningApplication::pid);
     return found == apps->end() || isTerminated(*found) ? std::nullopt : std::optional(*found);
 }
 
-bool isTerminated(const RunningApplication& app) { return !Processes::isRunning(app.process); }
+bool isTerminated(const RunningApplication& app) {
+    return !Processes::isRunning(app.process);
+}
 
 bool terminate(const RunningApplication& app) {
     SessionSurvey survey(DisplayState::read());
-    if (!mayBeEnded(app, survey))
-        return false;
+    if (!mayBeEnded(app, survey)) return false;
     const auto isOfApp = [&](Pid pid) { return pid == app.pid() || survey.belongsToApp(pid, app.pid()); };
 
     std::vector<std::uint32_t> windows;
     for (const X11Window& window : survey.displays().windows) {
-        if (isOfApp(window.info.owner))
-            windows.push_back(window.id);
+        if (isOfApp(window.info.owner)) windows.push_back(window.id);
     }
     if (!windows.empty()) {
         const auto display = X11Display::connect();
@@ -95,16 +91,16 @@ bool forceTerminate(const RunningApplication& app) {
 
 std::expected<void, std::string> open(const std::string& bundlePath) {
     const auto entry = DesktopEntry::read(bundlePath);
-    if (!entry)
-        return std::unexpected("The app isn't installed any more.");
-    const auto started =
-        Subprocess::startDetached(entry->command.front(), {entry->command.begin() + 1, entry->command.end()}, entry->folder);
-    if (!started)
-        return std::unexpected(started.error().text() + '.');
+    if (!entry) return std::unexpected("The app isn't installed any more.");
+    const auto started = Subprocess::startDetached(entry->command.front(),
+                                                   {entry->command.begin() + 1, entry->command.end()}, entry->folder);
+    if (!started) return std::unexpected(started.error().text() + '.');
     return {};
 }
 
-bool isAppEntry(std::string_view path) { return path.ends_with(".desktop"); }
+bool isAppEntry(std::string_view path) {
+    return path.ends_with(".desktop");
+}
 
 std::optional<std::string> iconName(const std::string& bundlePath) {
     const auto entry = isAppEntry(bundlePath) ? DesktopEntry::read(bundlePath) : std::nullopt;

@@ -41,7 +41,9 @@ constexpr std::string_view sessionPrograms[] = {
 };
 // clang-format on
 
-bool isVirtualConsole(std::uint32_t device) { return major(device) == TTY_MAJOR && minor(device) < firstSerialLine; }
+bool isVirtualConsole(std::uint32_t device) {
+    return major(device) == TTY_MAJOR && minor(device) < firstSerialLine;
+}
 
 } // namespace
 
@@ -53,8 +55,7 @@ SessionSurvey::SessionSurvey(DisplayState displays)
 
 void SessionSurvey::findDesktopConsoles() {
     for (const Pid pillar : displayState.pillars) {
-        if (const std::uint32_t device = terminal(pillar); isVirtualConsole(device))
-            desktopConsoles.insert(device);
+        if (const std::uint32_t device = terminal(pillar); isVirtualConsole(device)) desktopConsoles.insert(device);
     }
     const char* number = std::getenv("XDG_VTNR");
     const auto console = Strings::wholeNumber<unsigned>(number ? number : "");
@@ -70,22 +71,19 @@ void SessionSurvey::findSessionTrunk() {
             trunk.insert(ancestor);
     }
     for (const Pid ancestor : ancestors(::getpid())) {
-        if (!hasTerminal(ancestor) && !displayState.mayHaveWindow(ancestor))
-            trunk.insert(ancestor);
+        if (!hasTerminal(ancestor) && !displayState.mayHaveWindow(ancestor)) trunk.insert(ancestor);
     }
 }
 
 const Procfs::Stat* SessionSurvey::stat(Pid pid) {
     auto& stat = known[pid].stat;
-    if (!stat)
-        stat.emplace(Procfs::stat(pid));
+    if (!stat) stat.emplace(Procfs::stat(pid));
     return *stat ? &**stat : nullptr;
 }
 
 const std::string& SessionSurvey::executable(Pid pid) {
     auto& path = known[pid].executable;
-    if (!path)
-        path = Procfs::executable(pid);
+    if (!path) path = Procfs::executable(pid);
     return *path;
 }
 
@@ -111,10 +109,8 @@ std::vector<Pid> SessionSurvey::ancestors(Pid pid) {
 bool SessionSurvey::hasAncestorOnItsTerminal(Pid pid, const auto& test) {
     std::uint32_t own = terminal(pid);
     for (const Pid ancestor : ancestors(pid)) {
-        if (own != 0 && terminal(ancestor) != own)
-            return false;
-        if (test(ancestor))
-            return true;
+        if (own != 0 && terminal(ancestor) != own) return false;
+        if (test(ancestor)) return true;
         own = terminal(ancestor);
     }
     return false;
@@ -132,18 +128,17 @@ bool SessionSurvey::isServiceManager(Pid pid) {
 }
 
 bool SessionSurvey::hasTerminal(Pid pid) {
-    return terminal(pid) != 0 && (isApp(pid) || !hasAncestorOnItsTerminal(pid, [&](Pid above) { return isApp(above); }));
+    return terminal(pid) != 0 &&
+           (isApp(pid) || !hasAncestorOnItsTerminal(pid, [&](Pid above) { return isApp(above); }));
 }
 
 const DesktopEntry* SessionSurvey::entry(Pid pid) {
     auto& entry = known[pid].entry;
-    if (entry)
-        return *entry;
+    if (entry) return *entry;
     entry = installed->withExecutable(executable(pid));
     for (const X11Window& window : displayState.windows) {
         for (const std::string& className : window.classNames) {
-            if (!*entry && window.info.owner == pid)
-                entry = installed->withWindowClass(className);
+            if (!*entry && window.info.owner == pid) entry = installed->withWindowClass(className);
         }
     }
     return *entry;

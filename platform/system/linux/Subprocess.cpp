@@ -2,13 +2,13 @@
 
 #include "platform/system/FileDescriptor.h"
 #include "platform/system/Files.h"
+#include "platform/system/SystemClock.h"
 #include "platform/system/linux/Pidfd.h"
 #include "platform/system/linux/ProgramLookup.h"
 
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <chrono>
 #include <cmath>
 #include <csignal>
 #include <cstdlib>
@@ -24,16 +24,13 @@ namespace {
 
 constexpr Seconds forever = std::numeric_limits<Seconds>::infinity();
 
-Seconds uptime() { return std::chrono::duration<Seconds>(std::chrono::steady_clock::now().time_since_epoch()).count(); }
-
 struct Pipe {
     FileDescriptor reading;
     FileDescriptor writing;
 
     static std::expected<Pipe, Errno> make() {
         int ends[2];
-        if (::pipe2(ends, O_CLOEXEC) != 0)
-            return std::unexpected(Errno::last());
+        if (::pipe2(ends, O_CLOEXEC) != 0) return std::unexpected(Errno::last());
         return Pipe{FileDescriptor(ends[0]), FileDescriptor(ends[1])};
     }
 };
@@ -113,8 +110,7 @@ public:
         const bool timedOut = !endsWithin(options.timeout.value_or(forever));
         if (timedOut) {
             ::kill(pid, SIGTERM);
-            if (!endsWithin(options.grace))
-                ::kill(pid, SIGKILL);
+            if (!endsWithin(options.grace)) ::kill(pid, SIGKILL);
         }
         waitUntil([this] { return hasEnded() && !output.pipe && !errors.pipe; },
                   timedOut ? options.readingWaitAfterTimeout : options.readingWait);
@@ -129,17 +125,15 @@ private:
     bool hasEnded() {
         int raw = 0;
         const pid_t ended = status ? 0 : ::waitpid(pid, &raw, WNOHANG);
-        if (ended != 0)
-            status = ended < 0 ? -1 : WIFEXITED(raw) ? WEXITSTATUS(raw) : WTERMSIG(raw);
+        if (ended != 0) status = ended < 0 ? -1 : WIFEXITED(raw) ? WEXITSTATUS(raw) : WTERMSIG(raw);
         return status.has_value();
     }
 
     bool waitUntil(const auto& isDone, Seconds seconds) {
-        const Seconds deadline = uptime() + seconds;
+        const Seconds deadline = SystemClock::uptime() + seconds;
         while (!isDone()) {
-            const Seconds left = deadline - uptime();
-            if (left <= 0)
-                return false;
+            const Seconds left = deadline - SystemClock::uptime();
+            if (left <= 0) return false;
             // A kernel without process descriptors can't wake us when the child ends.
             attend(std::min(left, handle ? 3600 : 0.02));
         }
@@ -150,10 +144,8 @@ private:
         pollfd watched[] = {
             {output.pipe.get(), POLLIN, 0}, {errors.pipe.get(), POLLIN, 0}, {status ? -1 : handle.get(), POLLIN, 0}};
         ::poll(watched, std::size(watched), static_cast<int>(std::ceil(seconds * 1000)));
-        if (watched[0].revents != 0)
-            output.readSome();
-        if (watched[1].revents != 0)
-            errors.readSome();
+        if (watched[0].revents != 0) output.readSome();
+        if (watched[1].revents != 0) errors.readSome();
     }
 
     pid_t pid;
@@ -167,14 +159,12 @@ std::expected<Child, Errno> start(const std::string& path, const std::vector<std
                                   bool separateErrors) {
     auto output = Pipe::make();
     auto errors = separateErrors ? Pipe::make() : Pipe();
-    if (!output || !errors)
-        return std::unexpected(output ? errors.error() : output.error());
+    if (!output || !errors) return std::unexpected(output ? errors.error() : output.error());
 
     Launch launch(path, arguments);
     launch.writeTo(output->writing, separateErrors ? errors->writing : output->writing);
     const auto pid = launch.start();
-    if (!pid)
-        return std::unexpected(pid.error());
+    if (!pid) return std::unexpected(pid.error());
     return Child(*pid, std::move(output->reading), std::move(errors->reading));
 }
 
@@ -182,21 +172,18 @@ std::expected<Child, Errno> start(const std::string& path, const std::vector<std
 
 Result run(const std::string& path, const std::vector<std::string>& arguments, const Options& options) {
     auto child = start(path, arguments, options.separateErrors);
-    if (!child)
-        return {.status = -1, .errors = path + ": " + child.error().text()};
+    if (!child) return {.status = -1, .errors = path + ": " + child.error().text()};
     return child->finish(options);
 }
 
 std::expected<void, Errno> startDetached(const std::string& program, const std::vector<std::string>& arguments,
                                          const std::string& folder) {
     const auto path = find(program);
-    if (!path)
-        return std::unexpected(Errno{ENOENT});
+    if (!path) return std::unexpected(Errno{ENOENT});
     const FileDescriptor nowhere(::open("/dev/null", O_WRONLY | O_CLOEXEC));
     Launch launch(*path, arguments);
     launch.writeTo(nowhere, nowhere);
-    if (!folder.empty())
-        launch.runIn(folder);
+    if (!folder.empty()) launch.runIn(folder);
 
     // A go-between starts the program and ends at once, so the program is not our child and leaves us no zombie.
     const pid_t goBetween = ::fork();
@@ -208,18 +195,15 @@ std::expected<void, Errno> startDetached(const std::string& program, const std::
     int status = 0;
     if (goBetween < 0 || TEMP_FAILURE_RETRY(::waitpid(goBetween, &status, 0)) < 0)
         return std::unexpected(Errno::last());
-    if (status != 0)
-        return std::unexpected(Errno{WIFEXITED(status) ? WEXITSTATUS(status) : EINTR});
+    if (status != 0) return std::unexpected(Errno{WIFEXITED(status) ? WEXITSTATUS(status) : EINTR});
     return {};
 }
 
 std::optional<std::string> find(const std::string& program) {
-    if (program.contains('/'))
-        return Files::isExecutableFile(program) ? std::optional(program) : std::nullopt;
+    if (program.contains('/')) return Files::isExecutableFile(program) ? std::optional(program) : std::nullopt;
     const char* searchPath = std::getenv("PATH");
     for (const std::string& path : ProgramLookup::candidates(program, searchPath ? searchPath : "")) {
-        if (path.starts_with('/') && Files::isExecutableFile(path))
-            return path;
+        if (path.starts_with('/') && Files::isExecutableFile(path)) return path;
     }
     return std::nullopt;
 }

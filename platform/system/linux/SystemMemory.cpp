@@ -16,12 +16,10 @@ constexpr double stalledPercentThatHurts = 10;
 std::uint64_t zramMemory() {
     std::uint64_t bytes = 0;
     for (const auto& device : Files::names("/sys/block").value_or(std::vector<std::string>())) {
-        if (!device.starts_with("zram"))
-            continue;
+        if (!device.starts_with("zram")) continue;
         std::istringstream columns(Procfs::read("/sys/block/" + device + "/mm_stat"));
         std::uint64_t original = 0, compressed = 0, occupied = 0;
-        if (columns >> original >> compressed >> occupied)
-            bytes += occupied;
+        if (columns >> original >> compressed >> occupied) bytes += occupied;
     }
     return bytes;
 }
@@ -79,7 +77,9 @@ MemoryFigures MemoryAccounting::figures() const {
     return figures;
 }
 
-MemoryFigures SystemMemory::figures() { return MemoryAccounting::read().figures(); }
+MemoryFigures SystemMemory::figures() {
+    return MemoryAccounting::read().figures();
+}
 
 std::optional<Date> SystemMemory::bootDate() {
     const auto seconds = Procfs::bootTime();

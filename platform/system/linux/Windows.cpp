@@ -21,8 +21,7 @@ void add(const DisplaySockets::Holder& holder, DisplayState& state) {
         return;
     }
     state.clients.insert(holder.pid);
-    if (!isOwnX || !state.isListed)
-        state.unlistedClients.insert(holder.pid);
+    if (!isOwnX || !state.isListed) state.unlistedClients.insert(holder.pid);
 }
 
 } // namespace
@@ -31,8 +30,7 @@ DisplayState DisplayState::readListed() {
     DisplayState state;
     const auto display = X11Display::connect();
     auto listing = display ? display->listing() : std::nullopt;
-    if (!listing)
-        return state;
+    if (!listing) return state;
 
     state.isListed = true;
     state.pillars.insert(listing->windowManager);
@@ -73,8 +71,7 @@ bool DisplayState::mayHaveWindow(Pid pid) const {
 
 std::optional<std::vector<WindowInfo>> Windows::list() {
     const DisplayState state = DisplayState::read();
-    if (!state.isComplete)
-        return std::nullopt;
+    if (!state.isComplete) return std::nullopt;
     std::vector<WindowInfo> windows;
     for (const X11Window& window : state.windows)
         windows.push_back(window.info);

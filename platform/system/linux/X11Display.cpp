@@ -11,12 +11,32 @@
 
 namespace {
 
-enum Atom { supported, managerCheck, clientList, ownerPid, type, dock, desktop, state, hidden, protocols, closeRequest };
+enum Atom {
+    supported,
+    managerCheck,
+    clientList,
+    ownerPid,
+    type,
+    dock,
+    desktop,
+    state,
+    hidden,
+    protocols,
+    closeRequest
+};
 
 constexpr std::string_view atomNames[] = {
-    "_NET_SUPPORTED",      "_NET_SUPPORTING_WM_CHECK", "_NET_CLIENT_LIST",            "_NET_WM_PID",
-    "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_DOCK", "_NET_WM_WINDOW_TYPE_DESKTOP", "_NET_WM_STATE",
-    "_NET_WM_STATE_HIDDEN", "WM_PROTOCOLS",            "WM_DELETE_WINDOW",
+    "_NET_SUPPORTED",
+    "_NET_SUPPORTING_WM_CHECK",
+    "_NET_CLIENT_LIST",
+    "_NET_WM_PID",
+    "_NET_WM_WINDOW_TYPE",
+    "_NET_WM_WINDOW_TYPE_DOCK",
+    "_NET_WM_WINDOW_TYPE_DESKTOP",
+    "_NET_WM_STATE",
+    "_NET_WM_STATE_HIDDEN",
+    "WM_PROTOCOLS",
+    "WM_DELETE_WINDOW",
 };
 
 struct Free {
@@ -41,8 +61,7 @@ xcb_get_property_cookie_t askProperty(xcb_connection_t* connection, xcb_window_t
 template <class Element = std::uint32_t>
 std::vector<Element> values(xcb_connection_t* connection, xcb_get_property_cookie_t cookie) {
     const auto reply = await(connection, xcb_get_property_reply, cookie);
-    if (!reply || reply->format != 8 * sizeof(Element))
-        return {};
+    if (!reply || reply->format != 8 * sizeof(Element)) return {};
     const auto* first = static_cast<const Element*>(xcb_get_property_value(reply.get()));
     return {first, first + reply->value_len};
 }
@@ -92,8 +111,7 @@ Pid owner(xcb_connection_t* connection, const WindowQuestions& asked) {
 ScreenRect frame(xcb_connection_t* connection, const WindowQuestions& asked) {
     const auto size = await(connection, xcb_get_geometry_reply, asked.size);
     const auto place = await(connection, xcb_translate_coordinates_reply, asked.place);
-    if (!size || !place)
-        return {};
+    if (!size || !place) return {};
     return {double(place->dst_x), double(place->dst_y), double(size->width), double(size->height)};
 }
 
@@ -106,14 +124,12 @@ std::vector<std::string> classNames(xcb_connection_t* connection, const WindowQu
 
 std::optional<X11Display> X11Display::connect() {
     const char* name = std::getenv("DISPLAY");
-    if (!name || !*name)
-        return std::nullopt;
+    if (!name || !*name) return std::nullopt;
     int screenNumber = 0;
     X11Display display;
     display.connection.reset(xcb_connect(name, &screenNumber), xcb_disconnect);
     xcb_connection_t* const connection = display.connection.get();
-    if (xcb_connection_has_error(connection))
-        return std::nullopt;
+    if (xcb_connection_has_error(connection)) return std::nullopt;
 
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (; screenNumber > 0 && screens.rem > 1; --screenNumber)
@@ -132,10 +148,8 @@ std::optional<X11Display> X11Display::connect() {
 std::optional<std::string> X11Display::socketSuffix() {
     const char* variable = std::getenv("DISPLAY");
     std::string_view name = variable ? variable : "";
-    if (name.starts_with("unix:"))
-        name.remove_prefix(4);
-    if (!name.starts_with(':'))
-        return std::nullopt;
+    if (name.starts_with("unix:")) name.remove_prefix(4);
+    if (!name.starts_with(':')) return std::nullopt;
     return "/.X11-unix/X" + std::string(name.substr(1, name.find('.') - 1));
 }
 
@@ -147,10 +161,8 @@ std::uint32_t X11Display::windowManagerCheck(std::uint32_t window) const {
 std::optional<X11Display::Listing> X11Display::listing() const {
     // A window manager that has gone leaves its list behind, but not the window that vouches for it.
     const std::uint32_t managerWindow = windowManagerCheck(root);
-    if (managerWindow == 0 || windowManagerCheck(managerWindow) != managerWindow)
-        return std::nullopt;
-    if (!contains(property(connection.get(), root, atoms[supported]), atoms[clientList]))
-        return std::nullopt;
+    if (managerWindow == 0 || windowManagerCheck(managerWindow) != managerWindow) return std::nullopt;
+    if (!contains(property(connection.get(), root, atoms[supported]), atoms[clientList])) return std::nullopt;
 
     const auto manager = describe({&managerWindow, 1});
     Listing listing{.windowManager = manager.empty() ? 0 : manager.front().info.owner,
@@ -172,8 +184,7 @@ std::vector<X11Window> X11Display::describe(std::span<const std::uint32_t> windo
     std::vector<X11Window> described;
     for (const WindowQuestions& asked : questions) {
         const auto attributes = await(x, xcb_get_window_attributes_reply, asked.attributes);
-        if (!attributes)
-            continue;
+        if (!attributes) continue;
         const auto types = values(x, asked.type);
         const bool isShown =
             attributes->map_state == XCB_MAP_STATE_VIEWABLE && !contains(values(x, asked.state), atoms[hidden]);
@@ -196,8 +207,7 @@ bool X11Display::askToClose(const std::vector<std::uint32_t>& windows) const {
 
     bool asked = false;
     for (const xcb_window_t window : windows) {
-        if (isDialog(window) || !contains(property(x, window, atoms[protocols]), atoms[closeRequest]))
-            continue;
+        if (isDialog(window) || !contains(property(x, window, atoms[protocols]), atoms[closeRequest])) continue;
         const xcb_client_message_event_t message{.response_type = XCB_CLIENT_MESSAGE,
                                                  .format = 32,
                                                  .window = window,

@@ -15,9 +15,22 @@ constexpr Date now = 1'000'000;
 /// A program of one process, started a moment ago by some shell.
 MemoryConsumer program(const std::string& path, Pid pid = 7, std::uint64_t footprint = 100) {
     const std::string name = path.substr(path.rfind('/') + 1);
-    const ProcessMemory process{.pid = pid, .name = name, .path = path, .footprint = footprint, .started = now, .parentPID = 2,
-                                .arguments = {path}, .argumentsComplete = true, .workingDirectory = "/w", .execPath = path};
-    return {.id = path, .name = name, .appPath = process.appPath(), .pids = {pid}, .footprint = footprint, .processes = {process}};
+    const ProcessMemory process{.pid = pid,
+                                .name = name,
+                                .path = path,
+                                .footprint = footprint,
+                                .started = now,
+                                .parentPID = 2,
+                                .arguments = {path},
+                                .argumentsComplete = true,
+                                .workingDirectory = "/w",
+                                .execPath = path};
+    return {.id = path,
+            .name = name,
+            .appPath = process.appPath(),
+            .pids = {pid},
+            .footprint = footprint,
+            .processes = {process}};
 }
 
 MemoryConsumer agedBy(Seconds age, double cpuSeconds, MemoryConsumer consumer) {
@@ -32,11 +45,13 @@ BackgroundEntry entryOf(const MemoryConsumer& consumer, const JobLabels& jobs = 
 }
 
 std::vector<std::string> chips(const BackgroundEntry& entry) {
-    return mapped(entry.reasons, [&](const auto& reason) { return text(reason) + (entry.isStrong(reason) ? "!" : ""); });
+    return mapped(entry.reasons,
+                  [&](const auto& reason) { return text(reason) + (entry.isStrong(reason) ? "!" : ""); });
 }
 
 TEST(ProgramNames, WordsAndUpdaters) {
-    EXPECT_THAT(words("com.HTTPServer-macOS15Helper Größe"), ElementsAre("com", "http", "server", "mac", "os", "15", "helper", "größe"));
+    EXPECT_THAT(words("com.HTTPServer-macOS15Helper Größe"),
+                ElementsAre("com", "http", "server", "mac", "os", "15", "helper", "größe"));
     for (const char* name : {"UpdateChecker", "GOOGLESOFTWAREUPDATE", "com.a.autoupdate.b", "ShipIt"})
         EXPECT_TRUE(isUpdaterName(name)) << name;
     for (const char* name : {"", "Updates", "updatedb"})
@@ -44,8 +59,8 @@ TEST(ProgramNames, WordsAndUpdaters) {
 }
 
 TEST(EssentialPrograms, ByNameButNeverByTheUsersOwnFolder) {
-    for (const char* path : {"/opt/Karabiner-Elements", "/home/u/Little Snitch/x", "/Library/Audio/Plug-Ins/x", "/opt/com.hp.x",
-                             "/opt/gpg-agent", "/opt/Emacs-29.1"})
+    for (const char* path : {"/opt/Karabiner-Elements", "/home/u/Little Snitch/x", "/Library/Audio/Plug-Ins/x",
+                             "/opt/com.hp.x", "/opt/gpg-agent", "/opt/Emacs-29.1"})
         EXPECT_TRUE(isEssential(program(path), {})) << path;
     for (const char* path : {"/Users/karabiner/bin/tool", "/home/cisco/bin/tool", "/opt/tmux-next", "/opt/tmux-"})
         EXPECT_FALSE(isEssential(program(path), {})) << path;
@@ -63,12 +78,14 @@ TEST(BackgroundAnalyzer, Kinds) {
     EXPECT_EQ(entryOf(program("/opt/tool")).kind, Kind::tool);
 
     const BackgroundEntry service = entryOf(program("/opt/redis"), {{7, "homebrew.mxcl.redis"}});
-    EXPECT_EQ(std::tuple(service.kind, service.formula, service.limitKey()), std::tuple(Kind::service, "redis", "job:homebrew.mxcl.redis"));
+    EXPECT_EQ(std::tuple(service.kind, service.formula, service.limitKey()),
+              std::tuple(Kind::service, "redis", "job:homebrew.mxcl.redis"));
     EXPECT_EQ(service.ownJob, LaunchJobRef{"homebrew.mxcl.redis"});
 }
 
 TEST(BackgroundAnalyzer, ProgramsWithWindowsAreApps) {
-    const std::vector consumers{program("/A.app/Contents/MacOS/A", 1), program("/opt/plot", 2), program("/opt/tool", 3)};
+    const std::vector consumers{program("/A.app/Contents/MacOS/A", 1), program("/opt/plot", 2),
+                                program("/opt/tool", 3)};
     const auto apps = [&](const std::optional<WindowCounts>& windows) {
         const AppPresences presence{{"/A.app", {.windowsKnown = windows.has_value()}}};
         return mapped(analyze(consumers, presence, {}, {}, windows, now).apps, &MemoryConsumer::name);
@@ -82,13 +99,15 @@ TEST(BackgroundAnalyzer, ReasonsAtTheirThresholds) {
     EXPECT_THAT(chips(entryOf(agedBy(259'199, 0, tool))), IsEmpty());
     EXPECT_THAT(chips(entryOf(agedBy(345'600, 200, tool))), IsEmpty());
     EXPECT_THAT(chips(entryOf(agedBy(345'600, 100, tool))), ElementsAre("Idle for 4 days!"));
-    EXPECT_THAT(chips(entryOf(agedBy(345'600, 100, tool), {{7, "com.a.updater"}})), ElementsAre("Only checks for updates!", "Idle for 4 days"));
+    EXPECT_THAT(chips(entryOf(agedBy(345'600, 100, tool), {{7, "com.a.updater"}})),
+                ElementsAre("Only checks for updates!", "Idle for 4 days"));
     EXPECT_THAT(chips(entryOf(program("/opt/tool", 7, (1 << 30) - 1))), IsEmpty());
 
     MemoryConsumer big = program("/opt/tool", 7, 1 << 30);
     big.processes[0].parentPID = 1;
     const std::string key = MemoryLimit::identity(big, {}).key;
-    EXPECT_THAT(chips(entryOf(big, {}, {}, {{key, 1 << 30}})), ElementsAre("Left running by a program that has closed", "Uses a lot of memory"));
+    EXPECT_THAT(chips(entryOf(big, {}, {}, {{key, 1 << 30}})),
+                ElementsAre("Left running by a program that has closed", "Uses a lot of memory"));
     EXPECT_EQ(chips(entryOf(big, {}, {}, {{key, 1 << 29}})).at(0), "Over its 512 MB limit!");
 
     big.processes[0].arguments.clear();
@@ -96,8 +115,8 @@ TEST(BackgroundAnalyzer, ReasonsAtTheirThresholds) {
 }
 
 TEST(BackgroundAnalyzer, OnlyWhatNobodyReliesOnIsUnneededAndComesFirst) {
-    std::vector consumers{program("/opt/updater", 1, 50), program("/opt/updater", 2, 40), program("/opt/updater", 3, 30),
-                          program("/opt/updater", 4, 10), program("/opt/tool", 5, 60)};
+    std::vector consumers{program("/opt/updater", 1, 50), program("/opt/updater", 2, 40),
+                          program("/opt/updater", 3, 30), program("/opt/updater", 4, 10), program("/opt/tool", 5, 60)};
     consumers[0].processes[0].role = ProcessRole::kept;
     consumers[1].processes[0].hasTerminal = true;
     const auto entries = analyze(consumers, {}, {{3, "com.apple.x"}}, {}, WindowCounts(), now).background;

@@ -24,7 +24,9 @@ struct FakeTool {
     std::vector<std::string> calls;
 
     Runner runner() {
-        return [this](const Command& command, Seconds) { return answers[calls.emplace_back(Strings::joined(command, " "))]; };
+        return [this](const Command& command, Seconds) {
+            return answers[calls.emplace_back(Strings::joined(command, " "))];
+        };
     }
 };
 
@@ -38,8 +40,9 @@ TEST(LaunchJobs, OnlyPlainLabelsAreValid) {
 TEST(LaunchJobs, ParsersSkipWhatTheyCannotRead) {
     EXPECT_EQ(running(parseList("1\t0\theading\n7\t0\tcom.a\tx\n-\t0\tcom.b\n5\t0\tapplication.c\nshort\t0\n")),
               (JobLabels{{7, "com.a"}}));
-    EXPECT_THAT(parseDisabled("{\n\"a\" => disabled\n\"b\" => enabled\n\"c\" => true\n\"d => true\" => false\n\"e\" => ?\n"),
-                ElementsAre(Pair("a", true), Pair("b", false), Pair("c", true), Pair("d => true", false)));
+    EXPECT_THAT(
+        parseDisabled("{\n\"a\" => disabled\n\"b\" => enabled\n\"c\" => true\n\"d => true\" => false\n\"e\" => ?\n"),
+        ElementsAre(Pair("a", true), Pair("b", false), Pair("c", true), Pair("d => true", false)));
     EXPECT_EQ(parsePID("ppid = 1\npid = \npid = 12x\n\tpid = 4321 \n"), 4321);
     EXPECT_EQ(LaunchJobRef::decoded(agent.encoded()), agent);
     EXPECT_EQ(LaunchJobRef::decoded(R"({"label":"a","domain":"gui"})"), std::nullopt);
@@ -98,17 +101,20 @@ TEST(LaunchJobs, AFailureIsHarmlessOnlyWhenTheJobIsAsWanted) {
 TEST(LaunchJobs, NothingRunsAfterAFailureOrForAnOddLabel) {
     FakeTool launchctl{{{"disable system/d", timedOut}}};
     const LaunchJobRef daemon{"d", LaunchDomain::system}, odd{"a; b"};
-    EXPECT_EQ(perform(turnOffCommands(daemon), daemon, 10, launchctl.runner()).failure, "macOS didn't answer within 10 seconds");
+    EXPECT_EQ(perform(turnOffCommands(daemon), daemon, 10, launchctl.runner()).failure,
+              "macOS didn't answer within 10 seconds");
     EXPECT_THAT(perform(stopCommands(odd), odd, 60, launchctl.runner()).failure, Optional(HasSubstr("unusual name")));
     EXPECT_THAT(launchctl.calls, ElementsAre("disable system/d"));
 }
 
 void writeJob(const std::string& file, const std::string& members) {
-    TemporaryHome::write(file + ".plist", R"(<?xml version="1.0"?><plist version="1.0"><dict>)" + members + "</dict></plist>");
+    TemporaryHome::write(file + ".plist",
+                         R"(<?xml version="1.0"?><plist version="1.0"><dict>)" + members + "</dict></plist>");
 }
 
 TEST(BackgroundItems, JoinsPropertyListsWithWhatLaunchdSays) {
-    writeJob("Library/LaunchAgents/file", "<key>Label</key><string>Beta</string><key>Program</key><string>/bin/sh</string>");
+    writeJob("Library/LaunchAgents/file",
+             "<key>Label</key><string>Beta</string><key>Program</key><string>/bin/sh</string>");
     writeJob("Library/LaunchAgents/zombie", "<key>ProgramArguments</key><array><string>/no/such</string></array>");
     writeJob("Library/LaunchAgents/innocent", "<key>Label</key><string>com.apple.thing</string>");
     TemporaryHome::write("Library/LaunchAgents/notes.txt");
@@ -124,16 +130,18 @@ TEST(BackgroundItems, JoinsPropertyListsWithWhatLaunchdSays) {
                         {"print system/silent", timedOut}}};
     FakeTool ps{{{"-o pid=,rss= -p 40,41", {1, "  40 10240\nodd\n"}}, {"-o pid=,rss= -p 41,40", {1, "40 10240\n"}}}};
     const BackgroundItems::Sources sources{launchctl.runner(), ps.runner(), TemporaryHome::path("all")};
-    const std::vector<BackgroundItem> previous{{.plistPath = TemporaryHome::path("all/LaunchDaemons/silent.plist"), .pid = 41},
-                                               {.plistPath = TemporaryHome::path("all/LaunchDaemons/gone.plist"), .pid = 42}};
+    const std::vector<BackgroundItem> previous{
+        {.plistPath = TemporaryHome::path("all/LaunchDaemons/silent.plist"), .pid = 41},
+        {.plistPath = TemporaryHome::path("all/LaunchDaemons/gone.plist"), .pid = 42}};
 
-    const auto facts = mapped(BackgroundItems::currentIfKnown(previous, sources).value(), [](const BackgroundItem& item) {
-        return item.label + (item.isLeftover() ? " leftover" : "") + (item.isDisabled ? " off" : "") +
-               (item.pid ? " pid " + std::to_string(*item.pid) : "") +
-               (item.daemonMemory ? " bytes " + std::to_string(*item.daemonMemory) : "");
-    });
-    EXPECT_THAT(facts, ElementsAre("zombie leftover", "alpha off", "Beta pid 812", "daemon pid 40 bytes 10485760", "gone off",
-                                   "silent pid 41"));
+    const auto facts =
+        mapped(BackgroundItems::currentIfKnown(previous, sources).value(), [](const BackgroundItem& item) {
+            return item.label + (item.isLeftover() ? " leftover" : "") + (item.isDisabled ? " off" : "") +
+                   (item.pid ? " pid " + std::to_string(*item.pid) : "") +
+                   (item.daemonMemory ? " bytes " + std::to_string(*item.daemonMemory) : "");
+        });
+    EXPECT_THAT(facts, ElementsAre("zombie leftover", "alpha off", "Beta pid 812", "daemon pid 40 bytes 10485760",
+                                   "gone off", "silent pid 41"));
 
     launchctl.answers["print-disabled system"] = {1};
     EXPECT_EQ(BackgroundItems::currentIfKnown(previous, sources), std::nullopt);

@@ -8,8 +8,14 @@ using namespace testing;
 using Groups = std::map<std::string, std::vector<Pid>>;
 
 ProcessMemory process(Pid pid, Pid parent, const std::string& path, bool hasTerminal = false) {
-    return {.pid = pid, .name = path.substr(path.rfind('/') + 1), .path = path, .footprint = 10, .started = pid,
-            .startStamp = std::uint64_t(pid), .parentPID = parent, .hasTerminal = hasTerminal};
+    return {.pid = pid,
+            .name = path.substr(path.rfind('/') + 1),
+            .path = path,
+            .footprint = 10,
+            .started = pid,
+            .startStamp = std::uint64_t(pid),
+            .parentPID = parent,
+            .hasTerminal = hasTerminal};
 }
 
 ProcessMemory workingFor(Pid responsible, ProcessMemory process) {
@@ -49,8 +55,12 @@ TEST(MemoryConsumer, AnAppTakesItsHelpersButNotWhatRunsInATerminal) {
             process(22, 1, "/private/tmp/copy/Contents/MacOS/Closed"),
         },
         {{10, {tool, "The Tool"}}, {11, {tool + "/Contents/Helper.app", "Helper", false}}, {12, {inner, "Inside"}}});
-    EXPECT_EQ(groups, (Groups{{"The Tool", {10, 11, 14, 17, 9}}, {"Inside", {12, 13}}, {"cli", {16}}, {"indexer", {18}},
-                              {"agent", {20}}, {"Closed", {21, 22}}}));
+    EXPECT_EQ(groups, (Groups{{"The Tool", {10, 11, 14, 17, 9}},
+                              {"Inside", {12, 13}},
+                              {"cli", {16}},
+                              {"indexer", {18}},
+                              {"agent", {20}},
+                              {"Closed", {21, 22}}}));
 }
 
 TEST(MemoryConsumer, RolesKeepTheSessionOutAndPackagedProgramsIn) {
@@ -66,7 +76,8 @@ TEST(MemoryConsumer, RolesKeepTheSessionOutAndPackagedProgramsIn) {
             as(own, process(15, 14, "/usr/bin/node", true)),
             as(kept, process(17, 10, "/usr/bin/applet")),
         },
-        {{11, {"/usr/share/applications/panel.desktop", "Panel"}}, {12, {"/usr/share/applications/t.desktop", "Terminal"}}});
+        {{11, {"/usr/share/applications/panel.desktop", "Panel"}},
+         {12, {"/usr/share/applications/t.desktop", "Terminal"}}});
     EXPECT_EQ(groups, (Groups{{"Terminal", {12, 13}}, {"bash", {14}}, {"node", {15, 16}}, {"applet", {17}}}));
 }
 
@@ -83,10 +94,13 @@ TEST(MemoryConsumer, NoProcessIsCountedTwiceInAVeryLongChain) {
 TEST(MemoryConsumer, LargestFirstWithBaselinesAndMainProcess) {
     std::vector processes{process(5, 1, "/opt/small"), process(7, 1, "/A.app/Contents/helper"),
                           process(9, 1, "/A.app/Contents/MacOS/A")};
-    const auto read = [&] { return MemoryConsumer::group(processes, {{9, {"/A.app", "A", true, "com.a"}}}, {{"/A.app", {50, 40}}}, 100); };
+    const auto read = [&] {
+        return MemoryConsumer::group(processes, {{9, {"/A.app", "A", true, "com.a"}}}, {{"/A.app", {50, 40}}}, 100);
+    };
     const auto before = read();
     ASSERT_THAT(before, ElementsAre(Field(&MemoryConsumer::id, "/A.app"), Field(&MemoryConsumer::id, "pid:5:small")));
-    EXPECT_EQ(std::tuple(before[0].growth(), before[0].watchedFor, before[0].started, before[0].root()->pid), std::tuple(-30, 60, 7, 9));
+    EXPECT_EQ(std::tuple(before[0].growth(), before[0].watchedFor, before[0].started, before[0].root()->pid),
+              std::tuple(-30, 60, 7, 9));
     EXPECT_THAT(before[0].bundleIDs, ElementsAre("com.a"));
     EXPECT_EQ(before[1].growth(), 0);
 

@@ -8,8 +8,9 @@ namespace {
 using Arguments = std::vector<std::string>;
 
 TEST(ProcessList, SystemPaths) {
-    for (const char* path : {"", "relative", "/usr/bin/python3", "/System/Library/CoreServices/Finder.app/x",
-                             "/Users/u/iOS.simruntime/x", "/System/Cryptexes/OS/usr/libexec/x", "/System/Cryptexes/Apple/x"})
+    for (const char* path :
+         {"", "relative", "/usr/bin/python3", "/System/Library/CoreServices/Finder.app/x", "/Users/u/iOS.simruntime/x",
+          "/System/Cryptexes/OS/usr/libexec/x", "/System/Cryptexes/Apple/x"})
         EXPECT_TRUE(ProcessList::isSystemPath(path)) << path;
     for (const char* path : {"/usr/local/bin/node", "/Applications/A.app/x", "/usr/share/applications/editor.desktop",
                              "/System/Volumes/Preboot/Cryptexes/App/System/Applications/Safari.app/x"})
@@ -18,16 +19,21 @@ TEST(ProcessList, SystemPaths) {
 
 TEST(ProcessMemory, TellsARewrittenCommandLineFromARealOne) {
     const auto verdict = [](const Arguments& arguments, bool complete = true, const std::string& folder = "/w") {
-        const ProcessMemory process{.path = "/opt/foo", .arguments = arguments, .argumentsComplete = complete,
-                                    .workingDirectory = folder, .execPath = "/bin/link"};
+        const ProcessMemory process{.path = "/opt/foo",
+                                    .arguments = arguments,
+                                    .argumentsComplete = complete,
+                                    .workingDirectory = folder,
+                                    .execPath = "/bin/link"};
         return std::visit(Overloaded{[](const ProcessMemory::Known&) { return std::string("known"); },
                                      [](const ProcessMemory::Renamed&) { return std::string("renamed"); },
                                      [](const ProcessMemory::Unknown& unknown) { return unknown.reason; }},
                           process.invocation());
     };
-    for (const Arguments& real : std::vector<Arguments>{{"foo"}, {"-foo"}, {"./link", "a", "x=1"}, {"foo", "", "=x", "1a=b"}})
+    for (const Arguments& real :
+         std::vector<Arguments>{{"foo"}, {"-foo"}, {"./link", "a", "x=1"}, {"foo", "", "=x", "1a=b"}})
         EXPECT_EQ(verdict(real), "known") << testing::PrintToString(real);
-    for (const Arguments& title : std::vector<Arguments>{{"foo: worker"}, {"foo", "", ""}, {"foo", "   "}, {"foo", "a", "", "x=1"}})
+    for (const Arguments& title :
+         std::vector<Arguments>{{"foo: worker"}, {"foo", "", ""}, {"foo", "   "}, {"foo", "a", "", "x=1"}})
         EXPECT_EQ(verdict(title, false), "renamed") << testing::PrintToString(title);
     EXPECT_EQ(verdict({}), "its command line couldn't be read");
     EXPECT_EQ(verdict({"foo"}, true, ""), "the folder it runs in couldn't be read");

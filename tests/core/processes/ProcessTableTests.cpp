@@ -17,7 +17,9 @@ namespace {
 using namespace testing;
 using Command = std::vector<std::string>;
 
-bool isReady() { return eventually([] { return TemporaryHome::exists("ready"); }); }
+bool isReady() {
+    return eventually([] { return TemporaryHome::exists("ready"); });
+}
 
 TEST(MemoryStats, AgreesWithFree) {
     // Other programs take and release memory all the while, so the two may need several tries to see the same.

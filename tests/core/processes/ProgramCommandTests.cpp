@@ -42,14 +42,20 @@ TEST(ProgramCommand, JavaScript) {
         {"node --run dev", "--run dev in /w"},
         {"node /lib/NPM-cli.js run it's --x", R"(/lib/NPM-cli.js run 'it'\''s' --x in /w)"},
         {"node node_modules/.bin/vite dev --port 1", "/w/node_modules/.bin/vite dev in /w"},
-        {"node -e code x.js", ""}, {"node", ""}, {"node -", ""}, {"node -r", ""}, {"node  ", ""},
+        {"node -e code x.js", ""},
+        {"node", ""},
+        {"node -", ""},
+        {"node -r", ""},
+        {"node  ", ""},
         {"bun x cowsay", "x cowsay in /w"},
         {"bun --cwd packages/api run start", "/w/packages/api/start"},
         {"bun run --filter web dev", "--filter web dev in /w"},
         {"deno task dev", "task dev in /w"},
         {"deno serve --port 8000 main.ts", "/w/main.ts"},
-        {"deno eval code", ""}, {"deno run", ""},
-        {"uv run app.py", "run app.py in /w"}, {"cargo", "in /w"},
+        {"deno eval code", ""},
+        {"deno run", ""},
+        {"uv run app.py", "run app.py in /w"},
+        {"cargo", "in /w"},
     });
 }
 
@@ -59,7 +65,10 @@ TEST(ProgramCommand, ScriptingLanguages) {
         {"python -umpytest tests -x", "-m pytest tests in /w"},
         {"python -m http.server", "-m http.server in /w"},
         {"python venv/bin/uvicorn app:api --reload", "/w/venv/bin/uvicorn app:api in /w"},
-        {"python -uc code", ""}, {"python --help-env a", ""}, {"python - a", ""}, {"python -W", ""},
+        {"python -uc code", ""},
+        {"python --help-env a", ""},
+        {"python - a", ""},
+        {"python -W", ""},
         {"ruby -C /srv/app -I lib -W2e server.rb", "/srv/app/server.rb"},
         {"ruby --yjit -S rake test", "/w/rake test in /w"},
         {"ruby -we code", ""},
@@ -68,7 +77,8 @@ TEST(ProgramCommand, ScriptingLanguages) {
         {"php -dmemory_limit=1G -c php.ini artisan serve", "/w/artisan"},
         {"php -fjob.php", "/w/job.php"},
         {"php -S :80 -tpublic router.php", "-S :80 -t public router.php in /w"},
-        {"php -r code", ""}, {"php --ini a.php", ""},
+        {"php -r code", ""},
+        {"php --ini a.php", ""},
     });
 }
 
@@ -83,17 +93,27 @@ TEST(ProgramCommand, VirtualMachines) {
         {"java -Xmx2g -cp lib/* app.Main", "/w/app.Main"},
         {"java -jar app.jar", "-jar /w/app.jar"},
         {"java --module=a/b", "-m a/b in /w"},
-        {"java -version a", ""}, {"java @args.txt a", ""},
+        {"java -version a", ""},
+        {"java @args.txt a", ""},
         {"beam.smp -- -extra app arg", "-extra app arg in /w"},
-        {"erl -noshell", ""}, {"erl -extra", ""},
+        {"erl -noshell", ""},
+        {"erl -extra", ""},
     });
 }
 
 TEST(ProgramCommand, NeverGuessesAtWhatWasNotRead) {
-    expectPrograms({{"node a.js", "/w/a.js"}, {"node bin/tool a --flag", "/w/bin/tool a in /w"}, {"node bin/tool a", ""},
-                    {"node --run dev", ""}, {"uv run a", ""}, {"php -S :80", ""}, {"dotnet run", ""}},
+    expectPrograms({{"node a.js", "/w/a.js"},
+                    {"node bin/tool a --flag", "/w/bin/tool a in /w"},
+                    {"node bin/tool a", ""},
+                    {"node --run dev", ""},
+                    {"uv run a", ""},
+                    {"php -S :80", ""},
+                    {"dotnet run", ""}},
                    false);
-    expectPrograms({{"node /a.js", "/a.js"}, {"node a.js", ""}, {"python -m a", ""}, {"bun --cwd sub a.ts", ""},
+    expectPrograms({{"node /a.js", "/a.js"},
+                    {"node a.js", ""},
+                    {"python -m a", ""},
+                    {"bun --cwd sub a.ts", ""},
                     {"bun --cwd /sub a.ts", "/sub/a.ts"}},
                    true, "");
 }
@@ -102,7 +122,9 @@ TEST(ProgramCommand, TheOlderRule) {
     for (const auto& [line, program] : Cases{{"java -cp x -jar app.jar", "-jar /w/app.jar"},
                                              {"python3 -m pytest tests", "-m pytest in /w"},
                                              {"node -r x bin/tool a", "/w/bin/tool"},
-                                             {"node -e x", ""}, {"node", ""}, {"npm start", ""}})
+                                             {"node -e x", ""},
+                                             {"node", ""},
+                                             {"npm start", ""}})
         EXPECT_EQ(ProgramCommand::olderProgram(running(line)).value_or(""), program) << line;
 }
 

@@ -46,10 +46,11 @@ TEST(WindowList, CountsRealWindowsOnly) {
 
 TEST(AppPresence, HelpersLendTheirWindowsToTheAppAroundThem) {
     using enum ActivationPolicy;
-    const auto presence = AppPresence::current(
-        WindowCounts{{1, 1}, {2, 1}, {3, 2}, {4, 8}, {5, 1}},
-        {app(1, "/T.app", accessory), app(2, "/T.app"), app(3, "/T.app/Helper.app", accessory), app(4, "/T.app/Inner.app"),
-         app(5, "/Closed.app/Helper.app", accessory), app(6, "/Agent.app", prohibited), app(7, "")});
+    const auto presence =
+        AppPresence::current(WindowCounts{{1, 1}, {2, 1}, {3, 2}, {4, 8}, {5, 1}},
+                             {app(1, "/T.app", accessory), app(2, "/T.app"), app(3, "/T.app/Helper.app", accessory),
+                              app(4, "/T.app/Inner.app"), app(5, "/Closed.app/Helper.app", accessory),
+                              app(6, "/Agent.app", prohibited), app(7, "")});
     EXPECT_EQ(presence, (AppPresences{{"/T.app", {AppPresence::Kind::regular, 4}},
                                       {"/T.app/Inner.app", {AppPresence::Kind::regular, 8}},
                                       {"/Agent.app", {AppPresence::Kind::background, 0}}}));

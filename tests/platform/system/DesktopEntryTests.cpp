@@ -16,7 +16,9 @@ std::string program(const std::string& file, const std::string& contents) {
     return path;
 }
 
-std::string idOf(const DesktopEntry* entry) { return entry ? entry->id() : "none"; }
+std::string idOf(const DesktopEntry* entry) {
+    return entry ? entry->id() : "none";
+}
 
 TEST(DesktopEntry, ReadsNameAndCommandWithoutAShell) {
     const auto entry = DesktopEntry::parse(head + R"(Name = Notes

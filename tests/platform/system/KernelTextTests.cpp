@@ -14,14 +14,18 @@ std::string meminfo(int availableKB) {
 }
 
 TEST(MemoryAccounting, SplitsUsedMemoryAndLeavesZramOutOfSwap) {
-    const MemoryFigures figures = MemoryAccounting{
-        .meminfo = meminfo(400),
-        .swaps = "Filename Type Size Used Priority\n/dev/zram0 partition 500 200 100\n/swap\\040file file 80 30 -2\n",
-        .zramBytes = 40 * 1024,
-    }.figures();
+    const MemoryFigures figures =
+        MemoryAccounting{
+            .meminfo = meminfo(400),
+            .swaps =
+                "Filename Type Size Used Priority\n/dev/zram0 partition 500 200 100\n/swap\\040file file 80 30 -2\n",
+            .zramBytes = 40 * 1024,
+        }
+            .figures();
     const std::vector bytes{figures.total,  figures.app,  figures.wired,    figures.compressed,
                             figures.cached, figures.free, figures.swapUsed, figures.swapTotal};
-    EXPECT_THAT(bytes, ElementsAre(1000 << 10, 350 << 10, 200 << 10, 50 << 10, 360 << 10, 40 << 10, 30 << 10, 80 << 10));
+    EXPECT_THAT(bytes,
+                ElementsAre(1000 << 10, 350 << 10, 200 << 10, 50 << 10, 360 << 10, 40 << 10, 30 << 10, 80 << 10));
 
     const MemoryFigures mostlyAvailable = MemoryAccounting{meminfo(900)}.figures();
     EXPECT_EQ(mostlyAvailable.app + mostlyAvailable.compressed, 100u << 10);
@@ -39,12 +43,14 @@ TEST(MemoryAccounting, PressureComesFromStallsOrFromScarcity) {
         {500, "some avg10=40.00 avg60=0.00\nfull avg10=10.00 avg60=0.00\n", critical},
     };
     for (const auto& [available, stalls, expected] : cases)
-        EXPECT_EQ((MemoryAccounting{meminfo(available), "", stalls}.figures().pressure), expected) << available << stalls;
+        EXPECT_EQ((MemoryAccounting{meminfo(available), "", stalls}.figures().pressure), expected)
+            << available << stalls;
     EXPECT_EQ(MemoryAccounting().figures().pressure, normal);
 }
 
 TEST(Procfs, ANameCannotForgeTheFieldsAfterIt) {
-    const auto stat = Procfs::parseStat("7 (a) Z 1 (b) S 42 7 7 34816 -1 0 0 0 0 0 150 50 0 0 20 0 1 0 900 0 0 0 1 1 0\n");
+    const auto stat =
+        Procfs::parseStat("7 (a) Z 1 (b) S 42 7 7 34816 -1 0 0 0 0 0 150 50 0 0 20 0 1 0 900 0 0 0 1 1 0\n");
     ASSERT_TRUE(stat);
     EXPECT_EQ(stat->name, "a) Z 1 (b");
     EXPECT_TRUE(stat->isAlive);
