@@ -23,7 +23,8 @@ using Owner = KnownApp;
 /// The folders of ~/Library/Caches. `appsOutsideScan`, when given, stands in for listing the application folders.
 std::vector<Finding> appCaches(const FileTree& tree, const std::vector<InstalledApp>& apps,
                                const StringSet& leftoverPaths,
-                               const std::optional<std::vector<Owner>>& appsOutsideScan = {}, std::stop_token stop = {});
+                               const std::optional<std::vector<Owner>>& appsOutsideScan = {},
+                               std::stop_token stop = {});
 
 std::vector<Finding> logs(const FileTree& tree);
 

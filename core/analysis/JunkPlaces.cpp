@@ -51,13 +51,13 @@ std::vector<Finding> deviceBackups(const FileTree& tree, Date now) {
 
     for (const auto& [folder, title] : softwareUpdateFolders)
         appendAll(findings,
-                  placeFinding(
-                      tree, std::string("~/Library/iTunes/") + folder, megabyte,
-                      {.id = std::string("firmware:") + folder,
-                       .title = title,
-                       .explanation = "iOS installers Finder downloaded while updating or restoring a device. Finder "
-                                      "downloads the current version again when a device needs it, but Apple stops "
-                                      "offering older versions after a while, so these may not be available again."}));
+                  placeFinding(tree, std::string("~/Library/iTunes/") + folder, megabyte,
+                               {.id = std::string("firmware:") + folder,
+                                .title = title,
+                                .explanation =
+                                    "iOS installers Finder downloaded while updating or restoring a device. Finder "
+                                    "downloads the current version again when a device needs it, but Apple stops "
+                                    "offering older versions after a while, so these may not be available again."}));
 
     appendAll(findings,
               placeFinding(tree, "~/Music/iTunes/iTunes Media/Mobile Applications", megabyte,

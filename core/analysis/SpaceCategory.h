@@ -5,7 +5,19 @@
 #include <string_view>
 
 /// What used space is used for.
-enum class SpaceCategory { apps, documents, media, developer, mail, caches, appData, trash, otherFiles, otherUsers, system };
+enum class SpaceCategory {
+    apps,
+    documents,
+    media,
+    developer,
+    mail,
+    caches,
+    appData,
+    trash,
+    otherFiles,
+    otherUsers,
+    system
+};
 
 inline constexpr std::array allSpaceCategories{
     SpaceCategory::apps,       SpaceCategory::documents,  SpaceCategory::media,   SpaceCategory::developer,

@@ -13,7 +13,8 @@ enum class ProgramChange {
 };
 
 /// The very same program as the latest sample has it, or what has changed.
-template <class Program> using Recheck = std::expected<Program, ProgramChange>;
+template <class Program>
+using Recheck = std::expected<Program, ProgramChange>;
 
 /// Never answers `inUse`.
 Recheck<MemoryConsumer> recheck(const MemoryConsumer& shown, const std::vector<MemoryConsumer>& fresh);

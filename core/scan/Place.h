@@ -18,8 +18,8 @@ namespace Places {
 
 enum class Protection { asks, fullDiskAccessOnly };
 
-inline constexpr std::array allCases = {Place::desktop, Place::documents, Place::downloads, Place::iCloudDrive,
-                                        Place::cloudStorage, Place::appData, Place::privateData};
+inline constexpr std::array allCases = {Place::desktop,      Place::documents, Place::downloads,  Place::iCloudDrive,
+                                        Place::cloudStorage, Place::appData,   Place::privateData};
 
 /// The stored forms, which are the enumerators' names, and the way back.
 std::string_view rawValue(Place place);

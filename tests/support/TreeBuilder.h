@@ -19,7 +19,8 @@ struct TreeItem {
 
 /// A finished tree, with totals and packages. Siblings keep the order in which they were first named.
 ///
-///     auto tree = makeTree("/", {{"/Users/me/a.mov", 5'000}, {"tmp/"}, {.path = "etc/", .flags = NodeFlags::unreadable}});
+///     auto tree = makeTree("/", {{"/Users/me/a.mov", 5'000}, {"tmp/"}, {.path = "etc/", .flags =
+///     NodeFlags::unreadable}});
 inline std::shared_ptr<FileTree> makeTree(const std::string& rootPath, const std::vector<TreeItem>& items) {
     struct Draft {
         std::string name;
@@ -48,7 +49,8 @@ inline std::shared_ptr<FileTree> makeTree(const std::string& rootPath, const std
         draft->entry.modified = static_cast<std::uint32_t>(item.modified);
     }
 
-    auto tree = std::make_shared<FileTree>(rootPath, rootPath == "/" ? "Disk" : rootPath.substr(rootPath.rfind('/') + 1));
+    auto tree =
+        std::make_shared<FileTree>(rootPath, rootPath == "/" ? "Disk" : rootPath.substr(rootPath.rfind('/') + 1));
     tree->addFlags(FileTree::root, top.entry.flags);
     // Breadth first, so that a draft's position is its node's number.
     std::vector<const Draft*> order{&top};
