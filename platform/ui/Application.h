@@ -31,6 +31,8 @@ public:
 
     /// Backed by the event loop and threads that quitting does not wait for.
     Scheduler& scheduler();
+    /// Runs the action whenever the descriptor has something to read. It must stay open from now on.
+    void watch(int descriptor, Action action);
 
     void setAppearance(Appearance appearance);
     /// What the desktop prefers, when it says; otherwise `Appearance::system` follows the palette.

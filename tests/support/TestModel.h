@@ -17,6 +17,8 @@ public:
     };
 
     explicit TestModel(Scheduler& scheduler) : services{{scheduler, preferences}, workspace, host} {}
+    /// With a host of the caller's, which must outlive it.
+    TestModel(Scheduler& scheduler, AppHost& otherHost) : services{{scheduler, preferences}, workspace, otherHost} {}
 
     /// Starts the model, or starts it anew from what the last one left on disk.
     AppModel& launch(std::vector<std::string> arguments = {}) {

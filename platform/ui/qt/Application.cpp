@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QSocketNotifier>
 
 namespace ui {
 
@@ -117,6 +118,12 @@ void Application::exit(int status) {
 
 Scheduler& Application::scheduler() {
     return parts_->scheduler;
+}
+
+void Application::watch(int descriptor, Action action) {
+    if (descriptor < 0) return;
+    auto* notifier = new QSocketNotifier(descriptor, QSocketNotifier::Read, &parts_->qt);
+    QObject::connect(notifier, &QSocketNotifier::activated, [action = std::move(action)] { action(); });
 }
 
 void Application::setAppearance(Appearance appearance) {

@@ -1,0 +1,112 @@
+#include "app/shell/AppDelegate.h"
+
+#include "app/components/IconCache.h"
+#include "app/model/AppModel.h"
+#include "app/shell/Commands.h"
+#include "app/shell/RootView.h"
+#include "app/shell/SettingsView.h"
+#include "platform/ui/Application.h"
+#include "platform/ui/Window.h"
+
+using namespace ui;
+
+namespace {
+
+Window* bringForward(const std::string& id) {
+    Window* window = Window::find(id);
+    if (window) window->bringForward();
+    return window;
+}
+
+View whenActivated(const View& view, Action action) {
+    const auto isActive = [] { return Application::shared().isActive(); };
+    return view.onChange(isActive, [=] {
+        if (isActive()) action();
+    });
+}
+
+} // namespace
+
+void AppDelegate::applicationDidFinishLaunching(AppModel* model, const LaunchArguments& arguments) {
+    model_ = model;
+    hasTerminated_ = false;
+    if (arguments.has("--dark"))
+        applyAppearance(AppearanceChoice::dark);
+    else
+        applyAppearance(arguments.has("--light") ? AppearanceChoice::light : model->appearance());
+    openMainWindow();
+    model->connectMenuBar([this] { openMainWindow(); });
+}
+
+Window& AppDelegate::openMainWindow() {
+    if (Window* open = bringForward(mainWindowID)) return *open;
+    model_->windowShown();
+    model_->memory.setWindowOpen(true);
+    const Action settings = [this] { openSettings(); };
+    const WindowOptions options{
+        .id = mainWindowID,
+        .title = "Sorrelwick",
+        .size = {1180, 780},
+        .minimumSize = {1000, 680},
+        .menus = [=, this] { return Commands::menuBar(model_, settings, [this] { terminate(); }); },
+        .onClosed =
+            [this] {
+                model_->windowClosed();
+                windowDidClose();
+            },
+    };
+    return Window::open(
+        options, [&] { return whenActivated(RootView(model_, settings), [this] { applicationDidBecomeActive(); }); });
+}
+
+Window& AppDelegate::openSettings() {
+    if (Window* open = bringForward(settingsWindowID)) return *open;
+    model_->memory.setWindowOpen(true);
+    return Window::open(
+        {.id = settingsWindowID, .title = "Settings", .size = {880, 0}, .onClosed = [this] { windowDidClose(); }},
+        [this] { return SettingsView(model_); });
+}
+
+void AppDelegate::windowDidClose() {
+    if (Window::find(mainWindowID) || Window::find(settingsWindowID)) return;
+    model_->memory.setWindowOpen(false);
+    if (applicationShouldTerminateAfterLastWindowClosed()) terminate();
+}
+
+void AppDelegate::applicationDidBecomeActive() {
+    model_->refreshVolumes();
+    model_->refreshPlaces();
+    model_->memory.applicationDidBecomeActive();
+}
+
+void AppDelegate::terminate() {
+    if (!applicationShouldTerminate() || std::exchange(hasTerminated_, true)) return;
+    applicationWillTerminate();
+    outside.exit(exitStatus);
+}
+
+bool AppDelegate::applicationShouldTerminate() {
+    if (!model_ || !model_->cleaning()) return true;
+    model_->terminateWhenIdle = true;
+    return false;
+}
+
+bool AppDelegate::applicationShouldTerminateAfterLastWindowClosed() const {
+    return !model_->keepInMenuBar() || !outside.canShowStatusItem();
+}
+
+void AppDelegate::applicationWillTerminate() {
+    if (!model_) return;
+    model_->flushHistory();
+    model_->memory.applicationWillTerminate();
+}
+
+void AppDelegate::applyAppearance(AppearanceChoice choice) {
+    Application::shared().setAppearance(choice == AppearanceChoice::system  ? Appearance::system
+                                        : choice == AppearanceChoice::light ? Appearance::light
+                                                                            : Appearance::dark);
+}
+
+void AppDelegate::resetIconCache(bool sampleMode) {
+    IconCache::reset(sampleMode);
+}

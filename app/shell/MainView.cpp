@@ -1,0 +1,62 @@
+#include "app/shell/MainView.h"
+
+#include "app/model/AppModel.h"
+#include "app/shell/ModalPanel.h"
+#include "app/shell/QuickLookSheet.h"
+#include "app/shell/ScreenView.h"
+#include "app/shell/Sidebar.h"
+#include "app/shell/Toolbar.h"
+#include "core/text/Format.h"
+#include "platform/ui/Ui.h"
+
+using namespace ui;
+
+namespace {
+
+View ProgressPanel(AppModel* model) {
+    const auto run = [=] { return *model->cleaning(); };
+    const auto fraction = [=] { return run().total > 0 ? double(run().done) / double(run().total) : 0; };
+    return ModalPanel(Column{
+        .spacing = 12,
+        .items = {
+            Row{.items = {Text([=] { return run().title; }).font(Fonts::title3).semibold(), Spacer(), Spinner()}},
+            ProgressBar(fraction).accessibleName([=] { return run().title; }),
+            Row{.items =
+                    {
+                        Text([=] { return run().current; }).elide(Middle),
+                        Spacer(),
+                        Text([=] { return Format::count(run().done) + " of " + Format::count(run().total); })
+                            .tabular()
+                            .fixedSize(),
+                    }}
+                .callout()
+                .secondary(),
+        }});
+}
+
+/// True while there is a value; closing what it presents takes the value away.
+template <class T>
+Bound<bool> whileSet(Observed<std::optional<T>>* value) {
+    return {[=] { return value->get().has_value(); }, [=](bool) { value->set(std::nullopt); }};
+}
+
+} // namespace
+
+View MainView(AppModel* model) {
+    const Row panes{.spacing = 0,
+                    .items = {
+                        Sidebar(model),
+                        Divider(),
+                        Column{.spacing = 0, .items = {Toolbar(model), ScreenView(model)}},
+                    }};
+    const auto preview = [=] {
+        return IfLet([=] { return model->quickLookURL(); },
+                     [=](const std::string& path) { return QuickLookSheet(model, path); });
+    };
+    return Overlay{.items =
+                       {
+                           panes,
+                           If([=] { return model->cleaning->has_value(); }, [=] { return ProgressPanel(model); }),
+                       }}
+        .sheet(whileSet(&model->quickLookURL), preview);
+}

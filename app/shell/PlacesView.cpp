@@ -1,0 +1,79 @@
+#include "app/shell/PlacesView.h"
+
+#include "app/components/Components.h"
+#include "app/model/AppModel.h"
+#include "app/shell/ModalPanel.h"
+#include "platform/desktop/Workspace.h"
+
+using namespace ui;
+
+namespace {
+
+constexpr std::string_view filesAndFoldersSettings =
+    "x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders";
+
+View SettingsBadge(const std::string& text, Action open) {
+    return Button(NoteBadge(text, Colors::orange), std::move(open)).plain().help("Change this in System Settings");
+}
+
+View Status(AppModel* model, Place place, PlaceAccess access) {
+    switch (access) {
+    case PlaceAccess::allowed: return NoteBadge("Allowed", Colors::green);
+    case PlaceAccess::notAsked: return NoteBadge("Will ask");
+    case PlaceAccess::notPresent: return NoteBadge("Not present");
+    case PlaceAccess::needsFullDiskAccess:
+        return SettingsBadge("Needs Full Disk Access",
+                             [=] { model->workspace().openSettingsPane(Permissions::fullDiskAccessSettings); });
+    case PlaceAccess::denied:
+        return SettingsBadge("Not allowed", [=] {
+            model->placeToRecheck = place;
+            model->workspace().openSettingsPane(filesAndFoldersSettings);
+        });
+    }
+    std::unreachable();
+}
+
+View PlaceRow(AppModel* model, Place place) {
+    const auto access = [=] {
+        const PlaceAccess* known = lookUp(model->placeAccess(), place);
+        return known ? *known : PlaceAccess::notAsked;
+    };
+    return Row{.spacing = 10,
+               .items = {
+                   Symbol(Places::symbol(place), 16).secondary(),
+                   Column{.spacing = 1,
+                          .items =
+                              {
+                                  Text(Places::title(place)).elide(),
+                                  Text(Places::detail(place)).caption().secondary().elide().help(Places::detail(place)),
+                              }}
+                       .fillWidth(),
+                   Switch(access, [=](PlaceAccess now) { return Status(model, place, now).fixedSize(); }),
+                   SwitchToggle(Places::title(place), {[=] { return model->enabledPlaces().contains(place); },
+                                                       [=](bool isOn) { model->setPlace(place, isOn); }}),
+               }};
+}
+
+} // namespace
+
+View PlacesList(AppModel* model) {
+    return Column{.spacing = 10,
+                  .items = mapped(Places::allCases, [=](Place place) { return PlaceRow(model, place); })};
+}
+
+View AccessPanel(AppModel* model) {
+    const auto request = [=] { return *model->accessRequest(); };
+    const Column content{
+        .align = Align::center,
+        .items = {
+            IconBubble([=] { return Places::symbol(request().place); }, Colors::accent, 48),
+            Text([=] { return "Asking for access to " + Places::title(request().place); })
+                .font(Fonts::title3)
+                .semibold(),
+            Text("The system asks before an app may look there. Answer its question to go on; a place you don't allow "
+                 "is left out of the scan.")
+                .secondary(),
+            Text([=] { return fmt::format("{} of {}", request().index + 1, request().total); }).caption().tertiary(),
+        }};
+    return ModalPanel(content.textAlign(Align::center));
+}

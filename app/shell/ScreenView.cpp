@@ -1,0 +1,47 @@
+#include "app/shell/ScreenView.h"
+
+#include "app/components/Components.h"
+#include "app/model/AppModel.h"
+#include "app/shell/Commands.h"
+
+using namespace ui;
+
+namespace {
+
+View ScanFirst(AppModel* model) {
+    const Column content{
+        .spacing = 0,
+        .align = Align::center,
+        .items = {
+            EmptyState("internaldrive", "Scan your Mac first",
+                       "This screen shows what a scan finds. Scanning changes nothing.")
+                .fixedSize(),
+            Row{.items =
+                    {
+                        Button("Choose Folder…", [=] { Commands::scanFolder(model); }),
+                        Button([=] { return "Scan " + model->target->name; }, [=] { Commands::rescan(model); })
+                            .prominent(),
+                    }}
+                .large()
+                .maxWidth(440, Align::center),
+        }};
+    return content.fill();
+}
+
+View contentOf(AppModel* model, Screen screen) {
+    (void)model;
+    switch (screen) {
+    default: return View();
+    }
+}
+
+} // namespace
+
+View ScreenView(AppModel* model) {
+    const auto showable = [=] {
+        return model->result() || !Commands::needsScan(model->screen()) ? std::optional(model->screen()) : std::nullopt;
+    };
+    return Switch(showable,
+                  [=](std::optional<Screen> screen) { return screen ? contentOf(model, *screen) : ScanFirst(model); })
+        .fillAvailableSpace();
+}

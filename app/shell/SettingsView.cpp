@@ -1,0 +1,129 @@
+#include "app/shell/SettingsView.h"
+
+#include "app/components/Components.h"
+#include "app/model/AppModel.h"
+#include "app/shell/Commands.h"
+#include "app/shell/PlacesView.h"
+#include "core/text/Format.h"
+#include "platform/desktop/Workspace.h"
+
+using namespace ui;
+
+namespace {
+
+/// One of the model's settings, by its getter and its setter.
+template <class T>
+Bound<T> setting(AppModel* model, T (AppModel::*get)() const, void (AppModel::*set)(T)) {
+    return {std::bind_front(get, model), std::bind_front(set, model)};
+}
+
+View Section(const std::string& title, std::vector<View> rows) {
+    rows.insert(rows.begin(), Text(title).headline());
+    return Card(Column{.spacing = 12, .items = std::move(rows)});
+}
+
+View SettingRow(const std::string& title, const std::string& detail, View control) {
+    const Column texts{.spacing = 1,
+                       .items = {Text(title), detail.empty() ? View() : Text(detail).caption().secondary()}};
+    return Row{.spacing = 12, .items = {texts.fillWidth(), control.fixedSize()}};
+}
+
+template <class T>
+View PickerRow(const std::string& title, const std::string& detail, Bound<T> chosen, std::vector<Option<T>> options,
+               PickerStyle style = PickerStyle::popUp) {
+    return SettingRow(title, detail, Picker<T>(title, std::move(chosen), std::move(options), style));
+}
+
+View SwitchRow(const std::string& title, const std::string& detail, Bound<bool> on) {
+    return SettingRow(title, detail, SwitchToggle(title, std::move(on)));
+}
+
+View General(AppModel* model) {
+    const auto appearances = mapped(AppearanceChoices::allCases, [](AppearanceChoice choice) {
+        return Option<AppearanceChoice>{choice, Commands::title(choice)};
+    });
+    using enum DockMemoryDisplay;
+    return Section(
+        "General",
+        {
+            PickerRow("Appearance", "", setting(model, &AppModel::appearance, &AppModel::setAppearance), appearances,
+                      PickerStyle::segmented),
+            PickerRow("Memory on the app's icon", "", setting(model, &AppModel::dockDisplay, &AppModel::setDockDisplay),
+                      {{percent, "Percent used"}, {gigabytes, "Gigabytes used"}, {off, "Off"}}),
+        });
+}
+
+View Cleanup(AppModel* model) {
+    return Section(
+        "Cleanup",
+        {
+            PickerRow("Projects are inactive after", "Their build folders are then recommended.",
+                      setting(model, &AppModel::inactiveDays, &AppModel::setInactiveDays),
+                      {{30, "1 month"}, {90, "3 months"}, {180, "6 months"}, {365, "1 year"}}),
+            SwitchRow("Pre-select recommended items", "Ticks what is safe to remove after each scan.",
+                      setting(model, &AppModel::preselectRecommended, &AppModel::setPreselectRecommended)),
+            SwitchRow("Test mode", "Nothing is moved, deleted or stopped. History lists what would have happened.",
+                      setting(model, &AppModel::testMode, &AppModel::setTestMode))
+                .disabled(model->forcedTestMode),
+        });
+}
+
+void exclude(AppModel* model, const std::string& chosen) {
+    auto paths = model->excludedPaths();
+    paths.push_back(ScanTarget::canonicalPath(chosen));
+    model->setExcludedPaths(withoutRepeats(paths));
+}
+
+View ExcludedRow(AppModel* model, const std::string& path) {
+    const auto remove = [=] {
+        model->setExcludedPaths(
+            filtered(model->excludedPaths(), [&](const std::string& kept) { return kept != path; }));
+    };
+    return Row{.items =
+                   {
+                       Symbol("folder.fill", 14).color(Theme::folder),
+                       Text(Format::path(path)).elide(Middle).help(Format::path(path)),
+                       Spacer(),
+                       IconButton("minus.circle", "Remove", remove),
+                   }}
+        .padding(8, 2);
+}
+
+View ExcludedFolders(AppModel* model) {
+    const auto paths = [=] { return withoutRepeats(model->excludedPaths()); };
+    const auto row = [=](const std::string& path) { return ExcludedRow(model, path); };
+    const View list =
+        If([=] { return model->excludedPaths().empty(); },
+           [] { return Text("No folders are excluded.").callout().secondary().fill(); },
+           [=] {
+               return Scroll(LazyColumn({paths, std::identity(), row}, 0, 26).padding(0, 4)).fill(Align::top);
+           });
+    const auto add = [=] { chooseFolder("Choose a Folder to Exclude", std::bind_front(exclude, model)); };
+    const Row footer{.items = {
+                         Text("Left out from the next scan on.").caption().secondary(),
+                         Spacer(),
+                         Button("Add Folder…", add),
+                     }};
+    return Section("Excluded folders", {list.height(112).background(Colors::primary.opacity(0.04), 8), footer});
+}
+
+View FullDiskAccess(AppModel* model) {
+    const auto open = [=] { model->workspace().openSettingsPane(Permissions::fullDiskAccessSettings); };
+    const View status =
+        If([=] { return model->hasFullDiskAccess(); }, [] { return NoteBadge("Granted", Colors::green); },
+           [=] { return Button("Open System Settings", open); });
+    return SettingRow("Full Disk Access", "Lets a scan read every place without asking.", status);
+}
+
+} // namespace
+
+View SettingsView(AppModel* model) {
+    const Row columns{
+        .spacing = 16,
+        .align = Align::top,
+        .items = {
+            Column{.spacing = 16, .items = {General(model), Cleanup(model), ExcludedFolders(model)}}.width(390),
+            Section("Places to include", {PlacesList(model), Divider(), FullDiskAccess(model)}),
+        }};
+    return Scroll(columns.padding(20)).background(Colors::window).onAppear([=] { model->refreshPlaces(); });
+}

@@ -1,0 +1,7 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+class AppModel;
+
+ui::View SettingsView(AppModel* model);

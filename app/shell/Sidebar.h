@@ -1,0 +1,8 @@
+#pragma once
+
+#include "platform/ui/View.h"
+
+class AppModel;
+
+/// The list of screens.
+ui::View Sidebar(AppModel* model);

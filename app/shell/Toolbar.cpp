@@ -1,0 +1,104 @@
+#include "app/shell/Toolbar.h"
+
+#include "app/components/Components.h"
+#include "app/model/AppModel.h"
+#include "app/shell/Commands.h"
+#include "core/text/Format.h"
+#include "platform/base/Unicode.h"
+
+using namespace ui;
+
+namespace {
+
+std::vector<MenuItem> scanMenu(AppModel* model) {
+    auto items = mapped(model->scanTargets(), [=](const ScanTarget& target) {
+        return MenuItem{
+            .title = target.name, .action = [=] { model->prepareAndScan(target); }, .symbol = Commands::symbol(target)};
+    });
+    appendAll(items,
+              std::vector<MenuItem>{
+                  menuDivider,
+                  {.title = "Choose Folder…", .action = [=] { Commands::scanFolder(model); }, .symbol = "folder"},
+                  {.title = "Sample Data", .action = [=] { model->loadDemo(); }, .symbol = "sparkles"},
+              });
+    return items;
+}
+
+View ScanMenu(AppModel* model) {
+    const auto name = [=] { return model->result() ? model->result()->target.name : "Scan"; };
+    const auto symbol = [=] { return model->result() ? Commands::symbol(model->result()->target) : "magnifyingglass"; };
+    return MenuButton(Label(name, symbol).elide(Middle), [=] { return scanMenu(model); }).help("Choose what to scan");
+}
+
+View ScanAge(AppModel* model) {
+    const State<Date> now(model->scheduler().now());
+    const auto text = [=] {
+        return "Scanned " + Unicode::lowercasedFirst(Format::relative(model->result()->tree->scanDate, now()));
+    };
+    return Text(text).callout().secondary().fixedSize().every(30, [=] { now.set(model->scheduler().now()); });
+}
+
+View Controls(AppModel* model) {
+    const auto hasResult = [=] { return model->result() != nullptr; };
+    return Row{
+        .spacing = 10,
+        .items =
+            {
+                ScanMenu(model),
+                If([=] { return model->isSample(); },
+                   [] {
+                       return NoteBadge("Sample data", Colors::accent)
+                           .fixedSize()
+                           .help("These files are made up, and can't be cleaned up.");
+                   }),
+                Spacer(),
+                If(hasResult, [=] { return ScanAge(model); }),
+                If(hasResult, [=] { return Button("Rescan", "arrow.clockwise", [=] { Commands::rescan(model); }); }),
+            }}
+        .padding(16, 0)
+        .height(45);
+}
+
+View Banner(const std::string& symbol, Color color, const std::string& title, LiveText detail, View action) {
+    const Row row{.items = {
+                      Symbol(symbol, 14).color(color),
+                      Text(title).semibold().fixedSize(),
+                      Text(std::move(detail)).secondary().elide(),
+                      Spacer(),
+                      action.small(),
+                  }};
+    return Column{.spacing = 0,
+                  .items = {row.callout().padding(16, 0).height(34).background(color.opacity(0.1)), Divider()}};
+}
+
+View RescanBanner(AppModel* model) {
+    return Banner("arrow.uturn.backward", Colors::accent, "Items were put back.", "Scan again to see them here.",
+                  Button("Scan Again", [=] { Commands::rescan(model); }));
+}
+
+std::string testModeDetail(const AppModel& model) {
+    const std::string promise = "Nothing is moved, deleted or stopped.";
+    const auto count = std::ssize(model.testLog());
+    if (count == 0) return promise;
+    return fmt::format("{} History lists the {} that would have run.", promise,
+                       count == 1 ? "action" : Format::count(count) + " actions");
+}
+
+View TestModeBanner(AppModel* model) {
+    const View turnOff = model->forcedTestMode ? Text("On for this launch").secondary().fixedSize()
+                                               : Button("Turn Off", [=] { model->setTestMode(false); });
+    return Banner(
+        "testtube.2", Colors::purple, "Test mode", [=] { return testModeDetail(*model); }, turnOff);
+}
+
+} // namespace
+
+View Toolbar(AppModel* model) {
+    return Column{.spacing = 0,
+                  .items = {
+                      Controls(model),
+                      Divider(),
+                      If([=] { return model->testMode(); }, [=] { return TestModeBanner(model); }),
+                      If([=] { return model->needsRescan() && model->result(); }, [=] { return RescanBanner(model); }),
+                  }};
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "app/model/AppModel.h"
+#include "app/shell/AppDelegate.h"
+#include "platform/ui/Window.h"
+
+/// What the steps of one run share.
+class SnapshotRun {
+public:
+    SnapshotRun(AppDelegate& application, std::string folder)
+        : model(*application.model()), application_(application), folder_(std::move(folder)) {}
+
+    AppModel& model;
+
+    /// Lets the windows lay themselves out, and background work report back.
+    Task<bool> wait(Seconds seconds) const { return sleep(model.scheduler(), seconds); }
+
+    /// Writes the image of the given window, or of the main one. Without a window there is no file.
+    void capture(const std::string& file, ui::Window* window = nullptr);
+    /// Writes the image of the main window's sheet, if it has one.
+    void captureSheet(const std::string& file);
+    void write(const std::string& file, const ui::Image& image);
+    /// Says what went wrong. The run goes on, and ends with a failure.
+    void fail(const std::string& why);
+
+    static ui::Window* mainWindow() { return ui::Window::find(AppDelegate::mainWindowID); }
+
+private:
+    AppDelegate& application_;
+    std::string folder_;
+};
