@@ -1,0 +1,124 @@
+#include "app/screens/cleanup/HistoryRows.h"
+
+#include "app/components/Components.h"
+#include "app/model/AppModel.h"
+#include "core/text/Format.h"
+
+using namespace ui;
+
+namespace {
+
+using Outcome = CleanupRecord::Outcome;
+
+constexpr std::size_t logEntriesAtFirst = 8;
+
+View OutcomeBadge(Outcome outcome) {
+    switch (outcome) {
+    case Outcome::trashed: return NoteBadge("In Trash", Colors::accent);
+    case Outcome::deleted: return NoteBadge("Deleted", Colors::secondary);
+    case Outcome::failed: return NoteBadge("Not removed", Colors::orange);
+    case Outcome::restored: return NoteBadge("Put back", Colors::green);
+    case Outcome::partlyDeleted: return NoteBadge("Partly deleted", Colors::orange);
+    case Outcome::simulated: return NoteBadge("Would move", Colors::purple);
+    }
+    return {};
+}
+
+View RecordActions(AppModel* model, Item<CleanupRecord> record, Uuid sessionID) {
+    const auto showInTrash = [=](const std::string& path) {
+        return IconButton("magnifyingglass", "Show in the Trash", [=] { model->reveal(path); });
+    };
+    const Row actions{.spacing = 10,
+                      .items = {
+                          Button("Put Back", [=] { model->restore(record->id, sessionID); }).small().disabled([=] {
+                              return model->cleaning->has_value();
+                          }),
+                          IfLet([=] { return record->trashedPath; }, showInTrash),
+                      }};
+    return actions.fixedSize();
+}
+
+View TestLogRow(const AppModel::TestLogEntry& entry) {
+    const View symbol = entry.problem ? Symbol("exclamationmark.triangle").color(Colors::orange)
+                                      : Symbol("checkmark.circle").color(Colors::green);
+    const Column texts{
+        .spacing = 2,
+        .items = {
+            Text(entry.action).medium(),
+            Text(entry.detail).caption().monospaced().secondary().selectable(),
+            entry.problem ? Text("Would fail: " + *entry.problem).caption().color(Colors::orange) : View(),
+        }};
+    const View time = Text(Dates::localText(entry.date, "%H:%M:%S")).caption().secondary().tabular().fixedSize();
+    return Row{.spacing = 10, .align = Align::top, .items = {symbol.size(18, 16), texts, Spacer(), time}}.padding(14,
+                                                                                                                  6);
+}
+
+View TestLogHeader(AppModel* model) {
+    const Column texts{.spacing = 2,
+                       .items = {
+                           Text("Test mode log").headline(),
+                           Text("What each action would have done. Nothing was changed.").caption().secondary(),
+                       }};
+    const Row header{.spacing = 12,
+                     .items = {
+                         IconBubble("testtube.2", Colors::purple, 32),
+                         texts,
+                         Spacer(),
+                         Button("Clear", [=] { model->testLog.set({}); }),
+                     }};
+    return header.padding(14);
+}
+
+} // namespace
+
+View RecordRow(AppModel* model, Item<CleanupRecord> record, Uuid sessionID) {
+    const auto message = [=](const std::string& text) {
+        return Text(text).caption().color(
+            [=] { return record->outcome == Outcome::failed ? Colors::orange : Colors::secondary; });
+    };
+    const Column texts{.spacing = 2,
+                       .items = {
+                           Text(record->title).elide(),
+                           Text(Format::path(record->originalPath)).caption().secondary().elide(Middle),
+                           IfLet([=] { return record->message; }, message),
+                       }};
+    const Row row{
+        .spacing = 10,
+        .items = {
+            FileIcon([=] { return record->trashedPath.value_or(record->originalPath); }, false, 20),
+            texts,
+            Spacer(),
+            Switch([=] { return record->outcome; }, [](Outcome outcome) { return OutcomeBadge(outcome).fixedSize(); }),
+            Text([=] { return Format::bytes(record->bytes); })
+                .tabular()
+                .secondary()
+                .fixedSize()
+                .minWidth(70, Align::trailing),
+            If([=] { return record->outcome == Outcome::trashed; },
+               [=] { return RecordActions(model, record, sessionID); }),
+        }};
+    return row.padding(14, 7);
+}
+
+View TestLogCard(AppModel* model) {
+    State<bool> showAll;
+    const auto entries = [=] {
+        const auto& log = model->testLog();
+        const std::size_t shown = showAll() ? log.size() : std::min(log.size(), logEntriesAtFirst);
+        return std::vector(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(shown));
+    };
+    const auto toggle = [=] {
+        const auto title = [=] {
+            return showAll() ? "Show fewer" : "Show all " + std::to_string(model->testLog->size());
+        };
+        return Button(title, [=] { showAll.toggle(); }).link().padding(14);
+    };
+    const Column content{.spacing = 0,
+                         .items = {
+                             TestLogHeader(model),
+                             Divider(),
+                             LazyColumn({entries, &AppModel::TestLogEntry::id, TestLogRow}, 0, 44),
+                             If([=] { return model->testLog->size() > logEntriesAtFirst; }, toggle),
+                         }};
+    return Card(content, 0);
+}
