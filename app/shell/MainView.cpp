@@ -1,6 +1,7 @@
 #include "app/shell/MainView.h"
 
 #include "app/model/AppModel.h"
+#include "app/screens/cleanup/CleanupResultSheet.h"
 #include "app/shell/ModalPanel.h"
 #include "app/shell/QuickLookSheet.h"
 #include "app/shell/ScreenView.h"
@@ -58,5 +59,6 @@ View MainView(AppModel* model) {
                            panes,
                            If([=] { return model->cleaning->has_value(); }, [=] { return ProgressPanel(model); }),
                        }}
+        .sheet(whileSet(&model->finishedSession), [=] { return CleanupResultSheet(model); })
         .sheet(whileSet(&model->quickLookURL), preview);
 }

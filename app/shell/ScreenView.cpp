@@ -2,6 +2,8 @@
 
 #include "app/components/Components.h"
 #include "app/model/AppModel.h"
+#include "app/screens/cleanup/CleanupView.h"
+#include "app/screens/cleanup/HistoryView.h"
 #include "app/shell/Commands.h"
 
 using namespace ui;
@@ -29,8 +31,9 @@ View ScanFirst(AppModel* model) {
 }
 
 View contentOf(AppModel* model, Screen screen) {
-    (void)model;
     switch (screen) {
+    case Screen::cleanup: return CleanupView(model);
+    case Screen::history: return HistoryView(model);
     default: return View();
     }
 }
