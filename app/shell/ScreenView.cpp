@@ -2,8 +2,11 @@
 
 #include "app/components/Components.h"
 #include "app/model/AppModel.h"
+#include "app/screens/cleanup/AppsView.h"
 #include "app/screens/cleanup/CleanupView.h"
+#include "app/screens/cleanup/DeveloperView.h"
 #include "app/screens/cleanup/HistoryView.h"
+#include "app/screens/cleanup/JunkView.h"
 #include "app/shell/Commands.h"
 
 using namespace ui;
@@ -32,6 +35,9 @@ View ScanFirst(AppModel* model) {
 
 View contentOf(AppModel* model, Screen screen) {
     switch (screen) {
+    case Screen::developer: return DeveloperView(model);
+    case Screen::junk: return JunkView(model);
+    case Screen::apps: return AppsView(model);
     case Screen::cleanup: return CleanupView(model);
     case Screen::history: return HistoryView(model);
     default: return View();
