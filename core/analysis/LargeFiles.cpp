@@ -79,8 +79,10 @@ std::vector<Match> matches(const FileTree& tree, const LargeFileQuery& query, Da
 
 } // namespace
 
-std::vector<LargeItem> find(const FileTree& tree, const LargeFileQuery& query, Date now, const std::string& home) {
+std::vector<LargeItem> find(const FileTree& tree, const LargeFileQuery& query, Date now, const std::string& home,
+                            const std::function<bool(NodeId)>& accepts) {
     std::vector<Match> found = matches(tree, query, now, home);
+    if (accepts) std::erase_if(found, [&](const Match& match) { return !accepts(match.node); });
     const std::span largest = std::span(found).first(std::min(query.limit, found.size()));
     std::ranges::partial_sort(found, found.begin() + std::ssize(largest), {},
                               [](const Match& match) { return std::pair(-match.bytes, match.position); });

@@ -46,6 +46,8 @@ struct LargeItem {
 namespace LargeFiles {
 
 /// The largest files and packages that match, largest first. Apps, links and hard-link duplicates are left out.
-std::vector<LargeItem> find(const FileTree& tree, const LargeFileQuery& query, Date now, const std::string& home);
+/// With `accepts`, only the matches that pass it count towards the limit.
+std::vector<LargeItem> find(const FileTree& tree, const LargeFileQuery& query, Date now, const std::string& home,
+                            const std::function<bool(NodeId)>& accepts = {});
 
 } // namespace LargeFiles

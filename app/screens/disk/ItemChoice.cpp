@@ -1,0 +1,35 @@
+#include "app/screens/disk/ItemChoice.h"
+
+#include "app/components/CheckBox.h"
+#include "app/model/AppModel.h"
+#include "core/text/Format.h"
+
+using namespace ui;
+
+ItemChoice ItemChoice::of(const Finding& finding, const CleanupSelection& selection) {
+    if (const auto folder = selection.selectedFolder(finding.paths.front()))
+        return {.isChosen = true, .help = "In the cleanup with " + Format::path(*folder)};
+    const bool isChosen = selection.isSelected(finding);
+    if (isChosen || finding.allowsSelection) return {isChosen, true, "Include in the cleanup"};
+    return {.help = finding.note.value_or("Kept")};
+}
+
+void toggleItems(AppModel* model, const std::vector<Finding>& findings, const std::string& source) {
+    std::vector<Finding> changeable;
+    bool areAllChosen = true;
+    for (const Finding& finding : findings) {
+        const ItemChoice choice = ItemChoice::of(finding, model->selection());
+        if (!choice.canChange) continue;
+        changeable.push_back(finding);
+        areAllChosen &= choice.isChosen;
+    }
+    model->setSelected(changeable, !areAllChosen, source);
+}
+
+View ItemCheckBox(AppModel* model, Live<Finding> finding, const std::string& source) {
+    const Memo choice([=] { return ItemChoice::of(finding(), model->selection()); });
+    return CheckBox([=] { return choice->isChosen ? CheckState::on : CheckState::off; },
+                    [=] { toggleItems(model, {finding()}, source); }, [=] { return finding().title; },
+                    [=] { return choice->canChange; })
+        .help([=] { return choice->help; });
+}
