@@ -7,6 +7,9 @@
 #include "app/screens/cleanup/DeveloperView.h"
 #include "app/screens/cleanup/HistoryView.h"
 #include "app/screens/cleanup/JunkView.h"
+#include "app/screens/disk/ExploreView.h"
+#include "app/screens/disk/LargeFilesView.h"
+#include "app/screens/disk/OverviewView.h"
 #include "app/shell/Commands.h"
 
 using namespace ui;
@@ -40,6 +43,11 @@ View contentOf(AppModel* model, Screen screen) {
     case Screen::apps: return AppsView(model);
     case Screen::cleanup: return CleanupView(model);
     case Screen::history: return HistoryView(model);
+    if (const auto kind = Screens::fileKind(screen)) return LargeFilesView(model, kind);
+    switch (screen) {
+    case Screen::overview: return OverviewView(model);
+    case Screen::explore: return ExploreView(model);
+    case Screen::largeFiles: return LargeFilesView(model);
     default: return View();
     }
 }

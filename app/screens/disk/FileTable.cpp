@@ -38,9 +38,12 @@ View SelectAllBox(AppModel* model, const FileRows& rows, const std::string& sour
         }
         return sum;
     });
-    const auto state = [=] { return tally->chosen == 0 ? CheckState::off : tally->open == 0 ? CheckState::on : CheckState::mixed; };
-    return CheckBox(state, [=] { toggleItems(model, mapped(rows(), &FileRow::finding), source); }, "Select all",
-                    [=] { return tally->changeable > 0; })
+    const auto state = [=] {
+        return tally->chosen == 0 ? CheckState::off : tally->open == 0 ? CheckState::on : CheckState::mixed;
+    };
+    return CheckBox(
+               state, [=] { toggleItems(model, mapped(rows(), &FileRow::finding), source); }, "Select all",
+               [=] { return tally->changeable > 0; })
         .help("Select all");
 }
 
@@ -58,13 +61,18 @@ TableColumn columnOf(Field field) {
 
 View NameCell(const FileRow& row) {
     const auto& note = row.finding.note;
-    return Row{.items = {
-        FileIcon(row.item.path, row.item.isPackage, 20),
-        Column{.spacing = 1, .items = {
-            Text(row.item.name).elide(Middle).help(row.item.name),
-            note ? NoteBadge(*note, row.finding.allowsSelection ? Colors::orange : Colors::red).help(*note) : View(),
-        }},
-    }};
+    return Row{
+        .items = {
+            FileIcon(row.item.path, row.item.isPackage, 20),
+            Column{
+                .spacing = 1,
+                .items =
+                    {
+                        Text(row.item.name).elide(Middle).help(row.item.name),
+                        note ? NoteBadge(*note, row.finding.allowsSelection ? Colors::orange : Colors::red).help(*note)
+                             : View(),
+                    }},
+        }};
 }
 
 View DetailCell(const std::string& text, Elide where, const std::string& help) {
@@ -92,7 +100,7 @@ std::vector<Finding> findingsOf(const std::vector<FileRow>& rows, const Keys& ke
 }
 
 std::vector<MenuItem> contextMenu(AppModel* model, const std::vector<Finding>& findings) {
-    return findingMenu(model, {.paths = mapped(findings, [](const Finding& finding) { return finding.paths.front(); })});
+    return pathMenu(model, mapped(findings, [](const Finding& finding) { return finding.paths.front(); }));
 }
 
 } // namespace
@@ -112,11 +120,13 @@ View FileTable(AppModel* model, Live<std::vector<LargeItem>> items, bool showsKi
 
     std::vector<TableColumn> columns = mapped(fields, columnOf);
     columns.front().header = SelectAllBox(model, rows, source);
-    return Table{.columns = columns, .sort = order, .list = {
-        .rows = {rows, &FileRow::key, cells},
-        .estimatedRowHeight = 30,
-        .onActivate = [=](const std::string& path) { model->quickLook(path); },
-        .onSpace = [=](const Keys& keys) { toggleItems(model, findingsOf(rows(), keys), source); },
-        .menu = [=](const Keys& keys) { return contextMenu(model, findingsOf(rows(), keys)); },
-    }};
+    return Table{.columns = columns,
+                 .sort = order,
+                 .list = {
+                     .rows = {rows, &FileRow::key, cells},
+                     .estimatedRowHeight = 30,
+                     .onActivate = [=](const std::string& path) { model->quickLook(path); },
+                     .onSpace = [=](const Keys& keys) { toggleItems(model, findingsOf(rows(), keys), source); },
+                     .menu = [=](const Keys& keys) { return contextMenu(model, findingsOf(rows(), keys)); },
+                 }};
 }

@@ -53,7 +53,7 @@ std::string listed(std::vector<std::string> remarks) {
         remarks.resize(mostRemarks);
         remarks.push_back(fmt::format("And {} more.", count - mostRemarks));
     }
-    return Strings::join(remarks, "\n");
+    return Strings::joined(remarks, "\n");
 }
 
 std::vector<std::string> namesOfUsers(AppModel* model, const std::vector<Finding>& findings) {
@@ -63,7 +63,8 @@ std::vector<std::string> namesOfUsers(AppModel* model, const std::vector<Finding
 
 std::string message(const Checked& checked, const std::vector<std::string>& users, bool isTest) {
     const bool isOne = checked.movable.size() == 1;
-    std::string text = fmt::format("{} {}. ", isOne ? "It takes" : "They take", Format::bytes(totalBytes(checked.movable)));
+    std::string text =
+        fmt::format("{} {}. ", isOne ? "It takes" : "They take", Format::bytes(totalBytes(checked.movable)));
     text += isTest ? "Test mode is on, so nothing is moved."
                    : fmt::format("You can put {} back from History until you empty the Trash.", isOne ? "it" : "them");
     if (!checked.warnings.empty()) text += "\n\n" + listed(checked.warnings);
@@ -79,7 +80,8 @@ std::string message(const Checked& checked, const std::vector<std::string>& user
 void confirmMoveToTrash(AppModel* model, const std::vector<Finding>& findings, const std::string& source) {
     const Checked checked = check(model, findings);
     if (checked.movable.empty())
-        return present({.title = subject(findings) + " can't be moved to the Trash", .message = listed(checked.refusals)});
+        return present(
+            {.title = subject(findings) + " can't be moved to the Trash", .message = listed(checked.refusals)});
 
     const bool isTest = model->testMode();
     const auto move = [=] {
@@ -88,5 +90,6 @@ void confirmMoveToTrash(AppModel* model, const std::vector<Finding>& findings, c
     };
     present({.title = (isTest ? "Test moving " : "Move ") + subject(checked.movable) + " to the Trash?",
              .message = message(checked, namesOfUsers(model, checked.movable), isTest),
-             .buttons = {isTest ? DialogButton{"Run Test", move} : DialogButton{"Move to Trash", move, Role::destructive}}});
+             .buttons = {isTest ? DialogButton{"Run Test", move}
+                                : DialogButton{"Move to Trash", move, Role::destructive}}});
 }
