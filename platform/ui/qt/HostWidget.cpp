@@ -100,7 +100,10 @@ void HostWidget::paintEvent(QPaintEvent* event) {
 void HostWidget::mousePressEvent(QMouseEvent* event) {
     if (event->button() != Qt::LeftButton) return;
     clicks_ = event->type() == QEvent::MouseButtonDblClick ? 2 : 1;
-    host_.press(pointerEvent(*event, clicks_));
+    host_.settle();
+    // The second half of a double click must not answer a dialog that the first half opened, or land behind it.
+    const auto before = std::exchange(clickedScope_, host_.scope().weak_from_this());
+    if (clicks_ == 1 || before.lock() == clickedScope_.lock()) host_.press(pointerEvent(*event, clicks_));
 }
 
 void HostWidget::mouseMoveEvent(QMouseEvent* event) {

@@ -38,6 +38,7 @@ private:
 
     Action laidOut_;
     int clicks_ = 1;
+    std::weak_ptr<Node> clickedScope_;
     Host host_{*this};
 };
 

@@ -77,6 +77,18 @@ TEST_F(Input, DialogsQueueAndReturnNeverConfirmsADestructiveOne) {
     EXPECT_EQ(driver.focused(), "Clean");
 }
 
+TEST_F(Input, ADoubleClickDoesNotPressWhatItsFirstHalfOpened) {
+    State<bool> shown;
+    Driver driver([&] {
+        return Button("Ask", [=] { shown.set(true); }).sheet(shown, [&] {
+            return Button(Text("Delete").size(600, 500), note("deleted"));
+        });
+    });
+    driver.doubleClick("Ask");
+    EXPECT_TRUE(shown());
+    EXPECT_THAT(events, ElementsAre());
+}
+
 TEST_F(Input, ASheetFollowsItsValueAndItsOwner) {
     State<bool> owner(true);
     State<bool> shown(true);
