@@ -21,6 +21,9 @@ private:
     Node& label() const { return *children().front(); }
     bool isFilled() const { return style_ == ButtonStyle::bordered || style_ == ButtonStyle::prominent; }
 
+    /// Faded, white on the tint could not be read.
+    bool isTinted() const { return style_ == ButtonStyle::prominent && isEnabled(); }
+
     void mounted() override {
         Control::mounted();
         // A plain button may hold a whole row, whose own buttons are not plain for that.
@@ -57,7 +60,7 @@ private:
     }
 
     std::optional<Color> contentColor() const override {
-        if (style_ == ButtonStyle::prominent) return Colors::white;
+        if (style_ == ButtonStyle::prominent) return isTinted() ? Colors::white : Colors::primary;
         if (style_ == ButtonStyle::link) return tint().opacity(isPressed() ? 0.6 : 1);
         if (style_ == ButtonStyle::bordered) return inherited(&Traits::tint, Colors::primary);
         return std::nullopt;
@@ -65,10 +68,11 @@ private:
 
     void paintFace(QPainter& painter) override {
         const double shade = isPressed() ? 0.12 : isHovered() ? 0.05 : 0;
-        if (style_ == ButtonStyle::prominent) {
-            fillRect(painter, bounds(), tint(), controlRadius);
+        if (isTinted()) {
+            // The dark appearance's red is made for text, and too pale to carry a white title.
+            fillRect(painter, bounds(), tint() == Colors::red ? Color::rgb(Colors::red.light) : tint(), controlRadius);
             fillRect(painter, bounds(), Colors::black.opacity(shade * 1.5), controlRadius);
-        } else if (style_ == ButtonStyle::bordered) {
+        } else if (isFilled()) {
             fillRect(painter, bounds(), Colors::control, controlRadius);
             fillRect(painter, bounds(), Colors::primary.opacity(shade), controlRadius);
             strokeRect(painter, bounds(), controlOutline, controlRadius);

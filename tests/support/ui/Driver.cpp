@@ -96,6 +96,11 @@ std::string titleOf(const QAction& action) {
 
 } // namespace
 
+/// The font library keeps its configuration behind offsets, which the leak sanitizer takes for lost memory.
+extern "C" const char* __lsan_default_suppressions() {
+    return "leak:libfontconfig";
+}
+
 Application& testApplication() {
     // Never destroyed: Qt does not expect to end after `main`.
     static auto* application = new Application({.name = "Tests", .offscreen = true});
