@@ -2,8 +2,7 @@
 
 bool LimitNotices::shouldTell(const std::string& key, Kind kind, Seconds now) {
     const auto last = shown.find({key, kind});
-    if (last != shown.end() && now - last->second < quiet)
-        return false;
+    if (last != shown.end() && now - last->second < quiet) return false;
     return pending.emplace(key, kind).second;
 }
 

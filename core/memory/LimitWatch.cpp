@@ -42,8 +42,7 @@ std::vector<LimitWatch::Due> LimitWatch::check(const std::vector<MemoryLimit>& l
     for (const MemoryLimit& limit : limits) {
         keys.insert(limit.key);
         for (const Target& target : targets) {
-            if (target.limitKey != limit.key)
-                continue;
+            if (target.limitKey != limit.key) continue;
             const InstanceId id{limit.key, target.instance};
             seen.insert(id);
             if (target.footprint <= limit.bytes) {
@@ -51,8 +50,7 @@ std::vector<LimitWatch::Due> LimitWatch::check(const std::vector<MemoryLimit>& l
                 overSince.erase(id);
                 continue;
             }
-            if (elapsed(exceeding, id, now) >= settle)
-                overKeys.insert(limit.key);
+            if (elapsed(exceeding, id, now) >= settle) overKeys.insert(limit.key);
             if (elapsed(overSince, id, now) >= settle && mayActOn(limit, target, now)) {
                 acting.insert(limit.key);
                 overSince.erase(id);
@@ -109,11 +107,9 @@ std::vector<LimitWatch::Reminder> LimitWatch::stillOver(const std::vector<Memory
                                                         const std::vector<Target>& targets, Seconds now) {
     std::vector<Reminder> reminders;
     for (const MemoryLimit& limit : limits) {
-        if (limit.action == MemoryLimit::Action::warn || isActing(limit.key))
-            continue;
+        if (limit.action == MemoryLimit::Action::warn || isActing(limit.key)) continue;
         for (const Target& target : targets) {
-            if (target.limitKey != limit.key || target.footprint <= limit.bytes)
-                continue;
+            if (target.limitKey != limit.key || target.footprint <= limit.bytes) continue;
             const InstanceId id{limit.key, target.instance};
             const auto ask = asked.find(target.instance);
             if (ask != asked.end() && isReminderDue(id, ask->second.at, now)) {

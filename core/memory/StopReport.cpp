@@ -28,10 +28,8 @@ std::string stillRunningMessage(std::string_view verb, std::string_view name, bo
 }
 
 std::string successMessage(std::string_view verb, std::string_view name) {
-    if (verb == "restart")
-        return fmt::format("{} has restarted.", name);
-    if (verb == "turn off")
-        return fmt::format("{} is turned off and has stopped.", name);
+    if (verb == "restart") return fmt::format("{} has restarted.", name);
+    if (verb == "turn off") return fmt::format("{} is turned off and has stopped.", name);
     return fmt::format("{} has stopped.", name);
 }
 
@@ -52,15 +50,12 @@ std::string StopReport::text() const {
         return "Couldn't stop: " + failure->why + (someStopped ? " (the rest stopped)" : "");
     if (const Part* spared = first(parts, Kind::leftAlone))
         return (someStopped ? "Partly stopped; the rest wasn't: " : "Not stopped: ") + spared->why;
-    if (parts.empty())
-        return "Not stopped: there was nothing it could stop";
+    if (parts.empty()) return "Not stopped: there was nothing it could stop";
     if (first(parts, Kind::stillRunning)) {
-        if (gaveUp)
-            return "Asked to quit, but it was still running half an hour later; it's no longer watched";
+        if (gaveUp) return "Asked to quit, but it was still running half an hour later; it's no longer watched";
         return std::string("Asked to quit; still running") + (stillWatching ? " (watching for it to end)" : "");
     }
-    if (late)
-        return "Stopped (it took a while)";
+    if (late) return "Stopped (it took a while)";
     return someStopped ? "Stopped" : "It had already stopped";
 }
 
@@ -69,17 +64,13 @@ std::optional<std::string> StopReport::message(std::string_view verb, std::strin
         return fmt::format("Couldn't {} {}: {}.", verb, name, failure->why);
     if (const Part* spared = first(parts, Kind::leftAlone))
         return fmt::format("{} was left alone: {}.", name, spared->why);
-    if (parts.empty())
-        return fmt::format("Couldn't {} {}: there was nothing it could stop.", verb, name);
-    if (first(parts, Kind::stillRunning))
-        return stillRunningMessage(verb, name, gaveUp);
-    if (wasTold)
-        return successMessage(verb, name);
+    if (parts.empty()) return fmt::format("Couldn't {} {}: there was nothing it could stop.", verb, name);
+    if (first(parts, Kind::stillRunning)) return stillRunningMessage(verb, name, gaveUp);
+    if (wasTold) return successMessage(verb, name);
     return std::nullopt;
 }
 
 StopReport::Part stopPart(const LaunchOutcome& outcome) {
-    if (outcome.failure)
-        return Part::failed(*outcome.failure);
+    if (outcome.failure) return Part::failed(*outcome.failure);
     return outcome.note == LaunchOutcome::Note::wasNotRunning ? Part::alreadyStopped() : Part::stopped();
 }
