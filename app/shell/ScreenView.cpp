@@ -38,17 +38,15 @@ View ScanFirst(AppModel* model) {
 
 View contentOf(AppModel* model, Screen screen) {
     switch (screen) {
+    case Screen::overview: return OverviewView(model);
+    case Screen::explore: return ExploreView(model);
     case Screen::developer: return DeveloperView(model);
     case Screen::junk: return JunkView(model);
+    case Screen::largeFiles: return LargeFilesView(model);
     case Screen::apps: return AppsView(model);
     case Screen::cleanup: return CleanupView(model);
     case Screen::history: return HistoryView(model);
-    if (const auto kind = Screens::fileKind(screen)) return LargeFilesView(model, kind);
-    switch (screen) {
-    case Screen::overview: return OverviewView(model);
-    case Screen::explore: return ExploreView(model);
-    case Screen::largeFiles: return LargeFilesView(model);
-    default: return View();
+    default: return Screens::fileKind(screen) ? LargeFilesView(model, Screens::fileKind(screen)) : View();
     }
 }
 
