@@ -118,6 +118,7 @@ std::optional<DesktopEntry> DesktopEntry::parse(std::string_view text, const std
         .windowClass = value(values, "StartupWMClass"),
         .folder = value(values, "Path"),
         .isInMenus = !isSet("NoDisplay"),
+        .startsAtLogin = value(values, "X-GNOME-Autostart-enabled") != "false",
     };
     entry.command = expanded(commandWords(value(values, "Exec")), entry);
     return entry.command.empty() ? std::nullopt : std::optional(std::move(entry));

@@ -16,6 +16,8 @@ struct DesktopEntry {
     /// The command that starts the app without any document; never empty.
     std::vector<std::string> command;
     bool isInMenus = true;
+    /// Whether it takes effect when it lies in an autostart folder.
+    bool startsAtLogin = true;
 
     /// Nothing for a file that describes no app, a removed one, or one that runs in a terminal.
     static std::optional<DesktopEntry> read(const std::string& path);

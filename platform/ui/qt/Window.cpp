@@ -37,6 +37,8 @@ class Window::Frame final : public QWidget {
 public:
     Frame(Window& owner, WindowOptions windowOptions) : options(std::move(windowOptions)), owner_(owner) {
         if (options.popUpAt) setWindowFlags(Qt::Popup);
+        // The click that closes a panel must not go on to press the button that opens it.
+        setAttribute(Qt::WA_NoMouseReplay);
         setWindowTitle(toQt(options.title));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(QMargins() + (options.popUpAt ? 1 : 0));
