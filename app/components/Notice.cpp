@@ -9,8 +9,7 @@ View NoticeRow(LiveText symbol, Color color, LiveText text, View trailing) {
 }
 
 View NoticePanel(LiveText symbol, Color color, View content, View trailing, double tint) {
-    return Row{.spacing = 10,
-               .items = {Symbol(std::move(symbol)).color(color), content, Spacer(), trailing.fixedSize()}}
+    return Row{.spacing = 10, .items = {Symbol(std::move(symbol)).color(color), content, Spacer(), trailing}}
         .padding(12)
         .background(color.opacity(tint), 10);
 }
