@@ -48,7 +48,7 @@ View MainView(AppModel* model) {
                     .items = {
                         Sidebar(model),
                         Divider(),
-                        Column{.spacing = 0, .items = {Toolbar(model), ScreenView(model)}},
+                        Column{.spacing = 0, .items = {Toolbar(model), ScreenView(model)}}.fill(Align::top),
                     }};
     const auto preview = [=] {
         return IfLet([=] { return model->quickLookURL(); },

@@ -45,7 +45,7 @@ View PlaceRow(AppModel* model, Place place) {
                           .items =
                               {
                                   Text(Places::title(place)).elide(),
-                                  Text(Places::detail(place)).caption().secondary().elide().help(Places::detail(place)),
+                                  Text(Places::detail(place)).caption().secondary(),
                               }}
                        .fillWidth(),
                    Switch(access, [=](PlaceAccess now) { return Status(model, place, now).fixedSize(); }),

@@ -54,18 +54,14 @@ View General(AppModel* model) {
 }
 
 View Cleanup(AppModel* model) {
-    return Section(
-        "Cleanup",
-        {
-            PickerRow("Projects are inactive after", "Their build folders are then recommended.",
-                      setting(model, &AppModel::inactiveDays, &AppModel::setInactiveDays),
-                      {{30, "1 month"}, {90, "3 months"}, {180, "6 months"}, {365, "1 year"}}),
-            SwitchRow("Pre-select recommended items", "Ticks what is safe to remove after each scan.",
-                      setting(model, &AppModel::preselectRecommended, &AppModel::setPreselectRecommended)),
-            SwitchRow("Test mode", "Nothing is moved, deleted or stopped. History lists what would have happened.",
-                      setting(model, &AppModel::testMode, &AppModel::setTestMode))
-                .disabled(model->forcedTestMode),
-        });
+    return Section("Cleanup",
+                   {
+                       PickerRow("Projects are inactive after", "Their build folders are then recommended.",
+                                 setting(model, &AppModel::inactiveDays, &AppModel::setInactiveDays),
+                                 {{30, "1 month"}, {90, "3 months"}, {180, "6 months"}, {365, "1 year"}}),
+                       SwitchRow("Pre-select recommended items", "Ticks what is safe to remove after each scan.",
+                                 setting(model, &AppModel::preselectRecommended, &AppModel::setPreselectRecommended)),
+                   });
 }
 
 void exclude(AppModel* model, const std::string& chosen) {
@@ -104,7 +100,9 @@ View ExcludedFolders(AppModel* model) {
                          Spacer(),
                          Button("Add Folder…", add),
                      }};
-    return Section("Excluded folders", {list.height(112).background(Colors::primary.opacity(0.04), 8), footer});
+    return Section("Excluded folders", {list.frame({.minHeight = 80, .idealHeight = 80, .maxHeight = unlimited})
+                                            .background(Colors::primary.opacity(0.04), 8),
+                                        footer});
 }
 
 View FullDiskAccess(AppModel* model) {
@@ -115,15 +113,19 @@ View FullDiskAccess(AppModel* model) {
     return SettingRow("Full Disk Access", "Lets a scan read every place without asking.", status);
 }
 
+View TestMode(AppModel* model) {
+    const View row =
+        SwitchRow("Test mode", "Nothing is moved, deleted or stopped. History lists what would have happened.",
+                  setting(model, &AppModel::testMode, &AppModel::setTestMode));
+    return Card(row.disabled(model->forcedTestMode));
+}
+
 } // namespace
 
 View SettingsView(AppModel* model) {
-    const Row columns{
-        .spacing = 16,
-        .align = Align::top,
-        .items = {
-            Column{.spacing = 16, .items = {General(model), Cleanup(model), ExcludedFolders(model)}}.width(390),
-            Section("Places to include", {PlacesList(model), Divider(), FullDiskAccess(model)}),
-        }};
+    const Column first{.spacing = 16, .items = {General(model), Cleanup(model), ExcludedFolders(model)}};
+    const View places = Section("Places to include", {PlacesList(model), Divider(), FullDiskAccess(model)});
+    const Column second{.spacing = 16, .items = {places, TestMode(model)}};
+    const Row columns{.spacing = 16, .align = Align::top, .items = {first.width(380), second}};
     return Scroll(columns.padding(20)).background(Colors::window).onAppear([=] { model->refreshPlaces(); });
 }

@@ -1,6 +1,7 @@
 #include "app/snapshot/Shots.h"
 
 #include "app/model/SnapshotNotification.h"
+#include "app/shell/DockTileView.h"
 #include "app/snapshot/SnapshotRun.h"
 #include "core/text/Home.h"
 
@@ -97,6 +98,18 @@ Task<> settings(SnapshotRun& run) {
     }
 }
 
+Task<> dock(SnapshotRun& run) {
+    static const std::pair<const char*, DockTileView> samples[] = {
+        {"normal", {0.62, MemoryPressure::normal, "62%"}},
+        {"warning", {0.86, MemoryPressure::warning, "86%"}},
+        {"critical", {0.97, MemoryPressure::critical, "97%"}},
+        {"gigabytes", {0.85, MemoryPressure::warning, "41 GB"}},
+    };
+    for (const auto& [name, tile] : samples)
+        run.write(fmt::format("40-dock-{}.png", name), tile.image(256));
+    co_return;
+}
+
 Task<> uninstallSheet(SnapshotRun& run) {
     run.model.screen = Screen::apps;
     co_await run.wait(0.6);
@@ -152,6 +165,7 @@ std::vector<Shot> allShots() {
                                   {"memory-live", memoryLive},
                                   {"memory-history", memoryHistory},
                                   {"settings", settings},
+                                  {"dock", dock},
                                   {"uninstall-sheet", uninstallSheet},
                                   {"result-sheet", resultSheet},
                               });

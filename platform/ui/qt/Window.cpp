@@ -75,6 +75,7 @@ private:
         QSize size = toPixels(content.host().idealSize(options.size.width)).grownBy(layout()->contentsMargins());
         if (menuBar_) size.rheight() += menuBar_->sizeHint().height();
         if (options.size.height > 0) size.setHeight(toPixels(options.size).height());
+        if (QGuiApplication::platformName() == "offscreen") return size;
         return size.boundedTo(screen()->availableSize() * 0.92);
     }
 

@@ -1,0 +1,80 @@
+#include "app/shell/BrackwaterApp.h"
+
+#include "platform/system/QuitSignals.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+bool takesScreenshots(const LaunchArguments& arguments) {
+    return arguments.valueAfter("--snapshot").has_value();
+}
+
+std::unexpected<int> refuse(std::string_view why) {
+    fmt::print(stderr, "{}\n", why);
+    return std::unexpected(EXIT_FAILURE);
+}
+
+/// Background work may still be running, so nothing is destroyed under it, not even what is static.
+[[noreturn]] void leaveProcess(int status) {
+    std::fflush(nullptr);
+    std::_Exit(status);
+}
+
+} // namespace
+
+std::expected<InstanceLock, int> BrackwaterApp::claim(const LaunchArguments& arguments) {
+    if (!takesScreenshots(arguments) && !ui::Application::hasDisplay())
+        return refuse("Sorrelwick needs a display to show its window, and there is none.");
+
+    const std::string folder = AppModel::historyFolder(arguments);
+    if (auto lock = InstanceLock::acquire(folder)) return std::move(*lock);
+    if (takesScreenshots(arguments)) return refuse("Sorrelwick is already running. Quit it to take screenshots.");
+    InstanceLock::knock(folder);
+    return std::unexpected(EXIT_SUCCESS);
+}
+
+BrackwaterApp::BrackwaterApp(const LaunchArguments& arguments, InstanceLock lock)
+    : lock_(std::move(lock)), application_({.name = Desktop::applicationName,
+                                            .desktopFileName = Desktop::applicationID,
+                                            .offscreen = takesScreenshots(arguments)}),
+      desktop_(application_.scheduler()), model_({.monitor = {.scheduler = application_.scheduler(),
+                                                              .preferences = preferences_,
+                                                              .arguments = arguments,
+                                                              .notifications = &desktop_.notifications(),
+                                                              .loginItem = &desktop_.loginItem(),
+                                                              .dockTile = &dockTile_},
+                                                  .workspace = desktop_.workspace(),
+                                                  .host = delegate_}),
+      statusItem_(&model_, desktop_.tray(), [this] { delegate_.terminate(); }) {
+    joinProcess();
+    joinDesktop();
+    delegate_.applicationDidFinishLaunching(&model_, arguments);
+}
+
+void BrackwaterApp::joinProcess() {
+    delegate_.outside.exit = leaveProcess;
+    application_.watch(QuitSignals::listen(), [this] {
+        if (QuitSignals::take()) delegate_.terminate();
+    });
+    application_.watch(lock_.knockDescriptor(), [this] {
+        if (lock_.takeKnocks()) delegate_.openMainWindow();
+    });
+}
+
+void BrackwaterApp::joinDesktop() {
+    delegate_.outside.updateStatusItem = [this](bool enabled) { statusItem_.update(enabled); };
+    delegate_.outside.canShowStatusItem = [this] { return desktop_.tray().isAvailable(); };
+    desktop_.watchColorScheme([this](std::optional<bool> dark) { application_.setSystemPrefersDark(dark); });
+    desktop_.watchSleep([this] { model_.memory.systemWillSleep(); });
+}
+
+void BrackwaterApp::run() {
+    // The loop only ends when the toolkit is told to quit, as at the end of a session. That too must wait for a
+    // cleanup.
+    for (;;) {
+        application_.run();
+        delegate_.terminate();
+    }
+}
