@@ -12,7 +12,6 @@ namespace {
 using Entry = BackgroundEntry;
 using Kind = BackgroundEntry::Kind;
 
-constexpr std::string_view homebrewPrefix = "homebrew.mxcl.";
 constexpr Seconds idleAge = 3 * Dates::day;
 constexpr double idleShareOfCore = 0.0005;
 constexpr std::uint64_t heavyBytes = std::uint64_t{1} << 30;

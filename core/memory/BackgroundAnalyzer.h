@@ -14,6 +14,9 @@
 /// Tells the apps in use from the programs in the background, and judges the latter. It reads nothing itself.
 namespace BackgroundAnalyzer {
 
+/// What stands before the formula in the label of a Homebrew service.
+inline constexpr std::string_view homebrewPrefix = "homebrew.mxcl.";
+
 struct Analysis {
     /// The programs with a window, in the order given.
     std::vector<MemoryConsumer> apps;

@@ -1,0 +1,91 @@
+#include "app/components/Components.h"
+#include "app/model/AppModel.h"
+#include "app/screens/memory/MemoryCards.h"
+#include "app/screens/memory/MemoryLists.h"
+#include "app/screens/memory/VizColor.h"
+#include "core/memory/BackgroundAnalyzer.h"
+#include "core/text/Format.h"
+
+using namespace ui;
+
+namespace {
+
+using App = Item<MemoryConsumer>;
+
+constexpr std::size_t rowsAtFirst = 10;
+
+LimitIdentity identityOf(const MemoryConsumer& app, const MemoryMonitor& monitor) {
+    return MemoryLimit::identity(app, BackgroundAnalyzer::jobs(app, monitor.jobsByPID()));
+}
+
+std::vector<MenuItem> menu(AppModel* model, const MemoryConsumer& app, const Confirm& confirm,
+                           const EditLimit& editLimit) {
+    const bool isRunning = model->memory.runningApp(app).has_value();
+    return {
+        {"Restart…", [=] { confirm(MemoryAction::RestartApp{app}); }, isRunning},
+        {"Quit…", [=] { confirm(MemoryAction::QuitApp{app}); }, isRunning},
+        menuDivider,
+        {"Limit Memory…", [=] { editLimit(LimitTarget::of(app, identityOf(app, model->memory))); }},
+        {"Show in Finder", [=] { model->revealAll({*app.appPath}); }, app.isApp()},
+    };
+}
+
+View GrowthLabel(App app) {
+    const Memo growth([=] { return growthText(app()); });
+    return If([=] { return !growth->empty(); },
+              [=] {
+                  return Label(growth, "arrow.up.right")
+                      .caption()
+                      .secondary()
+                      .fixedSize()
+                      .help("Growth since this window started watching");
+              });
+}
+
+View LimitBadge(AppModel* model, App app) {
+    return IfLet([=] { return model->memory.limitApplyingTo(identityOf(app(), model->memory)); },
+                 [=](const MemoryLimit& limit) {
+                     const auto color = [=] {
+                         return app->footprint > limit.bytes ? VizColor::serious : Colors::secondary;
+                     };
+                     return NoteBadge("Limit " + Format::memory(limit.bytes), color).fixedSize();
+                 });
+}
+
+View RunningAppRow(AppModel* model, App app, Live<double> largest, const Confirm& confirm, const EditLimit& editLimit) {
+    const Column texts{
+        .spacing = 1,
+        .items = {
+            Text([=] { return app->name; }).medium().elide(),
+            Text([=] { return appDetail(app(), model->memory.snapshot()->date); }).caption().secondary().elide(),
+        }};
+    const auto icon = [](const std::string& path) { return FileIcon(path, false, 24); };
+    const Row row{.spacing = 12,
+                  .items = {
+                      IfLet([=] { return app->appPath; }, icon),
+                      texts.fillWidth(),
+                      GrowthLabel(app),
+                      LimitBadge(model, app),
+                      MemoryCard::Footprint([=] { return app->footprint; }, std::move(largest), 110, 76),
+                      ActionsMenu([=] { return menu(model, app(), confirm, editLimit); }),
+                  }};
+    return row.padding(MemoryCard::inset, 7).hoverHighlight();
+}
+
+} // namespace
+
+View AppsCard(AppModel* model, Confirm confirm, EditLimit editLimit) {
+    const State<bool> showAllApps;
+    const Memo apps([=] { return shownApps(model->memory.apps()); });
+    const auto count = [=] { return apps->size(); };
+    const auto largest = [=] { return apps->empty() ? 1.0 : static_cast<double>(apps->front().footprint); };
+    const auto visible = [=] { return MemoryCard::first(apps(), showAllApps() ? count() : rowsAtFirst); };
+    const auto row = [=](App app) { return RunningAppRow(model, app, largest, confirm, editLimit); };
+    return MemoryCard::Stack({
+        MemoryCard::Header("Apps you're using",
+                           "Open apps with windows, each with its helper processes and the web pages it shows."),
+        Divider(),
+        LazyColumn({visible, &MemoryConsumer::id, row}, 0, 45),
+        If([=] { return count() > rowsAtFirst; }, [=] { return MemoryCard::ShowAllButton(showAllApps, count); }),
+    });
+}
