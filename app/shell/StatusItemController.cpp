@@ -60,7 +60,7 @@ void StatusItemController::toggle() {
                    model_, [this] { openMemory(); }, quit_)
             .onKey("Escape", [this] { closePopover(); });
     };
-    Window::open({.id = popoverID, .title = "Sorrelwick memory", .popUpAt = Point(x, y)}, content).bringForward();
+    Window::open({.id = popoverID, .title = "Sorrelwick memory", .popUpAt = Point(x, y)}, content);
 }
 
 void StatusItemController::closePopover() {

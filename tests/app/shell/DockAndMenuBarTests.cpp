@@ -4,6 +4,8 @@
 #include "tests/support/FakeMachine.h"
 #include "tests/support/ui/TestApp.h"
 
+#include <QCoreApplication>
+
 #include <gmock/gmock.h>
 
 namespace {
@@ -107,6 +109,8 @@ struct MenuBarTest : testing::Test {
     static ui::Window* popover() { return ui::Window::find(StatusItemController::popoverID); }
 
     Driver openPopover() {
+        // Off screen, a window that has just closed would take the next popover with it.
+        QCoreApplication::processEvents();
         tray.click();
         return Driver(*popover());
     }
