@@ -4,6 +4,7 @@
 #include "core/text/Home.h"
 #include "platform/base/Path.h"
 #include "platform/system/Trash.h"
+#include "platform/system/TrashFolder.h"
 #include "platform/system/Volumes.h"
 
 #include <algorithm>
@@ -39,6 +40,16 @@ std::optional<CleanupRecord> refusedEmptying(const CleanupItem& item) {
                          .message = "Nothing was deleted: this isn't your Trash. Only your own Trash is ever emptied."};
 }
 
+/// Moving such an item would only rename it, and so part it from its record and from the note on where it came from.
+bool liesInItsOwnTrash(const std::string& path, const std::string& home) {
+    const auto trash = TrashFolder::holding(path, home);
+    if (!trash || *trash == TrashFolder::ofHome(home)) return trash.has_value();
+
+    // The copy of a disk may hold a folder that only looks like a Trash.
+    const auto mount = Trash::mountOf(*trash, Files::currentUser());
+    return mount && mount == Volumes::mountPoint(*trash);
+}
+
 /// An item that exists and that the safety rules let go.
 struct Cleared {
     std::string canonical;
@@ -57,6 +68,7 @@ std::expected<Cleared, std::string> clear(const std::string& path, const std::st
     }
     const auto status = Files::status(*canonical);
     if (!status) return std::unexpected(explain(status.error()));
+    if (liesInItsOwnTrash(*canonical, home)) return std::unexpected("It's already in the Trash.");
     return Cleared{std::move(*canonical), *status};
 }
 

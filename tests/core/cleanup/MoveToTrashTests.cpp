@@ -160,6 +160,17 @@ std::string ownTrash(const std::string& disk) {
     return TrashFolder::candidatesOnMount(disk).at(1);
 }
 
+TEST(MoveToTrash, WhatIsInTheTrashAlreadyKeepsItsNameAndItsWayBack) {
+    write("dir/a");
+    const CleanupRecord record = trashOne(path("dir"));
+    for (const std::string& trashed : {*record.trashedPath, *record.trashedPath + "/a"}) {
+        EXPECT_EQ(trashOne(trashed).message, "It's already in the Trash.");
+        EXPECT_EQ(Cleaner::preflight(trashed, anyContents), "It's already in the Trash.");
+    }
+    EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+    EXPECT_EQ(trashOne(write(ownTrash(path("copy of a disk")) + "/a")).outcome, Outcome::trashed);
+}
+
 TEST(MoveToTrash, AnotherMountUsesItsOwnTrash) {
     withPrivateMounts([] {
         const std::string disk = makeFolder(scratch("disk"));
@@ -170,6 +181,7 @@ TEST(MoveToTrash, AnotherMountUsesItsOwnTrash) {
         for (const std::string& top : {disk, bound}) {
             const CleanupRecord record = trashOne(write(top + "/dir/a"));
             EXPECT_EQ(record.trashedPath, ownTrash(top) + "/a");
+            EXPECT_EQ(trashOne(*record.trashedPath).message, "It's already in the Trash.");
             EXPECT_THAT(read(ownTrash(top) + "/../info/a.trashinfo"), Optional(HasSubstr("\nPath=dir/a\n")));
             EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
             EXPECT_EQ(deleteOne(trashOne(top + "/dir")).outcome, Outcome::deleted);
