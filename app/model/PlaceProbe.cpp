@@ -36,10 +36,14 @@ bool isYesOrNo(PlaceAccess access) {
     return access == PlaceAccess::allowed || access == PlaceAccess::denied;
 }
 
+bool neverPrompts(Place place) {
+    return Places::protection(place) == Places::Protection::fullDiskAccessOnly;
+}
+
 PlaceAccess accessWithoutAsking(Place place, bool fullDiskAccess, const Answers& answers) {
     if (!Places::isPresent(place)) return PlaceAccess::notPresent;
     if (fullDiskAccess) return PlaceAccess::allowed;
-    if (place == Place::privateData) return PlaceAccess::needsFullDiskAccess;
+    if (neverPrompts(place)) return PlaceAccess::needsFullDiskAccess;
     return answers.contains(place) ? answers.at(place) : PlaceAccess::notAsked;
 }
 
@@ -80,7 +84,7 @@ std::vector<Place> AppModel::placesToCheck(const ScanTarget& scanned) const {
     if (services_.fullDiskAccessCheck()) return {};
     const std::vector<Place> placesInside = Places::inside(scanned.path, Home::path());
     return filtered(Places::allCases, [&](Place place) {
-        if (place == Place::privateData || placeAccess->at(place) == PlaceAccess::notPresent) return false;
+        if (neverPrompts(place) || placeAccess->at(place) == PlaceAccess::notPresent) return false;
         return targetIsInside(place, scanned) || (enabledPlaces().contains(place) && contains(placesInside, place));
     });
 }

@@ -23,10 +23,13 @@ int daysIn(const Value& stored) {
 }
 
 std::set<Place> placesIn(const Value& stored) {
-    const auto names = stored.strings();
     std::set<Place> places;
-    for (const Place place : Places::allCases)
-        if (names ? contains(*names, Places::rawValue(place)) : Places::onByDefault(place)) places.insert(place);
+    if (const auto names = stored.strings()) {
+        for (const std::string& name : *names)
+            if (const auto place = Places::placeNamed(name)) places.insert(*place);
+    } else {
+        std::ranges::copy_if(Places::allCases, std::inserter(places, places.end()), Places::onByDefault);
+    }
     return places;
 }
 
