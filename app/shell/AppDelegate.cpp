@@ -62,9 +62,18 @@ Window& AppDelegate::openMainWindow() {
 Window& AppDelegate::openSettings() {
     if (Window* open = bringForward(settingsWindowID)) return *open;
     model_->memory.setWindowOpen(true);
-    return Window::open(
-        {.id = settingsWindowID, .title = "Settings", .size = {880, 0}, .onClosed = [this] { windowDidClose(); }},
-        [this] { return SettingsView(model_); });
+    const WindowOptions options{
+        .id = settingsWindowID, .title = "Settings", .size = {880, 0}, .onClosed = [this] { windowDidClose(); }};
+    // It has no menu bar to take these keys.
+    return Window::open(options, [this] {
+        return SettingsView(model_)
+            .autofocus()
+            .onKey("Escape",
+                   [] {
+                       if (Window* window = Window::find(settingsWindowID)) window->close();
+                   })
+            .onKey("Ctrl+Q", [this] { terminate(); });
+    });
 }
 
 void AppDelegate::windowDidClose() {

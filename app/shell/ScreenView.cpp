@@ -10,6 +10,7 @@
 #include "app/screens/disk/ExploreView.h"
 #include "app/screens/disk/LargeFilesView.h"
 #include "app/screens/disk/OverviewView.h"
+#include "app/screens/memory/MemoryView.h"
 #include "app/shell/Commands.h"
 
 using namespace ui;
@@ -44,9 +45,10 @@ View contentOf(AppModel* model, Screen screen) {
     case Screen::junk: return JunkView(model);
     case Screen::largeFiles: return LargeFilesView(model);
     case Screen::apps: return AppsView(model);
+    case Screen::memory: return MemoryView(model);
     case Screen::cleanup: return CleanupView(model);
     case Screen::history: return HistoryView(model);
-    default: return Screens::fileKind(screen) ? LargeFilesView(model, Screens::fileKind(screen)) : View();
+    default: return LargeFilesView(model, Screens::fileKind(screen));
     }
 }
 

@@ -114,9 +114,8 @@ View FullDiskAccess(AppModel* model) {
 }
 
 View TestMode(AppModel* model) {
-    const View row =
-        SwitchRow("Test mode", "Nothing is moved, deleted or stopped. History lists what would have happened.",
-                  setting(model, &AppModel::testMode, &AppModel::setTestMode));
+    const View row = SwitchRow("Test mode", "Nothing is moved, deleted or stopped. History lists what would be.",
+                               setting(model, &AppModel::testMode, &AppModel::setTestMode));
     return Card(row.disabled(model->forcedTestMode));
 }
 

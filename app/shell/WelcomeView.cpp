@@ -69,21 +69,23 @@ View TargetsCard(AppModel* model) {
         return OfferRow(
             offer, [=] { return offer->id() == chosen->id(); }, [=] { wanted.set(offer->id()); });
     };
-    const Column content{
-        .items = {
-            Text("What to scan").headline(),
-            Scroll(Column{.spacing = 6, .items = {ForEach({offers, &Offer::id, row})}}).fillAvailableSpace(),
-            Row{.items =
-                    {
-                        Button("Choose Folder…", [=] { Commands::scanFolder(model); }),
-                        Spacer(),
-                        Button(Text("Scan").minWidth(72), [=] { model->prepareAndScan(chosen->target); })
-                            .prominent()
-                            .defaultAction(),
-                    }}
-                .large(),
-        }};
-    return Card(content, 16, /*fillHeight=*/true);
+    const Row buttons{.items = {
+                          Button("Choose Folder…", [=] { Commands::scanFolder(model); }),
+                          Spacer(),
+                          Button(Text("Scan").minWidth(72), [=] { model->prepareAndScan(chosen->target); })
+                              .prominent()
+                              .defaultAction(),
+                      }};
+    // Part of the card's inset lies inside the scrolling view, which would cut a row's focus ring off.
+    constexpr double inset = 4;
+    const Column rows{.spacing = 6, .items = {ForEach({offers, &Offer::id, row})}};
+    const Column content{.spacing = 0,
+                         .items = {
+                             Text("What to scan").headline().padding(inset),
+                             Scroll(rows.padding(inset)).fillAvailableSpace(),
+                             buttons.large().padding(inset),
+                         }};
+    return Card(content, 16 - inset, /*fillHeight=*/true);
 }
 
 View PlacesCard(AppModel* model) {

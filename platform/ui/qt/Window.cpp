@@ -59,6 +59,8 @@ public:
         setMinimumSize(toPixels(options.minimumSize));
         QWidget::resize(wantedSize());
         followContent();
+        if (const QWidget* active = QApplication::activeWindow(); active && !options.popUpAt)
+            move(active->geometry().center() - rect().center());
         show();
         content.setFocus();
         content.host().makeCurrent();

@@ -199,6 +199,8 @@ TEST_F(ShellTest, SettingsAreKept) {
         window.chooseFolder(TemporaryHome::makeFolder(folder));
     }
     window.click({"Remove", "~/Music"});
+    window.press("Ctrl+Q");
+    EXPECT_EQ(app.exitStatus, 0);
 
     launch();
     EXPECT_EQ(model().inactiveDays(), 365);
