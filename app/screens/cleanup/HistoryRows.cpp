@@ -11,6 +11,7 @@ namespace {
 using Outcome = CleanupRecord::Outcome;
 
 constexpr std::size_t logEntriesAtFirst = 8;
+constexpr double actionsWidth = 102;
 
 View OutcomeBadge(Outcome outcome) {
     switch (outcome) {
@@ -35,7 +36,7 @@ View RecordActions(AppModel* model, Item<CleanupRecord> record, Uuid sessionID) 
                           }),
                           IfLet([=] { return record->trashedPath; }, showInTrash),
                       }};
-    return actions.fixedSize();
+    return actions.fixedSize().minWidth(actionsWidth, Align::trailing);
 }
 
 View TestLogRow(const AppModel::TestLogEntry& entry) {
@@ -71,7 +72,13 @@ View TestLogHeader(AppModel* model) {
 
 } // namespace
 
-View RecordRow(AppModel* model, Item<CleanupRecord> record, Uuid sessionID) {
+View RecordRow(AppModel* model, Item<CleanupRecord> record, Item<SessionSummary> session) {
+    // A row without buttons leaves their room free, so that the sizes of a card line up.
+    const auto actions = [=] {
+        return If([=] { return record->outcome == Outcome::trashed; },
+                  [=] { return RecordActions(model, record, session->id); },
+                  [] { return Spacer().width(actionsWidth); });
+    };
     const auto message = [=](const std::string& text) {
         return Text(text).caption().color(
             [=] { return record->outcome == Outcome::failed ? Colors::orange : Colors::secondary; });
@@ -94,8 +101,7 @@ View RecordRow(AppModel* model, Item<CleanupRecord> record, Uuid sessionID) {
                 .secondary()
                 .fixedSize()
                 .minWidth(70, Align::trailing),
-            If([=] { return record->outcome == Outcome::trashed; },
-               [=] { return RecordActions(model, record, sessionID); }),
+            If([=] { return session->inTrash.count > 0; }, actions),
         }};
     return row.padding(14, 7);
 }

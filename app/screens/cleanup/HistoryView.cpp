@@ -49,12 +49,12 @@ View SessionHeader(AppModel* model, Item<SessionSummary> session, Live<bool> isE
     return header.padding(14).onTap(toggle);
 }
 
-View SessionRecords(AppModel* model, Uuid id) {
-    const auto records = [=] {
+View SessionRecords(AppModel* model, Item<SessionSummary> summary) {
+    const auto records = [model, id = summary->id] {
         const auto* session = firstWhere(model->history(), [&](const CleanupSession& each) { return each.id == id; });
         return session ? session->records : std::vector<CleanupRecord>();
     };
-    const auto row = [=](Item<CleanupRecord> record) { return RecordRow(model, record, id); };
+    const auto row = [=](Item<CleanupRecord> record) { return RecordRow(model, record, summary); };
     return Column{.spacing = 0, .items = {Divider(), LazyColumn({records, &CleanupRecord::id, row}, 0, 46)}};
 }
 
@@ -69,7 +69,7 @@ View SessionCard(AppModel* model, Item<SessionSummary> session, ExpandedSessions
     const Column content{.spacing = 0,
                          .items = {
                              SessionHeader(model, session, isExpanded, toggle),
-                             Reveal(isExpanded, [=] { return SessionRecords(model, id); }),
+                             Reveal(isExpanded, [=] { return SessionRecords(model, session); }),
                          }};
     return Card(content, 0);
 }

@@ -134,7 +134,9 @@ void LazyColumnNode::fill(Rect visible) {
     }
     adopt(std::move(rows));
     if (offsets().back() != total) invalidate();
-    if (auto* scroll = enclosing<ScrollNode>()) scroll->compensate(offsets()[anchor] - anchorOffset);
+    // While the top of the column is in view, new rows push the others down instead.
+    if (auto* scroll = enclosing<ScrollNode>(); scroll && visible.y > 0)
+        scroll->compensate(offsets()[anchor] - anchorOffset);
 }
 
 LazyColumnNode::LiveRow LazyColumnNode::take(std::size_t index) {

@@ -141,7 +141,11 @@ MODIFIER onKey(const std::string& key, Action action) const {
 MODIFIER focusable() const { return Wrappers::input(view(), {.focusable = true}); }
 MODIFIER onFocus(std::function<void(bool)> action) const { return Wrappers::focusReader(view(), std::move(action)); }
 MODIFIER autofocus() const { return with(view(), &Traits::autofocus, true); }
-MODIFIER shortcut(const std::string& key) const { return with(view(), &Traits::shortcut, key); }
+MODIFIER shortcut(const std::string& key) const {
+    const View inner = view();
+    // A node has one shortcut, so a second one goes on a wrapper.
+    return with(inner.node()->traits.shortcut.empty() ? inner : Overlay{.items = {inner}}, &Traits::shortcut, key);
+}
 MODIFIER defaultAction() const { return shortcut("Return"); }
 MODIFIER cancelAction() const { return shortcut("Escape"); }
 

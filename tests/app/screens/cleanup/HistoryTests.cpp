@@ -1,0 +1,155 @@
+#include "app/screens/cleanup/CleanupResultSheet.h"
+#include "app/screens/cleanup/HistoryView.h"
+#include "app/screens/cleanup/SessionSummary.h"
+#include "tests/app/model/ModelTest.h"
+#include "tests/support/ui/Driver.h"
+
+#include <filesystem>
+
+using namespace testing;
+using enum CleanupRecord::Outcome;
+
+namespace {
+
+CleanupRecord record(CleanupRecord::Outcome outcome, std::int64_t bytes = 0, std::optional<std::string> message = {}) {
+    return {.bytes = bytes, .outcome = outcome, .message = std::move(message)};
+}
+
+TEST(SessionSummary, TellsEveryOutcome) {
+    const struct {
+        CleanupSession session;
+        std::string summary;
+        std::string title;
+        std::string problems;
+    } cases[] = {
+        {{}, "0 items", "Nothing was removed", ""},
+        {{.wasCutShort = true}, "Nothing was recorded before it stopped", "Nothing was removed", ""},
+        {{.records = {record(failed, 5)}}, "1 failed", "Nothing was removed", "1 couldn't be removed"},
+        {{.records = {record(trashed), record(trashed)}}, "0 KB in the Trash", "2 items moved to the Trash", ""},
+        {{.records = {record(deleted)}}, "0 KB deleted", "1 item deleted", ""},
+        {{.records = {record(deleted, 3000)}}, "3 KB deleted", "3 KB deleted", ""},
+        {{.records = {record(partlyDeleted, 9), record(failed)}},
+         "2 failed",
+         "1 item partly deleted",
+         "2 couldn't be removed, or only in part"},
+        {{.records = {record(trashed, 2000, "Refused."), record(deleted, 3000), record(restored, 7)}},
+         "2 KB in the Trash · 3 KB deleted · 1 put back",
+         "2 KB moved to the Trash",
+         "1 couldn't be removed"},
+        {{.records = std::vector(1500, record(restored))}, "1500 put back", "Nothing was removed", ""},
+        {{.records = {record(simulated, 4000), record(failed, 1000)}, .isTest = true},
+         "4 KB would be moved to the Trash · 1 would fail",
+         "Test run: 4 KB would be moved to the Trash",
+         "1 would fail"},
+    };
+    for (const auto& [session, summary, title, problems] : cases) {
+        const SessionResult result = SessionResult::of(session);
+        EXPECT_EQ(SessionSummary::of(session).text, summary);
+        EXPECT_EQ(result.title, title);
+        EXPECT_EQ(result.problems.empty() ? "" : result.problemsHeading, problems) << summary;
+    }
+}
+
+struct HistoryScreen : ModelTest {
+    HistoryScreen() {
+        testApplication();
+        model.launch();
+        TemporaryHome::write("w/a");
+        TemporaryHome::write("w/b");
+    }
+
+    Driver& show(ui::View (*view)(AppModel*)) {
+        driver.emplace([&] { return view(&*model); }, ui::Size{1000, 900});
+        driver->alsoSettle = [&] { scheduler.settle(); };
+        return *driver;
+    }
+
+    void holdBackground() {
+        scheduler.holdBackground();
+        driver->alsoSettle = [&] { scheduler.runPosted(); };
+    }
+    void releaseBackground() {
+        scheduler.releaseBackground();
+        driver->alsoSettle = [&] { scheduler.settle(); };
+    }
+
+    std::optional<Driver> driver;
+};
+
+TEST_F(HistoryScreen, PutsOneItemBackAndKeepsItsCardOpen) {
+    const CleanupSession session = clean({"w/a", "w/b"});
+    Driver& screen = show(HistoryView);
+    EXPECT_FALSE(screen.shows("w/a"));
+    screen.click("* in the Trash");
+    screen.click({"Show in the Trash", "w/a"});
+    EXPECT_THAT(model.workspace.revealed, ElementsAre(*session.records[0].trashedPath));
+
+    holdBackground();
+    screen.click({"Put Back", "w/b"});
+    for (const char* button : {"Put Back", "Put All Back", "Empty from Trash…", "Clear History"})
+        EXPECT_FALSE(screen.isEnabled(button)) << button;
+    releaseBackground();
+    EXPECT_TRUE(screen.shows("Put back"));
+    EXPECT_THAT(outcomes(), ElementsAre(trashed, restored));
+
+    screen.click("Put All Back");
+    EXPECT_TRUE(screen.shows("2 put back"));
+    EXPECT_EQ(screen.count("Put back"), 2);
+    EXPECT_FALSE(screen.shows("Put All Back"));
+    EXPECT_TRUE(TemporaryHome::exists("w/a") && TemporaryHome::exists("w/b"));
+}
+
+TEST_F(HistoryScreen, ClearsOnlyAfterAConfirmation) {
+    clean({"w/a"});
+    model->historyNotice = "A cleanup was cut short.";
+    Driver& screen = show(HistoryView);
+    screen.click("OK");
+    EXPECT_FALSE(screen.shows("A cleanup was cut short."));
+
+    screen.click("Clear History");
+    screen.click("Cancel");
+    EXPECT_EQ(model->history->size(), 1u);
+    screen.click("Clear History");
+    screen.click("Clear History");
+    EXPECT_TRUE(screen.shows("No cleanups yet"));
+    EXPECT_FALSE(screen.isEnabled("Clear History"));
+}
+
+TEST_F(HistoryScreen, ShowsTheNewestEightOfTheTestLog) {
+    for (int number = 1; number <= 8; ++number)
+        model->logTest("Step " + std::to_string(number), "detail", std::nullopt);
+    Driver& screen = show(HistoryView);
+    EXPECT_FALSE(screen.shows("Show all*") || screen.shows("No cleanups yet"));
+
+    model->logTest("Step 9", "detail", "It is gone.");
+    EXPECT_TRUE(screen.shows("Would fail: It is gone."));
+    EXPECT_FALSE(screen.shows("Step 1"));
+    screen.click("Show all 9");
+    EXPECT_TRUE(screen.shows("Step 1") && screen.shows("Show fewer"));
+
+    screen.click("Clear");
+    EXPECT_TRUE(screen.shows("No cleanups yet"));
+}
+
+TEST_F(HistoryScreen, ResultSheetListsADeletionThatWasRefused) {
+    const CleanupSession session = clean({"w/a", "w/b"});
+    // Another file takes the place of one that was moved.
+    std::filesystem::rename(TemporaryHome::write("w/other", "not ours"), *session.records[1].trashedPath);
+    Driver& sheet = show(CleanupResultSheet);
+    sheet.click("Empty These from Trash…");
+    EXPECT_TRUE(sheet.shows("Delete 2 items for good?"));
+
+    holdBackground();
+    sheet.click("* Permanently");
+    EXPECT_TRUE(sheet.shows("Deleting from the Trash… 0 of 2"));
+    EXPECT_FALSE(sheet.isEnabled("Done"));
+    releaseBackground();
+
+    EXPECT_TRUE(sheet.shows("1 couldn't be removed"));
+    ASSERT_THAT(outcomes(), ElementsAre(deleted, trashed));
+    EXPECT_TRUE(sheet.shows(model->history->at(0).records[1].message.value()));
+    sheet.press("Return");
+    EXPECT_FALSE(model->finishedSession());
+}
+
+} // namespace
