@@ -14,7 +14,7 @@ namespace {
 constexpr const char* filter = "Filter, e.g. node_modules or Chrome";
 
 CleanupItem itemOf(const std::string& title, std::int64_t bytes = 0, const std::string& source = "Explore") {
-    return {.id = title, .title = title, .paths = {"/work/" + title}, .bytes = bytes, .source = source};
+    return {.id = title, .title = title, .paths = {"/drafts/" + title}, .bytes = bytes, .source = source};
 }
 
 TEST(OpenApps, NamesGivenAppsFirstAndThenEachBlockingProgramOnce) {
@@ -41,7 +41,7 @@ TEST(ReviewLists, GroupsBySourceWithTheLargestFirst) {
     EXPECT_EQ(groups[0].source, "Two");
     EXPECT_EQ(groups[0].bytes, 14);
     EXPECT_THAT(mapped(*groups[0].entries, &CleanupItem::id), ElementsAre("d", "b", "c"));
-    EXPECT_EQ(Review::entryCount(Review::groups(items, {"work", "a"})), 1);
+    EXPECT_EQ(Review::entryCount(Review::groups(items, {"drafts", "a"})), 1);
 }
 
 TEST(ReviewLists, FindsASuggestionByItsProseButNotByAPathForASubtitle) {
