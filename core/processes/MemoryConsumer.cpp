@@ -56,7 +56,8 @@ private:
             if (contains(nestedApps, app->path)) return app->path;
             if (auto outer = ProcessMemory::outermostApp(app->path + '/')) return outer;
         }
-        return process.appPath();
+        // A system that gives roles has no bundles: there a folder named "x.app" is a folder like any other.
+        return process.role ? std::nullopt : process.appPath();
     }
 
     /// A tool that an app ships is not that app when a terminal or another program runs it.

@@ -1,6 +1,7 @@
 #include "platform/system/Processes.h"
 
 #include "platform/base/Path.h"
+#include "platform/base/Strings.h"
 #include "platform/system/Files.h"
 #include "platform/system/linux/Pidfd.h"
 #include "platform/system/linux/Procfs.h"
@@ -54,6 +55,11 @@ bool runsAsService(Pid pid) {
     return hasServiceManager && Procfs::isServiceGroup(Procfs::read(pid, "cgroup"));
 }
 
+/// An app that comes as one image file leaves a detached, idle process behind, which serves it its own files.
+bool servesAppImage(std::string_view executable) {
+    return Strings::equalIgnoringAsciiCase(Path::extension(executable), "AppImage");
+}
+
 std::optional<ProcessRecord> describe(Pid pid, SessionSurvey& survey) {
     const Procfs::Stat* stat = survey.stat(pid);
     if (!stat || !stat->isAlive) return std::nullopt;
@@ -65,7 +71,7 @@ std::optional<ProcessRecord> describe(Pid pid, SessionSurvey& survey) {
         .hasTerminal = survey.hasTerminal(pid),
         .facts = {.isSessionPart = survey.isSessionPart(pid),
                   .isApp = survey.isApp(pid),
-                  .isService = runsAsService(pid),
+                  .isService = runsAsService(pid) || servesAppImage(survey.identity(pid).executable),
                   .mayUseDisplay = survey.displays().mayBeUsedBy(pid)},
     };
     if (!process.identity.executable.empty()) {

@@ -91,6 +91,15 @@ TEST(MemoryConsumer, NoProcessIsCountedTwiceInAVeryLongChain) {
     EXPECT_THAT(counted, SizeIs(chain.size()));
 }
 
+TEST(MemoryConsumer, WithRolesAFolderNamedLikeABundleIsNoApp) {
+    using enum ProcessRole;
+    const Groups groups = grouped({as(own, process(10, 1, "/home/u/.local/editor.app/bin/editor")),
+                                   as(own, process(11, 10, "/home/u/.local/editor.app/bin/helper")),
+                                   as(own, process(12, 1, "/home/u/code/example.app/server"))},
+                                  {{10, {"/home/u/.local/share/applications/editor.desktop", "Editor"}}});
+    EXPECT_EQ(groups, (Groups{{"Editor", {10, 11}}, {"server", {12}}}));
+}
+
 TEST(MemoryConsumer, LargestFirstWithBaselinesAndMainProcess) {
     std::vector processes{process(5, 1, "/opt/small"), process(7, 1, "/A.app/Contents/helper"),
                           process(9, 1, "/A.app/Contents/MacOS/A")};

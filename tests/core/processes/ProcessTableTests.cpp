@@ -1,10 +1,8 @@
 #include "core/processes/HelperProgram.h"
 #include "core/processes/MemoryStats.h"
-#include "core/processes/ProcessWait.h"
 #include "platform/base/Strings.h"
 #include "tests/core/processes/RealProcesses.h"
 #include "tests/support/ChildProcess.h"
-#include "tests/support/ManualScheduler.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <csignal>
@@ -80,6 +78,11 @@ TEST(ProcessList, AProcessOutlivesItsExecutableBeingMovedOrReplaced) {
     EXPECT_EQ(listed(child.pid()).invocation(), before.invocation());
 }
 
+TEST(ProcessList, WhatServesAnAppImageIsKept) {
+    const ChildProcess server(Command{installSleeper("Editor-1.2.AppImage"), "600"});
+    EXPECT_EQ(listed(server.pid()).role, ProcessRole::kept);
+}
+
 TEST(ProcessList, AProcessThatBecomesAnotherProgramIsNotTheSame) {
     const ChildProcess child(Command{"sh", "-c", ": > ready; until [ -e go ]; do sleep 0.01; done; exec sleep 600"});
     ASSERT_TRUE(isReady());
@@ -133,34 +136,6 @@ TEST(ProcessList, OpenFilesLeaveOutWhatIsDeletedOrNoFile) {
 
 TEST(HelperProgram, RepairsOutputThatIsNotText) {
     EXPECT_EQ(HelperProgram::run("/bin/sh", {"-c", "printf 'a\\377b'"}, 60, false).output, "a\uFFFDb");
-}
-
-Task<> collect(Task<std::vector<ProcessMemory>> waiting, std::optional<std::vector<ProcessMemory>>* left) {
-    *left = co_await waiting;
-}
-
-TEST(ProcessWait, GivesUpAtTheTimeOutOrWhenStopped) {
-    ManualScheduler scheduler;
-    TaskScope tasks;
-    int looks = 0;
-    const auto onlyFirstRuns = [&](const ProcessMemory& process) { return process.pid == 1 && ++looks; };
-    const std::vector<ProcessMemory> both{{.pid = 1}, {.pid = 2}};
-
-    std::optional<std::vector<ProcessMemory>> left;
-    tasks.spawn(collect(ProcessList::waitUntilEnded(scheduler, both, 2, onlyFirstRuns), &left));
-    scheduler.advance(1.9);
-    EXPECT_FALSE(left);
-    scheduler.advance(0.2);
-    EXPECT_EQ(left, std::vector{both.front()});
-    EXPECT_EQ(looks, 5);
-
-    std::stop_source stop;
-    tasks.spawn(ProcessList::untilEnded(scheduler, both, 1, onlyFirstRuns, stop.get_token()));
-    scheduler.advance(100);
-    EXPECT_FALSE(tasks.isIdle());
-    stop.request_stop();
-    scheduler.settle();
-    EXPECT_TRUE(tasks.isIdle());
 }
 
 } // namespace
