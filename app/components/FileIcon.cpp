@@ -2,6 +2,7 @@
 
 #include "app/components/IconCache.h"
 #include "app/components/Theme.h"
+#include "core/analysis/FileKind.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/system/FileTypes.h"
@@ -37,6 +38,8 @@ GenericIcon genericIcon(const std::string& path, bool isDirectory) {
     const std::string extension = Strings::asciiLowercased(Path::extension(path));
     if (extension == "app" || RunningApps::isAppEntry(path)) return {"square.grid.2x2.fill", Theme::paletteColor(7)};
     if (isDirectory) return {"folder.fill", Theme::folder};
+    if (LargeFiles::classify(extension, /*isPackage=*/false) == FileKind::virtualMachine)
+        return {"internaldrive.fill", Colors::gray};
     const auto category = FileTypes::category(extension);
     return category ? fileIcon(*category) : GenericIcon{"doc.fill", Colors::gray};
 }

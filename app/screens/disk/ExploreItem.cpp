@@ -43,15 +43,15 @@ Finding finding(const FileTree& tree, NodeId node) {
 std::string detail(const FileTree& tree, NodeId node, Date now) {
     const bool wasListed = tree.itemCount(node) > 0 || !ScanCoverage::unscannedReason(tree, node);
     std::string text = tree.isDirectory(node) && wasListed ? Format::items(tree.itemCount(node)) : "";
-    if (const auto date = tree.modificationDate(node)) text += (text.empty() ? "" : " · ") + Format::relative(date, now);
+    if (const auto date = tree.modificationDate(node))
+        text += (text.empty() ? "" : " · ") + Format::relative(date, now);
     return text;
 }
 
-Badge badge(const FileTree& tree, NodeId node, const Finding& finding) {
-    if (const auto reason = ScanCoverage::unscannedReason(tree, node)) return {title(*reason), ui::Colors::secondary};
-    if (finding.note) return {*finding.note, finding.allowsSelection ? ui::Colors::orange : ui::Colors::red};
-    if (!ScanCoverage::isFullyScanned(tree, node)) return {std::string(ScanCoverage::note), ui::Colors::secondary};
-    return {};
+std::optional<std::string> scanGap(const FileTree& tree, NodeId node) {
+    if (const auto reason = ScanCoverage::unscannedReason(tree, node)) return title(*reason);
+    if (!ScanCoverage::isFullyScanned(tree, node)) return std::string(ScanCoverage::note);
+    return std::nullopt;
 }
 
 } // namespace ExploreItem

@@ -2,7 +2,6 @@
 
 #include "core/findings/Finding.h"
 #include "core/scan/FileTree.h"
-#include "platform/ui/Color.h"
 
 /// What the folder browser says about a node.
 namespace ExploreItem {
@@ -13,14 +12,7 @@ Finding finding(const FileTree& tree, NodeId node);
 /// "53 items · 2 days ago"; of a file, the date alone.
 std::string detail(const FileTree& tree, NodeId node, Date now);
 
-struct Badge {
-    std::string text; ///< Empty when there is nothing to say.
-    ui::Color color;
-
-    bool operator==(const Badge&) const = default;
-};
-
-/// Why the node was not scanned, or else the note of its finding.
-Badge badge(const FileTree& tree, NodeId node, const Finding& finding);
+/// Why the node was not scanned, or that a part of it wasn't.
+std::optional<std::string> scanGap(const FileTree& tree, NodeId node);
 
 } // namespace ExploreItem

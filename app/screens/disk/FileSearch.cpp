@@ -42,6 +42,7 @@ void sort(std::vector<LargeItem>& items, Field field, bool descending) {
 }
 
 std::string summary(const std::vector<LargeItem>& items, std::size_t limit) {
+    if (items.empty()) return {};
     const auto count = std::ssize(items);
     return (items.size() < limit ? Format::items(count) : "The largest " + Format::count(count)) + " · " +
            Format::bytes(sumOf(items, &LargeItem::bytes));

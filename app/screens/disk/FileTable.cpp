@@ -60,19 +60,15 @@ TableColumn columnOf(Field field) {
 }
 
 View NameCell(const FileRow& row) {
-    const auto& note = row.finding.note;
-    return Row{
-        .items = {
-            FileIcon(row.item.path, row.item.isPackage, 20),
-            Column{
-                .spacing = 1,
-                .items =
-                    {
-                        Text(row.item.name).elide(Middle).help(row.item.name),
-                        note ? NoteBadge(*note, row.finding.allowsSelection ? Colors::orange : Colors::red).help(*note)
-                             : View(),
-                    }},
-        }};
+    return Row{.items = {
+                   FileIcon(row.item.path, row.item.isPackage, 20),
+                   Column{.spacing = 1,
+                          .items =
+                              {
+                                  Text(row.item.name).elide(Middle).help(row.item.name),
+                                  ItemNote(row.finding),
+                              }},
+               }};
 }
 
 View DetailCell(const std::string& text, Elide where, const std::string& help) {

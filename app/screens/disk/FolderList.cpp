@@ -2,6 +2,7 @@
 
 #include "app/components/Components.h"
 #include "app/model/AppModel.h"
+#include "app/screens/cleanup/FindingMenu.h"
 #include "app/screens/disk/ExploreItem.h"
 #include "app/screens/disk/ItemChoice.h"
 #include "app/screens/disk/SunburstLayout.h"
@@ -13,7 +14,7 @@ using namespace ui;
 
 namespace {
 
-constexpr double rowHeight = 42;
+constexpr double rowHeight = 44;
 
 /// A folder's children, largest first. It is made in the background, so it may be a moment behind the model.
 struct Listing {
@@ -78,14 +79,19 @@ std::vector<MenuItem> contextMenu(const Browser& browser, const std::vector<Node
     const bool isFolder = Sunburst::canOpen(browser.tree(), nodes.front());
     const bool isReal = !model->isSample();
     const std::string help = isReal ? "" : "Sample data has no real files.";
-    const auto open = [=] {
-        if (!isFolder) return model->open(path);
-        if (const auto node = model->result() ? model->result()->tree->node(path) : std::nullopt) model->explore(*node);
-    };
+    const Action open = isFolder ? openInExploreItem(model, path).action : [=] { model->open(path); };
     return {
         {.title = "Open", .action = open, .shown = isOne, .enabled = isFolder || isReal},
-        {.title = "Quick Look", .action = [=] { model->quickLook(path); }, .shown = isOne, .enabled = isReal, .help = help},
-        {.title = "Show in Finder", .action = [=] { model->reveal(path); }, .shown = isOne, .enabled = isReal, .help = help},
+        {.title = "Quick Look",
+         .action = [=] { model->quickLook(path); },
+         .shown = isOne,
+         .enabled = isReal,
+         .help = help},
+        {.title = "Show in Finder",
+         .action = [=] { model->reveal(path); },
+         .shown = isOne,
+         .enabled = isReal,
+         .help = help},
         menuDivider,
         cleanupItem(browser, findings),
         {.title = model->testMode() ? "Test Moving to Trash…" : "Move to Trash…",
@@ -95,16 +101,27 @@ std::vector<MenuItem> contextMenu(const Browser& browser, const std::vector<Node
     };
 }
 
+View Remark(const Browser& browser, NodeId node, const Finding& finding) {
+    // That a folder wasn't read explains its size; that a part of it wasn't matters less than its verdict.
+    const auto gap = ExploreItem::scanGap(browser.tree(), node);
+    const bool showsGap = gap && (!finding.note || ScanCoverage::unscannedReason(browser.tree(), node));
+    return showsGap ? NoteBadge(*gap).help(*gap) : ItemNote(finding);
+}
+
 View RowTexts(const Browser& browser, NodeId node, const Memo<Finding>& finding) {
-    const Memo badge([=] { return ExploreItem::badge(browser.tree(), node, finding()); });
-    const auto badgeText = [=] { return badge->text; };
     const Memo detail([=] { return ExploreItem::detail(browser.tree(), node, browser.model->scheduler().now()); });
-    const Row second{.spacing = 6, .items = {
-        Text(detail).caption().secondary().elide().shown([=] { return !detail->empty(); }).priority(1),
-        If([=] { return !badge->text.empty(); }, [=] { return NoteBadge(badgeText, [=] { return badge->color; }).help(badgeText); }),
-    }};
     const auto name = [=] { return finding->title; };
-    return Column{.spacing = 0, .items = {Text(name).elide(Middle).help(name), second}}.fillWidth();
+    const Row title{.items = {
+                        Text(name).elide(Middle).help(name).priority(1),
+                        Switch(finding, [=](const Finding& now) { return Remark(browser, node, now); }),
+                    }};
+    return Column{.spacing = 0,
+                  .items =
+                      {
+                          title.height(18),
+                          Text(detail).caption().secondary().elide().shown([=] { return !detail->empty(); }),
+                      }}
+        .fillWidth();
 }
 
 View ChildRow(const Browser& browser, NodeId node) {
@@ -114,19 +131,30 @@ View ChildRow(const Browser& browser, NodeId node) {
         return static_cast<double>(finding->bytes) / static_cast<double>(largest);
     };
     const auto chevron = [=] {
-        return Button(Symbol("chevron.right", 11).size(18, 24), [=] { browser.enter(node); }).plain().secondary().help("Open");
+        return Button(Symbol("chevron.right", 11).size(18, 24), [=] { browser.enter(node); })
+            .plain()
+            .secondary()
+            .help("Open");
     };
-    const Row row{.spacing = 10, .items = {
-        ItemCheckBox(browser.model, finding, Browser::source()),
-        FileIcon([=] { return finding->paths.front(); }, [=] { return browser.tree().isDirectory(node); }, 22),
-        RowTexts(browser, node, finding),
-        Row{.spacing = 4, .items = {
-            SizeBar(share).width(60),
-            Text([=] { return Format::bytes(finding->bytes); }).tabular().minWidth(74, Align::trailing).fixedSize(),
-            If([=] { return Sunburst::canOpen(browser.tree(), node); }, chevron, [] { return Spacer().width(18); }),
-        }},
-    }};
-    return row.padding({.leading = 12, .trailing = 8}).height(rowHeight);
+    const Row row{
+        .spacing = 10,
+        .items = {
+            ItemCheckBox(browser.model, finding, Browser::source()),
+            FileIcon([=] { return finding->paths.front(); }, [=] { return browser.tree().isDirectory(node); }, 22),
+            RowTexts(browser, node, finding),
+            Row{.spacing = 4,
+                .items =
+                    {
+                        SizeBar(share).width(60),
+                        Text([=] { return Format::bytes(finding->bytes); })
+                            .tabular()
+                            .minWidth(74, Align::trailing)
+                            .fixedSize(),
+                        If([=] { return Sunburst::canOpen(browser.tree(), node); }, chevron,
+                           [] { return Spacer().width(18); }),
+                    }},
+        }};
+    return row.padding({.leading = 12, .trailing = 10}).height(rowHeight);
 }
 
 View NothingInside(const ScannedFolder& folder) {
@@ -148,11 +176,13 @@ View Children(const Browser& browser) {
         model->exploreSelection.set({nodes.begin(), nodes.end()});
     };
     return List{
-        .rows = {[=] { return browser.listing->children; }, std::identity(), [=](const NodeId& node) { return ChildRow(browser, node); }},
+        .rows = {[=] { return browser.listing->children; }, std::identity(),
+                 [=](const NodeId& node) { return ChildRow(browser, node); }},
         .selection = {selectedKeys, select},
         .estimatedRowHeight = rowHeight,
         .onActivate = [=](const std::string& key) { activate(browser, Browser::nodeOf(key)); },
-        .onSpace = [=](const Keys& keys) { toggleItems(model, browser.findings(browser.nodes(keys)), Browser::source()); },
+        .onSpace =
+            [=](const Keys& keys) { toggleItems(model, browser.findings(browser.nodes(keys)), Browser::source()); },
         .menu = [=](const Keys& keys) { return contextMenu(browser, browser.nodes(keys)); },
     };
 }
@@ -167,6 +197,10 @@ View FolderList(AppModel* model, Live<ScannedFolder> folder) {
             return Listing{wanted, std::make_shared<std::vector<NodeId>>(wanted.tree->childrenBySize(wanted.node))};
         };
     };
+    // The first look-up in a crowded folder builds its index, which a tick would otherwise have to wait for.
+    const auto indexNames = [=] {
+        return [wanted = folder()](std::stop_token) { return wanted.tree->child(wanted.node, "."); };
+    };
 
     // Each folder has a list of its own, which starts at the top and inherits the keyboard from the last one.
     const State<bool> hasFocus;
@@ -178,6 +212,8 @@ View FolderList(AppModel* model, Live<ScannedFolder> folder) {
     const auto empty = [=] {
         return listing->children && listing->children->empty() ? std::optional(listing->folder) : std::nullopt;
     };
-    return Card(Overlay{.items = {IfLet(listed, list), IfLet(empty, NothingInside)}}.fillAvailableSpace(), 0, /*fillHeight=*/true)
-        .task(folder, readListing, [=](Listing read) { listing.set(std::move(read)); });
+    return Card(Overlay{.items = {IfLet(listed, list), IfLet(empty, NothingInside)}}.fillAvailableSpace(), 0,
+                /*fillHeight=*/true)
+        .task(folder, readListing, [=](Listing read) { listing.set(std::move(read)); })
+        .task(folder, indexNames, [](auto) {});
 }

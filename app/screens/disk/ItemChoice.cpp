@@ -1,6 +1,6 @@
 #include "app/screens/disk/ItemChoice.h"
 
-#include "app/components/CheckBox.h"
+#include "app/components/Components.h"
 #include "app/model/AppModel.h"
 #include "core/text/Format.h"
 
@@ -32,4 +32,11 @@ View ItemCheckBox(AppModel* model, Live<Finding> finding, const std::string& sou
                     [=] { toggleItems(model, {finding()}, source); }, [=] { return finding().title; },
                     [=] { return choice->canChange; })
         .help([=] { return choice->help; });
+}
+
+View ItemNote(const Finding& finding) {
+    if (!finding.note) return {};
+    if (finding.allowsSelection) return NoteBadge(*finding.note, Colors::orange).help(*finding.note);
+    return Row{.spacing = 3, .items = {Symbol("lock.fill", 10), Text(*finding.note).caption().elide()}}.tertiary().help(
+        *finding.note);
 }

@@ -21,3 +21,6 @@ struct ItemChoice {
 void toggleItems(AppModel* model, const std::vector<Finding>& findings, const std::string& source);
 
 ui::View ItemCheckBox(AppModel* model, ui::Live<Finding> finding, const std::string& source);
+
+/// The finding's note, if it has one: a warning, or beside a lock why it can't be ticked.
+ui::View ItemNote(const Finding& finding);

@@ -52,12 +52,14 @@ View Pickers(const Query& query, bool offersKind) {
     };
     const auto titled = []<class T>(T value) { return Option<T>{value, std::string(title(value))}; };
     return Row{.items = {
-        QueryPicker("Minimum size", query, &LargeFileQuery::minimumBytes, sizes),
-        QueryPicker("Age", query, &LargeFileQuery::unchangedForDays, ages),
-        offersKind ? QueryPicker("Kind of file", query, &LargeFileQuery::kind, mapped(allFileKinds, titled)) : View(),
-        Spacer(),
-        QueryPicker("Where to look", query, &LargeFileQuery::scope, mapped(LargeFileQuery::allScopes, titled), PickerStyle::segmented),
-    }};
+                   QueryPicker("Minimum size", query, &LargeFileQuery::minimumBytes, sizes),
+                   QueryPicker("Age", query, &LargeFileQuery::unchangedForDays, ages),
+                   offersKind ? QueryPicker("Kind of file", query, &LargeFileQuery::kind, mapped(allFileKinds, titled))
+                              : View(),
+                   Spacer(),
+                   QueryPicker("Where to look", query, &LargeFileQuery::scope,
+                               mapped(LargeFileQuery::allScopes, titled), PickerStyle::segmented),
+               }};
 }
 
 View Header(AppModel* model, const std::string& title, std::optional<FileKind> fixedKind) {
@@ -66,7 +68,7 @@ View Header(AppModel* model, const std::string& title, std::optional<FileKind> f
         const TypeTotal* found = lookUp(model->result()->typeTotals, *fixedKind);
         return found ? *found : TypeTotal();
     });
-    return PageHeader(title, "Files of this kind, wherever they lie. Tick the ones you no longer need.",
+    return PageHeader(title, "The biggest of their kind. Tick the ones you no longer need.",
                       HeaderFigure([=] { return Format::bytes(total->bytes); },
                                    [=] { return Format::items(total->count) + " among your files"; }));
 }
@@ -74,7 +76,8 @@ View Header(AppModel* model, const std::string& title, std::optional<FileKind> f
 View NoMatches(Screen screen, const Query& query, const State<std::string>& filter) {
     const auto advice = [=] {
         if (!searchWords(filter()).empty()) return "Try other words, or a smaller size.";
-        if (query->scope == LargeFileQuery::Scope::home) return "Try a smaller size or any age, or look on the whole disk.";
+        if (query->scope == LargeFileQuery::Scope::home)
+            return "Try a smaller size or any age, or look on the whole disk.";
         return "Try a smaller size or any age.";
     };
     return EmptyState(Screens::symbol(screen), "No matching files", advice);
@@ -96,16 +99,20 @@ View LargeFilesView(AppModel* model, std::optional<FileKind> fixedKind) {
         };
     };
     const auto summary = [=] { return found() ? FileSearch::summary(*found(), query->limit) : "Searching…"; };
-    const Overlay table{.items = {
-        FileTable(model, [=] { return found->value_or(std::vector<LargeItem>()); }, !fixedKind, Screens::title(screen)),
-        If([=] { return found() && found()->empty(); }, [=] { return NoMatches(screen, query, filter); }),
-    }};
-    const Column page{.spacing = 12, .items = {
-        Header(model, Screens::title(screen), fixedKind).padding({.bottom = 4}),
-        Pickers(query, !fixedKind),
-        Row{.items = {SearchField("Filter by name or folder", filter), Spacer(), Text(summary).secondary().tabular().fixedSize()}},
-        Card(table.fillAvailableSpace(), 0, /*fillHeight=*/true),
-    }};
-    return Column{.spacing = 0, .items = {pageStyle(page).fillAvailableSpace(), CleanupBar(model)}}
-        .task(wanted, search, [=](std::vector<LargeItem> items) { found.set(std::move(items)); });
+    const Overlay table{
+        .items = {
+            FileTable(
+                model, [=] { return found->value_or(std::vector<LargeItem>()); }, !fixedKind, Screens::title(screen)),
+            If([=] { return found() && found()->empty(); }, [=] { return NoMatches(screen, query, filter); }),
+        }};
+    const Column page{.spacing = 12,
+                      .items = {
+                          Header(model, Screens::title(screen), fixedKind).padding({.bottom = 4}),
+                          Pickers(query, !fixedKind),
+                          Row{.items = {SearchField("Filter by name or folder", filter), Spacer(),
+                                        Text(summary).secondary().tabular().fixedSize()}},
+                          Card(table.fillAvailableSpace(), 0, /*fillHeight=*/true),
+                      }};
+    return Column{.spacing = 0, .items = {pageStyle(page).fillAvailableSpace(), CleanupBar(model)}}.task(
+        wanted, search, [=](std::vector<LargeItem> items) { found.set(std::move(items)); });
 }

@@ -5,6 +5,7 @@
 #include "app/screens/disk/HeaderFigure.h"
 #include "app/screens/disk/OverviewFigures.h"
 #include "core/text/Format.h"
+#include "platform/base/Path.h"
 #include "platform/desktop/Workspace.h"
 
 using namespace ui;
@@ -26,9 +27,9 @@ struct Source {
 };
 
 constexpr Source sources[] = {
-    {Screen::developer, "Build folders, package caches, old versions", 0, &Savings::developer},
-    {Screen::junk, "Caches, logs, old installers, the Trash", 2, &Savings::junk},
-    {Screen::largeFiles, "Over 100 MB and unchanged for a year", 3, &Savings::largeFiles},
+    {Screen::developer, "Builds, caches, old versions", 0, &Savings::developer},
+    {Screen::junk, "Caches, logs, old installers", 2, &Savings::junk},
+    {Screen::largeFiles, "Unchanged for a year", 3, &Savings::largeFiles},
     {Screen::apps, "Data of apps that are gone", 1, &Savings::leftovers},
 };
 
@@ -50,20 +51,26 @@ std::vector<BigItem> bigItems(const ScanResult& result) {
     std::ranges::stable_sort(nodes, std::greater{}, [&](NodeId node) { return tree.size(node); });
     return mapped(nodes, [&](NodeId node) {
         const auto biggest = static_cast<double>(std::max<std::int64_t>(tree.size(nodes.front()), 1));
-        return BigItem{node, tree.name(node), tree.path(node), tree.isDirectory(node), tree.size(node),
+        return BigItem{node,
+                       tree.name(node),
+                       tree.path(node),
+                       tree.isDirectory(node),
+                       tree.size(node),
                        static_cast<double>(tree.size(node)) / biggest};
     });
 }
 
 /// Its rows bring their own inset of `rowOverhang`.
-View TitledCard(const char* title, View rows, View besideTitle = {}) {
-    const Row heading{.align = Align::baseline, .items = {Text(title).headline().fixedSize(), Spacer(), besideTitle}};
-    return Card(Column{.spacing = 6, .items = {heading.padding({.top = 8, .leading = rowOverhang, .trailing = rowOverhang}), rows}}.padding({.bottom = 2}),
-                16 - rowOverhang, /*fillHeight=*/true);
+View TitledCard(const char* title, View rows) {
+    const View heading = Text(title).headline().padding({.top = 8, .leading = rowOverhang});
+    return Card(Column{.spacing = 6, .items = {heading, rows}}.padding({.bottom = 2}), 16 - rowOverhang,
+                /*fillHeight=*/true);
 }
 
 View LinkRow(const Row& content, const std::string& name, Action open) {
-    return Button(content.fillWidth().padding(rowOverhang, 5).hoverHighlight(7), std::move(open)).plain().accessibleName(name);
+    return Button(content.fillWidth().padding(rowOverhang, 5).hoverHighlight(7), std::move(open))
+        .plain()
+        .accessibleName(name);
 }
 
 View CardNote(LiveText text) {
@@ -71,10 +78,13 @@ View CardNote(LiveText text) {
 }
 
 View ScreenLabel(Screen screen, std::size_t color, LiveText detail) {
-    return Row{.spacing = 10, .items = {
-        IconBubble(Screens::symbol(screen), Theme::paletteColor(color)),
-        Column{.spacing = 1, .items = {Text(Screens::title(screen)).elide(), Text(std::move(detail)).caption().secondary().elide()}},
-    }};
+    return Row{.spacing = 10,
+               .items = {
+                   IconBubble(Screens::symbol(screen), Theme::paletteColor(color)),
+                   Column{.spacing = 1,
+                          .items = {Text(Screens::title(screen)).lineLimit(2),
+                                    Text(std::move(detail)).caption().secondary().elide()}},
+               }};
 }
 
 View Header(AppModel* model, const Memo<DiskUse>& use) {
@@ -91,19 +101,27 @@ View Header(AppModel* model, const Memo<DiskUse>& use) {
 }
 
 View LegendEntry(const BarSegment& segment) {
-    return Row{.spacing = 7, .items = {
-        SegmentSwatch(segment),
-        Text(segment.title).elide().fillWidth(),
-        Text(Format::bytes(segment.bytes)).secondary().tabular().fixedSize(),
-    }}.callout().help(segment.detail);
+    return Row{.spacing = 7,
+               .items =
+                   {
+                       SegmentSwatch(segment),
+                       Text(segment.title).elide().fillWidth(),
+                       Text(Format::bytes(segment.bytes)).secondary().tabular().fixedSize(),
+                   }}
+        .callout()
+        .help(segment.detail);
 }
 
 View UsageCard(const Memo<DiskUse>& use) {
     const auto segments = [=] { return use->segments; };
-    return Card(Column{.spacing = 14, .items = {
-        DiskBar(segments, [=] { return use->capacity.value_or(use->used); }),
-        Grid{.minColumnWidth = 205, .spacing = 30, .rowSpacing = 8, .items = {ForEach({segments, &BarSegment::id, LegendEntry})}},
-    }});
+    return Card(Column{.spacing = 14,
+                       .items = {
+                           DiskBar(segments, [=] { return use->capacity.value_or(use->used); }),
+                           Grid{.minColumnWidth = 196,
+                                .spacing = 24,
+                                .rowSpacing = 8,
+                                .items = {ForEach({segments, &BarSegment::id, LegendEntry})}},
+                       }});
 }
 
 using PendingSavings = State<std::optional<Savings>>;
@@ -115,42 +133,61 @@ View SourceRow(AppModel* model, const PendingSavings& savings, const Source& sou
         if (source.screen == Screen::largeFiles) model->largeFilesPreset = Overview::oldLargeFiles;
         model->screen = source.screen;
     };
-    return LinkRow({.spacing = 10, .items = {
-        ScreenLabel(source.screen, source.color, source.detail).fillWidth(),
-        Text(size).semibold().tabular().color([=] { return bytes() > 0 ? Colors::primary : Colors::tertiary; }).fixedSize(),
-        Symbol("chevron.right", 11).secondary(),
-    }}, Screens::title(source.screen), open).accessibleValue(size);
+    return LinkRow({.spacing = 10,
+                    .items =
+                        {
+                            ScreenLabel(source.screen, source.color, source.detail).fillWidth(),
+                            Text(size)
+                                .semibold()
+                                .tabular()
+                                .color([=] { return bytes() > 0 ? Colors::primary : Colors::tertiary; })
+                                .fixedSize(),
+                            Symbol("chevron.right", 11).secondary(),
+                        }},
+                   Screens::title(source.screen), open)
+        .accessibleValue(size);
 }
 
 View SavingsSummary(const Savings& savings) {
     if (savings.recommended + savings.toReview == 0) return Text("Nothing to remove was found").callout().secondary();
     const bool hasSafe = savings.recommended > 0;
     const std::string toReview = Format::bytes(savings.toReview) + (hasSafe ? " more to review" : " to review");
-    return Row{.align = Align::baseline, .items = {
-        hasSafe ? Text(Format::bytes(savings.recommended) + " safe to remove").semibold().color(Colors::green).fixedSize() : View(),
-        savings.toReview > 0 ? Text((hasSafe ? "· " : "") + toReview).callout().secondary().elide() : View(),
-    }};
+    return Row{.align = Align::baseline,
+               .items = {
+                   hasSafe ? Text(Format::bytes(savings.recommended) + " safe to remove")
+                                 .semibold()
+                                 .color(Colors::green)
+                                 .fixedSize()
+                           : View(),
+                   savings.toReview > 0 ? Text((hasSafe ? "· " : "") + toReview).callout().secondary().elide() : View(),
+               }};
 }
 
 View SelectionRow(AppModel* model) {
     const auto text = [=] {
-        return model->selectionState().empty() ? "Nothing selected yet" : Format::bytes(model->selectedBytes()) + " selected";
+        return model->selectionState().empty() ? "Nothing selected yet"
+                                               : Format::bytes(model->selectedBytes()) + " selected";
     };
-    return Row{.items = {
-        Text(text).callout().secondary().elide().fillWidth(),
-        Button("Review Cleanup", [=] { model->screen = Screen::cleanup; }).small().fixedSize(),
-    }}.padding({.top = 6, .leading = rowOverhang, .bottom = 4, .trailing = rowOverhang});
+    return Row{.items =
+                   {
+                       Text(text).callout().secondary().elide().fillWidth(),
+                       Button("Review Cleanup", [=] { model->screen = Screen::cleanup; }).small().fixedSize(),
+                   }}
+        .padding({.top = 6, .leading = rowOverhang, .bottom = 4, .trailing = rowOverhang});
 }
 
 View SavingsCard(AppModel* model) {
     const PendingSavings savings;
     const auto add = [=] {
-        return [result = model->result(), now = model->scheduler().now()](std::stop_token) { return Savings::of(*result, now); };
+        return [result = model->result(), now = model->scheduler().now()](std::stop_token) {
+            return Savings::of(*result, now);
+        };
     };
     const View summary = Switch(savings, [](const std::optional<Savings>& known) {
         return known ? SavingsSummary(*known) : Text("Adding up…").callout().secondary();
     });
-    Column rows{.spacing = 0, .items = {Row{.items = {summary}}.height(18).padding({.leading = rowOverhang, .bottom = 4})}};
+    Column rows{.spacing = 2,
+                .items = {Row{.items = {summary}}.height(18).padding({.leading = rowOverhang, .bottom = 2})}};
     for (const Source& source : sources)
         rows.items.push_back(SourceRow(model, savings, source));
     rows.items.push_back(SelectionRow(model));
@@ -158,29 +195,49 @@ View SavingsCard(AppModel* model) {
         .task([=] { return model->result(); }, add, [=](Savings added) { savings.set(added); });
 }
 
+/// A name such as "lib" says little without its folder, which follows where there is room to make it out.
+View NameAndPlace(const BigItem& item) {
+    const double neededWidth = Painter::textSize(item.name, Fonts::body).width + 70;
+    const State<bool> hasRoom;
+    const Row label{.spacing = 7,
+                    .align = Align::baseline,
+                    .items = {
+                        Text(item.name).elide(Middle).priority(1),
+                        Text(Format::path(Path::parent(item.path))).caption().tertiary().elide(Middle).shown(hasRoom),
+                    }};
+    return label.fillWidth().onSize([=](Size size) { hasRoom.set(size.width >= neededWidth); });
+}
+
 View BigItemRow(AppModel* model, const BigItem& item) {
     const auto open = [=] {
         model->explore(item.node);
         if (!item.isDirectory) model->exploreSelection.set({item.node});
     };
-    return LinkRow({.spacing = 9, .items = {
-        FileIcon(item.path, item.isDirectory, 18),
-        Text(item.name).elide(Middle).fillWidth(),
-        SizeBar(item.share).width(64),
-        Text(Format::bytes(item.bytes)).tabular().minWidth(68, Align::trailing).fixedSize(),
-    }}, item.name, open).help(Format::path(item.path));
+    return LinkRow({.spacing = 9,
+                    .items =
+                        {
+                            FileIcon(item.path, item.isDirectory, 18),
+                            NameAndPlace(item),
+                            SizeBar(item.share).width(52),
+                            Text(Format::bytes(item.bytes)).tabular().minWidth(68, Align::trailing).fixedSize(),
+                        }},
+                   item.name, open)
+        .help(Format::path(item.path));
 }
 
 View BiggestCard(AppModel* model) {
     const Memo items([=] { return bigItems(*model->result()); });
-    return TitledCard("Biggest items", Column{.spacing = 0, .items = {
-        ForEach({items, &BigItem::node, [=](const BigItem& item) { return BigItemRow(model, item); }}),
-        CardNote("Nothing stands out here.").shown([=] { return items->empty(); }),
-    }});
+    return TitledCard(
+        "Biggest items",
+        Column{.spacing = 0,
+               .items = {
+                   ForEach({items, &BigItem::node, [=](const BigItem& item) { return BigItemRow(model, item); }}),
+                   CardNote("Nothing stands out here.").shown([=] { return items->empty(); }),
+               }});
 }
 
-View KindsCard(AppModel* model) {
-    Grid grid{.minColumnWidth = 160, .spacing = 0, .rowSpacing = 0};
+View KindsCard(AppModel* model, int columns) {
+    Grid grid{.columns = columns, .spacing = 0, .rowSpacing = 0};
     for (const FileKind kind : FileTypes::browsable) {
         const Screen screen = *Screens::forKind(kind);
         const auto total = [=] {
@@ -188,18 +245,20 @@ View KindsCard(AppModel* model) {
             return found ? Format::bytes(found->bytes) + " · " + Format::items(found->count) : "None";
         };
         const Row label{.items = {ScreenLabel(screen, grid.items.size(), total)}};
-        grid.items.push_back(LinkRow(label, Screens::title(screen), [=] { model->screen = screen; }).accessibleValue(total));
+        grid.items.push_back(
+            LinkRow(label, Screens::title(screen), [=] { model->screen = screen; }).accessibleValue(total));
     }
     return TitledCard("Files by type", grid);
 }
 
 View UnseenRow(const StartupDiskLayout::Part& part, bool spelledOut) {
-    const Row line{.spacing = 4, .items = {
-        Text(part.name).elide(Middle),
-        spelledOut ? View() : InfoButton(part.detail),
-        Spacer(8),
-        Text(Format::bytes(part.bytes)).tabular().fixedSize(),
-    }};
+    const Row line{.spacing = 4,
+                   .items = {
+                       Text(part.name).elide(Middle),
+                       spelledOut ? View() : InfoButton(part.detail),
+                       Spacer(8),
+                       Text(Format::bytes(part.bytes)).tabular().fixedSize(),
+                   }};
     if (!spelledOut) return line.padding(rowOverhang, 1);
     return Column{.spacing = 4, .items = {line, Text(part.detail).callout().secondary()}}.padding(rowOverhang, 5);
 }
@@ -211,12 +270,16 @@ View UnseenCard(AppModel* model, const Memo<DiskUse>& use) {
                         [=](const StartupDiskLayout::Part& part) { return UnseenRow(part, spelledOut); }});
     };
     const auto allowAccess = [=] { model->workspace().openSettingsPane(Permissions::fullDiskAccessSettings); };
-    return TitledCard("Space Finder doesn't show", Column{.spacing = 0, .items = {
-        Switch([=] { return use->unseen.size() == 1; }, rows),
-        CardNote("The scan accounts for all of the used space.").shown([=] { return use->unseen.empty(); }),
-        Button("Allow Full Disk Access to see more", allowAccess).link().padding(rowOverhang, 5)
-            .shown([=] { return !model->hasFullDiskAccess() && !model->isSample(); }),
-    }});
+    return TitledCard(
+        "Space Finder doesn't show",
+        Column{.spacing = 0,
+               .items = {
+                   Switch([=] { return use->unseen.size() == 1; }, rows),
+                   CardNote("The scan accounts for all of the used space.").shown([=] { return use->unseen.empty(); }),
+                   Button("Allow Full Disk Access to see more", allowAccess).link().padding(rowOverhang, 5).shown([=] {
+                       return !model->hasFullDiskAccess() && !model->isSample();
+                   }),
+               }});
 }
 
 } // namespace
@@ -226,11 +289,13 @@ View OverviewView(AppModel* model) {
     const auto sideBySide = [](View left, View right) {
         return Grid{.columns = 2, .spacing = cardGap, .items = {std::move(left), std::move(right)}};
     };
-    return Scroll(pageStyle(Column{.spacing = cardGap, .items = {
-        Header(model, use),
-        UsageCard(use),
-        sideBySide(SavingsCard(model), BiggestCard(model)),
-        If([=] { return model->result()->layout.has_value(); },
-           [=] { return sideBySide(KindsCard(model), UnseenCard(model, use)); }, [=] { return KindsCard(model); }),
-    }}));
+    return Scroll(pageStyle(Column{.spacing = cardGap,
+                                   .items = {
+                                       Header(model, use),
+                                       UsageCard(use),
+                                       sideBySide(SavingsCard(model), BiggestCard(model)),
+                                       If([=] { return model->result()->layout.has_value(); },
+                                          [=] { return sideBySide(KindsCard(model, 2), UnseenCard(model, use)); },
+                                          [=] { return KindsCard(model, 3); }),
+                                   }}));
 }

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/ui/Application.h"
 #include "platform/ui/nodes/Node.h"
 #include "platform/ui/qt/Paint.h"
 #include "platform/ui/qt/Typesetting.h"
@@ -31,6 +32,49 @@ void addArc(QPainterPath& path, Point center, double radius, double start, doubl
     path.arcTo(circle, start * toDegrees, (end - start) * toDegrees);
 }
 
+/// A drawing this large both ways is kept as a picture, since what lies over it often changes while it does not.
+constexpr double smallestKeptSide = 200;
+
+/// A drawing in the pixels of the device it was last painted on.
+class KeptPicture {
+public:
+    void paint(QPainter& painter, Rect area, const Painter& drawing) {
+        const QTransform toDevice = painter.deviceTransform();
+        const QRect pixels = toDevice.mapRect(toQt(area)).toAlignedRect();
+        const Look look{toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y()), untracked(isDark)};
+        if (image_.isNull() || look != look_) render(painter, pixels.size(), look, drawing);
+
+        const PaintState state(painter);
+        painter.setWorldTransform(toDevice.inverted(), /*combine=*/true);
+        painter.drawImage(pixels.topLeft(), image_);
+    }
+
+private:
+    struct Look {
+        QTransform transform;
+        bool isDark = false;
+
+        bool operator==(const Look&) const = default;
+    };
+
+    void render(const QPainter& like, QSize size, const Look& look, const Painter& drawing) {
+        look_ = look;
+        image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        image_.fill(Qt::transparent);
+        const double scale = like.device()->devicePixelRatioF();
+        image_.setDevicePixelRatio(scale);
+        QPainter painter(&image_);
+        painter.setRenderHints(like.renderHints());
+        painter.setWorldTransform(look.transform * QTransform::fromScale(1 / scale, 1 / scale));
+        drawing.play(painter);
+        painter.end();
+        image_.setDevicePixelRatio(1);
+    }
+
+    QImage image_;
+    Look look_;
+};
+
 class CanvasNode final : public Node {
 public:
     explicit CanvasNode(Drawing draw) : draw_(std::move(draw)) {}
@@ -39,12 +83,17 @@ private:
     bool isEmpty() const override { return false; }
     Span measureWidths() override { return Span::growing(); }
     Span measureHeights(double) override { return Span::growing(); }
-    void paint(QPainter& painter) override { recorded_.play(painter); }
+
+    void paint(QPainter& painter) override {
+        if (std::min(frame().width, frame().height) < smallestKeptSide) return recorded_.play(painter);
+        kept_.paint(painter, bounds().inset(-2), recorded_);
+    }
 
     void arrange() override {
         if (std::exchange(drawnSize_, frame().size()) == frame().size()) return;
         drawing_ = Binding([this] {
             recorded_ = {};
+            kept_ = {};
             if (!bounds().isEmpty()) draw_(recorded_, drawnSize_);
             repaint();
         });
@@ -53,6 +102,7 @@ private:
     Drawing draw_;
     Size drawnSize_;
     Painter recorded_;
+    KeptPicture kept_;
     Binding drawing_;
 };
 

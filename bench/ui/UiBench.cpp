@@ -1,0 +1,78 @@
+#include "bench/ui/UiBench.h"
+
+#include "bench/Benchmark.h"
+#include "bench/DeveloperDisk.h"
+#include "platform/base/Strings.h"
+#include "tests/support/ui/TestApp.h"
+
+#include <fmt/format.h>
+
+namespace {
+
+constexpr std::size_t defaultNodes = 5'000'000;
+constexpr std::size_t nodesPerCrowdedFile = 25;
+
+std::map<std::string_view, UiBench::Part::Run>& parts() {
+    static std::map<std::string_view, UiBench::Part::Run> all;
+    return all;
+}
+
+void report(std::string_view name, Seconds time) {
+    fmt::print("{}_ms={:.1f}\n", name, time * 1000);
+    std::fflush(stdout);
+}
+
+bool run(const LaunchArguments& arguments) {
+    const auto only = arguments.valueAfter("--part");
+    const auto nodes =
+        Strings::wholeNumber<std::size_t>(arguments.valueAfter("--nodes").value_or(std::to_string(defaultNodes)));
+    if (!nodes || (only && !parts().contains(*only))) return false;
+
+    TestApp app;
+    Driver& driver = app.launch();
+    UiBench bench(*app.model, driver);
+    const ScanResult scanned = ScanResult::analyze(makeDeveloperDisk(*nodes, *nodes / nodesPerCrowdedFile),
+                                                   ScanTarget::startupDisk(), bench.model.inactiveDays());
+    fmt::print("nodes={}\n", scanned.tree->count());
+    for (const auto& [name, part] : parts()) {
+        if (only && name != *only) continue;
+        bench.model.finishScan(scanned);
+        bench.model.clearSelection();
+        bench.show(Screen::overview);
+        part(bench);
+    }
+    report("worst", bench.worst());
+    return true;
+}
+
+const Benchmark benchmark("ui", "[--part NAME] [--nodes COUNT]", run);
+
+} // namespace
+
+UiBench::Part::Part(std::string_view name, Run run) {
+    parts().emplace(name, run);
+}
+
+void UiBench::measure(std::string_view name, const std::function<void()>& action) {
+    using Clock = std::chrono::steady_clock;
+    driver.settle();
+    Seconds longest = 0;
+    // The driver calls this between its turns of the event loop.
+    const ui::Action endTurn = [&longest, start = Clock::now()]() mutable {
+        const auto now = Clock::now();
+        longest = std::max(longest, std::chrono::duration<double>(now - std::exchange(start, now)).count());
+    };
+    const ui::Action outer = std::exchange(driver.alsoSettle, std::cref(endTurn));
+    action();
+    driver.settle();
+    endTurn();
+    driver.alsoSettle = outer;
+
+    worst_ = std::max(worst_, longest);
+    report(name, longest);
+}
+
+void UiBench::show(Screen screen) {
+    model.screen = screen;
+    driver.settle();
+}

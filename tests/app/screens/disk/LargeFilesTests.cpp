@@ -1,0 +1,96 @@
+#include "app/screens/disk/FileSearch.h"
+#include "app/screens/disk/LargeFilesView.h"
+#include "tests/app/screens/disk/DiskScreenTest.h"
+
+using testing::ElementsAre;
+using testing::IsEmpty;
+using testing::UnorderedElementsAre;
+
+namespace {
+
+struct LargeFilesTest : DiskScreenTest {
+    LargeFilesTest() {
+        const Date now = Dates::now();
+        pretendScan({{"Trips/part 10.mov", 500 * MB, now},
+                     {"Trips/part 9.mov", 400 * MB, now - 400 * Dates::day},
+                     {"Backup.zip", 300 * MB, now - 40 * Dates::day},
+                     {".ssh/vault.zip", 200 * MB, now},
+                     {"Trips/E\u0301te\u0301.mov", 2 * MB, now}});
+    }
+
+    Driver showList(std::optional<FileKind> kind = {}) {
+        return show([kind](AppModel* shown) { return LargeFilesView(shown, kind); });
+    }
+
+    static std::vector<std::string> names(Driver& driver) {
+        return filtered(driver.texts(),
+                        [](const std::string& text) { return text.ends_with(".mov") || text.ends_with(".zip"); });
+    }
+
+    static void pick(Driver& driver, const char* picker, const char* option) {
+        driver.click(picker);
+        driver.choose(option);
+    }
+};
+
+TEST_F(LargeFilesTest, PickersAndHeadersDecideTheRows) {
+    Driver driver = showList();
+    EXPECT_THAT(names(driver), ElementsAre("part 10.mov", "part 9.mov", "Backup.zip"));
+    driver.click("Name");
+    EXPECT_THAT(names(driver), ElementsAre("Backup.zip", "part 9.mov", "part 10.mov"));
+    driver.click("Modified");
+    EXPECT_THAT(names(driver), ElementsAre("part 10.mov", "Backup.zip", "part 9.mov"));
+
+    pick(driver, "Age", "Unchanged for 1 month");
+    EXPECT_THAT(names(driver), ElementsAre("Backup.zip", "part 9.mov"));
+    pick(driver, "Kind of file", "Archives");
+    EXPECT_THAT(names(driver), ElementsAre("Backup.zip"));
+    pick(driver, "Minimum size", "Over 1 GB");
+    EXPECT_TRUE(driver.shows("No matching files"));
+}
+
+TEST_F(LargeFilesTest, SelectAllTakesOnlyWhatIsShownAndMayGo) {
+    Driver driver = showList();
+    driver.click("Whole disk");
+    driver.fill("Filter by name or folder", " ZIP ");
+    EXPECT_THAT(names(driver), ElementsAre("Backup.zip", "vault.zip"));
+    EXPECT_FALSE(driver.isEnabled("vault.zip"));
+
+    driver.click("Select all");
+    ASSERT_THAT(chosenTitles(), ElementsAre("Backup.zip"));
+    EXPECT_EQ(model.selectionState().front().source, "Large & Old Files");
+    EXPECT_EQ(driver.isChecked("Select all"), true);
+
+    driver.click("Clear");
+    EXPECT_EQ(driver.isChecked("Select all"), std::nullopt);
+    driver.click("Select all");
+    EXPECT_THAT(chosenTitles(), UnorderedElementsAre("Backup.zip", "part 9.mov", "part 10.mov"));
+    driver.click("Select all");
+    EXPECT_THAT(chosenTitles(), IsEmpty());
+}
+
+TEST_F(LargeFilesTest, AKindHasItsOwnScreenFromOneMegabyte) {
+    Driver driver = showList(FileKind::video);
+    EXPECT_EQ(names(driver).size(), 3);
+    EXPECT_TRUE(driver.shows("902 MB"));
+    EXPECT_FALSE(driver.shows("Kind of file"));
+
+    driver.click("part 9.mov");
+    EXPECT_EQ(model.selectionState().at(0).source, "Videos");
+    driver.rightClick("400 MB");
+    driver.choose("Copy Path");
+    EXPECT_EQ(testModel.workspace.clipboard, TemporaryHome::path("Trips/part 9.mov"));
+}
+
+TEST_F(LargeFilesTest, TheFilterLooksBeyondTheLimitAndAtFoldersToo) {
+    const auto found = [&](const std::vector<std::string>& words) {
+        const LargeFileQuery query{.minimumBytes = MB, .limit = 1};
+        return mapped(FileSearch::find(*model.result()->tree, query, words, Dates::now()), &LargeItem::bytes);
+    };
+    EXPECT_THAT(found({}), ElementsAre(500 * MB));
+    EXPECT_THAT(found({"trips", "9"}), ElementsAre(400 * MB));
+    EXPECT_THAT(found({"\u00E9t\u00E9"}), ElementsAre(2 * MB));
+    EXPECT_THAT(found({"trips", "zip"}), IsEmpty());
+}
+
+} // namespace
