@@ -38,6 +38,8 @@ constexpr std::string_view sessionPrograms[] = {
     // Screen lockers
     "xscreensaver", "xfce4-screensaver", "mate-screensaver", "light-locker", "xss-lock", "xsecurelock", "i3lock",
     "slock", "swaylock", "swayidle", "hyprlock", "hypridle",
+    // Sandboxes: they have no window themselves, but ending one ends the app inside
+    "bwrap", "firejail", "xdg-dbus-proxy",
 };
 // clang-format on
 
