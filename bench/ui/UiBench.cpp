@@ -72,6 +72,11 @@ void UiBench::measure(std::string_view name, const std::function<void()>& action
     report(name, longest);
 }
 
+void UiBench::measureClick(std::string_view name, const Target& target) {
+    const ui::Point point = driver.frame(target).center();
+    measure(name, [&] { driver.clickAt(point); });
+}
+
 void UiBench::show(Screen screen) {
     model.screen = screen;
     driver.settle();

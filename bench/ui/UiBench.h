@@ -8,6 +8,7 @@
 
 class AppModel;
 class Driver;
+struct Target;
 
 /// What the parts of the `ui` benchmark work with: the real main window, off screen, over a real model.
 class UiBench {
@@ -29,6 +30,8 @@ public:
     /// that the main thread was busy without coming back to the event loop. The time that the driver takes to look
     /// for a target counts too, so find positions with `driver.frame` beforehand, and act at points.
     void measure(std::string_view name, const std::function<void()>& action);
+    /// The same for a click on something that is in view.
+    void measureClick(std::string_view name, const Target& target);
 
     /// Goes to a screen and lets the window come to rest.
     void show(Screen screen);
