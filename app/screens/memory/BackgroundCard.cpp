@@ -91,7 +91,7 @@ View Description(AppModel* model, Entry entry) {
                        If([=] { return entry->essential; },
                           [] { return NoteBadge("Probably needed", Colors::green).fixedSize(); }),
                    }};
-    const Row chips{.spacing = 4,
+    const Flow chips{.spacing = 4, .rowSpacing = 3,
                     .items = {ForEach({[=] { return reasonChips(entry()); }, &Chip::text,
                                        [](const Chip& chip) { return NoteBadge(chip.text, chip.color); }})}};
     const auto detail = [=] { return backgroundDetail(entry(), model->memory.snapshot()->date); };
