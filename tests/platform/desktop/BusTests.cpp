@@ -1,4 +1,5 @@
 #include "platform/system/FileDescriptor.h"
+#include "platform/ui/qt/QtScheduler.h"
 #include "tests/platform/desktop/PrivateBus.h"
 
 #include <QDBusUnixFileDescriptor>
@@ -35,6 +36,11 @@ struct NotificationService : BusService {
 };
 
 struct WithoutBus : testing::Test {
+    /// A connection that is still being made would be closed during the next test.
+    void TearDown() override {
+        comesTrue([] { return static_cast<ui::QtScheduler&>(testApplication().scheduler()).isIdle(); });
+    }
+
     /// Also lets every signal arrive that the service sent before.
     std::optional<Permission> permission() {
         std::optional<Permission> answer;
