@@ -96,14 +96,44 @@ std::vector<std::vector<Point>> runsOf(const Series& series, const MemoryChartDa
     return runs;
 }
 
+/// A line as short pieces that share their ends. Smoothing a long jagged shape takes far longer than its pieces do.
+std::vector<std::vector<Point>> piecesOf(const std::vector<Point>& line) {
+    constexpr std::ptrdiff_t pieceLength = 32;
+    std::vector<std::vector<Point>> pieces;
+    for (auto from = line.begin(); from + 1 != line.end();) {
+        const auto to = from + std::min(pieceLength, line.end() - from - 1);
+        pieces.emplace_back(from, to + 1);
+        from = to;
+    }
+    return pieces;
+}
+
+Shape areaUnder(std::vector<Point> line, double floor) {
+    line.insert(line.end(), {{line.back().x, floor}, {line.front().x, floor}});
+    return Shape::polygon(line);
+}
+
 void drawRun(Painter& painter, const Series& series, const std::vector<Point>& run, double floor) {
     if (run.size() == 1) return painter.fill(Shape::circle(run.front(), lineWidth / 2), series.color);
-    if (series.isFilled) {
-        std::vector<Point> area = run;
-        area.insert(area.end(), {{run.back().x, floor}, {run.front().x, floor}});
-        painter.fill(Shape::polygon(area), series.color.opacity(0.1));
+    for (const std::vector<Point>& piece : piecesOf(run)) {
+        if (series.isFilled) painter.fill(areaUnder(piece, floor), series.color.opacity(0.1));
+        painter.stroke(Shape::polyline(piece), series.color, lineWidth);
     }
-    painter.stroke(Shape::polyline(run), series.color, lineWidth);
+}
+
+/// Marks and names the end of each line. Where the ends lie close together, the upper name makes way.
+void drawEnds(Painter& painter, const MemoryChartPoint& last, const Scales& scales) {
+    constexpr double titleHeight = 12;
+    auto lowestFirst = std::to_array(allSeries);
+    std::ranges::sort(lowestFirst, {}, [&](const Series& series) { return last.*series.value; });
+    double titleBottom = unlimited;
+    for (const Series& series : lowestFirst) {
+        const Point end = scales.at(last, series);
+        titleBottom = std::min(end.y - 5, titleBottom - titleHeight);
+        painter.fill(Shape::circle(end, endMarkRadius), series.color);
+        painter.text(series.title, {end.x + 12, titleBottom}, Align::bottomTrailing, Fonts::caption2,
+                     Colors::secondary);
+    }
 }
 
 void drawChart(Painter& painter, const MemoryChartData& data, Size size) {
@@ -114,11 +144,7 @@ void drawChart(Painter& painter, const MemoryChartData& data, Size size) {
     for (const Series& series : allSeries)
         for (const std::vector<Point>& run : runsOf(series, data, scales))
             drawRun(painter, series, run, scales.plot.bottom());
-    for (const Series& series : allSeries) {
-        const Point end = scales.at(data.points.back(), series);
-        painter.fill(Shape::circle(end, endMarkRadius), series.color);
-        painter.text(series.title, end + Point{12, -5}, Align::bottomTrailing, Fonts::caption2, Colors::secondary);
-    }
+    drawEnds(painter, data.points.back(), scales);
 }
 
 void drawHover(Painter& painter, const MemoryChartPoint& point, const Scales& scales) {
