@@ -22,18 +22,18 @@ public:
         const std::string pids = Subprocess::run("/bin/sh", {"-c", script, std::to_string(count)}).output;
         for (const std::string_view pid : Strings::lines(pids))
             if (const auto child = Processes::find(Strings::wholeNumber<Pid>(pid).value_or(0)))
-                children.push_back(child->identity);
+                children_.push_back(child->identity);
     }
 
     ~IdleChildren() {
         // The last of them may still have been the shell when it was first looked at.
-        for (const ProcessIdentity& child : children)
+        for (const ProcessIdentity& child : children_)
             if (const auto now = Processes::find(child.pid); now && now->identity.startStamp == child.startStamp)
                 Processes::send(Signal::kill, now->identity);
     }
 
 private:
-    std::vector<ProcessIdentity> children;
+    std::vector<ProcessIdentity> children_;
 };
 
 /// Everything the memory monitor does for one sample. Returns the number of processes.

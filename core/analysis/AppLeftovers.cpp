@@ -16,33 +16,33 @@ namespace {
 /// Looks for any sign that the app behind an identifier is still around.
 class Presence {
 public:
-    Presence(const StringSet& installedIDs, AppLookup& lookup, bool isSample) : lookup(lookup) {
+    Presence(const StringSet& installedIDs, AppLookup& lookup, bool isSample) : lookup_(lookup) {
         for (const std::string& id : installedIDs)
-            installedVendors.insert(vendor(id));
-        if (isSample) runningIDs.emplace();
+            installedVendors_.insert(vendor(id));
+        if (isSample) runningIDs_.emplace();
     }
 
     /// `id` must look like a bundle identifier. Any app of the same vendor counts, since vendors share data.
     bool isPresent(std::string_view id) {
-        if (installedVendors.contains(vendor(id))) return true;
+        if (installedVendors_.contains(vendor(id))) return true;
         for (; std::ranges::count(id, '.') >= 2; id = id.substr(0, id.rfind('.')))
-            if (isRunning(id) || lookup.hasApp(id)) return true;
+            if (isRunning(id) || lookup_.hasApp(id)) return true;
         return false;
     }
 
 private:
     bool isRunning(std::string_view id) {
-        if (!runningIDs) {
-            runningIDs.emplace();
+        if (!runningIDs_) {
+            runningIDs_.emplace();
             for (const RunningApplication& app : RunningApps::all())
-                if (app.bundleID) runningIDs->insert(Unicode::lowercased(*app.bundleID));
+                if (app.bundleID) runningIDs_->insert(Unicode::lowercased(*app.bundleID));
         }
-        return runningIDs->contains(id);
+        return runningIDs_->contains(id);
     }
 
-    AppLookup& lookup;
-    StringSet installedVendors;
-    std::optional<StringSet> runningIDs; ///< Read on first need.
+    AppLookup& lookup_;
+    StringSet installedVendors_;
+    std::optional<StringSet> runningIDs_; ///< Read on first need.
 };
 
 bool isNamedAfterThirdPartyApp(const LibraryIndex::Entry& entry) {

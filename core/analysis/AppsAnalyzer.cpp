@@ -88,15 +88,15 @@ Finding dataFinding(const LibraryIndex::Entry& entry, const AppRecord& app, cons
 /// Which app takes which Library item.
 class Claims {
 public:
-    Claims(const std::vector<AppRecord>& records, const LibraryIndex& index) : records(records), index(index) {}
+    Claims(const std::vector<AppRecord>& records, const LibraryIndex& index) : records_(records), index_(index) {}
 
     void add(const AppRecord& app, const StringSet& installedIDs, AppLookup& lookup) {
         if (!app.idKey) return;
         const auto otherAppIDs = filtered(
             installedIDs, [&](const std::string& id) { return id != *app.idKey && isOrExtends(id, *app.idKey); });
-        entriesOfApp[&app] = dataEntries(*app.bundleID, app.name, index, otherAppIDs, lookup);
-        for (std::size_t position : entriesOfApp[&app])
-            takersOfEntry[position].push_back(&app);
+        entriesOfApp_[&app] = dataEntries(*app.bundleID, app.name, index_, otherAppIDs, lookup);
+        for (std::size_t position : entriesOfApp_[&app])
+            takersOfEntry_[position].push_back(&app);
     }
 
     /// The app's data, largest first. Ask once every app has been added.
@@ -104,15 +104,15 @@ public:
         if (!app.idKey) return {};
         Apps copies;
         Apps editions;
-        for (const AppRecord& other : records) {
+        for (const AppRecord& other : records_) {
             if (other.idKey == app.idKey) copies.push_back(&other);
             if (isEdition(other, app)) editions.push_back(&other);
         }
 
         std::vector<Finding> data;
-        for (std::size_t position : entriesOfApp.at(&app)) {
-            const LibraryIndex::Entry& entry = index.entries[position];
-            Apps users = takersOfEntry.at(position);
+        for (std::size_t position : entriesOfApp_.at(&app)) {
+            const LibraryIndex::Entry& entry = index_.entries[position];
+            Apps users = takersOfEntry_.at(position);
             appendAll(users, copies);
             std::erase(users, &app);
             const bool isNamedAfterApp = entry.location->match == Match::idOrName && entry.key == app.nameKey;
@@ -123,10 +123,10 @@ public:
     }
 
 private:
-    const std::vector<AppRecord>& records;
-    const LibraryIndex& index;
-    std::unordered_map<const AppRecord*, std::vector<std::size_t>> entriesOfApp;
-    std::unordered_map<std::size_t, Apps> takersOfEntry;
+    const std::vector<AppRecord>& records_;
+    const LibraryIndex& index_;
+    std::unordered_map<const AppRecord*, std::vector<std::size_t>> entriesOfApp_;
+    std::unordered_map<std::size_t, Apps> takersOfEntry_;
 };
 
 std::optional<Date> lastUsed(const AppRecord& app, const FileTree& tree, bool askSystem) {

@@ -71,12 +71,12 @@ Position positionOfRoot(const FileTree& tree, const Trie& ruleRoot,
 /// Follows the rules through one tree.
 class Charger {
 public:
-    Charger(const FileTree& tree, Position start) : tree(tree), start(start) {}
+    Charger(const FileTree& tree, Position start) : tree_(tree), start_(start) {}
 
     /// What the node and everything below it is charged to.
     Amounts amountsOf(NodeId node) {
-        Position position = start;
-        const std::vector<NodeId> lineage = tree.lineage(node);
+        Position position = start_;
+        const std::vector<NodeId> lineage = tree_.lineage(node);
         for (std::size_t step = 1; step < lineage.size() && position.trie; ++step)
             position = positionOf(lineage[step], position, ruledChildren(lineage[step - 1], *position.trie));
 
@@ -94,27 +94,27 @@ private:
     }
 
     const RuledChildren& ruledChildren(NodeId folder, const Trie& trie) {
-        const auto [entry, isNew] = ruledByFolder.try_emplace(folder);
+        const auto [entry, isNew] = ruledByFolder_.try_emplace(folder);
         if (isNew)
             for (const Trie& rule : trie.children)
-                if (const auto child = tree.child(folder, rule.name)) entry->second.try_emplace(*child, &rule);
+                if (const auto child = tree_.child(folder, rule.name)) entry->second.try_emplace(*child, &rule);
         return entry->second;
     }
 
     /// Recurses no deeper than the longest rule.
     void charge(NodeId node, Position position, Amounts& amounts) {
         if (!position.trie || position.trie->children.empty()) {
-            amounts[position.category] += tree.size(node);
+            amounts[position.category] += tree_.size(node);
             return;
         }
         const RuledChildren& ruled = ruledChildren(node, *position.trie);
-        for (NodeId child : tree.childRange(node))
-            if (!tree.isRemoved(child)) charge(child, positionOf(child, position, ruled), amounts);
+        for (NodeId child : tree_.childRange(node))
+            if (!tree_.isRemoved(child)) charge(child, positionOf(child, position, ruled), amounts);
     }
 
-    const FileTree& tree;
-    Position start;
-    std::unordered_map<NodeId, RuledChildren> ruledByFolder;
+    const FileTree& tree_;
+    Position start_;
+    std::unordered_map<NodeId, RuledChildren> ruledByFolder_;
 };
 
 /// The nodes of those paths that are in the tree and don't lie inside another of them.

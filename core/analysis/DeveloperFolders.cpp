@@ -9,16 +9,16 @@
 DeveloperFolders::DeveloperFolders(const std::string& home) {
     for (const CatalogEntry& entry : DeveloperCatalog::entries())
         for (const std::string& path : entry.coveredPaths(home))
-            folders.push_back(Unicode::lowercased(path));
+            folders_.push_back(Unicode::lowercased(path));
 }
 
 bool DeveloperFolders::cover(std::string_view path) const {
     const std::string lower = Unicode::lowercased(path);
-    return std::ranges::any_of(folders, [&](const std::string& folder) { return Path::isAtOrInside(lower, folder); });
+    return std::ranges::any_of(folders_, [&](const std::string& folder) { return Path::isAtOrInside(lower, folder); });
 }
 
 bool DeveloperFolders::overlap(std::string_view path) const {
     const std::string lower = Unicode::lowercased(path);
     return cover(path) ||
-           std::ranges::any_of(folders, [&](const std::string& folder) { return Path::isInside(folder, lower); });
+           std::ranges::any_of(folders_, [&](const std::string& folder) { return Path::isInside(folder, lower); });
 }

@@ -15,5 +15,5 @@ public:
     bool overlap(std::string_view path) const;
 
 private:
-    std::vector<std::string> folders;
+    std::vector<std::string> folders_;
 };

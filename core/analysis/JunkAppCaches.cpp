@@ -76,7 +76,7 @@ class Owners {
 public:
     Owners(const FileTree& tree, const std::vector<InstalledApp>& apps,
            const std::optional<std::vector<Owner>>& outside)
-        : tree(tree), outside(outside), owners(mapped(apps, [](const InstalledApp& app) {
+        : tree_(tree), outside_(outside), owners_(mapped(apps, [](const InstalledApp& app) {
               return Owner{app.path, app.name, app.bundleID};
           })) {}
 
@@ -125,7 +125,7 @@ private:
         if (const Owner* owner =
                 firstWhere(installed(), [&](const Owner& candidate) { return idKey(candidate) == key; }))
             return *owner;
-        const std::optional<std::string> path = tree.isDemo ? std::nullopt : AppRegistry::pathOfApp(id);
+        const std::optional<std::string> path = tree_.isDemo ? std::nullopt : AppRegistry::pathOfApp(id);
         if (!path) return std::nullopt;
         return Owner{.path = *path,
                      .name = Strings::repairedUtf8(Path::withoutExtension(Path::lastComponent(*path))),
@@ -133,21 +133,21 @@ private:
     }
 
     const std::vector<Owner>& installed() {
-        if (std::exchange(isListed, true)) return owners;
+        if (std::exchange(isListed_, true)) return owners_;
         StringSet scanned;
-        for (const Owner& owner : owners)
+        for (const Owner& owner : owners_)
             scanned.insert(Unicode::lowercased(owner.path));
         for (const Owner& owner :
-             outside ? *outside
-                     : mapped(AppsAnalyzer::appsOutsideScan(tree, Home::path()), &AppsAnalyzer::AppRecord::known))
-            if (!scanned.contains(Unicode::lowercased(owner.path))) owners.push_back(owner);
-        return owners;
+             outside_ ? *outside_
+                      : mapped(AppsAnalyzer::appsOutsideScan(tree_, Home::path()), &AppsAnalyzer::AppRecord::known))
+            if (!scanned.contains(Unicode::lowercased(owner.path))) owners_.push_back(owner);
+        return owners_;
     }
 
-    const FileTree& tree;
-    const std::optional<std::vector<Owner>>& outside;
-    std::vector<Owner> owners;
-    bool isListed = false;
+    const FileTree& tree_;
+    const std::optional<std::vector<Owner>>& outside_;
+    std::vector<Owner> owners_;
+    bool isListed_ = false;
 };
 
 /// The system's own caches are left alone, and the developer analysis reports those of the IDEs.

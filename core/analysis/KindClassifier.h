@@ -22,16 +22,16 @@ public:
 
     /// Extensions of more than `longestExtension` bytes, which is at least 8, count as none.
     KindClassifier(const FileTree& tree, std::size_t longestExtension)
-        : tree(tree), longestExtension(longestExtension) {}
+        : tree_(tree), longestExtension_(longestExtension) {}
 
     FileKind kindOf(NodeId node) {
-        const std::string_view name = tree.nameBytes(node);
+        const std::string_view name = tree_.nameBytes(node);
         const std::size_t length = shortExtensionLength(name);
         if (length == sizeof(Word)) return classify(node);
 
         // Everything the kind depends on, in one word: the extension's bytes, and above them what else counts.
         const Word traits =
-            4 | (tree.isPackage(node) ? 2 : 0) | (tree.size(node) > LargeFiles::largestTypeScriptFile ? 1 : 0);
+            4 | (tree_.isPackage(node) ? 2 : 0) | (tree_.size(node) > LargeFiles::largestTypeScriptFile ? 1 : 0);
         const Word key = traits << 8 * length | (lastBytes(name) & ((Word{1} << 8 * length) - 1));
         Slot& slot = slots[key * 0x9E3779B97F4A7C15 >> (64 - slotBits)];
         if (slot.key != key) slot = {key, classify(node)};
@@ -64,12 +64,12 @@ private:
         constexpr Word ones = 0x0101010101010101;
         const Word differences = lastBytes(name) ^ ones * '.';
         const Word dots = (differences - ones) & ~differences & ones * 0x80;
-        return dots ? std::countr_zero(dots) / 8 : std::min(extension(name, longestExtension).size(), sizeof(Word));
+        return dots ? std::countr_zero(dots) / 8 : std::min(extension(name, longestExtension_).size(), sizeof(Word));
     }
 
     FileKind classify(NodeId node) const;
 
-    const FileTree& tree;
-    std::size_t longestExtension;
+    const FileTree& tree_;
+    std::size_t longestExtension_;
     std::array<Slot, 1 << slotBits> slots{};
 };

@@ -7,8 +7,8 @@
 #include "platform/system/AppRegistry.h"
 
 bool AppLookup::hasApp(std::string_view bundleID) {
-    if (!enabled) return false;
-    const auto [answer, isNew] = known.try_emplace(std::string(bundleID));
+    if (!enabled_) return false;
+    const auto [answer, isNew] = known_.try_emplace(std::string(bundleID));
     if (isNew) answer->second = AppRegistry::pathOfApp(bundleID).has_value();
     return answer->second;
 }
@@ -35,26 +35,27 @@ constexpr Location locations[] = {
 class Keys {
 public:
     Keys(std::string_view bundleID, std::string_view appName)
-        : id(Unicode::lowercased(bundleID)), groupID("group." + id), dotID("." + id),
-          name(Unicode::lowercased(appName)), isQualified(id.contains('.')) {}
+        : id_(Unicode::lowercased(bundleID)), groupID_("group." + id_), dotID_("." + id_),
+          name_(Unicode::lowercased(appName)), isQualified_(id_.contains('.')) {}
 
     bool match(const LibraryIndex::Entry& entry) const {
         if (entry.location->match == Match::group)
-            return entry.key == groupID || (isQualified && entry.key.ends_with(dotID));
-        return entry.id == id || isExtendedBy(entry) || (entry.location->match == Match::idOrName && entry.key == name);
+            return entry.key == groupID_ || (isQualified_ && entry.key.ends_with(dotID_));
+        return entry.id == id_ || isExtendedBy(entry) ||
+               (entry.location->match == Match::idOrName && entry.key == name_);
     }
 
     bool isExtendedBy(const LibraryIndex::Entry& entry) const {
-        return isQualified && entry.id.size() > id.size() && isOrExtends(entry.id, id);
+        return isQualified_ && entry.id.size() > id_.size() && isOrExtends(entry.id, id_);
     }
 
 private:
-    std::string id;
-    std::string groupID;
-    std::string dotID;
-    std::string name;
+    std::string id_;
+    std::string groupID_;
+    std::string dotID_;
+    std::string name_;
     /// An identifier without a dot matches only itself, or an app called "com" would claim everybody's data.
-    bool isQualified;
+    bool isQualified_;
 };
 
 } // namespace

@@ -7,13 +7,13 @@
 class AppLookup {
 public:
     /// Disabled, as for the sample, it knows no app.
-    explicit AppLookup(bool enabled) : enabled(enabled) {}
+    explicit AppLookup(bool enabled) : enabled_(enabled) {}
 
     bool hasApp(std::string_view bundleID);
 
 private:
-    bool enabled;
-    StringMap<bool> known;
+    bool enabled_;
+    StringMap<bool> known_;
 };
 
 namespace AppsAnalyzer {

@@ -30,7 +30,7 @@ void insertSorted(std::vector<std::string>& sorted, const std::vector<std::strin
 
 Ownership::Ownership(const std::vector<Finding>& findings, const std::vector<InstalledApp>& apps,
                      const std::vector<KnownApp>& known, const FileTree* tree, std::string home)
-    : home(std::move(home)) {
+    : home_(std::move(home)) {
     for (const KnownApp& app : known)
         addApp(app);
     for (const InstalledApp& app : apps)
@@ -48,26 +48,26 @@ Ownership::Ownership(const std::vector<Finding>& findings, const std::vector<Ins
 
 Ownership::Owner Ownership::owner(const std::string& path) const {
     Owner answer{.bundleIDs = bundleIDs(path)};
-    if (const auto listed = CleanupPlan::nearest(path, findings))
-        answer.finding = allFindings[*lookUp(findings, *listed)];
-    if (const auto* position = lookUp(manualInside, path)) answer.manualInside = allFindings[*position];
+    if (const auto listed = CleanupPlan::nearest(path, findings_))
+        answer.finding = allFindings_[*lookUp(findings_, *listed)];
+    if (const auto* position = lookUp(manualInside_, path)) answer.manualInside = allFindings_[*position];
     return answer;
 }
 
 const std::vector<std::string>& Ownership::bundleIDs(const std::string& path) const {
-    if (const IDs* known = lookUp(answered, path)) return *known;
+    if (const IDs* known = lookUp(answered_, path)) return *known;
     IDs found;
     for (std::optional<std::string_view> step = path; step; step = CleanupPlan::parent(*step)) {
-        if (const IDs* listed = lookUp(findingIDs, *step)) appendAll(found, *listed);
-        if (const std::string* id = lookUp(appBundles, *step)) found.push_back(*id);
+        if (const IDs* listed = lookUp(findingIDs_, *step)) appendAll(found, *listed);
+        if (const std::string* id = lookUp(appBundles_, *step)) found.push_back(*id);
     }
     appendAll(found, idsByLibraryName(path));
-    if (const IDs* held = lookUp(inside, path)) appendAll(found, *held);
-    return answered[path] = withoutRepeats(found);
+    if (const IDs* held = lookUp(inside_, path)) appendAll(found, *held);
+    return answered_[path] = withoutRepeats(found);
 }
 
 std::vector<std::string> Ownership::ids(std::string_view name) const {
-    const std::string* id = lookUp(installedIDs, idName(name));
+    const std::string* id = lookUp(installedIDs_, idName(name));
     return id ? IDs{*id} : idsOfAppNamed(name);
 }
 
@@ -91,23 +91,23 @@ bool Ownership::toolInstalled(const std::optional<std::string>& command) {
 void Ownership::addApp(const KnownApp& app) {
     if (!app.bundleID) return;
     const std::string& id = *app.bundleID;
-    if (appBundles.insert_or_assign(app.path, id).second) addHolder(app.path, {id});
-    installedIDs[Unicode::lowercased(id)] = id;
-    if (IDs& namesakes = appNames[Unicode::lowercased(app.name)]; !contains(namesakes, id)) namesakes.push_back(id);
+    if (appBundles_.insert_or_assign(app.path, id).second) addHolder(app.path, {id});
+    installedIDs_[Unicode::lowercased(id)] = id;
+    if (IDs& namesakes = appNames_[Unicode::lowercased(app.name)]; !contains(namesakes, id)) namesakes.push_back(id);
 }
 
 void Ownership::addFinding(const Finding& finding, bool isSample) {
-    const std::size_t position = allFindings.size();
-    allFindings.push_back(finding);
+    const std::size_t position = allFindings_.size();
+    allFindings_.push_back(finding);
     const bool warnsFolders = finding.tier == Tier::manual && !isOrphaned(finding, isSample);
 
     for (const std::string& path : finding.paths) {
-        findings.try_emplace(path, position);
-        if (!finding.bundleIDs.empty()) insertSorted(findingIDs[path], finding.bundleIDs);
+        findings_.try_emplace(path, position);
+        if (!finding.bundleIDs.empty()) insertSorted(findingIDs_[path], finding.bundleIDs);
         addHolder(path, finding.bundleIDs);
         if (warnsFolders)
             for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder))
-                manualInside.try_emplace(std::string(*folder), position);
+                manualInside_.try_emplace(std::string(*folder), position);
     }
 }
 
@@ -116,8 +116,8 @@ void Ownership::addLibraryEntries(const FileTree& tree) {
         if (!owners.empty()) addHolder(tree.path(node), owners);
         return !owners.empty();
     };
-    if (appBundles.empty()) return;
-    for (NodeId folder : childrenAt(tree, home + "/Library")) {
+    if (appBundles_.empty()) return;
+    for (NodeId folder : childrenAt(tree, home_ + "/Library")) {
         if (contains(syncedPlaces, tree.nameBytes(folder))) continue;
         for (NodeId item : tree.children(folder)) {
             if (add(item, ids(tree.nameBytes(item)))) continue;
@@ -131,24 +131,24 @@ void Ownership::addLibraryEntries(const FileTree& tree) {
 void Ownership::addHolder(const std::string& path, const IDs& ids) {
     if (ids.empty()) return;
     for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder))
-        insertSorted(inside[std::string(*folder)], ids);
+        insertSorted(inside_[std::string(*folder)], ids);
 }
 
 /// Whether neither an app nor a tool is left to remove the finding with.
 bool Ownership::isOrphaned(const Finding& finding, bool isSample) const {
-    const auto isInstalled = [&](const std::string& id) { return installedIDs.contains(Unicode::lowercased(id)); };
+    const auto isInstalled = [&](const std::string& id) { return installedIDs_.contains(Unicode::lowercased(id)); };
     return !finding.bundleIDs.empty() && std::ranges::none_of(finding.bundleIDs, isInstalled) &&
            (isSample || !toolInstalled(finding.command));
 }
 
 Ownership::IDs Ownership::idsOfAppNamed(std::string_view name) const {
-    const IDs* namesakes = lookUp(appNames, Unicode::lowercased(name));
+    const IDs* namesakes = lookUp(appNames_, Unicode::lowercased(name));
     return namesakes ? *namesakes : IDs();
 }
 
 Ownership::IDs Ownership::idsByLibraryName(const std::string& path) const {
     const std::vector<std::string_view> pieces =
-        Path::components(Strings::afterPrefix(path, home + "/Library/").value_or(""));
+        Path::components(Strings::afterPrefix(path, home_ + "/Library/").value_or(""));
     if (pieces.size() < 2 || contains(syncedPlaces, pieces[0])) return {};
     IDs found = ids(pieces[1]);
     if (pieces.size() > 2) appendAll(found, idsOfAppNamed(fmt::format("{} {}", pieces[1], pieces[2])));

@@ -45,14 +45,14 @@ private:
     IDs idsOfAppNamed(std::string_view name) const;
     IDs idsByLibraryName(const std::string& path) const;
 
-    std::string home;
-    StringMap<std::string> appBundles;   ///< Bundle path to identifier.
-    StringMap<std::string> installedIDs; ///< Identifier in lower case to identifier as written.
-    StringMap<IDs> appNames;             ///< App name in lower case to identifiers.
-    std::vector<Finding> allFindings;
-    StringMap<std::size_t> findings;     ///< Path to the first of `allFindings` that lists it.
-    StringMap<IDs> findingIDs;           ///< Path to the identifiers of all findings that list it, sorted.
-    StringMap<IDs> inside;               ///< Folder to the identifiers of everything below it, sorted.
-    StringMap<std::size_t> manualInside; ///< Folder to the first manual one of `allFindings` below it.
-    mutable StringMap<IDs> answered;     ///< Path to its `bundleIDs`.
+    std::string home_;
+    StringMap<std::string> appBundles_;   ///< Bundle path to identifier.
+    StringMap<std::string> installedIDs_; ///< Identifier in lower case to identifier as written.
+    StringMap<IDs> appNames_;             ///< App name in lower case to identifiers.
+    std::vector<Finding> allFindings_;
+    StringMap<std::size_t> findings_;     ///< Path to the first of `allFindings_` that lists it.
+    StringMap<IDs> findingIDs_;           ///< Path to the identifiers of all findings that list it, sorted.
+    StringMap<IDs> inside_;               ///< Folder to the identifiers of everything below it, sorted.
+    StringMap<std::size_t> manualInside_; ///< Folder to the first manual one of `allFindings_` below it.
+    mutable StringMap<IDs> answered_;     ///< Path to its `bundleIDs`.
 };

@@ -75,17 +75,17 @@ std::expected<Cleared, std::string> clear(const std::string& path, const std::st
 /// One real cleanup.
 class Run {
 public:
-    Run(const Sizes& knownSizes, const Safety::ContentsCheck& contentsCheck, const Handlers& reporting)
-        : sizes(knownSizes), contents(contentsCheck), handlers(reporting) {}
+    Run(const Sizes& sizes, const Safety::ContentsCheck& contents, const Handlers& handlers)
+        : sizes_(sizes), contents_(contents), handlers_(handlers) {}
 
     std::vector<CleanupRecord> perform(const std::vector<CleanupItem>& items) {
         for (const CleanupItem& item : items)
-            total += progressUnits(item);
+            total_ += progressUnits(item);
         for (const CleanupItem& item : items)
             emptiesTrash(item) ? empty(item) : move(item);
-        done = total;
+        done_ = total_;
         report("");
-        return std::move(records);
+        return std::move(records_);
     }
 
 private:
@@ -93,37 +93,37 @@ private:
         report("Emptying the Trash");
         auto refusal = refusedEmptying(item);
         append(refusal ? std::vector{*refusal} : emptyTrash(item.bytes, item.paths.front(), Files::currentUser()));
-        done += progressUnits(item);
+        done_ += progressUnits(item);
     }
 
     void move(const CleanupItem& item) {
-        if (!std::exchange(hasBegun, true) && handlers.begin) problem = handlers.begin();
-        if (problem) {
-            append(notDone(item, sizes, *problem));
-            done += progressUnits(item);
+        if (!std::exchange(hasBegun_, true) && handlers_.begin) problem_ = handlers_.begin();
+        if (problem_) {
+            append(notDone(item, sizes_, *problem_));
+            done_ += progressUnits(item);
             return;
         }
         for (const std::string& path : item.paths) {
             report(std::string(Path::lastComponent(path)));
-            CleanupRecord& record = records.emplace_back(failedRecord(item, path, sizes, std::nullopt));
-            if (problem) {
-                record.message = notMoved(*problem);
+            CleanupRecord& record = records_.emplace_back(failedRecord(item, path, sizes_, std::nullopt));
+            if (problem_) {
+                record.message = notMoved(*problem_);
             } else {
                 moveToTrash(record);
-                if (handlers.recorded) problem = handlers.recorded(record);
+                if (handlers_.recorded) problem_ = handlers_.recorded(record);
             }
-            ++done;
+            ++done_;
         }
     }
 
     void moveToTrash(CleanupRecord& record) {
-        const auto cleared = clear(record.originalPath, home, contents);
+        const auto cleared = clear(record.originalPath, home_, contents_);
         if (!cleared) {
             record.message = cleared.error();
             return;
         }
         record.resolvedOriginalPath = cleared->canonical;
-        const auto landed = Trash::moveInto(cleared->canonical, home);
+        const auto landed = Trash::moveInto(cleared->canonical, home_);
         if (!landed) {
             record.message = explain(landed.error());
             return;
@@ -142,28 +142,28 @@ private:
         if (item->isRegular()) record.trashedFileSize = item->size;
 
         // Asked of the Trash folder, since the item may be a link to another disk.
-        const auto [volume, isNew] = volumeIDs.try_emplace(item->device);
+        const auto [volume, isNew] = volumeIDs_.try_emplace(item->device);
         if (isNew) volume->second = Volumes::identity(std::string(Path::parent(*record.trashedPath)));
         record.trashedVolume = volume->second;
     }
 
-    void append(std::vector<CleanupRecord> more) { std::ranges::move(more, std::back_inserter(records)); }
+    void append(std::vector<CleanupRecord> more) { std::ranges::move(more, std::back_inserter(records_)); }
 
     void report(const std::string& current) const {
-        if (handlers.progress) handlers.progress(done, total, current);
+        if (handlers_.progress) handlers_.progress(done_, total_, current);
     }
 
-    const Sizes& sizes;
-    const Safety::ContentsCheck& contents;
-    const Handlers& handlers;
-    const std::string home = Home::path();
+    const Sizes& sizes_;
+    const Safety::ContentsCheck& contents_;
+    const Handlers& handlers_;
+    const std::string home_ = Home::path();
 
-    int total = 0;
-    int done = 0;
-    bool hasBegun = false;
-    std::optional<HistoryProblem> problem;
-    std::vector<CleanupRecord> records;
-    std::map<std::uint64_t, std::optional<std::string>> volumeIDs;
+    int total_ = 0;
+    int done_ = 0;
+    bool hasBegun_ = false;
+    std::optional<HistoryProblem> problem_;
+    std::vector<CleanupRecord> records_;
+    std::map<std::uint64_t, std::optional<std::string>> volumeIDs_;
 };
 
 } // namespace

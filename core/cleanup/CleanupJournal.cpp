@@ -86,9 +86,9 @@ JournalContents::Completion JournalContents::complete(std::vector<CleanupSession
 }
 
 std::optional<HistoryProblem> CleanupJournal::begin(const CleanupSession& cleanup) {
-    file.reset();
-    session.reset();
-    problem.reset();
+    file_.reset();
+    session_.reset();
+    problem_.reset();
 
     if (const auto made = Files::makeFolders(std::string(Path::parent(path))); !made) {
         return fail(HistoryProblem::from(made.error()));
@@ -100,28 +100,28 @@ std::optional<HistoryProblem> CleanupJournal::begin(const CleanupSession& cleanu
     const auto written = opened->append(opened->endsMidLine() ? '\n' + header : header);
     if (!written) return fail(HistoryProblem::from(written.error()));
 
-    file = std::move(*opened);
-    session = cleanup.id;
+    file_ = std::move(*opened);
+    session_ = cleanup.id;
     return std::nullopt;
 }
 
 std::optional<HistoryProblem> CleanupJournal::record(const CleanupRecord& record) {
-    if (!file) return problem.value_or(HistoryProblem{"the record of this cleanup wasn't started"});
-    if (!file->isStillInPlace()) return fail({"the record of this cleanup was removed while it ran"});
-    const auto written = file->append(line(CleanupJson::write(record)));
+    if (!file_) return problem_.value_or(HistoryProblem{"the record of this cleanup wasn't started"});
+    if (!file_->isStillInPlace()) return fail({"the record of this cleanup was removed while it ran"});
+    const auto written = file_->append(line(CleanupJson::write(record)));
     return written ? std::nullopt : fail(HistoryProblem::from(written.error()));
 }
 
 void CleanupJournal::end() {
     // A missing end line loses nothing: the records are all there.
-    if (file && session) std::ignore = file->append(line(Value::Object{{"ended", session->text()}}));
-    file.reset();
-    session.reset();
-    problem.reset();
+    if (file_ && session_) std::ignore = file_->append(line(Value::Object{{"ended", session_->text()}}));
+    file_.reset();
+    session_.reset();
+    problem_.reset();
 }
 
 std::optional<HistoryProblem> CleanupJournal::fail(HistoryProblem cause) {
-    file.reset();
-    problem = std::move(cause);
-    return problem;
+    file_.reset();
+    problem_ = std::move(cause);
+    return problem_;
 }

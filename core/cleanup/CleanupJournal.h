@@ -35,7 +35,7 @@ public:
     const std::string path;
 
     /// The cleanup that was begun and not yet ended, also after its journal broke.
-    const std::optional<Uuid>& running() const { return session; }
+    const std::optional<Uuid>& running() const { return session_; }
 
     std::optional<HistoryProblem> begin(const CleanupSession& cleanup);
 
@@ -47,7 +47,7 @@ public:
 private:
     std::optional<HistoryProblem> fail(HistoryProblem cause);
 
-    std::optional<AppendFile> file;
-    std::optional<Uuid> session;
-    std::optional<HistoryProblem> problem;
+    std::optional<AppendFile> file_;
+    std::optional<Uuid> session_;
+    std::optional<HistoryProblem> problem_;
 };

@@ -14,19 +14,19 @@ bool standsForOnePath(const Finding& finding) {
 } // namespace
 
 std::vector<CleanupItem> CleanupSelection::plan(const SizeOfPath& size) const {
-    return CleanupPlan::effectiveOf(mapped(byId, [](const auto& entry) { return &entry.second; }), size);
+    return CleanupPlan::effectiveOf(mapped(byId_, [](const auto& entry) { return &entry.second; }), size);
 }
 
 bool CleanupSelection::isSelected(const Finding& finding) const {
-    return byId.contains(finding.id) || (standsForOnePath(finding) && isSelected(finding.paths.front()));
+    return byId_.contains(finding.id) || (standsForOnePath(finding) && isSelected(finding.paths.front()));
 }
 
 bool CleanupSelection::isSelected(std::string_view path) const {
-    return byPath.contains(path);
+    return byPath_.contains(path);
 }
 
 std::optional<std::string> CleanupSelection::selectedFolder(std::string_view containing) const {
-    return std::optional<std::string>(CleanupPlan::nearest(CleanupPlan::parent(containing), byPath));
+    return std::optional<std::string>(CleanupPlan::nearest(CleanupPlan::parent(containing), byPath_));
 }
 
 void CleanupSelection::select(const std::vector<Finding>& findings, const std::string& source) {
@@ -46,27 +46,27 @@ void CleanupSelection::deselect(const std::vector<Finding>& findings, const Size
 
 void CleanupSelection::forget(const StringSet& paths, const SizeOfPath& size) {
     StringSet gone;
-    for (const auto& [path, ids] : byPath) {
+    for (const auto& [path, ids] : byPath_) {
         if (CleanupPlan::nearest(path, paths)) gone.insert(path);
     }
     letGo(gone, size);
 }
 
 void CleanupSelection::remove(std::string_view id) {
-    const auto found = byId.find(id);
-    if (found == byId.end()) return;
-    const CleanupItem item = std::move(byId.extract(found).mapped());
+    const auto found = byId_.find(id);
+    if (found == byId_.end()) return;
+    const CleanupItem item = std::move(byId_.extract(found).mapped());
     for (const std::string& path : item.paths) {
-        const auto entry = byPath.find(path);
-        if (entry == byPath.end()) continue;
+        const auto entry = byPath_.find(path);
+        if (entry == byPath_.end()) continue;
         std::erase(entry->second, item.id);
-        if (entry->second.empty()) byPath.erase(entry);
+        if (entry->second.empty()) byPath_.erase(entry);
     }
 }
 
 void CleanupSelection::removeAll(const std::function<bool(const CleanupItem&)>& where) {
     std::vector<std::string> ids;
-    for (const auto& [id, item] : byId) {
+    for (const auto& [id, item] : byId_) {
         if (where(item)) ids.push_back(id);
     }
     for (const std::string& id : ids)
@@ -80,22 +80,22 @@ void CleanupSelection::removeAll() {
 void CleanupSelection::add(CleanupItem item) {
     if (item.action == CleanupAction::moveToTrash) {
         for (const std::string& path : item.paths)
-            byPath[path].push_back(item.id);
+            byPath_[path].push_back(item.id);
     }
     std::string id = item.id;
-    byId.insert_or_assign(std::move(id), std::move(item));
+    byId_.insert_or_assign(std::move(id), std::move(item));
 }
 
 /// Each item is rebuilt once, however many of its paths go.
 void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
     std::set<std::string> ids;
     for (const std::string& path : paths) {
-        if (const auto entry = byPath.find(path); entry != byPath.end()) {
+        if (const auto entry = byPath_.find(path); entry != byPath_.end()) {
             ids.insert(entry->second.begin(), entry->second.end());
         }
     }
     for (const std::string& id : ids) {
-        const CleanupItem item = byId.at(id);
+        const CleanupItem item = byId_.at(id);
         std::vector<std::string> kept;
         std::ranges::copy_if(item.paths, std::back_inserter(kept),
                              [&](const std::string& path) { return !paths.contains(path); });

@@ -12,8 +12,8 @@
 class CleanupSelection {
 public:
     /// The chosen items by id.
-    const StringMap<CleanupItem>& items() const { return byId; }
-    bool isEmpty() const { return byId.empty(); }
+    const StringMap<CleanupItem>& items() const { return byId_; }
+    bool isEmpty() const { return byId_.empty(); }
 
     /// What will really be cleaned: `CleanupPlan::effective` of the items.
     std::vector<CleanupItem> plan(const SizeOfPath& size) const;
@@ -42,7 +42,7 @@ private:
     void add(CleanupItem item);
     void letGo(const StringSet& paths, const SizeOfPath& size);
 
-    StringMap<CleanupItem> byId;
+    StringMap<CleanupItem> byId_;
     /// For each path to be moved to the Trash, the ids of the items that name it; never an empty list.
-    StringMap<std::vector<std::string>> byPath;
+    StringMap<std::vector<std::string>> byPath_;
 };

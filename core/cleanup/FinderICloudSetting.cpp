@@ -33,8 +33,8 @@ FinderICloudSetting::Reader FinderICloudSetting::reader(std::string domain) {
 }
 
 std::vector<std::string> FinderICloudSetting::folders() {
-    const std::lock_guard guard(lock);
-    const Date now = clock();
-    if (!last || now < last->date || now - last->date >= maxAge) last = Reading{read(), now};
-    return last->folders;
+    const std::lock_guard guard(lock_);
+    const Date now = clock_();
+    if (!last_ || now < last_->date || now - last_->date >= maxAge_) last_ = Reading{read_(), now};
+    return last_->folders;
 }

@@ -14,8 +14,8 @@ public:
     /// Answers any of "Desktop" and "Documents".
     using Reader = std::function<std::vector<std::string>()>;
 
-    FinderICloudSetting(Seconds readingMaxAge, Reader readFolders, std::function<Date()> tellTime = Dates::now)
-        : maxAge(readingMaxAge), read(std::move(readFolders)), clock(std::move(tellTime)) {}
+    FinderICloudSetting(Seconds maxAge, Reader read, std::function<Date()> clock = Dates::now)
+        : maxAge_(maxAge), read_(std::move(read)), clock_(std::move(clock)) {}
 
     /// Finder's own setting.
     static FinderICloudSetting& shared();
@@ -31,9 +31,9 @@ private:
         Date date = 0;
     };
 
-    const Seconds maxAge;
-    const Reader read;
-    const std::function<Date()> clock;
-    std::mutex lock;
-    std::optional<Reading> last;
+    const Seconds maxAge_;
+    const Reader read_;
+    const std::function<Date()> clock_;
+    std::mutex lock_;
+    std::optional<Reading> last_;
 };

@@ -116,37 +116,37 @@ private:
 };
 
 HistoryStore::HistoryStore(std::optional<std::string> path)
-    : state(std::make_unique<State>(path.value_or(Path::append(UserFolders::applicationSupport(), "History.json")))) {}
+    : state_(std::make_unique<State>(path.value_or(Path::append(UserFolders::applicationSupport(), "History.json")))) {}
 
 HistoryStore::~HistoryStore() = default;
 
 const std::string& HistoryStore::path() const {
-    return state->path;
+    return state_->path;
 }
 
 const std::optional<std::string>& HistoryStore::keptAside() const {
-    return state->keptAside;
+    return state_->keptAside;
 }
 
 const Sessions& HistoryStore::cutShort() const {
-    return state->cutShort;
+    return state_->cutShort;
 }
 
 const Problem& HistoryStore::loadProblem() const {
-    return state->loadProblem;
+    return state_->loadProblem;
 }
 
 Sessions HistoryStore::load() {
-    return state->queue.sync([&] { return state->load(); });
+    return state_->queue.sync([&] { return state_->load(); });
 }
 
 Problem HistoryStore::save(const Sessions& sessions) {
-    return state->queue.sync([&] { return state->save(sessions); });
+    return state_->queue.sync([&] { return state_->save(sessions); });
 }
 
 void HistoryStore::saveInBackground(Sessions sessions, bool endingJournal, bool retiringJournal,
                                     Completion completion) {
-    state->queue.async([=, &store = *state, sessions = std::move(sessions), completion = std::move(completion)] {
+    state_->queue.async([=, &store = *state_, sessions = std::move(sessions), completion = std::move(completion)] {
         if (endingJournal) store.journal.end();
         const Problem problem = store.save(sessions);
         if (!problem && retiringJournal && !store.journal.running()) AppendFile::remove(store.journal.path);
@@ -155,13 +155,13 @@ void HistoryStore::saveInBackground(Sessions sessions, bool endingJournal, bool 
 }
 
 void HistoryStore::flush() {
-    state->queue.flush();
+    state_->queue.flush();
 }
 
 Problem HistoryStore::beginJournal(const CleanupSession& session) {
-    return state->queue.sync([&] { return state->journal.begin(session); });
+    return state_->queue.sync([&] { return state_->journal.begin(session); });
 }
 
 Problem HistoryStore::journal(const CleanupRecord& record) {
-    return state->queue.sync([&] { return state->journal.record(record); });
+    return state_->queue.sync([&] { return state_->journal.record(record); });
 }

@@ -54,13 +54,13 @@ Text blockOnComponents(std::string_view path) {
 /// form: normal and lower-cased.
 class Rules {
 public:
-    explicit Rules(std::string_view givenHome) : given(givenHome), exactHome(normalize(givenHome)) {
+    explicit Rules(std::string_view givenHome) : given_(givenHome), exactHome_(normalize(givenHome)) {
         for (const auto folder : criticalFolders)
-            essential.insert(compared(folder));
+            essential_.insert(compared(folder));
         for (const auto folder : criticalHomeFolders)
-            essential.insert(inHome(folder));
-        for (const auto& folder : ProtectedPlaces::essential(exactHome))
-            essential.insert(compared(folder));
+            essential_.insert(inHome(folder));
+        for (const auto& folder : ProtectedPlaces::essential(exactHome_))
+            essential_.insert(compared(folder));
 
         for (const auto prefix : blockedSystemPrefixes)
             addSystemPrefix(prefix);
@@ -68,16 +68,16 @@ public:
             addSystemPrefix(prefix);
 
         for (const auto& [subpath, text] : blockedHomeSubpaths)
-            addPrivate(Path::append(exactHome, subpath), text);
-        for (const auto& [path, kind] : ProtectedPlaces::secrets(exactHome)) {
+            addPrivate(Path::append(exactHome_, subpath), text);
+        for (const auto& [path, kind] : ProtectedPlaces::secrets(exactHome_)) {
             addPrivate(path, kind == ProtectedPlaces::Secret::Kind::passwords ? passwordsText : keysText);
         }
         for (const auto name : cloudSyncFolders)
-            cloudFolders.emplace_back(inHome(name), name);
+            cloudFolders_.emplace_back(inHome(name), name);
     }
 
     bool areFor(std::string_view givenHome) const {
-        return given == givenHome && ownHome == UserFolders::home() && dataFolder == UserFolders::data();
+        return given_ == givenHome && ownHome_ == UserFolders::home() && dataFolder_ == UserFolders::data();
     }
 
     SafetyVerdict verdict(std::string_view givenPath) const {
@@ -90,11 +90,11 @@ public:
         }
 
         Text text = blockAsEssential(path);
-        if (!text) text = blockAsProtected(path, Path::isInside(exactPath, exactHome));
+        if (!text) text = blockAsProtected(path, Path::isInside(exactPath, exactHome_));
         if (!text) text = blockAsHolder(path);
         if (!text) text = blockInLibraryFolder(path);
         if (!text) text = blockOnComponents(path);
-        if (!text && !ownProgram.empty() && isWithin(path, ownProgram)) text = "This is Sorrelwick itself.";
+        if (!text && !ownProgram_.empty() && isWithin(path, ownProgram_)) text = "This is Sorrelwick itself.";
         if (text) return SafetyVerdict::blocked(std::move(*text));
 
         text = warning(path);
@@ -114,43 +114,45 @@ private:
         std::string_view text;
     };
 
-    std::string inHome(std::string_view subpath) const { return Unicode::lowercased(Path::append(exactHome, subpath)); }
+    std::string inHome(std::string_view subpath) const {
+        return Unicode::lowercased(Path::append(exactHome_, subpath));
+    }
 
     void addSystemPrefix(std::string_view prefix) {
-        systemPrefixes.push_back({compared(prefix), prefix, isWithin(exactHome, prefix)});
+        systemPrefixes_.push_back({compared(prefix), prefix, isWithin(exactHome_, prefix)});
     }
 
     void addPrivate(const std::string& path, std::string_view text) {
-        const auto subpath = Path::relativeTo(path, exactHome);
-        privateFolders.push_back({compared(path), subpath ? Path::append("~", *subpath) : path, text});
+        const auto subpath = Path::relativeTo(path, exactHome_);
+        privateFolders_.push_back({compared(path), subpath ? Path::append("~", *subpath) : path, text});
     }
 
     Text blockAsEssential(std::string_view path) const {
-        if (essential.contains(path) || ProtectedPlaces::isPartOfMountTrash(path))
+        if (essential_.contains(path) || ProtectedPlaces::isPartOfMountTrash(path))
             return "This is an essential folder.";
         if (isWholeDisk(path)) return "This is a whole disk.";
-        if (isWithin(home, path)) return "This folder contains your home folder.";
+        if (isWithin(home_, path)) return "This folder contains your home folder.";
         return std::nullopt;
     }
 
     Text blockAsProtected(std::string_view path, bool isInsideHome) const {
-        for (const SystemPrefix& prefix : systemPrefixes) {
+        for (const SystemPrefix& prefix : systemPrefixes_) {
             if (!isWithin(path, prefix.path) || (prefix.holdsHome && isInsideHome)) continue;
             if (isWithinAny(path, allowedExceptions) || Volumes::rootOf(path)) break;
             return "Part of macOS or a system tool. It's protected.";
         }
         if (isWithinAny(path, builtInApps)) return "Built into macOS.";
-        for (const PrivateFolder& folder : privateFolders) {
+        for (const PrivateFolder& folder : privateFolders_) {
             if (isWithin(path, folder.path)) return std::string(folder.text);
         }
         return std::nullopt;
     }
 
     Text blockAsHolder(std::string_view path) const {
-        for (const PrivateFolder& folder : privateFolders) {
+        for (const PrivateFolder& folder : privateFolders_) {
             if (isWithin(folder.path, path)) return "It contains " + folder.shown + ". " + std::string(folder.text);
         }
-        for (const SystemPrefix& prefix : systemPrefixes) {
+        for (const SystemPrefix& prefix : systemPrefixes_) {
             if (!isWithin(prefix.path, path)) continue;
             return "It contains " + std::string(prefix.shown) + ", which is part of macOS.";
         }
@@ -158,8 +160,8 @@ private:
     }
 
     Text blockInLibraryFolder(std::string_view path) const {
-        if (!isWithin(path, libraryFolder)) return std::nullopt;
-        const std::string_view rest = path.substr(libraryFolder.size());
+        if (!isWithin(path, libraryFolder_)) return std::nullopt;
+        const std::string_view rest = path.substr(libraryFolder_.size());
         const auto inBackups = Strings::afterPrefix(rest, "/application support/mobilesync/backup/");
         if (inBackups && inBackups->contains('/')) {
             return "Inside an iPhone or iPad backup. Remove the whole backup instead, or the backup stops working.";
@@ -171,13 +173,13 @@ private:
     }
 
     Text warning(std::string_view path) const {
-        for (const auto& [folder, name] : cloudFolders) {
+        for (const auto& [folder, name] : cloudFolders_) {
             const auto rest = Strings::afterPrefix(path, folder);
             if (!rest || !(rest->empty() || rest->starts_with('/') || rest->starts_with(' '))) continue;
             return "This folder syncs with " + name +
                    ". Removing it here removes it from the cloud and your other devices too.";
         }
-        if (isOwnHome) {
+        if (isOwnHome_) {
             for (const std::string& name : FinderICloudSetting::shared().folders()) {
                 if (!isWithin(path, inHome(name))) continue;
                 return "Your " + name +
@@ -189,19 +191,19 @@ private:
         return std::nullopt;
     }
 
-    const std::string given;
-    const std::string exactHome;
-    const std::string ownHome = UserFolders::home();
-    const std::string dataFolder = UserFolders::data();
+    const std::string given_;
+    const std::string exactHome_;
+    const std::string ownHome_ = UserFolders::home();
+    const std::string dataFolder_ = UserFolders::data();
 
-    const std::string home = Unicode::lowercased(exactHome);
-    const bool isOwnHome = home == compared(ownHome);
-    const std::string libraryFolder = inHome("Library");
-    const std::string ownProgram = Unicode::lowercased(ProtectedPlaces::ownProgram());
-    StringSet essential;
-    std::vector<SystemPrefix> systemPrefixes;
-    std::vector<PrivateFolder> privateFolders;
-    std::vector<std::pair<std::string, std::string>> cloudFolders;
+    const std::string home_ = Unicode::lowercased(exactHome_);
+    const bool isOwnHome_ = home_ == compared(ownHome_);
+    const std::string libraryFolder_ = inHome("Library");
+    const std::string ownProgram_ = Unicode::lowercased(ProtectedPlaces::ownProgram());
+    StringSet essential_;
+    std::vector<SystemPrefix> systemPrefixes_;
+    std::vector<PrivateFolder> privateFolders_;
+    std::vector<std::pair<std::string, std::string>> cloudFolders_;
 };
 
 } // namespace

@@ -15,18 +15,18 @@ public:
     /// Is never removed; the text says why.
     static SafetyVerdict blocked(std::string text) { return {true, std::move(text)}; }
 
-    bool isAllowed() const { return !text; }
-    bool isWarning() const { return text && !blocks; }
-    bool isBlocked() const { return blocks; }
+    bool isAllowed() const { return !text_; }
+    bool isWarning() const { return text_ && !blocks_; }
+    bool isBlocked() const { return blocks_; }
 
     /// The text of a warning or a block.
-    const std::optional<std::string>& message() const { return text; }
+    const std::optional<std::string>& message() const { return text_; }
 
     bool operator==(const SafetyVerdict&) const = default;
 
 private:
-    SafetyVerdict(bool isBlock, std::string reason) : blocks(isBlock), text(std::move(reason)) {}
+    SafetyVerdict(bool blocks, std::string text) : blocks_(blocks), text_(std::move(text)) {}
 
-    bool blocks = false;
-    std::optional<std::string> text;
+    bool blocks_ = false;
+    std::optional<std::string> text_;
 };

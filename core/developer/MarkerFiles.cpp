@@ -10,10 +10,10 @@ MarkerFiles::MarkerFiles(const FileTree& tree) {
         names.emplace_back(name);
     for (std::string_view name : InstalledSoftware::markerFiles())
         names.emplace_back(name);
-    nodes = tree.nodesNamedAnyOf(withoutRepeats(names));
+    nodes_ = tree.nodesNamedAnyOf(withoutRepeats(names));
 }
 
 std::span<const NodeId> MarkerFiles::named(std::string_view name) const {
-    const auto* found = lookUp(nodes, name);
+    const auto* found = lookUp(nodes_, name);
     return found ? std::span<const NodeId>(*found) : std::span<const NodeId>();
 }

@@ -18,5 +18,5 @@ public:
     std::span<const NodeId> named(std::string_view name) const;
 
 private:
-    FileTree::NodesByName nodes;
+    FileTree::NodesByName nodes_;
 };

@@ -48,27 +48,27 @@ Caveat notCheckedCaveat() {
 class Check {
 public:
     Check(const FileTree& tree, NodeId repository, Limits limits, std::stop_token stop)
-        : tree(tree), repository(repository), limits(limits), stop(std::move(stop)) {}
+        : tree_(tree), repository_(repository), limits_(limits), stop_(std::move(stop)) {}
 
     std::optional<Caveat> run() {
         walk();
-        if (installedIn) return installedCaveat(place(*installedIn));
-        if (deployedIn) return deployedCaveat(place(*deployedIn));
-        if (link) return linksCaveat(place(*link));
-        if (!unrecorded.empty()) return unrecordedCaveat();
-        if (hasGaps || versionFolders.size() > limits.records) return notCheckedCaveat();
+        if (installedIn_) return installedCaveat(place(*installedIn_));
+        if (deployedIn_) return deployedCaveat(place(*deployedIn_));
+        if (link_) return linksCaveat(place(*link_));
+        if (!unrecorded_.empty()) return unrecordedCaveat();
+        if (hasGaps_ || versionFolders_.size() > limits_.records) return notCheckedCaveat();
 
-        for (const VersionFolder& folder : versionFolders) {
-            const auto text = stop.stop_requested() ? std::nullopt : readText(tree.path(folder.record), 65'536);
+        for (const VersionFolder& folder : versionFolders_) {
+            const auto text = stop_.stop_requested() ? std::nullopt : readText(tree_.path(folder.record), 65'536);
             if (!text) return notCheckedCaveat();
             const Recorded record = recorded(*text);
             if (!record.installed.empty()) return installedCaveat(place(folder.node) + "/" + *record.installed.begin());
             for (NodeId library : folder.libraries)
-                if (!record.downloaded.contains(tree.nameBytes(library)))
+                if (!record.downloaded.contains(tree_.nameBytes(library)))
                     explain(library, folder.node, record.downloaded);
         }
-        if (!unrecorded.empty()) return unrecordedCaveat();
-        if (hasGaps) return notCheckedCaveat();
+        if (!unrecorded_.empty()) return unrecordedCaveat();
+        if (hasGaps_) return notCheckedCaveat();
         return std::nullopt;
     }
 
@@ -80,34 +80,34 @@ private:
     };
 
     void walk() {
-        std::vector<NodeId> stack{repository};
-        while (!stack.empty() && !installedIn && !stop.stop_requested()) {
+        std::vector<NodeId> stack{repository_};
+        while (!stack.empty() && !installedIn_ && !stop_.stop_requested()) {
             const NodeId folder = stack.back();
             stack.pop_back();
             lookInto(folder, stack);
         }
-        if (!stack.empty()) hasGaps = true;
+        if (!stack.empty()) hasGaps_ = true;
     }
 
     void lookInto(NodeId folder, std::vector<NodeId>& stack) {
         std::optional<NodeId> record;
         std::vector<NodeId> libraries;
-        for (NodeId child : tree.childRange(folder)) {
-            if (tree.isRemoved(child)) continue;
-            const std::string_view name = tree.nameBytes(child);
-            if (tree.has(child, NodeFlags::symlink)) {
-                link = link.value_or(child);
+        for (NodeId child : tree_.childRange(folder)) {
+            if (tree_.isRemoved(child)) continue;
+            const std::string_view name = tree_.nameBytes(child);
+            if (tree_.has(child, NodeFlags::symlink)) {
+                link_ = link_.value_or(child);
             } else if (name.starts_with('.')) {
                 continue;
-            } else if (tree.isDirectory(child)) {
-                if (isIncomplete(tree.flags(child)))
-                    hasGaps = true;
+            } else if (tree_.isDirectory(child)) {
+                if (isIncomplete(tree_.flags(child)))
+                    hasGaps_ = true;
                 else
                     stack.push_back(child);
             } else if (name == "maven-metadata-local.xml") {
-                installedIn = folder;
+                installedIn_ = folder;
             } else if (name == "maven-metadata.xml") {
-                deployedIn = deployedIn.value_or(folder);
+                deployedIn_ = deployedIn_.value_or(folder);
             } else if (name == downloadRecordName) {
                 record = child;
             } else if (!isBookkeeping(name)) {
@@ -117,81 +117,82 @@ private:
 
         if (libraries.empty()) return;
         if (!record)
-            appendAll(unrecorded, libraries);
-        else if (tree.has(*record, NodeFlags::cloudOnly))
-            hasGaps = true;
+            appendAll(unrecorded_, libraries);
+        else if (tree_.has(*record, NodeFlags::cloudOnly))
+            hasGaps_ = true;
         else
-            versionFolders.push_back({folder, *record, std::move(libraries)});
+            versionFolders_.push_back({folder, *record, std::move(libraries)});
     }
 
     /// Looks for other proof that a library which the record leaves out was downloaded all the same.
     void explain(NodeId library, NodeId folder, const Names& downloaded) {
-        const std::string_view name = tree.nameBytes(library);
-        const std::string_view version = tree.nameBytes(folder);
-        const auto parent = tree.parent(folder);
-        const std::string artifact(parent ? tree.nameBytes(*parent) : "");
+        const std::string_view name = tree_.nameBytes(library);
+        const std::string_view version = tree_.nameBytes(folder);
+        const auto parent = tree_.parent(folder);
+        const std::string artifact(parent ? tree_.nameBytes(*parent) : "");
         if (isSnapshotCopy(name, version, artifact, downloaded)) return;
 
         const bool recordsTheArtifact = std::ranges::any_of(
             downloaded, [prefix = artifact + "-"](const std::string& file) { return file.starts_with(prefix); });
         if (!recordsTheArtifact || !isOwnName(name, artifact, versions(version, artifact, downloaded))) {
-            unrecorded.push_back(library);
+            unrecorded_.push_back(library);
             return;
         }
         const Checksum outcome =
-            tree.has(library, NodeFlags::cloudOnly)
+            tree_.has(library, NodeFlags::cloudOnly)
                 ? Checksum::unchecked
-                : checksum(tree.path(library), filesNamedLike(library, folder), limits.bytesToHash, stop);
-        if (outcome == Checksum::unchecked) hasGaps = true;
-        if (outcome == Checksum::mismatch) mismatched.push_back(library);
-        if (outcome == Checksum::mismatch || outcome == Checksum::noChecksum) unrecorded.push_back(library);
+                : checksum(tree_.path(library), filesNamedLike(library, folder), limits_.bytesToHash, stop_);
+        if (outcome == Checksum::unchecked) hasGaps_ = true;
+        if (outcome == Checksum::mismatch) mismatched_.push_back(library);
+        if (outcome == Checksum::mismatch || outcome == Checksum::noChecksum) unrecorded_.push_back(library);
     }
 
     /// The files whose names begin with the library's, its checksums among them.
     Names filesNamedLike(NodeId library, NodeId folder) const {
         Names names;
-        for (NodeId child : tree.childRange(folder))
-            if (!tree.has(child, NodeFlags::directory | NodeFlags::removed) &&
-                tree.nameBytes(child).starts_with(tree.nameBytes(library)))
-                names.emplace(tree.nameBytes(child));
+        for (NodeId child : tree_.childRange(folder))
+            if (!tree_.has(child, NodeFlags::directory | NodeFlags::removed) &&
+                tree_.nameBytes(child).starts_with(tree_.nameBytes(library)))
+                names.emplace(tree_.nameBytes(child));
         return names;
     }
 
     std::string place(NodeId node) const {
-        return node == repository ? Format::path(tree.path(node)) : ScanCoverage::relativeName(tree, node, repository);
+        return node == repository_ ? Format::path(tree_.path(node))
+                                   : ScanCoverage::relativeName(tree_, node, repository_);
     }
 
     /// The places of the first `count` nodes in the order of their paths.
     std::vector<std::string> firstPlaces(const std::vector<NodeId>& nodes, std::size_t count) const {
         std::vector<NodeId> first(std::min(count, nodes.size()));
-        std::ranges::partial_sort_copy(nodes, first, [&](NodeId a, NodeId b) { return tree.pathPrecedes(a, b); });
+        std::ranges::partial_sort_copy(nodes, first, [&](NodeId a, NodeId b) { return tree_.pathPrecedes(a, b); });
         return mapped(first, [&](NodeId node) { return place(node); });
     }
 
     Caveat unrecordedCaveat() const {
-        const std::string mismatch = mismatched.empty()
+        const std::string mismatch = mismatched_.empty()
                                          ? ""
                                          : fmt::format(" The checksum next to {} doesn't match what's in it.",
-                                                       firstPlaces(mismatched, 1).front());
+                                                       firstPlaces(mismatched_, 1).front());
         return {"Some files have no download record",
                 fmt::format("Java libraries Maven downloaded, plus files with no record of being downloaded: {}.{} "
                             "They may exist only here: builds that need them would fail until you put them back. The "
                             "next build downloads only the others.",
-                            describeExamples(firstPlaces(unrecorded, 3), unrecorded.size()), mismatch)};
+                            describeExamples(firstPlaces(unrecorded_, 3), unrecorded_.size()), mismatch)};
     }
 
-    const FileTree& tree;
-    const NodeId repository;
-    Limits limits; ///< What is left of them.
-    const std::stop_token stop;
+    const FileTree& tree_;
+    const NodeId repository_;
+    Limits limits_; ///< What is left of them.
+    const std::stop_token stop_;
 
-    std::optional<NodeId> installedIn;
-    std::optional<NodeId> deployedIn;
-    std::optional<NodeId> link;
-    std::vector<VersionFolder> versionFolders;
-    std::vector<NodeId> unrecorded;
-    std::vector<NodeId> mismatched;
-    bool hasGaps = false;
+    std::optional<NodeId> installedIn_;
+    std::optional<NodeId> deployedIn_;
+    std::optional<NodeId> link_;
+    std::vector<VersionFolder> versionFolders_;
+    std::vector<NodeId> unrecorded_;
+    std::vector<NodeId> mismatched_;
+    bool hasGaps_ = false;
 };
 
 } // namespace

@@ -47,22 +47,22 @@ std::vector<std::string> foreignPlaces(const FileTree& tree, const std::string& 
 
 class Walk {
 public:
-    Walk(const FileTree& tree, NodeId top, bool isHome) : tree(tree), top(top), isHome(isHome) {}
+    Walk(const FileTree& tree, NodeId top, bool isHome) : tree_(tree), top_(top), isHome_(isHome) {}
 
     /// Nothing in this folder will be reported.
-    void keepOutOf(NodeId folder) { closed.insert(folder); }
+    void keepOutOf(NodeId folder) { closed_.insert(folder); }
 
     Found run(std::stop_token stop) {
-        if (closed.contains(top)) return {};
-        std::vector<Folder> stack{{top, 0}};
+        if (closed_.contains(top_)) return {};
+        std::vector<Folder> stack{{top_, 0}};
         while (!stack.empty() && !stop.stop_requested()) {
             const Folder folder = stack.back();
             stack.pop_back();
             lookInto(folder, stack);
         }
-        if (std::ranges::any_of(tree.lineage(top), [&](NodeId node) { return belongsToTool(node); }))
-            found.hits.clear();
-        return std::move(found);
+        if (std::ranges::any_of(tree_.lineage(top_), [&](NodeId node) { return belongsToTool(node); }))
+            found_.hits.clear();
+        return std::move(found_);
     }
 
 private:
@@ -72,18 +72,18 @@ private:
     };
 
     void lookInto(const Folder& folder, std::vector<Folder>& stack) {
-        const bool atTopOfHome = isHome && folder.depth == 0;
-        for (NodeId child : tree.childRange(folder.node)) {
+        const bool atTopOfHome = isHome_ && folder.depth == 0;
+        for (NodeId child : tree_.childRange(folder.node)) {
             // Nothing in a smaller folder is large enough to be listed, which spares most of a tree the visit.
-            if (tree.size(child) < smallestArtifact || tree.isRemoved(child)) continue;
-            const std::string_view name = tree.nameBytes(child);
-            if (!tree.isDirectory(child)) {
-                if (tree.size(child) >= smallestDump && name.ends_with(".hprof") && !closed.contains(child))
-                    found.dumps.push_back({child, atTopOfHome});
+            if (tree_.size(child) < smallestArtifact || tree_.isRemoved(child)) continue;
+            const std::string_view name = tree_.nameBytes(child);
+            if (!tree_.isDirectory(child)) {
+                if (tree_.size(child) >= smallestDump && name.ends_with(".hprof") && !closed_.contains(child))
+                    found_.dumps.push_back({child, atTopOfHome});
             } else if (isPassedOver(child, atTopOfHome)) {
                 continue;
-            } else if (const ArtifactRule* rule = ArtifactRule::matching(tree, child, folder.node)) {
-                found.hits.push_back({child, projectRoot(folder.node), rule});
+            } else if (const ArtifactRule* rule = ArtifactRule::matching(tree_, child, folder.node)) {
+                found_.hits.push_back({child, projectRoot(folder.node), rule});
             } else if (name != "node_modules" && folder.depth < deepestFolder) {
                 stack.push_back({child, folder.depth + 1});
             }
@@ -91,39 +91,39 @@ private:
     }
 
     bool isPassedOver(NodeId folder, bool atTopOfHome) const {
-        const std::string_view name = tree.nameBytes(folder);
-        return tree.has(folder, passedOver) || (atTopOfHome && (name == "Library" || name.starts_with('.'))) ||
+        const std::string_view name = tree_.nameBytes(folder);
+        return tree_.has(folder, passedOver) || (atTopOfHome && (name == "Library" || name.starts_with('.'))) ||
                name == ".git" || TrashFolder::isMountTrashName(name) || belongsToTool(folder);
     }
 
     /// Whether the folder was closed to the walk, or holds the global packages of a Python or Node.js.
     bool belongsToTool(NodeId folder) const {
-        const std::string_view name = tree.nameBytes(folder);
-        const auto parent = tree.parent(folder);
-        return name == "site-packages" || name == "dist-packages" || closed.contains(folder) ||
-               (name == "node_modules" && parent && tree.nameBytes(*parent) == "lib");
+        const std::string_view name = tree_.nameBytes(folder);
+        const auto parent = tree_.parent(folder);
+        return name == "site-packages" || name == "dist-packages" || closed_.contains(folder) ||
+               (name == "node_modules" && parent && tree_.nameBytes(*parent) == "lib");
     }
 
     /// The nearest repository at or above `start`, else the outermost package a few levels up, else `start` itself.
     NodeId projectRoot(NodeId start) const {
-        for (NodeId folder = start; folder != top; folder = *tree.parent(folder))
-            if (tree.child(folder, ".git")) return folder;
+        for (NodeId folder = start; folder != top_; folder = *tree_.parent(folder))
+            if (tree_.child(folder, ".git")) return folder;
 
         NodeId project = start;
         NodeId folder = start;
-        for (int level = 0; level < manifestLevels && folder != top; ++level) {
-            folder = *tree.parent(folder);
-            const auto isThere = [&](std::string_view marker) { return tree.child(folder, marker).has_value(); };
-            if (folder != top && std::ranges::any_of(projectMarkers, isThere)) project = folder;
+        for (int level = 0; level < manifestLevels && folder != top_; ++level) {
+            folder = *tree_.parent(folder);
+            const auto isThere = [&](std::string_view marker) { return tree_.child(folder, marker).has_value(); };
+            if (folder != top_ && std::ranges::any_of(projectMarkers, isThere)) project = folder;
         }
         return project;
     }
 
-    const FileTree& tree;
-    const NodeId top;
-    const bool isHome;
-    std::unordered_set<NodeId> closed;
-    Found found;
+    const FileTree& tree_;
+    const NodeId top_;
+    const bool isHome_;
+    std::unordered_set<NodeId> closed_;
+    Found found_;
 };
 
 } // namespace

@@ -81,9 +81,9 @@ public:
         for (std::size_t byte = 0; byte < 256; ++byte) {
             const char c = Strings::asciiLower(static_cast<char>(byte));
             for (std::uint32_t bit = 1; const Pattern& pattern : patterns) {
-                if (pattern.place == Place::end || c == pattern.text.front()) byFirst[byte] |= bit;
-                if (pattern.place == Place::start || c == pattern.text.back()) byLast[byte] |= bit;
-                if (pattern.place == Place::start || c == pattern.text.end()[-2]) byLastButOne[byte] |= bit;
+                if (pattern.place == Place::end || c == pattern.text.front()) byFirst_[byte] |= bit;
+                if (pattern.place == Place::start || c == pattern.text.back()) byLast_[byte] |= bit;
+                if (pattern.place == Place::start || c == pattern.text.end()[-2]) byLastButOne_[byte] |= bit;
                 bit <<= 1;
             }
         }
@@ -93,11 +93,11 @@ public:
     std::uint32_t candidates(std::string_view name) const {
         if (name.size() < 2) return 0;
         const auto byte = [&](std::size_t at) { return static_cast<unsigned char>(name[at]); };
-        return byFirst[byte(0)] & byLast[byte(name.size() - 1)] & byLastButOne[byte(name.size() - 2)];
+        return byFirst_[byte(0)] & byLast_[byte(name.size() - 1)] & byLastButOne_[byte(name.size() - 2)];
     }
 
 private:
-    std::array<std::uint32_t, 256> byFirst{}, byLast{}, byLastButOne{};
+    std::array<std::uint32_t, 256> byFirst_{}, byLast_{}, byLastButOne_{};
 };
 
 constexpr Sieve sieve;

@@ -41,32 +41,32 @@ std::optional<std::string> linkedVersion(std::string_view target) {
 class Installation {
 public:
     Installation(const FileTree& tree, const std::string& home, const Manager& manager)
-        : tree(tree), home(home), manager(manager) {
+        : tree_(tree), home_(home), manager_(manager) {
         for (std::string_view path : manager.containers) {
             if (const auto folder = tree.node(Home::expand(path, home))) {
-                lastContainer = *folder;
+                lastContainer_ = *folder;
                 for (NodeId child : tree.children(*folder))
                     add(child);
             }
         }
-        needs.resize(entries.size());
+        needs_.resize(entries_.size());
     }
 
-    bool offersChoice() const { return entries.size() >= manager.fewestVersions; }
+    bool offersChoice() const { return entries_.size() >= manager_.fewestVersions; }
 
     void noteNeeds(const Demand& demand) {
-        if (manager.defaults && !tree.isDemo) noteDefaults(manager.defaults(home));
+        if (manager_.defaults && !tree_.isDemo) noteDefaults(manager_.defaults(home_));
         noteEnvironments(demand.python.environments);
-        if (!manager.language) return;
+        if (!manager_.language) return;
 
-        if (const auto* names = lookUp(demand.globalPins, *manager.language)) noteDefaults(*names);
-        if (const auto* pins = lookUp(demand.projects.pins, *manager.language))
+        if (const auto* names = lookUp(demand.globalPins, *manager_.language)) noteDefaults(*names);
+        if (const auto* pins = lookUp(demand.projects.pins, *manager_.language))
             for (const VersionPins::Pin& pin : *pins)
                 for (std::size_t position : positionsMeantBy(pin.value))
-                    needs[position].pinnedBy.push_back(pin.file);
-        if (demand.projects.incomplete.contains(*manager.language)) uncheckedKinds.push_back("version files");
-        if (manager.language == Language::python && !demand.python.complete)
-            uncheckedKinds.push_back("virtual environments");
+                    needs_[position].pinnedBy.push_back(pin.file);
+        if (demand.projects.incomplete.contains(*manager_.language)) uncheckedKinds_.push_back("version files");
+        if (manager_.language == Language::python && !demand.python.complete)
+            uncheckedKinds_.push_back("virtual environments");
     }
 
     FindingSection section() const {
@@ -74,13 +74,13 @@ public:
         if (!newest) newest = newestWhere([](const Entry&) { return true; });
 
         std::vector<Finding> findings;
-        for (std::size_t i = 0; i < entries.size(); ++i)
-            if (tree.size(entries[i].node) >= smallestVersion)
-                findings.push_back(finding(entries[i], needs[i], &entries[i] == newest));
+        for (std::size_t i = 0; i < entries_.size(); ++i)
+            if (tree_.size(entries_[i].node) >= smallestVersion)
+                findings.push_back(finding(entries_[i], needs_[i], &entries_[i] == newest));
         sortLargestFirst(findings);
-        return {.id = fmt::format("versions:{}", manager.id),
-                .title = fmt::format("{} ({})", manager.label, manager.tool),
-                .subtitle = Format::path(tree.path(lastContainer)),
+        return {.id = fmt::format("versions:{}", manager_.id),
+                .title = fmt::format("{} ({})", manager_.label, manager_.tool),
+                .subtitle = Format::path(tree_.path(lastContainer_)),
                 .findings = std::move(findings)};
     }
 
@@ -103,42 +103,43 @@ private:
     };
 
     void add(NodeId child) {
-        const std::string_view name = tree.nameBytes(child);
-        if (tree.has(child, NodeFlags::symlink)) {
-            const std::string path = tree.path(child);
-            if (const auto target = tree.isDemo ? std::nullopt : SmallFile::linkTarget(path))
-                links.push_back({path, linkedVersion(*target)});
-        } else if (tree.isDirectory(child) && !name.starts_with('.') && !isOneOf(name, {"current", "default"}) &&
-                   (!manager.childExtension || Path::extension(name) == manager.childExtension)) {
-            entries.push_back({child, std::string(name), parse(name, manager)});
+        const std::string_view name = tree_.nameBytes(child);
+        if (tree_.has(child, NodeFlags::symlink)) {
+            const std::string path = tree_.path(child);
+            if (const auto target = tree_.isDemo ? std::nullopt : SmallFile::linkTarget(path))
+                links_.push_back({path, linkedVersion(*target)});
+        } else if (tree_.isDirectory(child) && !name.starts_with('.') && !isOneOf(name, {"current", "default"}) &&
+                   (!manager_.childExtension || Path::extension(name) == manager_.childExtension)) {
+            entries_.push_back({child, std::string(name), parse(name, manager_)});
         }
     }
 
     std::vector<std::size_t> positionsMeantBy(const std::string& text) const {
-        auto positions = resolve(text, entries, manager);
+        auto positions = resolve(text, entries_, manager_);
         if (!positions.empty()) return positions;
-        const Link* alias = firstWhere(links, [&](const Link& link) { return Path::lastComponent(link.path) == text; });
-        return alias && alias->version ? resolve(*alias->version, entries, manager) : positions;
+        const Link* alias =
+            firstWhere(links_, [&](const Link& link) { return Path::lastComponent(link.path) == text; });
+        return alias && alias->version ? resolve(*alias->version, entries_, manager_) : positions;
     }
 
     void noteDefaults(const std::vector<std::string>& names) {
         for (const std::string& name : names)
             for (std::size_t position : positionsMeantBy(name))
-                needs[position].isDefault = true;
+                needs_[position].isDefault = true;
     }
 
     void noteEnvironments(const std::vector<PythonEnvironments::Environment>& environments) {
         using PythonEnvironments::comparable;
-        for (std::size_t i = 0; i < entries.size(); ++i) {
-            std::vector<std::string> ownPaths{comparable(tree.path(entries[i].node))};
-            for (const Link& link : links)
-                if (link.version == entries[i].name) ownPaths.push_back(comparable(link.path));
+        for (std::size_t i = 0; i < entries_.size(); ++i) {
+            std::vector<std::string> ownPaths{comparable(tree_.path(entries_[i].node))};
+            for (const Link& link : links_)
+                if (link.version == entries_[i].name) ownPaths.push_back(comparable(link.path));
 
             for (const auto& [path, bases] : environments) {
                 const bool isMadeFromIt =
                     std::ranges::find_first_of(bases, ownPaths, Path::isAtOrInside) != bases.end();
                 if (isMadeFromIt && !Path::isInside(comparable(path), ownPaths.front()))
-                    needs[i].usedBy.push_back(path);
+                    needs_[i].usedBy.push_back(path);
             }
         }
     }
@@ -147,14 +148,14 @@ private:
     template <class Test>
     const Entry* newestWhere(Test test) const {
         const Entry* newest = nullptr;
-        for (const Entry& entry : entries)
+        for (const Entry& entry : entries_)
             if (test(entry) && (!newest || entry.parsed.version > newest->parsed.version)) newest = &entry;
         return newest;
     }
 
     const Entry* newerReleaseOfItsLine(const Parsed& own) const {
-        const std::size_t parts = manager.compatibleParts;
-        if (!manager.notesNewerRelease || !own.isRelease || own.version.parts.size() < parts) return nullptr;
+        const std::size_t parts = manager_.compatibleParts;
+        if (!manager_.notesNewerRelease || !own.isRelease || own.version.parts.size() < parts) return nullptr;
         return newestWhere([&, line = own.version.text(parts)](const Entry& entry) {
             const Parsed& other = entry.parsed;
             return other.isRelease && other.flavour == own.flavour && other.version > own.version &&
@@ -163,21 +164,21 @@ private:
     }
 
     bool holdsEnvironments(NodeId folder) const {
-        const auto envs = tree.childIgnoringCase(folder, "envs");
-        return envs && !tree.children(*envs).empty();
+        const auto envs = tree_.childIgnoringCase(folder, "envs");
+        return envs && !tree_.children(*envs).empty();
     }
 
     std::string title(const Entry& entry) const {
-        return fmt::format("{} {}", manager.label, Strings::repairedUtf8(withoutChildExtension(entry.name, manager)));
+        return fmt::format("{} {}", manager_.label, Strings::repairedUtf8(withoutChildExtension(entry.name, manager_)));
     }
 
     std::string_view nothingNeedsIt() const {
-        if (manager.language == Language::python)
-            return uncheckedKinds.empty()
+        if (manager_.language == Language::python)
+            return uncheckedKinds_.empty()
                        ? "no version file or virtual environment in the scanned folders uses this one"
                        : "none of the version files and virtual environments in the scanned folders that could be read "
                          "uses this one";
-        return uncheckedKinds.empty()
+        return uncheckedKinds_.empty()
                    ? "no version file in the scanned folders asks for this one"
                    : "none of the version files in the scanned folders that could be read asks for this one";
     }
@@ -197,7 +198,7 @@ private:
         const std::string comesBack = "Projects that need this exact version will ask you to install it again.";
         if (isNewest) return {"Newest", comesBack};
         if (const Entry* newer = newerReleaseOfItsLine(entry.parsed))
-            return {fmt::format("Newer {} release installed", entry.parsed.version.text(manager.compatibleParts)),
+            return {fmt::format("Newer {} release installed", entry.parsed.version.text(manager_.compatibleParts)),
                     fmt::format("{} is installed too, and {}. Projects in places the scan didn't cover may still need "
                                 "it, so it isn't selected for you.",
                                 title(*newer), nothingNeedsIt())};
@@ -206,33 +207,33 @@ private:
     }
 
     Finding finding(const Entry& entry, const Needs& need, bool isNewest) const {
-        Finding finding = nodeFinding(tree, entry.node, "version:", title(entry));
+        Finding finding = nodeFinding(tree_, entry.node, "version:", title(entry));
         const auto [note, sentences] =
             need.isDefault ? Remark{"Default version", "It's the version you use by default, so it's kept."}
                            : remark(entry, need, isNewest);
         finding.note = note;
-        finding.explanation = fmt::format("Installed with {}. {}", manager.tool, sentences);
+        finding.explanation = fmt::format("Installed with {}. {}", manager_.tool, sentences);
         finding.allowsSelection = !need.isDefault;
         if (need.isDefault) return finding;
 
-        finding.command = manager.uninstallCommand(entry.name);
-        if (!uncheckedKinds.empty())
+        finding.command = manager_.uninstallCommand(entry.name);
+        if (!uncheckedKinds_.empty())
             *finding.explanation += fmt::format(" Some {} in the scanned folders couldn't be checked (there were too "
                                                 "many, or they couldn't be read), so one of them may still use it.",
-                                                describeList(uncheckedKinds));
+                                                describeList(uncheckedKinds_));
         return finding;
     }
 
-    const FileTree& tree;
-    const std::string& home;
-    const Manager& manager;
+    const FileTree& tree_;
+    const std::string& home_;
+    const Manager& manager_;
 
-    NodeId lastContainer = FileTree::root;
-    std::vector<Entry> entries;
-    std::vector<Needs> needs; ///< Of the entry at the same position.
-    std::vector<Link> links;
+    NodeId lastContainer_ = FileTree::root;
+    std::vector<Entry> entries_;
+    std::vector<Needs> needs_; ///< Of the entry at the same position.
+    std::vector<Link> links_;
     /// The kinds of files that could not all be read, and so may need any version.
-    std::vector<std::string> uncheckedKinds;
+    std::vector<std::string> uncheckedKinds_;
 };
 
 Demand readDemand(const FileTree& tree, const std::string& home, const MarkerFiles& markers, std::stop_token stop) {

@@ -92,25 +92,25 @@ public:
     bool passes(const std::string& name) {
         if (const auto answer = remembered(name)) return *answer;
         const std::string lower = Unicode::lowercased(withoutUserFolder(name));
-        const bool answer = holdsAny(squashed(lower), squashedWords) || holdsAny(lower, identifierFragments) ||
+        const bool answer = holdsAny(squashed(lower), squashedWords_) || holdsAny(lower, identifierFragments) ||
                             holdsAny(lower, pathFragments);
-        const std::scoped_lock guard(lock);
-        if (known.size() >= mostNames) known.clear();
-        return known[name] = answer;
+        const std::scoped_lock guard(lock_);
+        if (known_.size() >= mostNames) known_.clear();
+        return known_[name] = answer;
     }
 
 private:
     static constexpr std::size_t mostNames = 20'001;
 
     std::optional<bool> remembered(const std::string& name) {
-        const std::scoped_lock guard(lock);
-        const bool* answer = lookUp(known, name);
+        const std::scoped_lock guard(lock_);
+        const bool* answer = lookUp(known_, name);
         return answer ? std::optional(*answer) : std::nullopt;
     }
 
-    const std::vector<std::string> squashedWords = mapped(essentialWords, squashed);
-    std::mutex lock;
-    StringMap<bool> known;
+    const std::vector<std::string> squashedWords_ = mapped(essentialWords, squashed);
+    std::mutex lock_;
+    StringMap<bool> known_;
 };
 
 /// Also with a version behind it, as in "emacs-29.1".

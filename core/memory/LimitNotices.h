@@ -28,6 +28,6 @@ public:
 private:
     using NoticeId = std::pair<std::string, Kind>;
 
-    std::map<NoticeId, Seconds> shown;
-    std::set<NoticeId> pending;
+    std::map<NoticeId, Seconds> shown_;
+    std::set<NoticeId> pending_;
 };

@@ -38,7 +38,7 @@ std::vector<LimitWatch::Due> LimitWatch::check(const std::vector<MemoryLimit>& l
     std::vector<Due> due;
     std::set<InstanceId> seen;
     std::set<std::string> keys;
-    overKeys.clear();
+    overKeys_.clear();
     for (const MemoryLimit& limit : limits) {
         keys.insert(limit.key);
         for (const Target& target : targets) {
@@ -46,61 +46,61 @@ std::vector<LimitWatch::Due> LimitWatch::check(const std::vector<MemoryLimit>& l
             const InstanceId id{limit.key, target.instance};
             seen.insert(id);
             if (target.footprint <= limit.bytes) {
-                exceeding.erase(id);
-                overSince.erase(id);
+                exceeding_.erase(id);
+                overSince_.erase(id);
                 continue;
             }
-            if (elapsed(exceeding, id, now) >= settle) overKeys.insert(limit.key);
-            if (elapsed(overSince, id, now) >= settle && mayActOn(limit, target, now)) {
-                acting.insert(limit.key);
-                overSince.erase(id);
+            if (elapsed(exceeding_, id, now) >= settle) overKeys_.insert(limit.key);
+            if (elapsed(overSince_, id, now) >= settle && mayActOn(limit, target, now)) {
+                acting_.insert(limit.key);
+                overSince_.erase(id);
                 due.push_back({limit, target});
             }
         }
     }
-    for (auto* timers : {&exceeding, &overSince, &toldAgain})
+    for (auto* timers : {&exceeding_, &overSince_, &toldAgain_})
         keepOnly(*timers, seen);
-    keepOnly(lastFinished, keys);
+    keepOnly(lastFinished_, keys);
     return due;
 }
 
 bool LimitWatch::mayActOn(const MemoryLimit& limit, const Target& target, Seconds now) const {
-    return !isActing(limit.key) && isAtLeastAgo(lastFinished, limit.key, cooldown, now) &&
+    return !isActing(limit.key) && isAtLeastAgo(lastFinished_, limit.key, cooldown, now) &&
            (limit.action == MemoryLimit::Action::warn || !wasAskedToQuit(target.instance));
 }
 
 void LimitWatch::finished(const std::string& key, Seconds at) {
-    acting.erase(key);
-    lastFinished[key] = at;
+    acting_.erase(key);
+    lastFinished_[key] = at;
 }
 
 void LimitWatch::startAfresh(const std::string& key) {
-    eraseLimit(exceeding, key);
-    eraseLimit(overSince, key);
-    overKeys.erase(key);
+    eraseLimit(exceeding_, key);
+    eraseLimit(overSince_, key);
+    overKeys_.erase(key);
 }
 
 void LimitWatch::forget(const std::string& key) {
     startAfresh(key);
-    eraseLimit(toldAgain, key);
-    acting.erase(key);
-    lastFinished.erase(key);
+    eraseLimit(toldAgain_, key);
+    acting_.erase(key);
+    lastFinished_.erase(key);
 }
 
 bool LimitWatch::isActing(const std::string& key) const {
-    return acting.contains(key);
+    return acting_.contains(key);
 }
 
 bool LimitWatch::mayAskToQuit(const std::string& instance, Seconds at, Request request) {
-    return asked.try_emplace(instance, Ask{request, at}).second;
+    return asked_.try_emplace(instance, Ask{request, at}).second;
 }
 
 bool LimitWatch::wasAskedToQuit(const std::string& instance) const {
-    return asked.contains(instance);
+    return asked_.contains(instance);
 }
 
 void LimitWatch::keepAskedToQuit(const std::set<std::string>& instances) {
-    keepOnly(asked, instances);
+    keepOnly(asked_, instances);
 }
 
 std::vector<LimitWatch::Reminder> LimitWatch::stillOver(const std::vector<MemoryLimit>& limits,
@@ -111,9 +111,9 @@ std::vector<LimitWatch::Reminder> LimitWatch::stillOver(const std::vector<Memory
         for (const Target& target : targets) {
             if (target.limitKey != limit.key || target.footprint <= limit.bytes) continue;
             const InstanceId id{limit.key, target.instance};
-            const auto ask = asked.find(target.instance);
-            if (ask != asked.end() && isReminderDue(id, ask->second.at, now)) {
-                toldAgain[id] = now;
+            const auto ask = asked_.find(target.instance);
+            if (ask != asked_.end() && isReminderDue(id, ask->second.at, now)) {
+                toldAgain_[id] = now;
                 reminders.push_back({limit, target, ask->second.at, ask->second.request});
             }
         }
@@ -122,8 +122,8 @@ std::vector<LimitWatch::Reminder> LimitWatch::stillOver(const std::vector<Memory
 }
 
 bool LimitWatch::isReminderDue(const InstanceId& id, Seconds askedAt, Seconds now) const {
-    return exceeding.contains(id) && isAtLeastAgo(exceeding, id, settle, now) && now - askedAt >= tellAgain &&
-           isAtLeastAgo(toldAgain, id, tellAgain, now) && isAtLeastAgo(lastFinished, id.first, tellAgain, now);
+    return exceeding_.contains(id) && isAtLeastAgo(exceeding_, id, settle, now) && now - askedAt >= tellAgain &&
+           isAtLeastAgo(toldAgain_, id, tellAgain, now) && isAtLeastAgo(lastFinished_, id.first, tellAgain, now);
 }
 
 std::string LimitWatch::stillOverWords(Request asked, Seconds ago) {

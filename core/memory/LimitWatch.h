@@ -49,7 +49,7 @@ public:
 
     bool isActing(const std::string& key) const;
     /// The keys of the limits that had a program over them for the settle time at the last check.
-    const std::set<std::string>& over() const { return overKeys; }
+    const std::set<std::string>& over() const { return overKeys_; }
 
     /// Records that an instance was asked to go, after which no limit stops or restarts it again.
     /// False when it had been asked before; the first ask is kept.
@@ -75,11 +75,11 @@ private:
     bool mayActOn(const MemoryLimit& limit, const Target& target, Seconds now) const;
     bool isReminderDue(const InstanceId& id, Seconds askedAt, Seconds now) const;
 
-    std::map<InstanceId, Seconds> exceeding; ///< Since when it has been over without a break.
-    std::map<InstanceId, Seconds> overSince; ///< The same, but counted afresh after each action.
-    std::map<InstanceId, Seconds> toldAgain;
-    std::map<std::string, Seconds> lastFinished;
-    std::map<std::string, Ask> asked;
-    std::set<std::string> acting;
-    std::set<std::string> overKeys;
+    std::map<InstanceId, Seconds> exceeding_; ///< Since when it has been over without a break.
+    std::map<InstanceId, Seconds> overSince_; ///< The same, but counted afresh after each action.
+    std::map<InstanceId, Seconds> toldAgain_;
+    std::map<std::string, Seconds> lastFinished_;
+    std::map<std::string, Ask> asked_;
+    std::set<std::string> acting_;
+    std::set<std::string> overKeys_;
 };

@@ -42,36 +42,36 @@ MemoryHistoryPoint MemoryHistory::Minute::point() const {
 }
 
 MemoryHistory::MemoryHistory(std::optional<std::string> file, bool loadInBackground, Clock clock, Loader loader)
-    : path(std::move(file)), clock(std::move(clock)), lastSaved(this->clock()) {
+    : path(std::move(file)), clock_(std::move(clock)), lastSaved_(clock_()) {
     if (!path) return;
     if (loadInBackground)
-        writer.async([this, loader = std::move(loader)] { adopt(loader(*path)); });
+        writer_.async([this, loader = std::move(loader)] { adopt(loader(*path)); });
     else
         adopt(loader(*path));
 }
 
 void MemoryHistory::adopt(Loaded loaded) {
-    const std::scoped_lock held(lock);
-    for (Point& recordedMeanwhile : std::exchange(stored, std::move(loaded.points)))
-        insert(std::move(recordedMeanwhile), stored);
-    writable = loaded.writable;
+    const std::scoped_lock held(lock_);
+    for (Point& recordedMeanwhile : std::exchange(stored_, std::move(loaded.points)))
+        insert(std::move(recordedMeanwhile), stored_);
+    writable_ = loaded.writable;
 }
 
 void MemoryHistory::record(const MemorySnapshot& snapshot, std::vector<Point::Top> top, std::optional<Date> at) {
     const Date date = at.value_or(snapshot.date);
     const Date start = slot(date, Dates::minute);
-    const Seconds tick = clock();
+    const Seconds tick = clock_();
 
-    std::unique_lock held(lock);
-    if (!minute || minute->start != start) {
-        if (minute) insert(minute->point(), stored);
-        minute = Minute{.start = start};
+    std::unique_lock held(lock_);
+    if (!minute_ || minute_->start != start) {
+        if (minute_) insert(minute_->point(), stored_);
+        minute_ = Minute{.start = start};
     }
-    minute->add(snapshot, std::move(top));
+    minute_->add(snapshot, std::move(top));
 
     const Date now = compactionDate(date, tick);
-    if (tick - lastSaved < saveInterval) return;
-    lastSaved = tick;
+    if (tick - lastSaved_ < saveInterval) return;
+    lastSaved_ = tick;
     held.unlock();
     compact(now);
     saveInBackground();
@@ -79,44 +79,45 @@ void MemoryHistory::record(const MemorySnapshot& snapshot, std::vector<Point::To
 
 /// A wall clock that jumped far ahead must not make the whole history look expired.
 Date MemoryHistory::compactionDate(Date date, Seconds tick) {
-    if (!anchor) anchor = Anchor{date, tick};
-    const Date expected = anchor->date + (tick - anchor->tick);
+    if (!anchor_) anchor_ = Anchor{date, tick};
+    const Date expected = anchor_->date + (tick - anchor_->tick);
     return date - expected > Dates::day ? expected : date;
 }
 
 void MemoryHistory::compact(Date now) {
-    const std::scoped_lock held(lock);
-    std::erase_if(stored, [&](const Point& point) { return point.end() <= now - keptFor; });
-    const auto recent = std::ranges::lower_bound(stored, slot(now - keptByTheMinuteFor, quarterHour), {}, &Point::date);
-    Points compacted = downsample(std::span(stored.begin(), recent), quarterHour);
-    std::move(recent, stored.end(), std::back_inserter(compacted));
-    stored = std::move(compacted);
+    const std::scoped_lock held(lock_);
+    std::erase_if(stored_, [&](const Point& point) { return point.end() <= now - keptFor; });
+    const auto recent =
+        std::ranges::lower_bound(stored_, slot(now - keptByTheMinuteFor, quarterHour), {}, &Point::date);
+    Points compacted = downsample(std::span(stored_.begin(), recent), quarterHour);
+    std::move(recent, stored_.end(), std::back_inserter(compacted));
+    stored_ = std::move(compacted);
 }
 
 void MemoryHistory::saveInBackground() {
-    if (path) writer.async([this] { writeNow(); });
+    if (path) writer_.async([this] { writeNow(); });
 }
 
 void MemoryHistory::save() {
-    if (path) writer.sync([this] { writeNow(); });
+    if (path) writer_.sync([this] { writeNow(); });
 }
 
 void MemoryHistory::writeNow() {
     // Only the load changes the flag, and it ran on this same queue.
-    if (!writable) return;
+    if (!writable_) return;
     const std::string text = encode(points(-std::numeric_limits<Date>::infinity()));
     (void)Files::makeFolders(std::string(Path::parent(*path)));
     (void)Files::replace(*path, text);
 }
 
 MemoryHistory::Points MemoryHistory::points() const {
-    const std::scoped_lock held(lock);
-    return stored;
+    const std::scoped_lock held(lock_);
+    return stored_;
 }
 
 MemoryHistory::Points MemoryHistory::points(Date since) const {
-    const std::scoped_lock held(lock);
-    Points recent = filtered(stored, [&](const Point& point) { return point.end() > since; });
-    if (minute && minute->start + Dates::minute > since) insert(minute->point(), recent);
+    const std::scoped_lock held(lock_);
+    Points recent = filtered(stored_, [&](const Point& point) { return point.end() > since; });
+    if (minute_ && minute_->start + Dates::minute > since) insert(minute_->point(), recent);
     return recent;
 }

@@ -104,12 +104,12 @@ private:
     void adopt(Loaded loaded);
     void writeNow();
 
-    const Clock clock;
-    mutable std::mutex lock;
-    Points stored;
-    std::optional<Minute> minute;
-    bool writable = true;
-    Seconds lastSaved;
-    std::optional<Anchor> anchor;
-    SerialQueue writer; ///< Last, so that its work has ended before the rest is destroyed.
+    const Clock clock_;
+    mutable std::mutex lock_;
+    Points stored_;
+    std::optional<Minute> minute_;
+    bool writable_ = true;
+    Seconds lastSaved_;
+    std::optional<Anchor> anchor_;
+    SerialQueue writer_; ///< Last, so that its work has ended before the rest is destroyed.
 };

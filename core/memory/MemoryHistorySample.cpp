@@ -55,7 +55,7 @@ void MemoryHistory::fillWithSample(Date now, std::uint64_t total) {
         madeUp.push_back(madeUpPoint(date, day, hour, swap, installed));
     }
 
-    const std::scoped_lock held(lock);
-    stored = std::move(madeUp);
-    minute.reset();
+    const std::scoped_lock held(lock_);
+    stored_ = std::move(madeUp);
+    minute_.reset();
 }

@@ -20,12 +20,12 @@ using Members = std::vector<const ProcessMemory*>;
 class Grouping {
 public:
     Grouping(const std::vector<ProcessMemory>& processes, const MemoryConsumer::RunningApps& running)
-        : running(running) {
+        : running_(running) {
         for (const ProcessMemory& process : processes)
-            byPid.emplace(process.pid, &process);
+            byPid_.emplace(process.pid, &process);
         findNestedApps();
         for (const ProcessMemory& process : processes)
-            if (byPid.at(process.pid) == &process) placeByPath(process);
+            if (byPid_.at(process.pid) == &process) placeByPath(process);
         adoptResponsibleExecutables();
         adoptChildren();
         groupRestByTop();
@@ -40,20 +40,20 @@ public:
 private:
     /// A regular app is a program of its own wherever it lies, even inside another app.
     void findNestedApps() {
-        for (const auto& [pid, app] : running)
+        for (const auto& [pid, app] : running_)
             if (app.isRegular && ProcessMemory::outermostApp(app.path + '/') != app.path)
-                nestedApps.push_back(app.path);
-        std::ranges::stable_sort(nestedApps, std::greater(), &std::string::size);
+                nestedApps_.push_back(app.path);
+        std::ranges::stable_sort(nestedApps_, std::greater(), &std::string::size);
     }
 
     const std::string* nestedAppHolding(const ProcessMemory& process) const {
-        return firstWhere(nestedApps, [&](const std::string& app) { return Path::isInside(process.path, app); });
+        return firstWhere(nestedApps_, [&](const std::string& app) { return Path::isInside(process.path, app); });
     }
 
     std::optional<std::string> bundleOf(const ProcessMemory& process) const {
         if (const std::string* nested = nestedAppHolding(process)) return *nested;
-        if (const auto* app = lookUp(running, process.pid)) {
-            if (contains(nestedApps, app->path)) return app->path;
+        if (const auto* app = lookUp(running_, process.pid)) {
+            if (contains(nestedApps_, app->path)) return app->path;
             if (auto outer = ProcessMemory::outermostApp(app->path + '/')) return outer;
         }
         // A system that gives roles has no bundles: there a folder named "x.app" is a folder like any other.
@@ -63,7 +63,7 @@ private:
     /// A tool that an app ships is not that app when a terminal or another program runs it.
     bool isToolInBundle(const ProcessMemory& process) const {
         return (process.hasTerminal || process.path.contains(".app/Contents/Developer/")) && !process.isSystem() &&
-               !running.contains(process.pid) && !nestedAppHolding(process);
+               !running_.contains(process.pid) && !nestedAppHolding(process);
     }
 
     void placeByPath(const ProcessMemory& process) {
@@ -71,7 +71,7 @@ private:
         if (const auto bundle = isToolInBundle(process) ? std::nullopt : bundleOf(process))
             placeInBundle(process, *bundle);
         else if (!process.isSystem())
-            rest.push_back(&process);
+            rest_.push_back(&process);
         else
             placeWithResponsibleApp(process);
     }
@@ -79,18 +79,18 @@ private:
     void placeInBundle(const ProcessMemory& process, const std::string& bundle) {
         if (ProcessList::isSystemPath(bundle)) return;
         apps[bundle].push_back(&process);
-        if (const auto* app = lookUp(running, process.pid); app && app->path == bundle) appNames[bundle] = app->name;
+        if (const auto* app = lookUp(running_, process.pid); app && app->path == bundle) appNames[bundle] = app->name;
     }
 
     void placeWithResponsibleApp(const ProcessMemory& process) {
         const auto* responsible =
-            process.responsiblePID == process.pid ? nullptr : lookUp(byPid, process.responsiblePID);
+            process.responsiblePID == process.pid ? nullptr : lookUp(byPid_, process.responsiblePID);
         const auto bundle = responsible ? bundleOf(**responsible) : std::nullopt;
         if (bundle && !ProcessList::isSystemPath(*bundle)) apps[*bundle].push_back(&process);
     }
 
     void adoptResponsibleExecutables() {
-        std::erase_if(rest, [&](const ProcessMemory* process) {
+        std::erase_if(rest_, [&](const ProcessMemory* process) {
             if (!process->path.contains("/Contents/MacOS/")) return false;
             const auto worksForIt = [&](const ProcessMemory* member) { return member->responsiblePID == process->pid; };
             auto* app =
@@ -113,34 +113,34 @@ private:
             appOf[process->pid] = app;
             return true;
         };
-        while (std::erase_if(rest, adopt) > 0) {}
+        while (std::erase_if(rest_, adopt) > 0) {}
     }
 
     /// Each command in a terminal is a program of its own, and takes its children without a terminal with it.
     void groupRestByTop() {
         std::unordered_set<Pid> loose;
-        for (const ProcessMemory* process : rest)
+        for (const ProcessMemory* process : rest_)
             loose.insert(process->pid);
 
         std::vector<const ProcessMemory*> tops;
-        for (const ProcessMemory* top : rest) {
+        for (const ProcessMemory* top : rest_) {
             for (int steps = 0; steps < longestClimb; ++steps) {
                 if (top->hasTerminal || top->parentPID < 2 || !loose.contains(top->parentPID)) break;
-                top = byPid.at(top->parentPID);
+                top = byPid_.at(top->parentPID);
             }
             programs.try_emplace(top->pid, 1, top);
             tops.push_back(top);
         }
         // Where a climb was cut short, its top is a main process and must not also count for the top above it.
-        for (std::size_t index = 0; index < rest.size(); ++index)
-            if (!programs.contains(rest[index]->pid)) programs.at(tops[index]->pid).push_back(rest[index]);
+        for (std::size_t index = 0; index < rest_.size(); ++index)
+            if (!programs.contains(rest_[index]->pid)) programs.at(tops[index]->pid).push_back(rest_[index]);
     }
 
-    const MemoryConsumer::RunningApps& running;
-    std::unordered_map<Pid, const ProcessMemory*> byPid;
+    const MemoryConsumer::RunningApps& running_;
+    std::unordered_map<Pid, const ProcessMemory*> byPid_;
     /// The longest path first.
-    std::vector<std::string> nestedApps;
-    Members rest;
+    std::vector<std::string> nestedApps_;
+    Members rest_;
 };
 
 void addMembers(MemoryConsumer& consumer, const Members& members, const MemoryConsumer::RunningApps& apps) {

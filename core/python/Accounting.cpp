@@ -94,13 +94,13 @@ std::optional<std::string> invalidCondition(const Listing& listing) {
 
 Accounting::Accounting(const Installed& installed, NodeId folder, const FileTree& tree, Budget& budget)
     : installed(installed), folder(folder), tree(tree), budget(budget),
-      projectPlace(PlaceGate::normalize(tree.path(folder))) {}
+      projectPlace_(PlaceGate::normalize(tree.path(folder))) {}
 
 const Requirements& Accounting::needs(const std::string& package) {
     static const Requirements nothing;
     const auto distInfo = installed.metadata.find(package);
     if (distInfo == installed.metadata.end()) return nothing;
-    const auto [known, isNew] = knownNeeds.try_emplace(package);
+    const auto [known, isNew] = knownNeeds_.try_emplace(package);
     if (isNew) known->second = needsOfPackage(distInfo->second, tree);
     return known->second;
 }
@@ -133,9 +133,9 @@ bool Accounting::applies(const std::optional<std::string>& marker, const Interpr
 }
 
 const Accounting::Pending& Accounting::applyingNeeds(const Requirement& package, const Interpreter& python) {
-    if (expansionsPython != python) expansions.clear();
-    expansionsPython = python;
-    const auto [known, isNew] = expansions.try_emplace({package.name, package.extras});
+    if (expansionsPython_ != python) expansions_.clear();
+    expansionsPython_ = python;
+    const auto [known, isNew] = expansions_.try_emplace({package.name, package.extras});
     if (isNew && budget.keep(package)) {
         for (const auto& need : needs(package.name)) {
             if (applies(need.marker, python, package.extras)) known->second.push_back(&need);
@@ -190,7 +190,7 @@ Names Accounting::broughtBack(const Listing& listing, const Interpreter& python)
 bool Accounting::isFromProjectFolder(const std::string& package) const {
     const auto place = installed.locations.find(package);
     return place == installed.locations.end() ||
-           (!place->second.empty() && Path::isAtOrInside(place->second, projectPlace));
+           (!place->second.empty() && Path::isAtOrInside(place->second, projectPlace_));
 }
 
 } // namespace PythonRecords

@@ -46,11 +46,12 @@ private:
     Names broughtBack(const Listing& listing, const Interpreter& python);
     bool isFromProjectFolder(const std::string& package) const;
 
-    std::string projectPlace;
-    std::map<std::string, Requirements> knownNeeds;
-    /// What each package, with some extras, needs for `expansionsPython`. Settling asks again for every extra it tries.
-    std::map<std::pair<std::string, Names>, Pending> expansions;
-    Interpreter expansionsPython;
+    std::string projectPlace_;
+    std::map<std::string, Requirements> knownNeeds_;
+    /// What each package, with some extras, needs for `expansionsPython_`. Settling asks again for every extra it
+    /// tries.
+    std::map<std::pair<std::string, Names>, Pending> expansions_;
+    Interpreter expansionsPython_;
 };
 
 } // namespace PythonRecords

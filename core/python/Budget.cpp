@@ -12,7 +12,7 @@ constexpr std::size_t bytesPerSetNode = 64;
 } // namespace
 
 bool Budget::spend(std::size_t bytes) {
-    left -= std::min(left, bytes);
+    left_ -= std::min(left_, bytes);
     return !isSpent();
 }
 

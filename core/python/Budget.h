@@ -13,9 +13,9 @@ namespace PythonRecords {
 /// Once it is spent, or a stop is requested, every charge is refused and all that was worked out is incomplete.
 class Budget {
 public:
-    explicit Budget(std::stop_token stop = {}) : stop(std::move(stop)) {}
+    explicit Budget(std::stop_token stop = {}) : stop_(std::move(stop)) {}
 
-    bool isSpent() const { return left == 0 || stop.stop_requested(); }
+    bool isSpent() const { return left_ == 0 || stop_.stop_requested(); }
 
     /// Charges for looking at `bytes` bytes.
     bool spend(std::size_t bytes);
@@ -30,8 +30,8 @@ public:
     void append(Requirements& list, const Requirements& more);
 
 private:
-    std::stop_token stop;
-    std::size_t left = 256'000'000;
+    std::stop_token stop_;
+    std::size_t left_ = 256'000'000;
 };
 
 } // namespace PythonRecords

@@ -10,21 +10,21 @@ constexpr std::size_t mostIncludedRequirements = 100'000;
 
 class GroupResolver {
 public:
-    GroupResolver(const DependencyGroups& groups, Budget& budget) : groups(groups), budget(budget) {}
+    GroupResolver(const DependencyGroups& groups, Budget& budget) : groups_(groups), budget_(budget) {}
 
     RequirementsByName resolved;
 
     /// Adds the group to `resolved`, or says why it can't.
     std::expected<void, std::string> resolve(const std::string& name) {
         if (resolved.contains(name)) return {};
-        if (contains(chain, name)) return std::unexpected("include one another in a loop");
-        if (chain.size() == longestChain) return std::unexpected("include one another too many levels deep");
-        const auto group = groups.find(name);
-        if (group == groups.end()) return std::unexpected("include one that isn't there (" + name + ")");
+        if (contains(chain_, name)) return std::unexpected("include one another in a loop");
+        if (chain_.size() == longestChain) return std::unexpected("include one another too many levels deep");
+        const auto group = groups_.find(name);
+        if (group == groups_.end()) return std::unexpected("include one that isn't there (" + name + ")");
 
-        chain.push_back(name);
+        chain_.push_back(name);
         auto requirements = gather(group->second);
-        chain.pop_back();
+        chain_.pop_back();
         if (!requirements) return std::unexpected(requirements.error());
         resolved.emplace(name, std::move(*requirements));
         return {};
@@ -36,15 +36,15 @@ private:
         std::set<Requirement> seen;
         const auto addNew = [&](const Requirements& list) {
             for (const auto& requirement : list) {
-                if (budget.keep(requirement) && seen.insert(requirement).second) result.push_back(requirement);
+                if (budget_.keep(requirement) && seen.insert(requirement).second) result.push_back(requirement);
             }
         };
         addNew(group.requirements);
         for (const auto& name : group.includes) {
             if (auto outcome = resolve(name); !outcome) return std::unexpected(outcome.error());
             const Requirements& more = resolved.at(name);
-            included += more.size();
-            if (included > mostIncludedRequirements || budget.isSpent()) {
+            included_ += more.size();
+            if (included_ > mostIncludedRequirements || budget_.isSpent()) {
                 return std::unexpected("include more than can be followed");
             }
             addNew(more);
@@ -52,10 +52,10 @@ private:
         return result;
     }
 
-    const DependencyGroups& groups;
-    Budget& budget;
-    std::vector<std::string_view> chain; ///< The groups being resolved, outermost first.
-    std::size_t included = 0;
+    const DependencyGroups& groups_;
+    Budget& budget_;
+    std::vector<std::string_view> chain_; ///< The groups being resolved, outermost first.
+    std::size_t included_ = 0;
 };
 
 } // namespace

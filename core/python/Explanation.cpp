@@ -86,39 +86,39 @@ std::vector<std::string> topNames(const Names& missing, Accounting& accounting) 
 class Explainer {
 public:
     Explainer(const Settlement& settlement, const Listing& listing, Accounting& accounting)
-        : settlement(settlement), listing(listing), installed(accounting.installed),
-          top(topNames(settlement.missing, accounting)) {}
+        : settlement_(settlement), listing_(listing), installed_(accounting.installed),
+          top_(topNames(settlement.missing, accounting)) {}
 
     NotEnough explain() const {
         if (unaskablePartsBringAll()) return onlyInUnaskableParts();
-        if (std::ranges::all_of(top, [&](auto& name) { return listing.workspaceMembers.contains(name); })) {
+        if (std::ranges::all_of(top_, [&](auto& name) { return listing_.workspaceMembers.contains(name); })) {
             return fromWorkspace();
         }
         const Reasons reasons = sortByReason();
-        return reasons.maybeSeeded.size() == top.size() ? onlySeeds() : notListed(reasons);
+        return reasons.maybeSeeded.size() == top_.size() ? onlySeeds() : notListed(reasons);
     }
 
 private:
     bool unaskablePartsBringAll() const {
         Names brought;
-        for (const auto& part : settlement.unaskable)
+        for (const auto& part : settlement_.unaskable)
             brought.insert(part.brings.begin(), part.brings.end());
-        return std::ranges::includes(brought, settlement.missing);
+        return std::ranges::includes(brought, settlement_.missing);
     }
 
     Reasons sortByReason() const {
-        const Interpreter python = restorePython(listing.tool, installed);
+        const Interpreter python = restorePython(listing_.tool, installed_);
         Reasons reasons;
-        for (const Requirement* asked : listing.asked()) {
-            if (!asked->marker || !std::ranges::binary_search(top, asked->name)) continue;
+        for (const Requirement* asked : listing_.asked()) {
+            if (!asked->marker || !std::ranges::binary_search(top_, asked->name)) continue;
             const auto holds = evaluateMarker(*asked->marker, python);
             if (holds != Truth::yes)
                 (holds == Truth::no ? reasons.unmet : reasons.open).emplace(asked->name, *asked->marker);
         }
         std::erase_if(reasons.unmet, [&](const auto& condition) { return reasons.open.contains(condition.first); });
 
-        const Names seeds = mayBeSeeded(listing.tool, python);
-        for (const auto& name : top) {
+        const Names seeds = mayBeSeeded(listing_.tool, python);
+        for (const auto& name : top_) {
             if (reasons.unmet.contains(name) || reasons.open.contains(name)) continue;
             (seeds.contains(name) ? reasons.maybeSeeded : reasons.unlisted).push_back(name);
         }
@@ -126,20 +126,20 @@ private:
     }
 
     NotEnough onlyInUnaskableParts() const {
-        const std::string parts = describeParts(settlement.unaskable);
+        const std::string parts = describeParts(settlement_.unaskable);
         return {"Needs " + parts,
                 fmt::format("{0} lists everything installed in the environment, but {1}{2} {3} only in {4}, {5}, so "
                             "setting the environment up again from {0} may not bring {6} back.",
-                            listing.file, describedList(top), withNote(), byCount(top.size(), "is", "are"), parts,
-                            leavesOut(listing.tool), pronoun())};
+                            listing_.file, describedList(top_), withNote(), byCount(top_.size(), "is", "are"), parts,
+                            leavesOut(listing_.tool), pronoun())};
     }
 
     NotEnough fromWorkspace() const {
         return {"Has uv workspace members",
                 fmt::format("{}{} {} from other projects of the uv workspace, which can't be checked from here, so it "
                             "isn't clear that {} sets the environment up again the same way.",
-                            shortList(top), withNote(), byCount(top.size(), "comes", "come"),
-                            toolCommand(listing.tool))};
+                            shortList(top_), withNote(), byCount(top_.size(), "comes", "come"),
+                            toolCommand(listing_.tool))};
     }
 
     NotEnough onlySeeds() const {
@@ -147,8 +147,8 @@ private:
                 fmt::format("{0} lists everything installed in the environment except {1}{2}, which a new {3} "
                             "environment gets or not depending on {3}'s settings and the Python, so {4} may not come "
                             "back.",
-                            listing.file, shortList(top), withNote(), toolName(listing.tool),
-                            byCount(top.size(), "it", "they"))};
+                            listing_.file, shortList(top_), withNote(), toolName(listing_.tool),
+                            byCount(top_.size(), "it", "they"))};
     }
 
     NotEnough notListed(const Reasons& reasons) const {
@@ -158,19 +158,19 @@ private:
         const bool isCertain = !reasons.unlisted.empty() || !reasons.unmet.empty();
         const std::string ending =
             isCertain
-                ? fmt::format("so setting the environment up again from {} wouldn't bring {} back", listing.file,
+                ? fmt::format("so setting the environment up again from {} wouldn't bring {} back", listing_.file,
                               pronoun())
                 : fmt::format("so it isn't clear that setting the environment up again from {} would bring {} back",
-                              listing.file, pronoun());
+                              listing_.file, pronoun());
         return {note, fmt::format("{}{}, {}.", whatIsLeftOut(reasons), seedsRemark(reasons), ending)};
     }
 
     std::string whatIsLeftOut(const Reasons& reasons) const {
         const auto sentences = conditionSentences(reasons);
         if (reasons.unlisted.empty())
-            return listing.file + " names " + Strings::joined(sentences, ", and ") + withNote();
+            return listing_.file + " names " + Strings::joined(sentences, ", and ") + withNote();
         std::string text = fmt::format(
-            "{} doesn't list everything installed in the environment: {}{} {} missing from it", listing.file,
+            "{} doesn't list everything installed in the environment: {}{} {} missing from it", listing_.file,
             describedList(reasons.unlisted), withNote(), byCount(reasons.unlisted.size(), "is", "are"));
         for (const auto& sentence : sentences)
             text += "; it names " + sentence;
@@ -180,13 +180,13 @@ private:
     std::string seedsRemark(const Reasons& reasons) const {
         if (reasons.maybeSeeded.empty()) return "";
         return fmt::format("; {0} may or may not come back with a new {1} environment (that depends on {1}'s settings)",
-                           shortList(reasons.maybeSeeded), toolName(listing.tool));
+                           shortList(reasons.maybeSeeded), toolName(listing_.tool));
     }
 
     std::string described(const std::string& name) const {
-        if (listing.workspaceMembers.contains(name)) return name + " (from the uv workspace)";
-        const auto place = installed.locations.find(name);
-        if (place == installed.locations.end()) return name;
+        if (listing_.workspaceMembers.contains(name)) return name + " (from the uv workspace)";
+        const auto place = installed_.locations.find(name);
+        if (place == installed_.locations.end()) return name;
         if (place->second.empty()) return name + " (installed from a folder or a link)";
         return name + " (installed from " + shownPlace(place->second) + ")";
     }
@@ -198,18 +198,18 @@ private:
     }
 
     std::string withNote() const {
-        const std::size_t dependents = settlement.missing.size() - top.size();
+        const std::size_t dependents = settlement_.missing.size() - top_.size();
         if (dependents == 0) return "";
         return fmt::format(" (with {} package{} {})", dependents, byCount(dependents, "", "s"),
-                           byCount(top.size(), "it needs", "they need"));
+                           byCount(top_.size(), "it needs", "they need"));
     }
 
-    const char* pronoun() const { return byCount(top.size(), "it", "them"); }
+    const char* pronoun() const { return byCount(top_.size(), "it", "them"); }
 
-    const Settlement& settlement;
-    const Listing& listing;
-    const Installed& installed;
-    std::vector<std::string> top;
+    const Settlement& settlement_;
+    const Listing& listing_;
+    const Installed& installed_;
+    std::vector<std::string> top_;
 };
 
 } // namespace

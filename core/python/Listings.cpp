@@ -38,7 +38,7 @@ struct SetupFile {
 class FolderReader {
 public:
     FolderReader(NodeId folder, const FileTree& tree, Budget& budget)
-        : folder(folder), path(tree.path(folder)), tree(tree), budget(budget) {}
+        : folder_(folder), path_(tree.path(folder)), tree_(tree), budget_(budget) {}
 
     Listings read() {
         readProjectDescription();
@@ -46,52 +46,53 @@ public:
             if (const auto lock = file(name)) addLockFile(*lock, tool);
         }
         if (const auto lock = file("Pipfile.lock"))
-            admit(pipfileLock(lock->text, lock->name, path, budget), listsNothing);
-        if (const auto list = file("Pipfile")) admit(pipfile(list->text, list->name, path, budget), listsNothing);
+            admit(pipfileLock(lock->text, lock->name, path_, budget_), listsNothing);
+        if (const auto list = file("Pipfile")) admit(pipfile(list->text, list->name, path_, budget_), listsNothing);
         if (const auto list = file("requirements.txt")) addRequirementsFile(*list);
-        if (pyproject) addPyProject();
-        if (setupPy) {
-            addSetupFile(*setupPy, "it's empty",
+        if (pyproject_) addPyProject();
+        if (setupPy_) {
+            addSetupFile(*setupPy_, "it's empty",
                          "it doesn't name any package the project needs in a way that can be read");
         }
-        if (setupCfg) {
-            addSetupFile(*setupCfg, "it only holds settings for tools, not the project's packages", namesNothingNeeded);
+        if (setupCfg_) {
+            addSetupFile(*setupCfg_, "it only holds settings for tools, not the project's packages",
+                         namesNothingNeeded);
         }
-        return std::move(result);
+        return std::move(result_);
     }
 
 private:
     /// None when there is no such file, or when it can't be read, which is noted.
     std::optional<ProjectFile> file(std::string_view name) {
-        const auto node = childFile(folder, name, tree);
+        const auto node = childFile(folder_, name, tree_);
         if (!node) return std::nullopt;
-        const std::string storedName = tree.name(*node);
-        if (auto text = projectFileContents(*node, tree, budget)) return ProjectFile{storedName, std::move(*text)};
+        const std::string storedName = tree_.name(*node);
+        if (auto text = projectFileContents(*node, tree_, budget_)) return ProjectFile{storedName, std::move(*text)};
         note(storedName, {"Couldn't read " + storedName, "it couldn't be read"});
         return std::nullopt;
     }
 
     void readProjectDescription() {
         if (const auto toml = file("pyproject.toml")) {
-            pyprojectName = toml->name;
-            pyproject = PyProject::read(toml->text, path, budget);
+            pyprojectName_ = toml->name;
+            pyproject_ = PyProject::read(toml->text, path_, budget_);
         }
-        if (const auto py = file("setup.py")) setupPy = SetupFile{py->name, setupPyInstall(py->text, path, budget)};
+        if (const auto py = file("setup.py")) setupPy_ = SetupFile{py->name, setupPyInstall(py->text, path_, budget_)};
         if (const auto cfg = file("setup.cfg"))
-            setupCfg = SetupFile{cfg->name, setupCfgInstall(cfg->text, path, budget)};
+            setupCfg_ = SetupFile{cfg->name, setupCfgInstall(cfg->text, path_, budget_)};
     }
 
-    bool hasPyProjectFile() const { return childFile(folder, "pyproject.toml", tree).has_value(); }
+    bool hasPyProjectFile() const { return childFile(folder_, "pyproject.toml", tree_).has_value(); }
 
     std::optional<ProjectInstall> projectInstall() const {
-        auto install = pyproject ? pyproject->install(budget) : std::nullopt;
-        if (!install && setupPy) install = setupPy->install;
-        if (!install && setupCfg) install = setupCfg->install;
+        auto install = pyproject_ ? pyproject_->install(budget_) : std::nullopt;
+        if (!install && setupPy_) install = setupPy_->install;
+        if (!install && setupCfg_) install = setupCfg_->install;
         return install;
     }
 
     void addLockFile(const ProjectFile& lock, Tool tool) {
-        const auto packages = lockPackages(lock.text, budget);
+        const auto packages = lockPackages(lock.text, budget_);
         if (packages.all == packages.project) {
             noteNoPackages(lock.name, packages.project.empty()
                                           ? listsNothing
@@ -99,14 +100,14 @@ private:
         } else if (!hasPyProjectFile()) {
             note(lock.name, {lock.name + " without pyproject.toml",
                              "nothing next to it (a pyproject.toml) says which of its packages the project asks for"});
-        } else if (auto listing = pyproject ? pyproject->listing(tool, lock.name, budget) : std::nullopt) {
+        } else if (auto listing = pyproject_ ? pyproject_->listing(tool, lock.name, budget_) : std::nullopt) {
             admit(std::move(*listing), lock.name + " doesn't name any package the project needs");
         }
     }
 
     void addRequirementsFile(const ProjectFile& list) {
         const auto install = projectInstall();
-        auto listed = requirements(list.text, Path::append(path, list.name), install, tree, budget);
+        auto listed = requirements(list.text, Path::append(path_, list.name), install, tree_, budget_);
         Listing listing{
             .file = list.name,
             .requirements = std::move(listed.requirements),
@@ -125,11 +126,11 @@ private:
     }
 
     void addPyProject() {
-        const auto tool = pyproject->tool();
-        auto listing = tool ? pyproject->listing(*tool, pyprojectName, budget) : std::nullopt;
+        const auto tool = pyproject_->tool();
+        auto listing = tool ? pyproject_->listing(*tool, pyprojectName_, budget_) : std::nullopt;
         if (!listing) {
-            return noteNoPackages(pyprojectName, "it only holds settings for tools (a formatter or test runner, for "
-                                                 "example), not the packages the project needs");
+            return noteNoPackages(pyprojectName_, "it only holds settings for tools (a formatter or test runner, for "
+                                                  "example), not the packages the project needs");
         }
         if (listing->installsProject) requireBuildSystem(*listing);
         admit(std::move(*listing), namesNothingNeeded);
@@ -151,7 +152,8 @@ private:
 
     /// For a listing from which pip would install the project itself.
     void requireBuildSystem(Listing& listing) const {
-        const bool canBeBuilt = (pyproject && pyproject->hasBuildSystem) || setupPy || (setupCfg && hasPyProjectFile());
+        const bool canBeBuilt =
+            (pyproject_ && pyproject_->hasBuildSystem) || setupPy_ || (setupCfg_ && hasPyProjectFile());
         if (canBeBuilt || !listing.namesPackages()) return;
         listing.problem = Problem{
             "Nothing says how to build the project",
@@ -164,7 +166,7 @@ private:
         if (listing.problem) {
             note(listing.file, *listing.problem);
         } else if (listing.namesPackages()) {
-            result.usable.push_back(std::move(listing));
+            result_.usable.push_back(std::move(listing));
         } else {
             noteNoPackages(listing.file, whyNoPackages);
         }
@@ -174,17 +176,17 @@ private:
         note(name, {name + " lists no packages", std::string(why)});
     }
 
-    void note(const std::string& name, const Problem& problem) { result.weak.push_back(weakNote(name, problem)); }
+    void note(const std::string& name, const Problem& problem) { result_.weak.push_back(weakNote(name, problem)); }
 
-    NodeId folder;
-    std::string path;
-    const FileTree& tree;
-    Budget& budget;
-    std::string pyprojectName;
-    std::optional<PyProject> pyproject;
-    std::optional<SetupFile> setupPy;
-    std::optional<SetupFile> setupCfg;
-    Listings result;
+    NodeId folder_;
+    std::string path_;
+    const FileTree& tree_;
+    Budget& budget_;
+    std::string pyprojectName_;
+    std::optional<PyProject> pyproject_;
+    std::optional<SetupFile> setupPy_;
+    std::optional<SetupFile> setupCfg_;
+    Listings result_;
 };
 
 } // namespace

@@ -34,11 +34,11 @@ Truth bothOf(Truth a, Truth b) {
 class MarkerReader {
 public:
     MarkerReader(std::string_view marker, const Interpreter& python, const Names& extras)
-        : rest(marker), next(takeMarkerToken(rest)), python(python), extras(extras) {}
+        : rest_(marker), next_(takeMarkerToken(rest_)), python_(python), extras_(extras) {}
 
     std::optional<Truth> evaluate() {
         const Truth result = either();
-        if (invalid || next.kind != Kind::end) return std::nullopt;
+        if (invalid_ || next_.kind != Kind::end) return std::nullopt;
         return result;
     }
 
@@ -57,14 +57,14 @@ private:
         return result;
     }
 
-    Truth single() { return next.kind == Kind::open ? parenthesised() : comparison(); }
+    Truth single() { return next_.kind == Kind::open ? parenthesised() : comparison(); }
 
     Truth parenthesised() {
-        if (depth == deepestNesting) return fail();
+        if (depth_ == deepestNesting) return fail();
         take();
-        ++depth;
+        ++depth_;
         const Truth result = either();
-        --depth;
+        --depth_;
         return take().kind == Kind::close ? result : fail();
     }
 
@@ -81,40 +81,40 @@ private:
             .literal = (variableFirst ? right : left)->text,
             .variableFirst = variableFirst,
         };
-        return test.evaluate(python, extras);
+        return test.evaluate(python_, extras_);
     }
 
     std::optional<MarkerToken> operand() {
-        if (next.kind == Kind::quoted || (next.kind == Kind::word && isMarkerVariable(next.text))) return take();
+        if (next_.kind == Kind::quoted || (next_.kind == Kind::word && isMarkerVariable(next_.text))) return take();
         return std::nullopt;
     }
 
     std::optional<std::string_view> comparisonOperator() {
-        if (next.kind == Kind::op && contains(operators, next.text)) return take().text;
+        if (next_.kind == Kind::op && contains(operators, next_.text)) return take().text;
         if (skipWord("in")) return "in";
         if (skipWord("not") && skipWord("in")) return "not in";
         return std::nullopt;
     }
 
-    MarkerToken take() { return std::exchange(next, takeMarkerToken(rest)); }
+    MarkerToken take() { return std::exchange(next_, takeMarkerToken(rest_)); }
 
     bool skipWord(std::string_view word) {
-        if (next != MarkerToken{Kind::word, word}) return false;
+        if (next_ != MarkerToken{Kind::word, word}) return false;
         take();
         return true;
     }
 
     Truth fail() {
-        invalid = true;
+        invalid_ = true;
         return Truth::unknown;
     }
 
-    std::string_view rest;
-    MarkerToken next;
-    const Interpreter& python;
-    const Names& extras;
-    int depth = 0;
-    bool invalid = false;
+    std::string_view rest_;
+    MarkerToken next_;
+    const Interpreter& python_;
+    const Names& extras_;
+    int depth_ = 0;
+    bool invalid_ = false;
 };
 
 } // namespace

@@ -61,23 +61,23 @@ std::optional<Requirement> packageAt(std::string_view place) {
 class RequirementsReader {
 public:
     RequirementsReader(const std::optional<ProjectInstall>& project, const FileTree& tree, Budget& budget)
-        : project(project), tree(tree), budget(budget) {}
+        : project_(project), tree_(tree), budget_(budget) {}
 
     RequirementsFile result;
 
     void readFile(std::string_view text, const std::string& path) {
-        chain.push_back(path);
+        chain_.push_back(path);
         readLines(text, std::string(Path::parent(path)));
-        chain.pop_back();
+        chain_.pop_back();
     }
 
 private:
     void readLines(std::string_view text, const std::string& folder) {
         std::string logicalLine;
         const auto lines = Strings::lines(text);
-        if (!budget.keep(lines.size() * sizeof(std::string_view))) return;
+        if (!budget_.keep(lines.size() * sizeof(std::string_view))) return;
         for (const auto line : lines) {
-            if (budget.isSpent()) return;
+            if (budget_.isSpent()) return;
             const auto content = withoutComment(line);
             logicalLine += content;
             if (content.ends_with('\\')) {
@@ -99,11 +99,11 @@ private:
     }
 
     void readEntry(std::string_view entry, const std::string& folder) {
-        if (!budget.split(entry)) return;
+        if (!budget_.split(entry)) return;
         if (isProjectItself(entry)) {
             installProject(entry);
         } else if (auto named = requirement(entry, folder)) {
-            budget.append(result.requirements, std::move(*named));
+            budget_.append(result.requirements, std::move(*named));
         } else {
             addLocated(entry, folder);
         }
@@ -115,7 +115,7 @@ private:
         const auto value = Strings::trimmedStart(line.substr(name.size()), nameEnds);
         const bool isInclude = name == "-r" || name == "--requirement";
         const bool isEditable = name == "-e" || name == "--editable";
-        if (!(isInclude || isEditable) || !budget.split(value)) return;
+        if (!(isInclude || isEditable) || !budget_.split(value)) return;
         if (isInclude) {
             include(PlaceGate::normalize(value.starts_with('/') ? std::string(value) : Path::append(folder, value)));
         } else if (isProjectItself(value)) {
@@ -126,10 +126,10 @@ private:
     }
 
     void include(const std::string& path) {
-        if (contains(chain, path)) noteIncludeProblem(path, "includes itself");
-        if (chain.size() > deepestInclude || visited.size() >= mostIncludes || !visited.insert(path).second) return;
-        const auto node = tree.node(path);
-        if (const auto text = node ? projectFileContents(*node, tree, budget) : std::nullopt) {
+        if (contains(chain_, path)) noteIncludeProblem(path, "includes itself");
+        if (chain_.size() > deepestInclude || visited_.size() >= mostIncludes || !visited_.insert(path).second) return;
+        const auto node = tree_.node(path);
+        if (const auto text = node ? projectFileContents(*node, tree_, budget_) : std::nullopt) {
             readFile(*text, path);
         } else {
             ++result.unnamed;
@@ -149,15 +149,15 @@ private:
     /// However often the project is named, its dependencies and each of its extras are added once.
     void installProject(std::string_view entry) {
         const bool isFirst = !std::exchange(result.installsProject, true);
-        if (!project) return;
+        if (!project_) return;
         if (isFirst) {
-            result.project = project->names;
-            budget.append(result.projectNeeds, project->dependencies);
+            result.project = project_->names;
+            budget_.append(result.projectNeeds, project_->dependencies);
         }
         for (const auto& name : extrasOfProjectEntry(entry)) {
-            const auto extra = project->extras.find(name);
-            if (result.projectExtras.insert(name).second && extra != project->extras.end()) {
-                budget.append(result.projectNeeds, extra->second);
+            const auto extra = project_->extras.find(name);
+            if (result.projectExtras.insert(name).second && extra != project_->extras.end()) {
+                budget_.append(result.projectNeeds, extra->second);
             }
         }
     }
@@ -172,18 +172,18 @@ private:
         if (auto package = packageAt(target)) {
             package->marker = std::move(marker);
             package->location = std::move(place);
-            budget.append(result.requirements, std::move(*package));
-        } else if (budget.keep(sizeof(Location) + place.size())) {
+            budget_.append(result.requirements, std::move(*package));
+        } else if (budget_.keep(sizeof(Location) + place.size())) {
             ++result.unnamed;
             result.places.push_back({std::move(place), std::move(marker)});
         }
     }
 
-    const std::optional<ProjectInstall>& project;
-    const FileTree& tree;
-    Budget& budget;
-    std::vector<std::string> chain; ///< The files being read, outermost first.
-    std::set<std::string> visited;
+    const std::optional<ProjectInstall>& project_;
+    const FileTree& tree_;
+    Budget& budget_;
+    std::vector<std::string> chain_; ///< The files being read, outermost first.
+    std::set<std::string> visited_;
 };
 
 } // namespace

@@ -19,73 +19,73 @@ bool canAskForGroups(const Listing& listing) {
 class Settler {
 public:
     Settler(Listing& listing, Accounting& accounting)
-        : listing(listing), accounting(accounting), tree(accounting.tree), budget(accounting.budget) {}
+        : listing_(listing), accounting_(accounting), tree_(accounting.tree), budget_(accounting.budget) {}
 
     Settlement settle() {
-        result.missing = accounting.missing(listing);
-        for (const auto& [name, extra] : listing.extras)
+        result_.missing = accounting_.missing(listing_);
+        for (const auto& [name, extra] : listing_.extras)
             tryPart({.isExtra = true, .name = name}, extra);
-        for (const auto& [name, group] : listing.groups)
+        for (const auto& [name, group] : listing_.groups)
             tryPart({.isExtra = false, .name = name}, group);
-        if (listing.tool == Tool::pip && !isDone()) {
-            for (const NodeId file : otherRequirementFiles(accounting.folder, tree))
+        if (listing_.tool == Tool::pip && !isDone()) {
+            for (const NodeId file : otherRequirementFiles(accounting_.folder, tree_))
                 tryFile(file);
         }
-        if (result.missing.empty()) result.unreadable.reset();
-        return std::move(result);
+        if (result_.missing.empty()) result_.unreadable.reset();
+        return std::move(result_);
     }
 
 private:
-    bool isDone() const { return result.missing.empty() || budget.isSpent(); }
+    bool isDone() const { return result_.missing.empty() || budget_.isSpent(); }
 
     void tryPart(Part part, const Requirements& requirements) {
         if (isDone()) return;
-        part.brings = accounting.accounted(requirements, restorePython(listing.tool, accounting.installed));
-        std::erase_if(part.brings, [&](const std::string& name) { return !result.missing.contains(name); });
+        part.brings = accounting_.accounted(requirements, restorePython(listing_.tool, accounting_.installed));
+        std::erase_if(part.brings, [&](const std::string& name) { return !result_.missing.contains(name); });
         if (part.brings.empty()) return;
 
-        if (part.isExtra ? canAskForExtras(listing) : canAskForGroups(listing)) {
-            (part.isExtra ? listing.askedExtras : listing.askedGroups).insert(part.name);
-            result.missing = accounting.missing(listing);
-        } else if (budget.keep(part.brings.size() * sizeof(Part))) {
-            result.unaskable.push_back(std::move(part));
+        if (part.isExtra ? canAskForExtras(listing_) : canAskForGroups(listing_)) {
+            (part.isExtra ? listing_.askedExtras : listing_.askedGroups).insert(part.name);
+            result_.missing = accounting_.missing(listing_);
+        } else if (budget_.keep(part.brings.size() * sizeof(Part))) {
+            result_.unaskable.push_back(std::move(part));
         }
     }
 
     void tryFile(NodeId file) {
-        const auto text = isDone() ? std::nullopt : projectFileContents(file, tree, budget);
+        const auto text = isDone() ? std::nullopt : projectFileContents(file, tree_, budget_);
         if (!text) return;
-        auto listed = requirements(*text, tree.path(file), std::nullopt, tree, budget);
+        auto listed = requirements(*text, tree_.path(file), std::nullopt, tree_, budget_);
         const Listing alone{.requirements = std::move(listed.requirements), .places = std::move(listed.places)};
 
         // The file is tried in the listing itself, and taken out again unless it helps.
-        const auto requirementCount = listing.requirements.size();
-        const auto placeCount = listing.places.size();
-        appendAll(listing.requirements, alone.requirements);
-        appendAll(listing.places, alone.places);
-        Names missing = accounting.missing(listing);
-        if (missing.size() < result.missing.size() && hasReadableConditions(alone, file)) {
-            listing.requirementFiles.emplace_back(tree.nameBytes(file));
-            if (!listing.includeProblem) listing.includeProblem = listed.includeProblem;
-            result.missing = std::move(missing);
+        const auto requirementCount = listing_.requirements.size();
+        const auto placeCount = listing_.places.size();
+        appendAll(listing_.requirements, alone.requirements);
+        appendAll(listing_.places, alone.places);
+        Names missing = accounting_.missing(listing_);
+        if (missing.size() < result_.missing.size() && hasReadableConditions(alone, file)) {
+            listing_.requirementFiles.emplace_back(tree_.nameBytes(file));
+            if (!listing_.includeProblem) listing_.includeProblem = listed.includeProblem;
+            result_.missing = std::move(missing);
         } else {
-            listing.requirements.resize(requirementCount);
-            listing.places.resize(placeCount);
+            listing_.requirements.resize(requirementCount);
+            listing_.places.resize(placeCount);
         }
     }
 
     /// Records the first file that hasn't.
     bool hasReadableConditions(const Listing& listed, NodeId file) {
         const auto condition = invalidCondition(listed);
-        if (condition && !result.unreadable) result.unreadable = UnreadableCondition{tree.name(file), *condition};
+        if (condition && !result_.unreadable) result_.unreadable = UnreadableCondition{tree_.name(file), *condition};
         return !condition;
     }
 
-    Listing& listing;
-    Accounting& accounting;
-    const FileTree& tree;
-    Budget& budget;
-    Settlement result;
+    Listing& listing_;
+    Accounting& accounting_;
+    const FileTree& tree_;
+    Budget& budget_;
+    Settlement result_;
 };
 
 } // namespace

@@ -68,58 +68,58 @@ std::string_view unclosedTripleQuote(std::string_view value) {
 
 class TomlReader {
 public:
-    explicit TomlReader(Budget& budget) : budget(budget) {}
+    explicit TomlReader(Budget& budget) : budget_(budget) {}
 
     std::vector<TomlEntry> read(std::string_view text) {
-        if (!budget.split(text)) return {};
+        if (!budget_.split(text)) return {};
         for (const auto line : Strings::lines(text)) {
-            if (budget.isSpent()) break;
+            if (budget_.isSpent()) break;
             if (isValueOpen()) {
                 continueValue(line);
             } else {
                 readStatement(Strings::trimmed(VersionPins::withoutComment(line)));
             }
         }
-        if (isValueOpen()) entries.back().isCutShort = true;
-        return std::move(entries);
+        if (isValueOpen()) entries_.back().isCutShort = true;
+        return std::move(entries_);
     }
 
 private:
-    bool isValueOpen() const { return !openQuotes.empty() || openBrackets > 0; }
+    bool isValueOpen() const { return !openQuotes_.empty() || openBrackets_ > 0; }
 
     void readStatement(std::string_view line) {
         if (line.starts_with('[')) {
-            table = tableOfHeader(line);
+            table_ = tableOfHeader(line);
         } else if (const auto equals = outsideQuotes(line, '='); equals != npos) {
             beginEntry(keyPath(line.substr(0, equals)), Strings::trimmed(line.substr(equals + 1)));
         }
     }
 
     void beginEntry(std::vector<std::string> path, std::string_view value) {
-        if (path.empty() || !budget.keep(sizeof(TomlEntry) + table.size())) return;
+        if (path.empty() || !budget_.keep(sizeof(TomlEntry) + table_.size())) return;
         std::string key = std::move(path.back());
         path.pop_back();
-        if (!table.empty()) path.insert(path.begin(), table);
-        entries.push_back({.table = Strings::joined(path, "."), .key = std::move(key), .value = std::string(value)});
-        openQuotes = unclosedTripleQuote(value);
-        openBrackets = openQuotes.empty() ? brackets(value) : 0;
+        if (!table_.empty()) path.insert(path.begin(), table_);
+        entries_.push_back({.table = Strings::joined(path, "."), .key = std::move(key), .value = std::string(value)});
+        openQuotes_ = unclosedTripleQuote(value);
+        openBrackets_ = openQuotes_.empty() ? brackets(value) : 0;
     }
 
     void continueValue(std::string_view line) {
-        if (openQuotes.empty()) {
+        if (openQuotes_.empty()) {
             line = VersionPins::withoutComment(line);
-            openBrackets += brackets(line);
-        } else if (line.contains(openQuotes)) {
-            openQuotes = {};
+            openBrackets_ += brackets(line);
+        } else if (line.contains(openQuotes_)) {
+            openQuotes_ = {};
         }
-        entries.back().value.append("\n").append(line);
+        entries_.back().value.append("\n").append(line);
     }
 
-    Budget& budget;
-    std::vector<TomlEntry> entries;
-    std::string table;
-    std::string_view openQuotes;
-    int openBrackets = 0;
+    Budget& budget_;
+    std::vector<TomlEntry> entries_;
+    std::string table_;
+    std::string_view openQuotes_;
+    int openBrackets_ = 0;
 };
 
 } // namespace

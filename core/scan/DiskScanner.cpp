@@ -39,8 +39,8 @@ std::string ScanError::errorDescription() const {
     return "Couldn't read " + Strings::repairedUtf8(path) + ": " + Errno{code}.text() + ".";
 }
 
-DiskScanner::DiskScanner(ScanTarget target, ScanOptions scanOptions, FolderSource folderSource)
-    : scanTarget(std::move(target)), options(std::move(scanOptions)), source(std::move(folderSource)) {}
+DiskScanner::DiskScanner(ScanTarget target, ScanOptions options, FolderSource source)
+    : target_(std::move(target)), options_(std::move(options)), source_(std::move(source)) {}
 
 DiskScanner::Outcome DiskScanner::run(const Progress& progress, std::stop_token stop) {
     const std::stop_callback passOn(stop, [this] { cancel(); });
@@ -51,12 +51,12 @@ DiskScanner::Outcome DiskScanner::run(const Progress& progress, std::stop_token 
     const auto elapsed = [start] {
         return std::chrono::duration<Seconds>(std::chrono::steady_clock::now() - start).count();
     };
-    const std::optional<std::int64_t> estimate = scanTarget.estimatedItemCount();
-    const auto tree = std::make_shared<FileTree>(scanTarget.path, scanTarget.name, capacityFor(estimate));
+    const std::optional<std::int64_t> estimate = target_.estimatedItemCount();
+    const auto tree = std::make_shared<FileTree>(target_.path, target_.name, capacityFor(estimate));
     tree->hasExactNames = Volumes::namesAreExact();
 
-    ScanContext context(*tree, options, source, Home::path());
-    const std::stop_callback stopWalk(cancellation.get_token(), [&context] { context.queue.cancel(); });
+    ScanContext context(*tree, options_, source_, Home::path());
+    const std::stop_callback stopWalk(cancellation_.get_token(), [&context] { context.queue.cancel(); });
     const auto report = [&] {
         if (!progress) return;
         ScanProgress snapshot = context.snapshot();
@@ -65,10 +65,10 @@ DiskScanner::Outcome DiskScanner::run(const Progress& progress, std::stop_token 
         progress(snapshot);
     };
 
-    walk(context, options.workerCount, report);
+    walk(context, options_.workerCount, report);
     if (isCancelled()) return cancelled;
     if (context.rootError() != 0)
-        return std::unexpected(ScanError{ScanError::Kind::cannotRead, scanTarget.path, context.rootError()});
+        return std::unexpected(ScanError{ScanError::Kind::cannotRead, target_.path, context.rootError()});
 
     context.attributeHardLinks();
     tree->finalizeTotals();

@@ -42,19 +42,19 @@ public:
 
     explicit DiskScanner(ScanTarget target, ScanOptions options = {}, FolderSource source = FolderSource::disk());
 
-    const ScanTarget& target() const { return scanTarget; }
+    const ScanTarget& target() const { return target_; }
 
     /// Blocks until the scan is over. Calls `progress` on the calling thread every 100 ms and once at the end.
     /// Fails only when it is cancelled, through `cancel` or `stop`, or when the root yields nothing.
     Outcome run(const Progress& progress = {}, std::stop_token stop = {});
 
     /// May be called from any thread at any time. A cancelled scanner fails every run.
-    void cancel() { cancellation.request_stop(); }
-    bool isCancelled() const { return cancellation.stop_requested(); }
+    void cancel() { cancellation_.request_stop(); }
+    bool isCancelled() const { return cancellation_.stop_requested(); }
 
 private:
-    ScanTarget scanTarget;
-    ScanOptions options;
-    FolderSource source;
-    std::stop_source cancellation;
+    ScanTarget target_;
+    ScanOptions options_;
+    FolderSource source_;
+    std::stop_source cancellation_;
 };

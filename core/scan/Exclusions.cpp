@@ -46,7 +46,7 @@ Exclusions::Exclusions(const std::set<std::string>& paths, const std::string& sc
         if (isNested || !mayLookUp(lower, lowerRoot, home)) continue;
 
         if (const auto status = Files::status(path); status && status->isFolder())
-            identities.insert(status->identity());
+            identities_.insert(status->identity());
         const std::string parent = resolvedParent(path);
         const std::string name(Path::lastComponent(lower));
         add(Path::append(Unicode::lowercased(parent), name));
@@ -56,7 +56,7 @@ Exclusions::Exclusions(const std::set<std::string>& paths, const std::string& sc
 }
 
 void Exclusions::add(std::string_view lowerPath) {
-    namesByFolder[std::string(Path::parent(lowerPath))].emplace(Path::lastComponent(lowerPath));
+    namesByFolder_[std::string(Path::parent(lowerPath))].emplace(Path::lastComponent(lowerPath));
 }
 
 void Exclusions::addIdentities(const std::map<std::string, Names>& namesByRealFolder, const FolderSource& source) {
@@ -67,15 +67,15 @@ void Exclusions::addIdentities(const std::map<std::string, Names>& namesByRealFo
         for (const PendingEntry& entry : contents.entries) {
             if (!hasAny(entry.flags, NodeFlags::directory) || entry.fileID == 0) continue;
             if (names.contains(Unicode::lowercased(entry.nameIn(contents.names))))
-                identities.insert({entry.device, entry.fileID});
+                identities_.insert({entry.device, entry.fileID});
         }
     }
 }
 
 const Exclusions::Names* Exclusions::namesIn(std::string_view folder) const {
-    if (namesByFolder.empty()) return nullptr;
-    const auto found = namesByFolder.find(Unicode::lowercased(folder));
-    return found == namesByFolder.end() ? nullptr : &found->second;
+    if (namesByFolder_.empty()) return nullptr;
+    const auto found = namesByFolder_.find(Unicode::lowercased(folder));
+    return found == namesByFolder_.end() ? nullptr : &found->second;
 }
 
 bool Exclusions::mayLookUp(std::string_view path, std::string_view scanRoot, const std::string& home) {

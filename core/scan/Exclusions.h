@@ -19,7 +19,7 @@ public:
 
     /// The lower-case names excluded directly inside a folder; null when there are none.
     const Names* namesIn(std::string_view folder) const;
-    bool contains(const FileIdentity& folder) const { return identities.contains(folder); }
+    bool contains(const FileIdentity& folder) const { return identities_.contains(folder); }
 
     /// Whether the disk may be asked about an excluded path without a privacy prompt or waking another disk.
     /// Both paths are in lower case.
@@ -29,6 +29,6 @@ private:
     void add(std::string_view lowerPath);
     void addIdentities(const std::map<std::string, Names>& namesByRealFolder, const FolderSource& source);
 
-    std::map<std::string, Names> namesByFolder;
-    std::set<FileIdentity> identities;
+    std::map<std::string, Names> namesByFolder_;
+    std::set<FileIdentity> identities_;
 };

@@ -31,19 +31,19 @@ bool marksPackage(std::string_view extension) {
 
 void FileTree::forEachColumn(auto action) {
     const auto forEach = [&](auto&... columns) { (action(columns), ...); };
-    forEach(shape->nameOffset, shape->nameLength, shape->parentIndex, shape->firstChild, shape->childCount,
-            shape->modified, allocated, logical, descendants, flagBits);
+    forEach(shape_->nameOffset, shape_->nameLength, shape_->parentIndex, shape_->firstChild, shape_->childCount,
+            shape_->modified, allocated_, logical_, descendants_, flags_);
 }
 
 FileTree::FileTree(std::string path, std::string name, std::size_t capacity)
-    : rootPath(std::move(path)), rootName(std::move(name)), scanDate(Dates::now()), shape(std::make_shared<Shape>()) {
-    shape->nameBytes.reserve(capacity * typicalNameLength);
+    : rootPath(std::move(path)), rootName(std::move(name)), scanDate(Dates::now()), shape_(std::make_shared<Shape>()) {
+    shape_->nameBytes.reserve(capacity * typicalNameLength);
     forEachColumn([capacity](auto& column) {
         column.reserve(capacity);
         column.push_back({});
     });
-    shape->parentIndex[root] = noParent;
-    flagBits[root] = NodeFlags::directory;
+    shape_->parentIndex[root] = noParent;
+    flags_[root] = NodeFlags::directory;
 }
 
 FileTree FileTree::copy() const {
@@ -58,55 +58,55 @@ NodeId FileTree::appendChildren(NodeId folder, std::span<const PendingEntry> ent
 
 bool FileTree::hasRoomFor(std::size_t nodes, std::size_t nameByteCount) const {
     // The columns always grow together, so one answers for all.
-    return count() + nodes <= flagBits.capacity() &&
-           shape->nameBytes.size() + nameByteCount <= shape->nameBytes.capacity();
+    return count() + nodes <= flags_.capacity() &&
+           shape_->nameBytes.size() + nameByteCount <= shape_->nameBytes.capacity();
 }
 
 FileTree::Claim FileTree::claim(NodeId folder, std::size_t nodes, std::size_t nameByteCount) {
-    const Claim claimed{folder, count(), shape->nameBytes.size()};
+    const Claim claimed{folder, count(), shape_->nameBytes.size()};
     forEachColumn([&](auto& column) { column.resize(claimed.first + nodes); });
-    shape->nameBytes.resize(claimed.nameBase + nameByteCount);
+    shape_->nameBytes.resize(claimed.nameBase + nameByteCount);
     return claimed;
 }
 
 void FileTree::fill(const Claim& claimed, std::span<const PendingEntry> entries, std::string_view names) {
     // Through `data`, because a checked subscript would read the size that another thread's claim is changing.
-    names.copy(shape->nameBytes.data() + claimed.nameBase, names.size());
-    shape->firstChild.data()[claimed.folder] = claimed.first;
-    shape->childCount.data()[claimed.folder] = static_cast<std::uint32_t>(entries.size());
+    names.copy(shape_->nameBytes.data() + claimed.nameBase, names.size());
+    shape_->firstChild.data()[claimed.folder] = claimed.first;
+    shape_->childCount.data()[claimed.folder] = static_cast<std::uint32_t>(entries.size());
 
     NodeId node = claimed.first;
     for (const PendingEntry& entry : entries) {
-        shape->nameOffset.data()[node] = static_cast<std::uint32_t>(claimed.nameBase + entry.nameStart);
-        shape->nameLength.data()[node] = static_cast<std::uint16_t>(entry.nameLength);
-        shape->parentIndex.data()[node] = claimed.folder;
-        shape->firstChild.data()[node] = 0;
-        shape->childCount.data()[node] = 0;
-        shape->modified.data()[node] = entry.modified;
-        allocated.data()[node] = entry.allocated;
-        logical.data()[node] = entry.logical;
-        descendants.data()[node] = 0;
-        flagBits.data()[node] = entry.flags;
+        shape_->nameOffset.data()[node] = static_cast<std::uint32_t>(claimed.nameBase + entry.nameStart);
+        shape_->nameLength.data()[node] = static_cast<std::uint16_t>(entry.nameLength);
+        shape_->parentIndex.data()[node] = claimed.folder;
+        shape_->firstChild.data()[node] = 0;
+        shape_->childCount.data()[node] = 0;
+        shape_->modified.data()[node] = entry.modified;
+        allocated_.data()[node] = entry.allocated;
+        logical_.data()[node] = entry.logical;
+        descendants_.data()[node] = 0;
+        flags_.data()[node] = entry.flags;
         ++node;
     }
 }
 
 void FileTree::finalizeTotals() {
-    shape->hardLinks.finish();
+    shape_->hardLinks.finish();
     if (isIncomplete(flags(root))) addFlags(root, NodeFlags::notFullyScanned);
 
     // Children are numbered above their parents, so each node is complete by the time it is added to its parent.
     for (NodeId node = count() - 1; node != root; --node) {
-        const NodeId above = shape->parentIndex[node];
-        allocated[above] += allocated[node];
-        logical[above] += logical[node];
-        descendants[above] += descendants[node] + 1;
-        shape->modified[above] = std::max(shape->modified[above], shape->modified[node]);
+        const NodeId above = shape_->parentIndex[node];
+        allocated_[above] += allocated_[node];
+        logical_[above] += logical_[node];
+        descendants_[above] += descendants_[node] + 1;
+        shape_->modified[above] = std::max(shape_->modified[above], shape_->modified[node]);
 
         if (isIncomplete(flags(node))) addFlags(node, NodeFlags::notFullyScanned);
         if (has(node, NodeFlags::notFullyScanned)) {
             addFlags(above, NodeFlags::notFullyScanned);
-            ++unseenChildren[above];
+            ++unseenChildren_[above];
         }
     }
 }
@@ -135,12 +135,12 @@ std::string FileTree::path(NodeId node) const {
     if (node == root) return rootPath;
     const std::size_t prefixLength = rootPath == "/" ? 0 : rootPath.size();
     std::size_t length = prefixLength;
-    for (NodeId step = node; step != root; step = shape->parentIndex[step])
-        length += 1 + shape->nameLength[step];
+    for (NodeId step = node; step != root; step = shape_->parentIndex[step])
+        length += 1 + shape_->nameLength[step];
 
     std::string result(length, '/');
     rootPath.copy(result.data(), prefixLength);
-    for (NodeId step = node; step != root; step = shape->parentIndex[step]) {
+    for (NodeId step = node; step != root; step = shape_->parentIndex[step]) {
         const std::string_view name = nameBytes(step);
         length -= name.size();
         name.copy(result.data() + length, name.size());
@@ -151,7 +151,7 @@ std::string FileTree::path(NodeId node) const {
 
 int FileTree::depth(NodeId node) const {
     int steps = 0;
-    for (; node != root; node = shape->parentIndex[node])
+    for (; node != root; node = shape_->parentIndex[node])
         ++steps;
     return steps;
 }
@@ -159,7 +159,7 @@ int FileTree::depth(NodeId node) const {
 std::vector<NodeId> FileTree::lineage(NodeId node) const {
     std::vector<NodeId> nodes{node};
     while (nodes.back() != root)
-        nodes.push_back(shape->parentIndex[nodes.back()]);
+        nodes.push_back(shape_->parentIndex[nodes.back()]);
     std::ranges::reverse(nodes);
     return nodes;
 }
@@ -167,13 +167,13 @@ std::vector<NodeId> FileTree::lineage(NodeId node) const {
 bool FileTree::isAncestor(NodeId ancestor, NodeId node) const {
     if (node <= ancestor) return false;
     while (node > ancestor)
-        node = shape->parentIndex[node];
+        node = shape_->parentIndex[node];
     return node == ancestor;
 }
 
 std::vector<NodeId> FileTree::children(NodeId node) const {
     std::vector<NodeId> result;
-    result.reserve(shape->childCount[node]);
+    result.reserve(shape_->childCount[node]);
     for (NodeId child : childRange(node))
         if (!isRemoved(child)) result.push_back(child);
     return result;
@@ -190,7 +190,7 @@ bool FileTree::pathPrecedes(NodeId a, NodeId b) const {
     if (isAncestor(a, b)) return true;
 
     // Lift both to the siblings at which their paths part. Of two parents, the higher numbered is never the ancestor.
-    const NodeArray<NodeId>& parents = shape->parentIndex;
+    const NodeArray<NodeId>& parents = shape_->parentIndex;
     NodeId x = a;
     NodeId y = b;
     while (parents[x] != parents[y]) {

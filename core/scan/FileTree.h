@@ -55,12 +55,12 @@ public:
 
     // Reading a node
 
-    NodeId count() const { return static_cast<NodeId>(flagBits.size()); }
+    NodeId count() const { return static_cast<NodeId>(flags_.size()); }
 
     /// The name as the file system has it, valid as long as the tree; `rootName` for the root.
     std::string_view nameBytes(NodeId node) const {
         if (node == root) return rootName;
-        return {shape->nameBytes.data() + shape->nameOffset[node], shape->nameLength[node]};
+        return {shape_->nameBytes.data() + shape_->nameOffset[node], shape_->nameLength[node]};
     }
 
     /// The name for display: bytes that are not UTF-8 are repaired.
@@ -71,21 +71,21 @@ public:
     std::string path(NodeId node) const;
 
     /// Bytes on disk, and bytes of contents; for a folder, of everything below it.
-    std::int64_t size(NodeId node) const { return allocated[node]; }
-    std::int64_t logicalSize(NodeId node) const { return logical[node]; }
+    std::int64_t size(NodeId node) const { return allocated_[node]; }
+    std::int64_t logicalSize(NodeId node) const { return logical_[node]; }
 
     /// The number of nodes below this one.
-    std::int64_t itemCount(NodeId node) const { return descendants[node]; }
+    std::int64_t itemCount(NodeId node) const { return descendants_[node]; }
 
     /// Seconds since 1970, 0 when unknown; for a folder, the newest time at or below it.
-    std::uint32_t modified(NodeId node) const { return shape->modified[node]; }
+    std::uint32_t modified(NodeId node) const { return shape_->modified[node]; }
     std::optional<Date> modificationDate(NodeId node) const {
         return modified(node) == 0 ? std::nullopt : std::optional<Date>(modified(node));
     }
 
-    NodeFlags flags(NodeId node) const { return flagBits[node]; }
+    NodeFlags flags(NodeId node) const { return flags_[node]; }
     /// Whether the node carries at least one of the flags.
-    bool has(NodeId node, NodeFlags anyOf) const { return hasAny(flagBits[node], anyOf); }
+    bool has(NodeId node, NodeFlags anyOf) const { return hasAny(flags_[node], anyOf); }
     bool isDirectory(NodeId node) const { return has(node, NodeFlags::directory); }
     bool isPackage(NodeId node) const { return has(node, NodeFlags::package); }
     bool isRemoved(NodeId node) const { return has(node, NodeFlags::removed); }
@@ -93,7 +93,7 @@ public:
     // Moving about
 
     std::optional<NodeId> parent(NodeId node) const {
-        return node == root ? std::nullopt : std::optional(shape->parentIndex[node]);
+        return node == root ? std::nullopt : std::optional(shape_->parentIndex[node]);
     }
     int depth(NodeId node) const;
     /// The nodes from the root down to and including this one.
@@ -103,7 +103,7 @@ public:
 
     /// Every child, removed ones included, without allocating.
     NodeRange childRange(NodeId node) const {
-        return NodeRange(shape->firstChild[node], shape->firstChild[node] + shape->childCount[node]);
+        return NodeRange(shape_->firstChild[node], shape_->firstChild[node] + shape_->childCount[node]);
     }
     /// The children that are not removed, in stored order.
     std::vector<NodeId> children(NodeId node) const;
@@ -160,7 +160,7 @@ public:
 
     /// Adds a folder's whole listing, once per folder. Returns the number of the first new node.
     NodeId appendChildren(NodeId folder, std::span<const PendingEntry> entries, std::string_view names);
-    void addFlags(NodeId node, NodeFlags added) { flagBits[node] |= added; }
+    void addFlags(NodeId node, NodeFlags added) { flags_[node] |= added; }
 
     /// The nodes and name bytes set apart for one listing.
     struct Claim {
@@ -214,11 +214,11 @@ private:
     void passOnLinkedBytes(NodeId carrier);
     void refreshScanMarks(NodeId removedNode);
 
-    std::shared_ptr<Shape> shape;
-    NodeArray<std::int64_t> allocated;
-    NodeArray<std::int64_t> logical;
-    NodeArray<std::uint32_t> descendants;
-    NodeArray<NodeFlags> flagBits;
+    std::shared_ptr<Shape> shape_;
+    NodeArray<std::int64_t> allocated_;
+    NodeArray<std::int64_t> logical_;
+    NodeArray<std::uint32_t> descendants_;
+    NodeArray<NodeFlags> flags_;
     /// Per folder, how many of its children are `notFullyScanned`; no entry for none.
-    std::unordered_map<NodeId, std::uint32_t> unseenChildren;
+    std::unordered_map<NodeId, std::uint32_t> unseenChildren_;
 };

@@ -31,8 +31,8 @@ std::optional<NodeId> firstPresent(const FileTree& tree, const auto& nodes, Matc
 
 const std::vector<NodeId>& FileTree::nameIndex(NodeId folder) const {
     // An index is never changed or dropped once built, so the reference outlives the lock safely.
-    const std::scoped_lock lock(shape->nameIndexLock);
-    const auto [entry, isNew] = shape->nameIndexes.try_emplace(folder);
+    const std::scoped_lock lock(shape_->nameIndexLock);
+    const auto [entry, isNew] = shape_->nameIndexes.try_emplace(folder);
     if (isNew) {
         const NodeRange range = childRange(folder);
         entry->second.assign(range.begin(), range.end());
@@ -48,8 +48,8 @@ std::span<const NodeId> FileTree::namesAlike(std::string_view name, NodeId folde
 
 std::optional<NodeId> FileTree::exactChild(NodeId folder, std::string_view name) const {
     const auto isExact = [name](std::string_view stored) { return stored == name; };
-    return shape->childCount[folder] < indexedFrom ? firstPresent(*this, childRange(folder), isExact)
-                                                   : firstPresent(*this, namesAlike(name, folder), isExact);
+    return shape_->childCount[folder] < indexedFrom ? firstPresent(*this, childRange(folder), isExact)
+                                                    : firstPresent(*this, namesAlike(name, folder), isExact);
 }
 
 std::optional<NodeId> FileTree::child(NodeId folder, std::string_view name) const {
@@ -61,8 +61,8 @@ std::optional<NodeId> FileTree::childIgnoringCase(NodeId folder, std::string_vie
 
     if (Strings::isAscii(name)) {
         const auto isAlike = [name](std::string_view stored) { return Strings::equalIgnoringAsciiCase(stored, name); };
-        return shape->childCount[folder] < indexedFrom ? firstPresent(*this, childRange(folder), isAlike)
-                                                       : firstPresent(*this, namesAlike(name, folder), isAlike);
+        return shape_->childCount[folder] < indexedFrom ? firstPresent(*this, childRange(folder), isAlike)
+                                                        : firstPresent(*this, namesAlike(name, folder), isAlike);
     }
     const std::string wanted = comparable(name);
     return firstPresent(*this, childRange(folder), [&](std::string_view stored) {

@@ -6,10 +6,10 @@ void FileTree::countOnce(std::span<const NodeId> links) {
     const std::optional<NodeId> carrier = linkHoldingBytes(links);
     for (NodeId link : links) {
         if (link == carrier) continue;
-        allocated[link] = logical[link] = 0;
+        allocated_[link] = logical_[link] = 0;
         addFlags(link, NodeFlags::hardLinkDuplicate);
     }
-    shape->hardLinks.add(links);
+    shape_->hardLinks.add(links);
 }
 
 std::optional<NodeId> FileTree::linkHoldingBytes(std::span<const NodeId> links) const {
@@ -40,7 +40,7 @@ void FileTree::markRemoved(NodeId node) {
     walk(node, [&](NodeId inside) {
         addFlags(inside, NodeFlags::removed);
         const bool mayCarry = !has(inside, NodeFlags::directory | NodeFlags::hardLinkDuplicate);
-        if (mayCarry && !shape->hardLinks.groupOf(inside).empty()) carriers.push_back(inside);
+        if (mayCarry && !shape_->hardLinks.groupOf(inside).empty()) carriers.push_back(inside);
         return true;
     });
     for (NodeId carrier : carriers)
@@ -50,21 +50,21 @@ void FileTree::markRemoved(NodeId node) {
 
 void FileTree::addAbove(NodeId node, std::int64_t bytes, std::int64_t logicalBytes, std::int64_t items) {
     for (auto above = parent(node); above; above = parent(*above)) {
-        allocated[*above] += bytes;
-        logical[*above] += logicalBytes;
-        descendants[*above] = static_cast<std::uint32_t>(descendants[*above] + items);
+        allocated_[*above] += bytes;
+        logical_[*above] += logicalBytes;
+        descendants_[*above] = static_cast<std::uint32_t>(descendants_[*above] + items);
     }
 }
 
 void FileTree::passOnLinkedBytes(NodeId carrier) {
     const auto survivors =
-        filtered(shape->hardLinks.groupOf(carrier), [this](NodeId link) { return !isRemoved(link); });
+        filtered(shape_->hardLinks.groupOf(carrier), [this](NodeId link) { return !isRemoved(link); });
     const std::optional<NodeId> heir = linkHoldingBytes(survivors);
     if (!heir) return;
 
-    allocated[*heir] = allocated[carrier];
-    logical[*heir] = logical[carrier];
-    flagBits[*heir] &= ~NodeFlags::hardLinkDuplicate;
+    allocated_[*heir] = allocated_[carrier];
+    logical_[*heir] = logical_[carrier];
+    flags_[*heir] &= ~NodeFlags::hardLinkDuplicate;
     addFlags(carrier, NodeFlags::hardLinkDuplicate);
     addAbove(*heir, size(carrier), logicalSize(carrier), 0);
 }
@@ -72,10 +72,10 @@ void FileTree::passOnLinkedBytes(NodeId carrier) {
 void FileTree::refreshScanMarks(NodeId removedNode) {
     if (!has(removedNode, NodeFlags::notFullyScanned)) return;
     for (auto above = parent(removedNode); above; above = parent(*above)) {
-        const auto unseen = unseenChildren.find(*above);
-        if (unseen == unseenChildren.end() || --unseen->second > 0) return;
-        unseenChildren.erase(unseen);
+        const auto unseen = unseenChildren_.find(*above);
+        if (unseen == unseenChildren_.end() || --unseen->second > 0) return;
+        unseenChildren_.erase(unseen);
         if (isIncomplete(flags(*above))) return;
-        flagBits[*above] &= ~NodeFlags::notFullyScanned;
+        flags_[*above] &= ~NodeFlags::notFullyScanned;
     }
 }

@@ -15,7 +15,7 @@ bool isDeep(std::string_view path) {
 } // namespace
 
 FolderOpener::Opened FolderOpener::open(const std::string& path) {
-    std::unique_lock turn(deepTurn, std::defer_lock);
+    std::unique_lock turn(deepTurn_, std::defer_lock);
     if (isDeep(path)) turn.lock();
     return path.size() <= longestPiece ? Files::openFolderWithoutLinks(path) : openInPieces(path);
 }
@@ -52,20 +52,20 @@ FolderOpener::Opened FolderOpener::openInPieces(const std::string& path) {
 }
 
 FolderOpener::ShortCut FolderOpener::longestKeptPrefix(const std::vector<Piece>& pieces) {
-    const std::scoped_lock guard(lock);
+    const std::scoped_lock guard(lock_);
     const Kept* verified = nullptr;
     std::size_t covered = 0;
     for (; covered + 1 < pieces.size(); ++covered) {
         const Piece& piece = pieces[covered];
-        const auto entry = kept.find(piece.prefix);
-        if (entry == kept.end()) break;
+        const auto entry = kept_.find(piece.prefix);
+        if (entry == kept_.end()) break;
 
         const auto now = verified ? Files::status(verified->folder, piece.step) : Files::status(piece.step);
         if (!now || now->identity() != entry->second.identity) {
-            std::erase_if(kept, [&](const auto& other) { return other.first.starts_with(piece.prefix); });
+            std::erase_if(kept_, [&](const auto& other) { return other.first.starts_with(piece.prefix); });
             break;
         }
-        entry->second.used = ++clock;
+        entry->second.used = ++clock_;
         verified = &entry->second;
     }
 
@@ -79,8 +79,8 @@ void FolderOpener::keep(const FileDescriptor& folder, std::string_view prefix) {
     auto own = Files::duplicate(folder);
     if (!status || !own) return;
 
-    const std::scoped_lock guard(lock);
-    kept.insert_or_assign(std::string(prefix), Kept{std::move(*own), status->identity(), ++clock});
-    if (kept.size() > mostKept)
-        kept.erase(std::ranges::min_element(kept, {}, [](const auto& entry) { return entry.second.used; }));
+    const std::scoped_lock guard(lock_);
+    kept_.insert_or_assign(std::string(prefix), Kept{std::move(*own), status->identity(), ++clock_});
+    if (kept_.size() > mostKept)
+        kept_.erase(std::ranges::min_element(kept_, {}, [](const auto& entry) { return entry.second.used; }));
 }

@@ -50,9 +50,9 @@ private:
     ShortCut longestKeptPrefix(const std::vector<Piece>& pieces);
     void keep(const FileDescriptor& folder, std::string_view prefix);
 
-    std::mutex lock;
-    std::map<std::string, Kept, std::less<>> kept;
-    std::uint64_t clock = 0;
+    std::mutex lock_;
+    std::map<std::string, Kept, std::less<>> kept_;
+    std::uint64_t clock_ = 0;
     /// Workers that open very deep paths at the same time only slow each other down in the kernel.
-    std::mutex deepTurn;
+    std::mutex deepTurn_;
 };

@@ -19,33 +19,33 @@ void trim(auto& array) {
 
 void HardLinkGroups::add(std::span<const std::uint32_t> nodes) {
     if (nodes.size() < 2) return;
-    const std::uint64_t position = groups.size();
-    groups.push_back(static_cast<std::uint32_t>(nodes.size()));
+    const std::uint64_t position = groups_.size();
+    groups_.push_back(static_cast<std::uint32_t>(nodes.size()));
     for (std::uint32_t node : nodes) {
-        groups.push_back(node);
-        members.push_back(std::uint64_t{node} << 32 | position);
+        groups_.push_back(node);
+        members_.push_back(std::uint64_t{node} << 32 | position);
     }
-    inOrder = false;
+    inOrder_ = false;
 }
 
 void HardLinkGroups::finish() {
-    if (inOrder) return;
-    std::ranges::sort(members);
-    trim(groups);
-    trim(members);
-    inOrder = true;
+    if (inOrder_) return;
+    std::ranges::sort(members_);
+    trim(groups_);
+    trim(members_);
+    inOrder_ = true;
 }
 
 std::optional<std::size_t> HardLinkGroups::slot(std::uint32_t node) const {
     const auto member =
-        inOrder ? std::ranges::lower_bound(members, node, {}, nodeOf) : std::ranges::find(members, node, nodeOf);
-    if (member == members.end() || nodeOf(*member) != node) return std::nullopt;
-    return static_cast<std::size_t>(member - members.begin());
+        inOrder_ ? std::ranges::lower_bound(members_, node, {}, nodeOf) : std::ranges::find(members_, node, nodeOf);
+    if (member == members_.end() || nodeOf(*member) != node) return std::nullopt;
+    return static_cast<std::size_t>(member - members_.begin());
 }
 
 std::span<const std::uint32_t> HardLinkGroups::groupOf(std::uint32_t node) const {
     const std::optional<std::size_t> found = slot(node);
     if (!found) return {};
-    const std::uint32_t position = groupPosition(members[*found]);
-    return std::span(groups).subspan(position + 1, groups[position]);
+    const std::uint32_t position = groupPosition(members_[*found]);
+    return std::span(groups_).subspan(position + 1, groups_[position]);
 }

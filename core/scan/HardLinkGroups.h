@@ -21,7 +21,7 @@ public:
 private:
     std::optional<std::size_t> slot(std::uint32_t node) const;
 
-    std::vector<std::uint32_t> groups;  ///< Back to back: a count, then that many nodes.
-    std::vector<std::uint64_t> members; ///< A node in the upper half, the position of its group in the lower.
-    bool inOrder = true;
+    std::vector<std::uint32_t> groups_;  ///< Back to back: a count, then that many nodes.
+    std::vector<std::uint64_t> members_; ///< A node in the upper half, the position of its group in the lower.
+    bool inOrder_ = true;
 };

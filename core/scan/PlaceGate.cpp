@@ -54,18 +54,18 @@ std::string PlaceGate::normalize(std::string_view path) {
 
 bool PlaceGate::isOtherVolume(std::string_view path) const {
     const auto volume = Volumes::rootOf(path);
-    return volume && !volumes.contains(Unicode::lowercased(*volume));
+    return volume && !volumes_.contains(Unicode::lowercased(*volume));
 }
 
 bool PlaceGate::mayTouch(std::string_view path, const std::string& home) const {
     const std::string normal = normalize(path);
     if (remainderIgnoringCase(normal, "/.vol")) return false;
 
-    const std::scoped_lock guard(lock);
+    const std::scoped_lock guard(lock_);
     if (isOtherVolume(normal)) return false;
-    if (fullDiskAccess) return true;
+    if (fullDiskAccess_) return true;
     const std::optional<Place> place = Places::containing(normal, home);
-    return !place || allowed.contains(*place);
+    return !place || allowed_.contains(*place);
 }
 
 PlaceGate::Resolution PlaceGate::resolve(std::string_view start, const std::string& home) const {
@@ -98,16 +98,16 @@ PlaceGate::Resolution PlaceGate::resolve(std::string_view start, const std::stri
     return {path, done.empty() ? "/" : done};
 }
 
-void PlaceGate::update(std::set<Place> places, bool hasFullDiskAccess) {
-    const std::scoped_lock guard(lock);
-    allowed = std::move(places);
-    fullDiskAccess = hasFullDiskAccess;
+void PlaceGate::update(std::set<Place> allowed, bool fullDiskAccess) {
+    const std::scoped_lock guard(lock_);
+    allowed_ = std::move(allowed);
+    fullDiskAccess_ = fullDiskAccess;
 }
 
 void PlaceGate::allowVolume(std::string_view path) {
     const std::string normal = normalize(path);
     if (const auto volume = Volumes::rootOf(normal)) {
-        const std::scoped_lock guard(lock);
-        volumes.insert(Unicode::lowercased(*volume));
+        const std::scoped_lock guard(lock_);
+        volumes_.insert(Unicode::lowercased(*volume));
     }
 }

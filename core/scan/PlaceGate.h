@@ -46,8 +46,8 @@ public:
 private:
     bool isOtherVolume(std::string_view path) const;
 
-    mutable std::mutex lock;
-    std::set<Place> allowed;
-    bool fullDiskAccess = false;
-    std::set<std::string, std::less<>> volumes;
+    mutable std::mutex lock_;
+    std::set<Place> allowed_;
+    bool fullDiskAccess_ = false;
+    std::set<std::string, std::less<>> volumes_;
 };

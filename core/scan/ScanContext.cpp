@@ -34,11 +34,10 @@ std::map<FileIdentity, std::string> startupPartsInside(const std::string& scanRo
 
 } // namespace
 
-ScanContext::ScanContext(FileTree& emptyTree, const ScanOptions& options, const FolderSource& folderSource,
-                         std::string homeFolder)
-    : queue({.path = emptyTree.rootPath}), source(folderSource), home(std::move(homeFolder)), deepest(options.deepest),
-      exclusions(options.excludedPaths, emptyTree.rootPath, home, source),
-      startupParts(startupPartsInside(emptyTree.rootPath, home)), opener(emptyTree.rootPath), tree(emptyTree) {}
+ScanContext::ScanContext(FileTree& tree, const ScanOptions& options, const FolderSource& source, std::string home)
+    : queue({.path = tree.rootPath}), source_(source), home_(std::move(home)), deepest_(options.deepest),
+      exclusions_(options.excludedPaths, tree.rootPath, home_, source_),
+      startupParts_(startupPartsInside(tree.rootPath, home_)), opener_(tree.rootPath), tree_(tree) {}
 
 void ScanContext::work() {
     Visit visit;
@@ -49,7 +48,7 @@ void ScanContext::work() {
     while (std::optional<WorkItem> next = queue.pop()) {
         visit.folder = std::move(*next);
         visit.contents.clear();
-        visit.listing = source.read(visit.folder.path, &opener, visit.contents);
+        visit.listing = source_.read(visit.folder.path, &opener_, visit.contents);
         chooseSubfolders(visit);
         const NodeId firstChild = record(visit);
 
@@ -76,7 +75,7 @@ void ScanContext::chooseSubfolders(Visit& visit) const {
         if (!hasAny(entry.flags, directory)) continue;
         const std::string_view name = entry.nameIn(visit.contents.names);
 
-        if (const auto part = startupParts.find(identityOf(entry)); part != startupParts.end()) {
+        if (const auto part = startupParts_.find(identityOf(entry)); part != startupParts_.end()) {
             // A bind mount shows a folder that the walk may also meet at its own place, where it must not count again.
             if (Path::append(visit.folder.path, name) == part->second)
                 entry.flags &= ~mountPoint;
@@ -85,7 +84,7 @@ void ScanContext::chooseSubfolders(Visit& visit) const {
         }
         if (isIncomplete(entry.flags)) continue;
 
-        if (!excludedNames) excludedNames = exclusions.namesIn(visit.folder.path);
+        if (!excludedNames) excludedNames = exclusions_.namesIn(visit.folder.path);
         const NodeFlags reason = reasonToSkip(visit.folder, entry, name, *excludedNames);
         entry.flags |= reason;
         if (reason == none) visit.toEnter.push_back(index);
@@ -97,10 +96,10 @@ NodeFlags ScanContext::reasonToSkip(const WorkItem& folder, const PendingEntry& 
                                     const Exclusions::Names* excludedNames) const {
     using enum NodeFlags;
     if (folder.path == "/" && name == ".vol") return excluded;
-    if (exclusions.contains(identityOf(entry))) return excluded;
+    if (exclusions_.contains(identityOf(entry))) return excluded;
     if (excludedNames && excludedNames->contains(Unicode::lowercased(name))) return excluded;
     if (!canStandInPath(name)) return unreadable;
-    return folder.depth < deepest ? none : tooDeep | unreadable;
+    return folder.depth < deepest_ ? none : tooDeep | unreadable;
 }
 
 NodeFlags ScanContext::failureFlags(const Visit& visit) const {
@@ -111,8 +110,8 @@ NodeFlags ScanContext::failureFlags(const Visit& visit) const {
 
     const bool isStrangerAmongOwn =
         listing.error == EACCES && listing.ownedByOtherUser &&
-        (listing.inOwnFolder || Path::isInside(Unicode::lowercased(path), Unicode::lowercased(home))) &&
-        !Places::containing(path, home);
+        (listing.inOwnFolder || Path::isInside(Unicode::lowercased(path), Unicode::lowercased(home_))) &&
+        !Places::containing(path, home_);
     return isStrangerAmongOwn ? NodeFlags::unreadable | NodeFlags::ownedByOtherUser : NodeFlags::unreadable;
 }
 
@@ -120,91 +119,91 @@ NodeId ScanContext::record(Visit& visit) {
     const NodeFlags failure = failureFlags(visit);
     const FolderContents& contents = visit.contents;
 
-    std::unique_lock guard(lock);
+    std::unique_lock guard(lock_);
     if (failure != NodeFlags::none) {
-        if (visit.folder.depth == 0 && contents.entries.empty()) rootFailure = visit.listing.error;
-        tree.addFlags(visit.folder.node, failure);
-        ++counters.unreadableFolders;
+        if (visit.folder.depth == 0 && contents.entries.empty()) rootFailure_ = visit.listing.error;
+        tree_.addFlags(visit.folder.node, failure);
+        ++counters_.unreadableFolders;
     }
     dropLinkedFolders(visit);
-    if (!tree.hasRoomFor(contents.entries.size(), contents.names.size())) waitForFilling();
-    const FileTree::Claim claimed = tree.claim(visit.folder.node, contents.entries.size(), contents.names.size());
+    if (!tree_.hasRoomFor(contents.entries.size(), contents.names.size())) waitForFilling();
+    const FileTree::Claim claimed = tree_.claim(visit.folder.node, contents.entries.size(), contents.names.size());
     count(visit, claimed.first);
 
     // Writing to fresh memory is the slow part, so the workers do it side by side.
-    const std::shared_lock whileFilling(filling);
+    const std::shared_lock whileFilling(filling_);
     guard.unlock();
-    tree.fill(claimed, contents.entries, contents.names);
+    tree_.fill(claimed, contents.entries, contents.names);
     return claimed.first;
 }
 
 void ScanContext::waitForFilling() const {
-    const std::scoped_lock alone(filling);
+    const std::scoped_lock alone(filling_);
 }
 
 void ScanContext::dropLinkedFolders(Visit& visit) {
     const FolderListing& listing = visit.listing;
     if (listing.device == 0) return;
-    const auto [allowsLinks, isNew] = folderHardLinks.try_emplace(listing.device);
-    if (isNew) allowsLinks->second = source.allowsFolderHardLinks(visit.folder.path);
+    const auto [allowsLinks, isNew] = folderHardLinks_.try_emplace(listing.device);
+    if (isNew) allowsLinks->second = source_.allowsFolderHardLinks(visit.folder.path);
     if (!allowsLinks->second) return;
 
-    enteredFolders.insert({listing.device, listing.fileID});
+    enteredFolders_.insert({listing.device, listing.fileID});
     std::erase_if(visit.toEnter, [&](std::size_t index) {
         PendingEntry& entry = visit.contents.entries[index];
-        if (entry.fileID == 0 || enteredFolders.insert(identityOf(entry)).second) return false;
+        if (entry.fileID == 0 || enteredFolders_.insert(identityOf(entry)).second) return false;
         entry.flags |= NodeFlags::hardLinkDuplicate;
         return true;
     });
 }
 
 void ScanContext::count(const Visit& visit, NodeId firstChild) {
-    counters.unreadableFolders += visit.refusedSubfolders;
-    counters.items += std::ssize(visit.contents.entries);
-    ++counters.folders;
-    counters.currentPath = visit.folder.path;
+    counters_.unreadableFolders += visit.refusedSubfolders;
+    counters_.items += std::ssize(visit.contents.entries);
+    ++counters_.folders;
+    counters_.currentPath = visit.folder.path;
 
     const bool isRoot = visit.folder.depth == 0;
-    if (isRoot) topBytes.resize(tree.count());
+    if (isRoot) topBytes_.resize(tree_.count());
 
     NodeId next = firstChild;
     for (const PendingEntry& entry : visit.contents.entries) {
         const NodeId node = next++;
         if (hasAny(entry.flags, NodeFlags::directory) || isFurtherLink(entry, node)) continue;
-        counters.bytes += entry.allocated;
-        topBytes[isRoot ? node : visit.folder.top] += entry.allocated;
+        counters_.bytes += entry.allocated;
+        topBytes_[isRoot ? node : visit.folder.top] += entry.allocated;
     }
 }
 
 bool ScanContext::isFurtherLink(const PendingEntry& entry, NodeId node) {
     if (entry.linkCount < 2 || entry.fileID == 0) return false;
-    const auto [first, isNew] = firstLinks.try_emplace(identityOf(entry), node);
-    if (!isNew) otherLinks.emplace_back(first->second, node);
+    const auto [first, isNew] = firstLinks_.try_emplace(identityOf(entry), node);
+    if (!isNew) otherLinks_.emplace_back(first->second, node);
     return !isNew;
 }
 
 ScanProgress ScanContext::snapshot() const {
-    const std::scoped_lock guard(lock);
+    const std::scoped_lock guard(lock_);
     waitForFilling();
-    std::vector<NodeId> largest(std::min(mostTopLevelEntries, topBytes.size()));
-    const auto bytesUnder = [this](NodeId node) { return topBytes[node]; };
-    std::ranges::partial_sort_copy(NodeRange(0, static_cast<NodeId>(topBytes.size())), largest, std::greater{},
+    std::vector<NodeId> largest(std::min(mostTopLevelEntries, topBytes_.size()));
+    const auto bytesUnder = [this](NodeId node) { return topBytes_[node]; };
+    std::ranges::partial_sort_copy(NodeRange(0, static_cast<NodeId>(topBytes_.size())), largest, std::greater{},
                                    bytesUnder, bytesUnder);
 
-    ScanProgress progress = counters;
+    ScanProgress progress = counters_;
     for (NodeId node : largest)
-        if (topBytes[node] > 0) progress.topLevel.push_back({node, tree.name(node), topBytes[node]});
+        if (topBytes_[node] > 0) progress.topLevel.push_back({node, tree_.name(node), topBytes_[node]});
     return progress;
 }
 
 void ScanContext::attributeHardLinks() {
-    firstLinks = {};
-    std::ranges::sort(otherLinks);
+    firstLinks_ = {};
+    std::ranges::sort(otherLinks_);
     std::vector<NodeId> group;
-    for (auto link = otherLinks.begin(); link != otherLinks.end();) {
+    for (auto link = otherLinks_.begin(); link != otherLinks_.end();) {
         group.assign(1, link->first);
-        for (; link != otherLinks.end() && link->first == group.front(); ++link)
+        for (; link != otherLinks_.end() && link->first == group.front(); ++link)
             group.push_back(link->second);
-        tree.countOnce(group);
+        tree_.countOnce(group);
     }
 }

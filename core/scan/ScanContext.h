@@ -29,7 +29,7 @@ public:
     // For after the workers have left:
 
     /// The error with which the root failed to yield anything, else 0.
-    int rootError() const { return rootFailure; }
+    int rootError() const { return rootFailure_; }
     /// Lets one link of each hard-linked file carry its bytes.
     void attributeHardLinks();
 
@@ -58,24 +58,24 @@ private:
     void count(const Visit& visit, NodeId firstChild);
     bool isFurtherLink(const PendingEntry& entry, NodeId node);
 
-    const FolderSource& source;
-    const std::string home;
-    const int deepest;
-    const Exclusions exclusions;
+    const FolderSource& source_;
+    const std::string home_;
+    const int deepest_;
+    const Exclusions exclusions_;
     /// The mounts and subvolumes that are entered because they are part of the startup disk.
-    const std::map<FileIdentity, std::string> startupParts;
-    FolderOpener opener;
+    const std::map<FileIdentity, std::string> startupParts_;
+    FolderOpener opener_;
 
-    /// Shared by the workers that are filling their claims in the tree. Only taken while holding `lock`.
-    mutable std::shared_mutex filling;
+    /// Shared by the workers that are filling their claims in the tree. Only taken while holding `lock_`.
+    mutable std::shared_mutex filling_;
 
-    mutable std::mutex lock; ///< Guards all below.
-    FileTree& tree;
-    ScanProgress counters;
-    std::vector<std::int64_t> topBytes; ///< By node, for the root's children.
-    std::unordered_map<FileIdentity, NodeId, IdentityHash> firstLinks;
-    std::vector<std::pair<NodeId, NodeId>> otherLinks; ///< A file's first link, and a further one.
-    std::map<std::uint64_t, bool> folderHardLinks;     ///< By device.
-    std::set<FileIdentity> enteredFolders;
-    int rootFailure = 0;
+    mutable std::mutex lock_; ///< Guards all below.
+    FileTree& tree_;
+    ScanProgress counters_;
+    std::vector<std::int64_t> topBytes_; ///< By node, for the root's children.
+    std::unordered_map<FileIdentity, NodeId, IdentityHash> firstLinks_;
+    std::vector<std::pair<NodeId, NodeId>> otherLinks_; ///< A file's first link, and a further one.
+    std::map<std::uint64_t, bool> folderHardLinks_;     ///< By device.
+    std::set<FileIdentity> enteredFolders_;
+    int rootFailure_ = 0;
 };

@@ -4,18 +4,18 @@
 #include <iterator>
 
 std::optional<WorkItem> WorkQueue::pop() {
-    std::unique_lock guard(lock);
-    workArrived.wait(guard, [this] { return isOver() || !stack.empty(); });
+    std::unique_lock guard(lock_);
+    workArrived_.wait(guard, [this] { return isOver() || !stack_.empty(); });
     if (isOver()) return std::nullopt;
-    WorkItem item = std::move(stack.back());
-    stack.pop_back();
+    WorkItem item = std::move(stack_.back());
+    stack_.pop_back();
     return item;
 }
 
 void WorkQueue::finish(std::vector<WorkItem>& subfolders) {
-    std::unique_lock guard(lock);
-    std::ranges::move(subfolders, std::back_inserter(stack));
-    pending = pending + subfolders.size() - 1;
+    std::unique_lock guard(lock_);
+    std::ranges::move(subfolders, std::back_inserter(stack_));
+    pending_ = pending_ + subfolders.size() - 1;
     const bool over = isOver();
     guard.unlock();
 
@@ -23,24 +23,24 @@ void WorkQueue::finish(std::vector<WorkItem>& subfolders) {
     if (over)
         announceEnd();
     else if (subfolders.size() > 1)
-        workArrived.notify_all();
+        workArrived_.notify_all();
     subfolders.clear();
 }
 
 void WorkQueue::cancel() {
     {
-        const std::scoped_lock guard(lock);
-        cancelled = true;
+        const std::scoped_lock guard(lock_);
+        cancelled_ = true;
     }
     announceEnd();
 }
 
 bool WorkQueue::waitUntilOver(std::chrono::milliseconds patience) {
-    std::unique_lock guard(lock);
-    return ended.wait_for(guard, patience, [this] { return isOver(); });
+    std::unique_lock guard(lock_);
+    return ended_.wait_for(guard, patience, [this] { return isOver(); });
 }
 
 void WorkQueue::announceEnd() {
-    workArrived.notify_all();
-    ended.notify_all();
+    workArrived_.notify_all();
+    ended_.notify_all();
 }

@@ -20,7 +20,7 @@ struct WorkItem {
 /// The stack of folders that a scan's workers share. Last in, first out keeps it short and the kernel's caches warm.
 class WorkQueue {
 public:
-    explicit WorkQueue(WorkItem root) : stack{std::move(root)} {}
+    explicit WorkQueue(WorkItem root) : stack_{std::move(root)} {}
 
     /// The next folder. Waits while others may still add some; nothing once the walk is over or cancelled.
     std::optional<WorkItem> pop();
@@ -34,13 +34,13 @@ public:
     bool waitUntilOver(std::chrono::milliseconds patience);
 
 private:
-    bool isOver() const { return cancelled || pending == 0; }
+    bool isOver() const { return cancelled_ || pending_ == 0; }
     void announceEnd();
 
-    std::mutex lock;
-    std::condition_variable workArrived;
-    std::condition_variable ended;
-    std::vector<WorkItem> stack;
-    std::size_t pending = 1; ///< Folders waiting or being read.
-    bool cancelled = false;
+    std::mutex lock_;
+    std::condition_variable workArrived_;
+    std::condition_variable ended_;
+    std::vector<WorkItem> stack_;
+    std::size_t pending_ = 1; ///< Folders waiting or being read.
+    bool cancelled_ = false;
 };

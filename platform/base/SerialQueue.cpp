@@ -2,32 +2,32 @@
 
 SerialQueue::~SerialQueue() {
     {
-        const std::lock_guard guard(lock);
-        isClosing = true;
+        const std::lock_guard guard(lock_);
+        isClosing_ = true;
     }
-    workArrived.notify_one();
-    if (worker.joinable()) worker.join();
+    workArrived_.notify_one();
+    if (worker_.joinable()) worker_.join();
 }
 
 void SerialQueue::async(std::function<void()> work) {
-    const std::lock_guard guard(lock);
-    if (!worker.joinable()) worker = std::thread([this] { serve(); });
-    waiting.emplace_back(nextTicket++, std::move(work));
-    workArrived.notify_one();
+    const std::lock_guard guard(lock_);
+    if (!worker_.joinable()) worker_ = std::thread([this] { serve(); });
+    waiting_.emplace_back(nextTicket_++, std::move(work));
+    workArrived_.notify_one();
 }
 
 SerialQueue::Ticket SerialQueue::takeTicket() {
-    const std::lock_guard guard(lock);
-    return nextTicket++;
+    const std::lock_guard guard(lock_);
+    return nextTicket_++;
 }
 
 void SerialQueue::serve() {
     for (;;) {
-        std::unique_lock guard(lock);
-        workArrived.wait(guard, [this] { return isClosing || !waiting.empty(); });
-        if (waiting.empty()) return;
-        const auto [ticket, work] = std::move(waiting.front());
-        waiting.pop_front();
+        std::unique_lock guard(lock_);
+        workArrived_.wait(guard, [this] { return isClosing_ || !waiting_.empty(); });
+        if (waiting_.empty()) return;
+        const auto [ticket, work] = std::move(waiting_.front());
+        waiting_.pop_front();
         guard.unlock();
 
         const Turn turn(*this, ticket);
@@ -36,12 +36,12 @@ void SerialQueue::serve() {
 }
 
 SerialQueue::Turn::Turn(SerialQueue& owner, Ticket ticket) : queue(owner) {
-    std::unique_lock guard(queue.lock);
-    queue.turnEnded.wait(guard, [&] { return queue.currentTicket == ticket; });
+    std::unique_lock guard(queue.lock_);
+    queue.turnEnded_.wait(guard, [&] { return queue.currentTicket_ == ticket; });
 }
 
 SerialQueue::Turn::~Turn() {
-    const std::lock_guard guard(queue.lock);
-    ++queue.currentTicket;
-    queue.turnEnded.notify_all();
+    const std::lock_guard guard(queue.lock_);
+    ++queue.currentTicket_;
+    queue.turnEnded_.notify_all();
 }

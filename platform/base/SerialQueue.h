@@ -43,12 +43,12 @@ private:
     Ticket takeTicket();
     void serve();
 
-    std::mutex lock;
-    std::condition_variable turnEnded;
-    std::condition_variable workArrived;
-    std::deque<std::pair<Ticket, std::function<void()>>> waiting;
-    Ticket nextTicket = 0;
-    Ticket currentTicket = 0;
-    bool isClosing = false;
-    std::thread worker;
+    std::mutex lock_;
+    std::condition_variable turnEnded_;
+    std::condition_variable workArrived_;
+    std::deque<std::pair<Ticket, std::function<void()>>> waiting_;
+    Ticket nextTicket_ = 0;
+    Ticket currentTicket_ = 0;
+    bool isClosing_ = false;
+    std::thread worker_;
 };

@@ -20,10 +20,10 @@ public:
     static void remove(const std::string& path);
 
 private:
-    AppendFile(FileDescriptor opened, std::string openedPath, FileIdentity openedIdentity)
-        : file(std::move(opened)), path(std::move(openedPath)), identity(openedIdentity) {}
+    AppendFile(FileDescriptor file, std::string path, FileIdentity identity)
+        : file_(std::move(file)), path_(std::move(path)), identity_(identity) {}
 
-    FileDescriptor file;
-    std::string path;
-    FileIdentity identity;
+    FileDescriptor file_;
+    std::string path_;
+    FileIdentity identity_;
 };

@@ -69,16 +69,16 @@ protected:
     void TearDown() override {
         unsetenv("DISPLAY");
         // Given the chance, the server takes its socket away.
-        kill(server.pid(), SIGTERM);
-        server.wait();
+        kill(server_.pid(), SIGTERM);
+        server_.wait();
     }
 
     void startWindowManager() {
-        windowManager.emplace(Command{"sh", "-c", "exec openbox --startup 'touch managing' >/dev/null 2>&1"});
+        windowManager_.emplace(Command{"sh", "-c", "exec openbox --startup 'touch managing' >/dev/null 2>&1"});
         ASSERT_TRUE(eventually([] { return TemporaryHome::exists("managing"); }));
     }
 
-    ChildProcess server{
+    ChildProcess server_{
         Command{"sh", "-c", "exec Xvfb -displayfd 1 -noreset -screen 0 640x480x24 >display 2>/dev/null"}};
-    std::optional<ChildProcess> windowManager;
+    std::optional<ChildProcess> windowManager_;
 };

@@ -21,20 +21,20 @@ std::expected<AppendFile, Errno> AppendFile::open(const std::string& path) {
 }
 
 std::expected<void, Errno> AppendFile::append(std::string_view bytes) {
-    if (const auto written = Files::writeAll(file, bytes); !written) return written;
-    if (::fdatasync(file.get()) != 0) return failure();
+    if (const auto written = Files::writeAll(file_, bytes); !written) return written;
+    if (::fdatasync(file_.get()) != 0) return failure();
     return {};
 }
 
 bool AppendFile::endsMidLine() const {
-    const auto status = Files::status(file);
+    const auto status = Files::status(file_);
     char last = '\n';
-    return status && status->size > 0 && ::pread(file.get(), &last, 1, status->size - 1) == 1 && last != '\n';
+    return status && status->size > 0 && ::pread(file_.get(), &last, 1, status->size - 1) == 1 && last != '\n';
 }
 
 bool AppendFile::isStillInPlace() const {
-    const auto status = Files::status(path);
-    return status && status->identity() == identity;
+    const auto status = Files::status(path_);
+    return status && status->identity() == identity_;
 }
 
 void AppendFile::remove(const std::string& path) {

@@ -104,13 +104,13 @@ std::optional<Sockets> displaySockets() {
 class HolderIndex {
 public:
     std::vector<Holder> holders(const Sockets& sockets) {
-        const std::scoped_lock guard(lock);
+        const std::scoped_lock guard(lock_);
         if (!std::ranges::all_of(sockets, [&](const auto& socket) { return isStillKnown(socket.first); }))
             search(sockets);
 
         std::vector<Holder> found;
         for (const auto& [target, socket] : sockets) {
-            for (const Place& place : places[target])
+            for (const Place& place : places_[target])
                 found.push_back({place.pid, socket.display, socket.isServer});
         }
         return found;
@@ -123,24 +123,24 @@ private:
     };
 
     bool isStillKnown(const std::string& target) const {
-        const auto known = places.find(target);
-        return known != places.end() && std::ranges::all_of(known->second, [&](const Place& place) {
+        const auto known = places_.find(target);
+        return known != places_.end() && std::ranges::all_of(known->second, [&](const Place& place) {
                    return Procfs::link(place.pid, place.link) == target;
                });
     }
 
     void search(const Sockets& sockets) {
-        places.clear();
+        places_.clear();
         for (const Pid pid : Procfs::userProcesses()) {
             for (auto& descriptor : Procfs::descriptors(pid)) {
                 if (sockets.contains(descriptor.target))
-                    places[descriptor.target].push_back({pid, std::move(descriptor.link)});
+                    places_[descriptor.target].push_back({pid, std::move(descriptor.link)});
             }
         }
     }
 
-    std::mutex lock;
-    std::map<std::string, std::vector<Place>> places;
+    std::mutex lock_;
+    std::map<std::string, std::vector<Place>> places_;
 };
 
 std::set<std::string> displaysInNamespaceOf(Pid pid) {

@@ -87,21 +87,21 @@ std::shared_ptr<const InstalledApps> InstalledApps::current() {
 InstalledApps::InstalledApps(const std::vector<std::string>& folders) {
     std::set<std::string> met;
     for (const std::string& folder : folders)
-        collect(folder, "", met, entries);
+        collect(folder, "", met, entries_);
     // The first entry to claim a key keeps it. An app's main entry is in the menus and has the plainest command.
     std::ranges::stable_sort(
-        entries, {}, [](const DesktopEntry& entry) { return std::pair(!entry.isInMenus, ownWords(entry).size()); });
+        entries_, {}, [](const DesktopEntry& entry) { return std::pair(!entry.isInMenus, ownWords(entry).size()); });
 
-    for (std::size_t number = 0; number < entries.size(); ++number)
-        byWindowClass.emplace(Strings::asciiLowercased(entries[number].windowClass), number);
-    for (std::size_t number = 0; number < entries.size(); ++number)
-        byWindowClass.emplace(Strings::asciiLowercased(entries[number].id()), number);
-    for (std::size_t number = 0; number < entries.size(); ++number)
+    for (std::size_t number = 0; number < entries_.size(); ++number)
+        byWindowClass_.emplace(Strings::asciiLowercased(entries_[number].windowClass), number);
+    for (std::size_t number = 0; number < entries_.size(); ++number)
+        byWindowClass_.emplace(Strings::asciiLowercased(entries_[number].id()), number);
+    for (std::size_t number = 0; number < entries_.size(); ++number)
         indexProgram(number);
 }
 
 void InstalledApps::indexProgram(std::size_t number) {
-    const auto words = ownWords(entries[number]);
+    const auto words = ownWords(entries_[number]);
     // In "launcher run thing" the program is only the way to the app.
     const auto isOption = [](const std::string& word) { return word.starts_with('-'); };
     if (words.empty() || !std::ranges::all_of(words.subspan(1), isOption)) return;
@@ -110,36 +110,36 @@ void InstalledApps::indexProgram(std::size_t number) {
     if (program.empty() || ProgramLookup::runsOtherPrograms(program)) return;
 
     const std::string name(Path::lastComponent(words.front()));
-    byWindowClass.emplace(Strings::asciiLowercased(name), number);
-    if (!entries[number].isInMenus) return;
+    byWindowClass_.emplace(Strings::asciiLowercased(name), number);
+    if (!entries_[number].isInMenus) return;
     if (isScript(program))
-        byScriptName.emplace(name, number);
+        byScriptName_.emplace(name, number);
     else
-        byExecutable.emplace(program, number);
+        byExecutable_.emplace(program, number);
 }
 
 const DesktopEntry* InstalledApps::withExecutable(const std::string& path) const {
-    if (const DesktopEntry* entry = entryAt(byExecutable, path)) return entry;
+    if (const DesktopEntry* entry = entryAt(byExecutable_, path)) return entry;
     // Browsers are packaged as a script that starts the real program in a folder of the same name.
     for (const std::string_view folder : programFolders) {
         if (path.starts_with(folder) && !ProgramLookup::runsOtherPrograms(path)) {
             const std::string_view inside = std::string_view(path).substr(folder.size());
-            return entryAt(byScriptName, inside.substr(0, inside.find('/')));
+            return entryAt(byScriptName_, inside.substr(0, inside.find('/')));
         }
     }
     return nullptr;
 }
 
 const DesktopEntry* InstalledApps::withID(std::string_view id) const {
-    return firstWhere(entries,
+    return firstWhere(entries_,
                       [&](const DesktopEntry& entry) { return Strings::equalIgnoringAsciiCase(entry.id(), id); });
 }
 
 const DesktopEntry* InstalledApps::withWindowClass(const std::string& className) const {
-    return entryAt(byWindowClass, className);
+    return entryAt(byWindowClass_, className);
 }
 
 const DesktopEntry* InstalledApps::entryAt(const Index& index, std::string_view key) const {
     const auto found = index.find(key);
-    return key.empty() || found == index.end() ? nullptr : &entries[found->second];
+    return key.empty() || found == index.end() ? nullptr : &entries_[found->second];
 }

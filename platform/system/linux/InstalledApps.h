@@ -31,8 +31,8 @@ private:
     void indexProgram(std::size_t number);
     const DesktopEntry* entryAt(const Index& index, std::string_view key) const;
 
-    std::vector<DesktopEntry> entries;
-    Index byExecutable;
-    Index byScriptName;
-    Index byWindowClass;
+    std::vector<DesktopEntry> entries_;
+    Index byExecutable_;
+    Index byScriptName_;
+    Index byWindowClass_;
 };

@@ -57,21 +57,21 @@ bool isLocked(const std::string& name, const FileDescriptor& folder) {
 /// One removal, depth first. Before each deletion it makes sure that the open folders still hang where they did.
 class Remover {
 public:
-    Remover(const FileDescriptor& folder, std::uint64_t onDevice, std::optional<FileIdentity> expectedItem,
-            const Observer& watching)
-        : start(folder), device(onDevice), expected(expectedItem), observer(watching) {}
+    Remover(const FileDescriptor& start, std::uint64_t device, std::optional<FileIdentity> expected,
+            const Observer& observer)
+        : start_(start), device_(device), expected_(expected), observer_(observer) {}
 
     Removal remove(const std::string& name) {
         removeOrEnterItem(name);
-        while (!levels.empty()) {
-            Level& top = levels.back();
+        while (!levels_.empty()) {
+            Level& top = levels_.back();
             if (top.next < top.entries.size()) {
                 removeOrEnterEntry(std::move(top.entries[top.next++]));
-            } else if (!droppedMoved(0, levels.size())) {
+            } else if (!droppedMoved(0, levels_.size())) {
                 leave();
             }
         }
-        return std::move(removal);
+        return std::move(removal_);
     }
 
 private:
@@ -85,14 +85,14 @@ private:
     };
 
     void removeOrEnterItem(const std::string& name) {
-        const auto item = Files::status(start, name);
+        const auto item = Files::status(start_, name);
         if (!item) return item.error() == ENOENT ? noteMoved() : note(item.error());
-        if (expected && item->identity() != *expected) return note(Replaced{});
-        if (isOnOtherDisk(*item, device)) return note(OtherDisk{});
+        if (expected_ && item->identity() != *expected_) return note(Replaced{});
+        if (isOnOtherDisk(*item, device_)) return note(OtherDisk{});
 
         tell(name);
         if (item->isFolder()) return enter(name, *item);
-        const auto again = Files::status(start, name);
+        const auto again = Files::status(start_, name);
         if (!again || again->identity() != item->identity() || !unlink(name)) noteMoved();
     }
 
@@ -100,14 +100,14 @@ private:
         const auto entry = Files::status(current(), name);
         if (!entry && entry.error() != ENOENT) return note(entry.error());
         if (!entry) return noteVanished(name);
-        if (isOnOtherDisk(*entry, device)) return note(OtherDisk{});
-        if (entry->isFolder() && levels.size() >= deepestLevel) return note(TooDeep{});
+        if (isOnOtherDisk(*entry, device_)) return note(OtherDisk{});
+        if (entry->isFolder() && levels_.size() >= deepestLevel) return note(TooDeep{});
 
         tell(name);
         if (entry->isFolder()) {
-            if (!droppedMoved(0, levels.size())) enter(name, *entry);
+            if (!droppedMoved(0, levels_.size())) enter(name, *entry);
         } else if (!droppedMovedBeforeFile()) {
-            ++filesSinceFullCheck;
+            ++filesSinceFullCheck_;
             if (!unlink(name)) noteVanished(name);
         }
     }
@@ -122,29 +122,29 @@ private:
 
         const auto status = Files::status(*folder);
         if (!status) return note(status.error());
-        if (isOnOtherDisk(*status, device)) return note(OtherDisk{});
+        if (isOnOtherDisk(*status, device_)) return note(OtherDisk{});
         if (status->identity() != measured.identity()) return noteMoved();
 
         if (shutsOutOwner(*status)) ::fchmod(folder->get(), status->permissions | S_IRWXU);
         auto names = Files::names(*folder);
-        levels.push_back({.folder = std::move(*folder), .name = name, .identity = status->identity()});
+        levels_.push_back({.folder = std::move(*folder), .name = name, .identity = status->identity()});
         if (!names) return note(names.error());
-        levels.back().entries = std::move(*names);
+        levels_.back().entries = std::move(*names);
     }
 
     void failedToEnter(const std::string& name, Errno error) {
         if (error == ENOENT) return noteMoved();
         if (error != ENOTDIR && error != ELOOP) return note(error);
         // A link or a file has taken the folder's place.
-        if (levels.empty() && expected) return note(Replaced{});
+        if (levels_.empty() && expected_) return note(Replaced{});
         noteMoved();
         unlink(name);
     }
 
     void leave() {
-        const std::string name = std::move(levels.back().name);
-        const bool keeps = levels.back().keeps;
-        levels.pop_back();
+        const std::string name = std::move(levels_.back().name);
+        const bool keeps = levels_.back().keeps;
+        levels_.pop_back();
         if (keeps) return keepCurrent();
         if (!unlink(name, AT_REMOVEDIR)) noteMoved();
     }
@@ -153,11 +153,11 @@ private:
     bool unlink(const std::string& name, int flags = 0) {
         const int code = ::unlinkat(current().get(), name.c_str(), flags) == 0 ? 0 : errno;
         if (code == 0) {
-            ++removal.deleted;
+            ++removal_.deleted;
         } else if ((code == EPERM || code == EACCES) && isLocked(name, current())) {
-            note(Locked{.inside = !levels.empty()});
+            note(Locked{.inside = !levels_.empty()});
         } else if (code == ENOTEMPTY) {
-            removal.moved == Moved::nothing ? note(NotEmpty{}) : keepCurrent();
+            removal_.moved == Moved::nothing ? note(NotEmpty{}) : keepCurrent();
         } else if (code != ENOENT) {
             note(Errno{code});
         }
@@ -166,59 +166,59 @@ private:
 
     /// Checking the whole chain costs a call per level, so between full checks only its two ends are looked at.
     bool droppedMovedBeforeFile() {
-        const std::size_t open = levels.size();
-        if (filesSinceFullCheck >= filesBetweenFullChecks) return droppedMoved(0, open);
+        const std::size_t open = levels_.size();
+        if (filesSinceFullCheck_ >= filesBetweenFullChecks) return droppedMoved(0, open);
         return droppedMoved(0, 1) || (open > 1 && droppedMoved(open - 1, open));
     }
 
     /// Lets go of the first of these levels that is no longer under its name, and of all below it.
     bool droppedMoved(std::size_t first, std::size_t end) {
-        if (first == 0 && end == levels.size()) filesSinceFullCheck = 0;
+        if (first == 0 && end == levels_.size()) filesSinceFullCheck_ = 0;
         for (std::size_t index = first; index < end; ++index) {
-            const auto found = Files::status(index == 0 ? start : levels[index - 1].folder, levels[index].name);
-            if (found && found->identity() == levels[index].identity) continue;
-            levels.resize(index);
+            const auto found = Files::status(index == 0 ? start_ : levels_[index - 1].folder, levels_[index].name);
+            if (found && found->identity() == levels_[index].identity) continue;
+            levels_.resize(index);
             noteMoved();
             return true;
         }
         return false;
     }
 
-    const FileDescriptor& current() const { return levels.empty() ? start : levels.back().folder; }
+    const FileDescriptor& current() const { return levels_.empty() ? start_ : levels_.back().folder; }
 
     void keepCurrent() {
-        if (!levels.empty()) levels.back().keeps = true;
+        if (!levels_.empty()) levels_.back().keeps = true;
     }
 
     void note(Error error) {
         keepCurrent();
         if (isErrno(error, EMFILE) || isErrno(error, ENFILE)) error = TooDeep{};
-        if (!removal.error) removal.error = std::move(error);
+        if (!removal_.error) removal_.error = std::move(error);
     }
 
     /// An entry of the current folder went away. While no level is open, that entry is the item itself.
-    void noteMoved() { removal.moved = std::max(removal.moved, levels.empty() ? Moved::item : Moved::inside); }
+    void noteMoved() { removal_.moved = std::max(removal_.moved, levels_.empty() ? Moved::item : Moved::inside); }
 
     void noteVanished(const std::string& name) {
         if (!isCompanion(name)) noteMoved();
     }
 
     void tell(const std::string& name) const {
-        if (!observer) return;
+        if (!observer_) return;
         std::string path;
-        for (const Level& level : levels)
+        for (const Level& level : levels_)
             path += level.name + '/';
-        observer(path + name);
+        observer_(path + name);
     }
 
-    const FileDescriptor& start;
-    const std::uint64_t device;
-    const std::optional<FileIdentity> expected;
-    const Observer& observer;
+    const FileDescriptor& start_;
+    const std::uint64_t device_;
+    const std::optional<FileIdentity> expected_;
+    const Observer& observer_;
 
-    std::vector<Level> levels;
-    int filesSinceFullCheck = 0;
-    Removal removal;
+    std::vector<Level> levels_;
+    int filesSinceFullCheck_ = 0;
+    Removal removal_;
 };
 
 } // namespace

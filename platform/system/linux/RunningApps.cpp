@@ -20,20 +20,20 @@ public:
     }
 
     void remember(std::vector<RunningApplication> read) {
-        const std::scoped_lock guard(lock);
-        apps = std::move(read);
-        staleAt = SystemClock::continuous() + 1;
+        const std::scoped_lock guard(lock_);
+        apps_ = std::move(read);
+        staleAt_ = SystemClock::continuous() + 1;
     }
 
     std::optional<std::vector<RunningApplication>> ifFresh() const {
-        const std::scoped_lock guard(lock);
-        return SystemClock::continuous() < staleAt ? std::optional(apps) : std::nullopt;
+        const std::scoped_lock guard(lock_);
+        return SystemClock::continuous() < staleAt_ ? std::optional(apps_) : std::nullopt;
     }
 
 private:
-    mutable std::mutex lock;
-    std::vector<RunningApplication> apps;
-    Seconds staleAt = 0;
+    mutable std::mutex lock_;
+    std::vector<RunningApplication> apps_;
+    Seconds staleAt_ = 0;
 };
 
 bool mayBeEnded(const RunningApplication& app, SessionSurvey& survey) {

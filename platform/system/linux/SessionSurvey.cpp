@@ -50,41 +50,41 @@ bool isVirtualConsole(std::uint32_t device) {
 } // namespace
 
 SessionSurvey::SessionSurvey(DisplayState displays)
-    : displayState(std::move(displays)), installed(InstalledApps::current()) {
+    : displayState_(std::move(displays)), installed_(InstalledApps::current()) {
     findDesktopConsoles();
     findSessionTrunk();
 }
 
 void SessionSurvey::findDesktopConsoles() {
-    for (const Pid pillar : displayState.pillars) {
-        if (const std::uint32_t device = terminal(pillar); isVirtualConsole(device)) desktopConsoles.insert(device);
+    for (const Pid pillar : displayState_.pillars) {
+        if (const std::uint32_t device = terminal(pillar); isVirtualConsole(device)) desktopConsoles_.insert(device);
     }
     const char* number = std::getenv("XDG_VTNR");
     const auto console = Strings::wholeNumber<unsigned>(number ? number : "");
-    if (console && !displayState.pillars.empty())
-        desktopConsoles.insert(static_cast<std::uint32_t>(makedev(TTY_MAJOR, *console)));
+    if (console && !displayState_.pillars.empty())
+        desktopConsoles_.insert(static_cast<std::uint32_t>(makedev(TTY_MAJOR, *console)));
 }
 
 void SessionSurvey::findSessionTrunk() {
-    trunk = displayState.otherServers;
-    for (const Pid pillar : displayState.pillars) {
-        trunk.insert(pillar);
+    trunk_ = displayState_.otherServers;
+    for (const Pid pillar : displayState_.pillars) {
+        trunk_.insert(pillar);
         for (const Pid ancestor : ancestors(pillar))
-            trunk.insert(ancestor);
+            trunk_.insert(ancestor);
     }
     for (const Pid ancestor : ancestors(::getpid())) {
-        if (!hasTerminal(ancestor) && !displayState.mayHaveWindow(ancestor)) trunk.insert(ancestor);
+        if (!hasTerminal(ancestor) && !displayState_.mayHaveWindow(ancestor)) trunk_.insert(ancestor);
     }
 }
 
 const Procfs::Stat* SessionSurvey::stat(Pid pid) {
-    auto& stat = known[pid].stat;
+    auto& stat = known_[pid].stat;
     if (!stat) stat.emplace(Procfs::stat(pid));
     return *stat ? &**stat : nullptr;
 }
 
 const std::string& SessionSurvey::executable(Pid pid) {
-    auto& path = known[pid].executable;
+    auto& path = known_[pid].executable;
     if (!path) path = Procfs::executable(pid);
     return *path;
 }
@@ -96,7 +96,7 @@ ProcessIdentity SessionSurvey::identity(Pid pid) {
 
 std::uint32_t SessionSurvey::terminal(Pid pid) {
     const Procfs::Stat* found = stat(pid);
-    return found && !desktopConsoles.contains(found->terminal) ? found->terminal : 0;
+    return found && !desktopConsoles_.contains(found->terminal) ? found->terminal : 0;
 }
 
 /// The parent first.
@@ -120,7 +120,7 @@ bool SessionSurvey::hasAncestorOnItsTerminal(Pid pid, const auto& test) {
 
 bool SessionSurvey::isSessionPart(Pid pid) {
     const std::string& path = executable(pid);
-    return path.empty() || trunk.contains(pid) ||
+    return path.empty() || trunk_.contains(pid) ||
            (Processes::isPackaged(path) && contains(sessionPrograms, Path::lastComponent(path)));
 }
 
@@ -135,12 +135,12 @@ bool SessionSurvey::hasTerminal(Pid pid) {
 }
 
 const DesktopEntry* SessionSurvey::entry(Pid pid) {
-    auto& entry = known[pid].entry;
+    auto& entry = known_[pid].entry;
     if (entry) return *entry;
-    entry = installed->withExecutable(executable(pid));
-    for (const X11Window& window : displayState.windows) {
+    entry = installed_->withExecutable(executable(pid));
+    for (const X11Window& window : displayState_.windows) {
         for (const std::string& className : window.classNames) {
-            if (!*entry && window.info.owner == pid) entry = installed->withWindowClass(className);
+            if (!*entry && window.info.owner == pid) entry = installed_->withWindowClass(className);
         }
     }
     return *entry;

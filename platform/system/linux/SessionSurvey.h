@@ -16,7 +16,7 @@ class SessionSurvey {
 public:
     explicit SessionSurvey(DisplayState displays);
 
-    const DisplayState& displays() const { return displayState; }
+    const DisplayState& displays() const { return displayState_; }
 
     /// Null for a process that has gone.
     const Procfs::Stat* stat(Pid pid);
@@ -52,9 +52,9 @@ private:
     void findDesktopConsoles();
     void findSessionTrunk();
 
-    DisplayState displayState;
-    std::shared_ptr<const InstalledApps> installed;
-    std::unordered_map<Pid, Known> known;
-    std::set<std::uint32_t> desktopConsoles;
-    std::set<Pid> trunk;
+    DisplayState displayState_;
+    std::shared_ptr<const InstalledApps> installed_;
+    std::unordered_map<Pid, Known> known_;
+    std::set<std::uint32_t> desktopConsoles_;
+    std::set<Pid> trunk_;
 };

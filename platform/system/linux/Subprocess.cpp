@@ -39,47 +39,47 @@ struct Pipe {
 class Launch {
 public:
     Launch(const std::string& path, const std::vector<std::string>& arguments) {
-        words.push_back(const_cast<char*>(path.c_str()));
+        words_.push_back(const_cast<char*>(path.c_str()));
         for (const std::string& argument : arguments)
-            words.push_back(const_cast<char*>(argument.c_str()));
-        words.push_back(nullptr);
+            words_.push_back(const_cast<char*>(argument.c_str()));
+        words_.push_back(nullptr);
 
         sigset_t signals;
-        ::posix_spawnattr_init(&attributes);
-        ::posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
+        ::posix_spawnattr_init(&attributes_);
+        ::posix_spawnattr_setflags(&attributes_, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
         ::sigemptyset(&signals);
-        ::posix_spawnattr_setsigmask(&attributes, &signals);
+        ::posix_spawnattr_setsigmask(&attributes_, &signals);
         ::sigfillset(&signals);
-        ::posix_spawnattr_setsigdefault(&attributes, &signals);
-        ::posix_spawn_file_actions_init(&actions);
+        ::posix_spawnattr_setsigdefault(&attributes_, &signals);
+        ::posix_spawn_file_actions_init(&actions_);
     }
     Launch(const Launch&) = delete;
     Launch& operator=(const Launch&) = delete;
     ~Launch() {
-        ::posix_spawn_file_actions_destroy(&actions);
-        ::posix_spawnattr_destroy(&attributes);
+        ::posix_spawn_file_actions_destroy(&actions_);
+        ::posix_spawnattr_destroy(&attributes_);
     }
 
     void writeTo(const FileDescriptor& output, const FileDescriptor& errors) {
-        ::posix_spawn_file_actions_adddup2(&actions, output.get(), STDOUT_FILENO);
-        ::posix_spawn_file_actions_adddup2(&actions, errors.get(), STDERR_FILENO);
-        ::posix_spawn_file_actions_addopen(&actions, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
-        ::posix_spawn_file_actions_addclosefrom_np(&actions, STDERR_FILENO + 1);
+        ::posix_spawn_file_actions_adddup2(&actions_, output.get(), STDOUT_FILENO);
+        ::posix_spawn_file_actions_adddup2(&actions_, errors.get(), STDERR_FILENO);
+        ::posix_spawn_file_actions_addopen(&actions_, STDIN_FILENO, "/dev/null", O_RDONLY, 0);
+        ::posix_spawn_file_actions_addclosefrom_np(&actions_, STDERR_FILENO + 1);
     }
 
-    void runIn(const std::string& folder) { ::posix_spawn_file_actions_addchdir_np(&actions, folder.c_str()); }
+    void runIn(const std::string& folder) { ::posix_spawn_file_actions_addchdir_np(&actions_, folder.c_str()); }
 
     std::expected<pid_t, Errno> start() const {
         pid_t pid = 0;
-        if (const int error = ::posix_spawn(&pid, words.front(), &actions, &attributes, words.data(), environ))
+        if (const int error = ::posix_spawn(&pid, words_.front(), &actions_, &attributes_, words_.data(), environ))
             return std::unexpected(Errno{error});
         return pid;
     }
 
 private:
-    std::vector<char*> words;
-    posix_spawnattr_t attributes;
-    posix_spawn_file_actions_t actions;
+    std::vector<char*> words_;
+    posix_spawnattr_t attributes_;
+    posix_spawn_file_actions_t actions_;
 };
 
 /// What arrives on one pipe.
@@ -104,17 +104,17 @@ struct Stream {
 class Child {
 public:
     Child(pid_t pid, FileDescriptor outputPipe, FileDescriptor errorPipe)
-        : pid(pid), handle(openPidfd(pid)), output{std::move(outputPipe)}, errors{std::move(errorPipe)} {}
+        : pid_(pid), handle_(openPidfd(pid)), output_{std::move(outputPipe)}, errors_{std::move(errorPipe)} {}
 
     Result finish(const Options& options) {
         const bool timedOut = !endsWithin(options.timeout.value_or(forever));
         if (timedOut) {
-            ::kill(pid, SIGTERM);
-            if (!endsWithin(options.grace)) ::kill(pid, SIGKILL);
+            ::kill(pid_, SIGTERM);
+            if (!endsWithin(options.grace)) ::kill(pid_, SIGKILL);
         }
-        waitUntil([this] { return hasEnded() && !output.pipe && !errors.pipe; },
+        waitUntil([this] { return hasEnded() && !output_.pipe && !errors_.pipe; },
                   timedOut ? options.readingWaitAfterTimeout : options.readingWait);
-        return {timedOut ? -1 : *status, output.whole(), errors.whole(), timedOut};
+        return {timedOut ? -1 : *status_, output_.whole(), errors_.whole(), timedOut};
     }
 
 private:
@@ -124,9 +124,9 @@ private:
 
     bool hasEnded() {
         int raw = 0;
-        const pid_t ended = status ? 0 : ::waitpid(pid, &raw, WNOHANG);
-        if (ended != 0) status = ended < 0 ? -1 : WIFEXITED(raw) ? WEXITSTATUS(raw) : WTERMSIG(raw);
-        return status.has_value();
+        const pid_t ended = status_ ? 0 : ::waitpid(pid_, &raw, WNOHANG);
+        if (ended != 0) status_ = ended < 0 ? -1 : WIFEXITED(raw) ? WEXITSTATUS(raw) : WTERMSIG(raw);
+        return status_.has_value();
     }
 
     bool waitUntil(const auto& isDone, Seconds seconds) {
@@ -135,24 +135,25 @@ private:
             const Seconds left = deadline - SystemClock::uptime();
             if (left <= 0) return false;
             // A kernel without process descriptors can't wake us when the child ends.
-            attend(std::min(left, handle ? 3600 : 0.02));
+            attend(std::min(left, handle_ ? 3600 : 0.02));
         }
         return true;
     }
 
     void attend(Seconds seconds) {
-        pollfd watched[] = {
-            {output.pipe.get(), POLLIN, 0}, {errors.pipe.get(), POLLIN, 0}, {status ? -1 : handle.get(), POLLIN, 0}};
+        pollfd watched[] = {{output_.pipe.get(), POLLIN, 0},
+                            {errors_.pipe.get(), POLLIN, 0},
+                            {status_ ? -1 : handle_.get(), POLLIN, 0}};
         ::poll(watched, std::size(watched), static_cast<int>(std::ceil(seconds * 1000)));
-        if (watched[0].revents != 0) output.readSome();
-        if (watched[1].revents != 0) errors.readSome();
+        if (watched[0].revents != 0) output_.readSome();
+        if (watched[1].revents != 0) errors_.readSome();
     }
 
-    pid_t pid;
-    FileDescriptor handle;
-    Stream output;
-    Stream errors;
-    std::optional<std::int32_t> status;
+    pid_t pid_;
+    FileDescriptor handle_;
+    Stream output_;
+    Stream errors_;
+    std::optional<std::int32_t> status_;
 };
 
 std::expected<Child, Errno> start(const std::string& path, const std::vector<std::string>& arguments,

@@ -127,21 +127,21 @@ std::optional<X11Display> X11Display::connect() {
     if (!name || !*name) return std::nullopt;
     int screenNumber = 0;
     X11Display display;
-    display.connection.reset(xcb_connect(name, &screenNumber), xcb_disconnect);
-    xcb_connection_t* const connection = display.connection.get();
+    display.connection_.reset(xcb_connect(name, &screenNumber), xcb_disconnect);
+    xcb_connection_t* const connection = display.connection_.get();
     if (xcb_connection_has_error(connection)) return std::nullopt;
 
     auto screens = xcb_setup_roots_iterator(xcb_get_setup(connection));
     for (; screenNumber > 0 && screens.rem > 1; --screenNumber)
         xcb_screen_next(&screens);
-    display.root = screens.data->root;
-    display.screen = {0, 0, double(screens.data->width_in_pixels), double(screens.data->height_in_pixels)};
+    display.root_ = screens.data->root;
+    display.screen_ = {0, 0, double(screens.data->width_in_pixels), double(screens.data->height_in_pixels)};
 
     xcb_prefetch_extension_data(connection, &xcb_res_id);
-    display.atoms = internAtoms(connection);
+    display.atoms_ = internAtoms(connection);
     // A server across the network knows the process IDs of its own machine only.
     const auto* extension = xcb_get_extension_data(connection, &xcb_res_id);
-    display.knowsOwners = extension && extension->present && socketSuffix();
+    display.knowsOwners_ = extension && extension->present && socketSuffix();
     return display;
 }
 
@@ -154,31 +154,31 @@ std::optional<std::string> X11Display::socketSuffix() {
 }
 
 std::uint32_t X11Display::windowManagerCheck(std::uint32_t window) const {
-    const auto named = property(connection.get(), window, atoms[managerCheck]);
+    const auto named = property(connection_.get(), window, atoms_[managerCheck]);
     return named.empty() ? 0 : named.front();
 }
 
 std::optional<X11Display::Listing> X11Display::listing() const {
     // A window manager that has gone leaves its list behind, but not the window that vouches for it.
-    const std::uint32_t managerWindow = windowManagerCheck(root);
+    const std::uint32_t managerWindow = windowManagerCheck(root_);
     if (managerWindow == 0 || windowManagerCheck(managerWindow) != managerWindow) return std::nullopt;
-    if (!contains(property(connection.get(), root, atoms[supported]), atoms[clientList])) return std::nullopt;
+    if (!contains(property(connection_.get(), root_, atoms_[supported]), atoms_[clientList])) return std::nullopt;
 
     const auto manager = describe({&managerWindow, 1});
     Listing listing{.windowManager = manager.empty() ? 0 : manager.front().info.owner,
-                    .windows = describe(property(connection.get(), root, atoms[clientList]))};
-    return xcb_connection_has_error(connection.get()) ? std::nullopt : std::optional(std::move(listing));
+                    .windows = describe(property(connection_.get(), root_, atoms_[clientList]))};
+    return xcb_connection_has_error(connection_.get()) ? std::nullopt : std::optional(std::move(listing));
 }
 
 std::vector<X11Window> X11Display::describe(std::span<const std::uint32_t> windows) const {
-    xcb_connection_t* const x = connection.get();
+    xcb_connection_t* const x = connection_.get();
     std::vector<WindowQuestions> questions;
     for (const xcb_window_t id : windows) {
         questions.push_back({id, xcb_get_window_attributes(x, id), xcb_get_geometry(x, id),
-                             xcb_translate_coordinates(x, id, root, 0, 0), askProperty(x, id, XCB_ATOM_WM_CLASS),
-                             askProperty(x, id, atoms[type]), askProperty(x, id, atoms[state]),
-                             askProperty(x, id, atoms[ownerPid]),
-                             knowsOwners ? std::optional(askOwner(x, id)) : std::nullopt});
+                             xcb_translate_coordinates(x, id, root_, 0, 0), askProperty(x, id, XCB_ATOM_WM_CLASS),
+                             askProperty(x, id, atoms_[type]), askProperty(x, id, atoms_[state]),
+                             askProperty(x, id, atoms_[ownerPid]),
+                             knowsOwners_ ? std::optional(askOwner(x, id)) : std::nullopt});
     }
 
     std::vector<X11Window> described;
@@ -187,19 +187,19 @@ std::vector<X11Window> X11Display::describe(std::span<const std::uint32_t> windo
         if (!attributes) continue;
         const auto types = values(x, asked.type);
         const bool isShown =
-            attributes->map_state == XCB_MAP_STATE_VIEWABLE && !contains(values(x, asked.state), atoms[hidden]);
+            attributes->map_state == XCB_MAP_STATE_VIEWABLE && !contains(values(x, asked.state), atoms_[hidden]);
         described.push_back({
             .id = asked.id,
             .info = {.owner = owner(x, asked), .bounds = frame(x, asked), .isOnScreen = isShown},
             .classNames = classNames(x, asked),
-            .isDesktopPart = contains(types, atoms[dock]) || contains(types, atoms[desktop]),
+            .isDesktopPart = contains(types, atoms_[dock]) || contains(types, atoms_[desktop]),
         });
     }
     return described;
 }
 
 bool X11Display::askToClose(const std::vector<std::uint32_t>& windows) const {
-    xcb_connection_t* const x = connection.get();
+    xcb_connection_t* const x = connection_.get();
     const auto isDialog = [&](xcb_window_t window) {
         const auto mainWindow = property(x, window, XCB_ATOM_WM_TRANSIENT_FOR);
         return !mainWindow.empty() && contains(windows, mainWindow.front());
@@ -207,12 +207,12 @@ bool X11Display::askToClose(const std::vector<std::uint32_t>& windows) const {
 
     bool asked = false;
     for (const xcb_window_t window : windows) {
-        if (isDialog(window) || !contains(property(x, window, atoms[protocols]), atoms[closeRequest])) continue;
+        if (isDialog(window) || !contains(property(x, window, atoms_[protocols]), atoms_[closeRequest])) continue;
         const xcb_client_message_event_t message{.response_type = XCB_CLIENT_MESSAGE,
                                                  .format = 32,
                                                  .window = window,
-                                                 .type = atoms[protocols],
-                                                 .data = {.data32 = {atoms[closeRequest], XCB_CURRENT_TIME}}};
+                                                 .type = atoms_[protocols],
+                                                 .data = {.data32 = {atoms_[closeRequest], XCB_CURRENT_TIME}}};
         const auto sent =
             xcb_send_event_checked(x, false, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
         const std::unique_ptr<xcb_generic_error_t, Free> error(xcb_request_check(x, sent));

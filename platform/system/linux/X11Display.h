@@ -38,7 +38,7 @@ public:
     /// Nothing when no window manager keeps a list of the windows.
     std::optional<Listing> listing() const;
 
-    ScreenRect bounds() const { return screen; }
+    ScreenRect bounds() const { return screen_; }
 
     /// Does what the windows' close buttons do. Dialogs are left to their main windows, and a window that takes no
     /// such request is never closed by force. Returns whether any window was asked.
@@ -50,9 +50,9 @@ private:
     std::uint32_t windowManagerCheck(std::uint32_t window) const;
     std::vector<X11Window> describe(std::span<const std::uint32_t> windows) const;
 
-    std::shared_ptr<xcb_connection_t> connection;
-    std::uint32_t root = 0;
-    ScreenRect screen;
-    bool knowsOwners = false;
-    std::vector<std::uint32_t> atoms;
+    std::shared_ptr<xcb_connection_t> connection_;
+    std::uint32_t root_ = 0;
+    ScreenRect screen_;
+    bool knowsOwners_ = false;
+    std::vector<std::uint32_t> atoms_;
 };

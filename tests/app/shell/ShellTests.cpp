@@ -14,18 +14,18 @@ class ShellTest : public Test {
 protected:
     ShellTest() {
         TemporaryHome::writeBytes("Videos/holiday.mov", 2'000'000);
-        app.model.services.monitor.machine = std::make_shared<FakeMachine>(scheduler);
+        app_.model.services.monitor.machine = std::make_shared<FakeMachine>(scheduler_);
         launch();
     }
 
     void launch(const std::vector<std::string>& arguments = {}) {
-        user = &app.launch(arguments);
-        user->alsoSettle = [this] { scheduler.settle(); };
+        user_ = &app_.launch(arguments);
+        user_->alsoSettle = [this] { scheduler_.settle(); };
     }
 
     void scanHome() {
-        user->click("Home");
-        user->click("Scan");
+        user_->click("Home");
+        user_->click("Scan");
     }
 
     void startTrashing(const std::string& file) {
@@ -33,48 +33,48 @@ protected:
     }
 
     Driver settings() {
-        user->press("Ctrl+,");
+        user_->press("Ctrl+,");
         return Driver(*ui::Window::find(AppDelegate::settingsWindowID));
     }
 
     static ui::Window* mainWindow() { return ui::Window::find(AppDelegate::mainWindowID); }
-    AppModel& model() { return *app.model; }
+    AppModel& model() { return *app_.model; }
 
-    ManualScheduler scheduler;
-    TestApp app{scheduler};
-    Driver* user = nullptr;
+    ManualScheduler scheduler_;
+    TestApp app_{scheduler_};
+    Driver* user_ = nullptr;
 };
 
 TEST_F(ShellTest, NewUserScansCancelsScansAgainLooksAroundAndQuits) {
     EXPECT_EQ(mainWindow()->title(), "Sorrelwick");
-    scheduler.holdBackground();
+    scheduler_.holdBackground();
     scanHome();
-    EXPECT_TRUE(user->shows("Scanning Home"));
-    user->click("Cancel");
-    scheduler.releaseBackground();
-    EXPECT_TRUE(user->shows("What to scan"));
+    EXPECT_TRUE(user_->shows("Scanning Home"));
+    user_->click("Cancel");
+    scheduler_.releaseBackground();
+    EXPECT_TRUE(user_->shows("What to scan"));
 
     scanHome();
-    EXPECT_TRUE(user->shows("Scanned just now"));
+    EXPECT_TRUE(user_->shows("Scanned just now"));
     EXPECT_EQ(model().result()->target.path, TemporaryHome::path());
     for (const Screen screen : Screens::allCases) {
-        user->click({Screens::title(screen), "Files by Type"});
+        user_->click({Screens::title(screen), "Files by Type"});
         EXPECT_EQ(model().screen(), screen);
     }
 
-    user->press("Ctrl+2");
+    user_->press("Ctrl+2");
     model().explore(*model().result()->tree->node(TemporaryHome::path("Videos")));
-    user->choose("Enclosing Folder");
+    user_->choose("Enclosing Folder");
     EXPECT_EQ(model().exploreNode(), FileTree::root);
-    user->choose("Back");
+    user_->choose("Back");
     EXPECT_NE(model().exploreNode(), FileTree::root);
-    user->choose("Forward");
+    user_->choose("Forward");
     EXPECT_EQ(model().exploreNode(), FileTree::root);
 
-    user->choose("Dark");
+    user_->choose("Dark");
     EXPECT_TRUE(ui::isDark());
-    user->press("Ctrl+Q");
-    EXPECT_EQ(app.exitStatus, 0);
+    user_->press("Ctrl+Q");
+    EXPECT_EQ(app_.exitStatus, 0);
 
     launch({"--light"});
     EXPECT_FALSE(ui::isDark());
@@ -84,61 +84,61 @@ TEST_F(ShellTest, NewUserScansCancelsScansAgainLooksAroundAndQuits) {
 
 TEST_F(ShellTest, FailedFirstScanReturnsToWelcomeWithAnAlert) {
     model().prepareAndScan(ScanTarget::folder(TemporaryHome::path("gone")));
-    EXPECT_THAT(user->texts(), ElementsAre("Something went wrong", StartsWith("Couldn't read"), "OK"));
+    EXPECT_THAT(user_->texts(), ElementsAre("Something went wrong", StartsWith("Couldn't read"), "OK"));
     model().errorMessage = "A later failure.";
-    EXPECT_TRUE(user->shows("A later failure."));
-    user->press("Return");
+    EXPECT_TRUE(user_->shows("A later failure."));
+    user_->press("Return");
     EXPECT_FALSE(model().errorMessage());
-    EXPECT_TRUE(user->shows("What to scan"));
+    EXPECT_TRUE(user_->shows("What to scan"));
 }
 
 TEST_F(ShellTest, OnlyMemoryAndHistoryWorkWithoutAScan) {
-    user->click("Check Memory");
+    user_->click("Check Memory");
     for (const Screen screen : Screens::allCases) {
-        user->choose(Screens::title(screen));
-        EXPECT_EQ(user->shows("Scan your Mac first"), screen != Screen::memory && screen != Screen::history);
+        user_->choose(Screens::title(screen));
+        EXPECT_EQ(user_->shows("Scan your Mac first"), screen != Screen::memory && screen != Screen::history);
     }
-    user->press("Ctrl+O");
-    user->chooseFolder(TemporaryHome::path("Videos"));
+    user_->press("Ctrl+O");
+    user_->chooseFolder(TemporaryHome::path("Videos"));
     EXPECT_EQ(model().target->name, "Videos");
 }
 
 TEST_F(ShellTest, SampleDataIsMarkedAndRescanNeverTurnsToARealDisk) {
-    user->click("Try Sample Data");
-    user->click("Rescan");
-    EXPECT_TRUE(user->shows("Sample data"));
-    user->click("Choose what to scan");
-    user->choose("Home");
-    EXPECT_FALSE(user->shows("Sample data"));
+    user_->click("Try Sample Data");
+    user_->click("Rescan");
+    EXPECT_TRUE(user_->shows("Sample data"));
+    user_->click("Choose what to scan");
+    user_->choose("Home");
+    EXPECT_FALSE(user_->shows("Sample data"));
 }
 
 TEST_F(ShellTest, BannersOfferTheWayOut) {
     scanHome();
     model().needsRescan = true;
     model().setTestMode(true);
-    user->click("Turn Off");
+    user_->click("Turn Off");
     EXPECT_FALSE(model().testMode());
-    user->click("Scan Again");
-    EXPECT_FALSE(user->shows("Items were put back."));
+    user_->click("Scan Again");
+    EXPECT_FALSE(user_->shows("Items were put back."));
 
     launch({"--test-mode"});
-    user->click("Check Memory");
-    EXPECT_TRUE(user->shows("Test mode"));
-    EXPECT_FALSE(user->shows("Turn Off"));
+    user_->click("Check Memory");
+    EXPECT_TRUE(user_->shows("Test mode"));
+    EXPECT_FALSE(user_->shows("Turn Off"));
 }
 
 TEST_F(ShellTest, QuittingWaitsForARunningCleanupAndItsHistory) {
     scanHome();
-    scheduler.holdBackground();
+    scheduler_.holdBackground();
     startTrashing("Videos/holiday.mov");
-    EXPECT_TRUE(user->shows("0 of 1"));
-    EXPECT_FALSE(user->shows("Rescan"));
-    user->press("Ctrl+Q");
-    EXPECT_FALSE(app.exitStatus);
+    EXPECT_TRUE(user_->shows("0 of 1"));
+    EXPECT_FALSE(user_->shows("Rescan"));
+    user_->press("Ctrl+Q");
+    EXPECT_FALSE(app_.exitStatus);
 
-    scheduler.releaseBackground();
-    user->settle();
-    EXPECT_EQ(app.exitStatus, 0);
+    scheduler_.releaseBackground();
+    user_->settle();
+    EXPECT_EQ(app_.exitStatus, 0);
     EXPECT_THAT(TemporaryHome::read(".local/share/Sorrelwick/History.json"), Optional(HasSubstr("holiday.mov")));
 }
 
@@ -146,40 +146,40 @@ TEST_F(ShellTest, LastWindowQuitsUnlessTheMenuBarItemIsReallyShown) {
     for (const bool isOn : {false, true}) {
         for (const bool hasTray : {false, true}) {
             launch();
-            app.delegate.outside.canShowStatusItem = [=] { return hasTray; };
+            app_.delegate.outside.canShowStatusItem = [=] { return hasTray; };
             model().setKeepInMenuBar(isOn);
-            ui::Window& other = app.delegate.openSettings();
+            ui::Window& other = app_.delegate.openSettings();
             mainWindow()->close();
-            EXPECT_FALSE(app.exitStatus);
+            EXPECT_FALSE(app_.exitStatus);
             other.close();
-            EXPECT_EQ(app.exitStatus.has_value(), !(isOn && hasTray));
+            EXPECT_EQ(app_.exitStatus.has_value(), !(isOn && hasTray));
         }
     }
 }
 
 TEST_F(ShellTest, ScanIsLetGoOnlyWhileTheWindowStaysClosed) {
-    app.delegate.outside.canShowStatusItem = [] { return true; };
+    app_.delegate.outside.canShowStatusItem = [] { return true; };
     model().setKeepInMenuBar(true);
     scanHome();
     mainWindow()->close();
     model().openMainWindow();
-    scheduler.advance(16 * Dates::minute);
+    scheduler_.advance(16 * Dates::minute);
     EXPECT_TRUE(model().result());
 
     mainWindow()->close();
-    scheduler.advance(16 * Dates::minute);
-    EXPECT_TRUE(Driver(app.delegate.openMainWindow()).shows("The last scan was let go*"));
+    scheduler_.advance(16 * Dates::minute);
+    EXPECT_TRUE(Driver(app_.delegate.openMainWindow()).shows("The last scan was let go*"));
 }
 
 TEST_F(ShellTest, AccessIsAskedBeforeTheScanAndARefusalCanBeChanged) {
     TemporaryHome::makeFolder("Documents");
-    app.model.services.fullDiskAccessCheck = [] { return false; };
-    app.model.services.placeProber = [](Place) { return PlaceAccess::denied; };
+    app_.model.services.fullDiskAccessCheck = [] { return false; };
+    app_.model.services.placeProber = [](Place) { return PlaceAccess::denied; };
     launch();
-    scheduler.holdBackground();
+    scheduler_.holdBackground();
     scanHome();
-    EXPECT_THAT(user->texts(), IsSupersetOf({"Asking for access to Documents", "1 of 1"}));
-    scheduler.releaseBackground();
+    EXPECT_THAT(user_->texts(), IsSupersetOf({"Asking for access to Documents", "1 of 1"}));
+    scheduler_.releaseBackground();
 
     settings().click("Not allowed");
     EXPECT_EQ(model().placeToRecheck, Place::documents);
@@ -200,7 +200,7 @@ TEST_F(ShellTest, SettingsAreKept) {
     }
     window.click({"Remove", "~/Music"});
     window.press("Ctrl+Q");
-    EXPECT_EQ(app.exitStatus, 0);
+    EXPECT_EQ(app_.exitStatus, 0);
 
     launch();
     EXPECT_EQ(model().inactiveDays(), 365);
@@ -224,8 +224,8 @@ TEST_F(ShellTest, QuickLookShowsPicturesAndPlainTextAndNothingElse) {
     };
     for (const auto& [path, shown] : cases) {
         model().quickLook(path);
-        EXPECT_TRUE(user->shows(shown)) << path;
-        user->press("Escape");
+        EXPECT_TRUE(user_->shows(shown)) << path;
+        user_->press("Escape");
         EXPECT_FALSE(model().quickLookURL());
     }
 }

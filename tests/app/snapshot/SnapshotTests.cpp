@@ -84,23 +84,23 @@ TEST(SnapshotProgram, FullRunWithoutADisplayWritesEveryImage) {
 class SnapshotRunTest : public Test {
 protected:
     void start(std::vector<std::string> arguments) {
-        arguments.insert(arguments.begin(), {"--snapshot", folder});
-        app.model.services.monitor.machine = std::make_shared<FakeMachine>(scheduler);
-        app.launch(arguments);
-        tasks.spawn(Snapshotter::runIfRequested(&app.delegate, {arguments}));
+        arguments.insert(arguments.begin(), {"--snapshot", folder_});
+        app_.model.services.monitor.machine = std::make_shared<FakeMachine>(scheduler_);
+        app_.launch(arguments);
+        tasks_.spawn(Snapshotter::runIfRequested(&app_.delegate, {arguments}));
     }
 
     /// Lets the run end, and gives what it wrote to standard error.
     std::string finish() {
         internal::CaptureStderr();
-        scheduler.advance(20);
+        scheduler_.advance(20);
         return internal::GetCapturedStderr();
     }
 
-    std::string folder = TemporaryHome::path("shots");
-    ManualScheduler scheduler;
-    TestApp app{scheduler};
-    TaskScope tasks;
+    std::string folder_ = TemporaryHome::path("shots");
+    ManualScheduler scheduler_;
+    TestApp app_{scheduler_};
+    TaskScope tasks_;
 };
 
 TEST_F(SnapshotRunTest, ScreenPicksOneShotAndScanAddsItsOwn) {
@@ -113,11 +113,11 @@ TEST_F(SnapshotRunTest, ScreenPicksOneShotAndScanAddsItsOwn) {
         {{"--scan", "~/Work", "--screen", "explore-deep"}, {"00-scanning.png"}},
     };
     for (const auto& [arguments, images] : cases) {
-        folder += "+";
+        folder_ += "+";
         start(arguments);
         EXPECT_EQ(finish(), "");
-        EXPECT_EQ(app.exitStatus, 0);
-        EXPECT_THAT(imagesIn(folder), UnorderedElementsAreArray(images));
+        EXPECT_EQ(app_.exitStatus, 0);
+        EXPECT_THAT(imagesIn(folder_), UnorderedElementsAreArray(images));
     }
 }
 
@@ -125,33 +125,33 @@ TEST_F(SnapshotRunTest, NamesEveryImageThatCannotBeWritten) {
     TemporaryHome::write("shots");
     start({"--screen", "dock"});
     EXPECT_THAT(finish(), AllOf(HasSubstr("40-dock-normal.png"), HasSubstr("40-dock-gigabytes.png")));
-    EXPECT_EQ(app.exitStatus, 1);
+    EXPECT_EQ(app_.exitStatus, 1);
 }
 
 TEST_F(SnapshotRunTest, EndsWhenTheScanFails) {
     start({"--scan", "~/gone"});
     EXPECT_THAT(finish(), HasSubstr("Couldn't read"));
-    EXPECT_EQ(app.exitStatus, 1);
+    EXPECT_EQ(app_.exitStatus, 1);
 }
 
 TEST_F(SnapshotRunTest, EndsWhenTheScanIsCancelled) {
     start({"--scan", "~"});
-    scheduler.holdBackground();
-    scheduler.advance(5);
-    app.model->cancelScan();
-    scheduler.releaseBackground();
+    scheduler_.holdBackground();
+    scheduler_.advance(5);
+    app_.model->cancelScan();
+    scheduler_.releaseBackground();
     EXPECT_THAT(finish(), HasSubstr("The scan was cancelled."));
-    EXPECT_EQ(app.exitStatus, 1);
+    EXPECT_EQ(app_.exitStatus, 1);
 }
 
 TEST_F(SnapshotRunTest, NeverCutsACleanupShort) {
     start({"--screen", "settings"});
-    app.model->cleaning = CleaningProgress();
+    app_.model->cleaning = CleaningProgress();
     finish();
-    EXPECT_FALSE(app.exitStatus);
-    app.model->cleaning = std::nullopt;
+    EXPECT_FALSE(app_.exitStatus);
+    app_.model->cleaning = std::nullopt;
     finish();
-    EXPECT_EQ(app.exitStatus, 0);
+    EXPECT_EQ(app_.exitStatus, 0);
 }
 
 } // namespace

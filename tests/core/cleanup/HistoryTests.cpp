@@ -49,7 +49,7 @@ std::string endLine(const CleanupSession& session) {
 
 class History : public Test {
 protected:
-    HistoryStore store{path(historyFile)};
+    HistoryStore store_{path(historyFile)};
 };
 
 TEST_F(History, HasItsStoredFormToTheKey) {
@@ -57,7 +57,7 @@ TEST_F(History, HasItsStoredFormToTheKey) {
     const CleanupRecord full{id,         "T", "/a", "/t/a",    1,   Outcome::partlyDeleted, "M", -2,
                              UINT64_MAX, "V", 3,    INT64_MAX, "/r"};
     const Sessions sessions{{.id = id, .date = 1'740'821'400, .records = {{.id = id, .originalPath = "/b"}, full}}};
-    ASSERT_EQ(store.save(sessions), std::nullopt);
+    ASSERT_EQ(store_.save(sessions), std::nullopt);
 
     EXPECT_EQ(contentsOf(historyFile), Strings::replaced(R"([
   {
@@ -92,49 +92,49 @@ TEST_F(History, HasItsStoredFormToTheKey) {
   }
 ])",
                                                          "ID", "0A1B2C3D-0000-4000-8000-00000000000F"));
-    EXPECT_EQ(store.load(), sessions);
-    EXPECT_EQ(store.keptAside(), std::nullopt);
+    EXPECT_EQ(store_.load(), sessions);
+    EXPECT_EQ(store_.keptAside(), std::nullopt);
 
     const CleanupItem item{"id", "T", {"/a"}, 1, Tier::review, "S", CleanupAction::emptyTrash, {"b"}, "/icon"};
     EXPECT_EQ(CleanupJson::readItem(CleanupJson::write(item)), item);
 }
 
 TEST_F(History, AnUnreadableFileIsMovedAside) {
-    EXPECT_THAT(store.load(), IsEmpty());
+    EXPECT_THAT(store_.load(), IsEmpty());
     EXPECT_FALSE(exists("h"));
 
     for (const char* bytes : {"", "[{", "{}"}) {
         TemporaryHome::write(historyFile, bytes);
-        EXPECT_THAT(store.load(), IsEmpty());
-        EXPECT_THAT(store.keptAside().value(), AllOf(HasSubstr("/h/History (unreadable 2"), EndsWith(".json")));
-        EXPECT_EQ(store.save({sessionAt(1)}), std::nullopt);
-        EXPECT_EQ(contentsOf(*store.keptAside()), bytes);
+        EXPECT_THAT(store_.load(), IsEmpty());
+        EXPECT_THAT(store_.keptAside().value(), AllOf(HasSubstr("/h/History (unreadable 2"), EndsWith(".json")));
+        EXPECT_EQ(store_.save({sessionAt(1)}), std::nullopt);
+        EXPECT_EQ(contentsOf(*store_.keptAside()), bytes);
     }
 }
 
 TEST_F(History, APartlyReadableFileIsUsedAndCopiedAside) {
-    ASSERT_EQ(store.save({sessionAt(60, 2), sessionAt(0)}), std::nullopt);
+    ASSERT_EQ(store_.save({sessionAt(60, 2), sessionAt(0)}), std::nullopt);
     std::string damaged = contentsOf(historyFile);
     damaged.replace(damaged.find("failed"), 1, "m");
     TemporaryHome::write(historyFile, damaged);
-    EXPECT_THAT(mapped(store.load(), &CleanupSession::unreadableRecords), ElementsAre(1, 0));
-    EXPECT_EQ(contentsOf(store.keptAside().value()), damaged);
+    EXPECT_THAT(mapped(store_.load(), &CleanupSession::unreadableRecords), ElementsAre(1, 0));
+    EXPECT_EQ(contentsOf(store_.keptAside().value()), damaged);
 
     TemporaryHome::write(historyFile, R"([null, {"id": ")" + Uuid::random().text() +
                                           R"(", "date": "2025-03-01T09:30:00Z", "records": [], "isTest": null}])");
-    EXPECT_THAT(store.load(), SizeIs(1));
-    EXPECT_TRUE(store.keptAside());
+    EXPECT_THAT(store_.load(), SizeIs(1));
+    EXPECT_TRUE(store_.keptAside());
 }
 
 TEST_F(History, WhatCannotBeSetAsideIsNeverWrittenOver) {
     asOrdinaryUser([&] {
         TemporaryHome::write(historyFile, "garbage");
         chmod(path("h").c_str(), 0500);
-        EXPECT_THAT(store.load(), IsEmpty());
-        EXPECT_EQ(store.beginJournal(sessionAt(1)), HistoryProblem::from(Errno{EACCES}));
+        EXPECT_THAT(store_.load(), IsEmpty());
+        EXPECT_EQ(store_.beginJournal(sessionAt(1)), HistoryProblem::from(Errno{EACCES}));
 
         chmod(path("h").c_str(), 0700);
-        EXPECT_EQ(store.save({}), HistoryProblem{"the saved History couldn't be read, so it isn't written over"});
+        EXPECT_EQ(store_.save({}), HistoryProblem{"the saved History couldn't be read, so it isn't written over"});
         EXPECT_EQ(contentsOf(historyFile), "garbage");
     });
 }
@@ -144,12 +144,12 @@ TEST_F(History, AFullDiskLeavesTheOldFileAndTheJournal) {
         ASSERT_EQ(mount("none", makeFolder("h").c_str(), "tmpfs", 0, "size=8k"), 0);
         const Sessions old{sessionAt(1)};
         const CleanupSession running = sessionAt(2, 100);
-        ASSERT_EQ(store.save(old), std::nullopt);
-        ASSERT_EQ(store.beginJournal(running), std::nullopt);
-        const auto problems = mapped(running.records, [&](const auto& record) { return store.journal(record); });
+        ASSERT_EQ(store_.save(old), std::nullopt);
+        ASSERT_EQ(store_.beginJournal(running), std::nullopt);
+        const auto problems = mapped(running.records, [&](const auto& record) { return store_.journal(record); });
         const HistoryProblem full{"the disk is full"};
         EXPECT_EQ(problems.back(), full);
-        EXPECT_EQ(store.save({running, old[0]}), full);
+        EXPECT_EQ(store_.save({running, old[0]}), full);
 
         HistoryStore next(path(historyFile));
         const Sessions completed = next.load();
@@ -164,45 +164,45 @@ TEST_F(History, AFullDiskLeavesTheOldFileAndTheJournal) {
 TEST_F(History, TheJournalLivesUntilAllItHoldsIsSaved) {
     CleanupSession session = sessionAt(60);
     session.records[0].originalPath = "/caf\xE9";
-    EXPECT_EQ(store.journal(session.records[0]), HistoryProblem{"the record of this cleanup wasn't started"});
-    ASSERT_EQ(store.beginJournal(session), std::nullopt);
-    ASSERT_EQ(store.journal(session.records[0]), std::nullopt);
+    EXPECT_EQ(store_.journal(session.records[0]), HistoryProblem{"the record of this cleanup wasn't started"});
+    ASSERT_EQ(store_.beginJournal(session), std::nullopt);
+    ASSERT_EQ(store_.journal(session.records[0]), std::nullopt);
 
-    store.saveInBackground({session}, false, true);
-    store.saveInBackground({}, true, false);
-    store.flush();
+    store_.saveInBackground({session}, false, true);
+    store_.saveInBackground({}, true, false);
+    store_.flush();
     EXPECT_EQ(contentsOf(journalFile), header(session) + recordLines(session) + endLine(session));
 
     std::optional<HistoryProblem> problem = HistoryProblem{"not called"};
-    store.saveInBackground({session}, false, false, [&](auto result) { problem = result; });
-    store.flush();
+    store_.saveInBackground({session}, false, false, [&](auto result) { problem = result; });
+    store_.flush();
     EXPECT_EQ(problem, std::nullopt);
     EXPECT_FALSE(exists(journalFile));
 
     TemporaryHome::write(journalFile, "garbage");
-    EXPECT_EQ(store.save({}), std::nullopt);
+    EXPECT_EQ(store_.save({}), std::nullopt);
     EXPECT_TRUE(exists(journalFile));
-    store.saveInBackground({}, false, true);
-    store.flush();
+    store_.saveInBackground({}, false, true);
+    store_.flush();
     EXPECT_FALSE(exists(journalFile));
 }
 
 TEST_F(History, AJournalThatWasTamperedWithStopsTheCleanup) {
     TemporaryHome::makeLink(journalFile, TemporaryHome::write("victim"));
-    EXPECT_TRUE(store.beginJournal(sessionAt(1)));
+    EXPECT_TRUE(store_.beginJournal(sessionAt(1)));
     EXPECT_EQ(contentsOf("victim"), "");
 
     std::filesystem::remove(path(journalFile));
-    ASSERT_EQ(store.beginJournal(sessionAt(1)), std::nullopt);
+    ASSERT_EQ(store_.beginJournal(sessionAt(1)), std::nullopt);
     std::filesystem::rename(path("victim"), path(journalFile));
     const HistoryProblem removed{"the record of this cleanup was removed while it ran"};
-    EXPECT_EQ(store.journal({}), removed);
-    EXPECT_EQ(store.journal({}), removed);
+    EXPECT_EQ(store_.journal({}), removed);
+    EXPECT_EQ(store_.journal({}), removed);
 
     std::filesystem::remove(path(journalFile));
     makeFolder(journalFile);
-    store.load();
-    EXPECT_EQ(store.loadProblem(), HistoryProblem{"the record of a cleanup that was cut short couldn't be read"});
+    store_.load();
+    EXPECT_EQ(store_.loadProblem(), HistoryProblem{"the record of a cleanup that was cut short couldn't be read"});
 }
 
 TEST_F(History, LoadingCompletesItFromTheJournal) {
@@ -210,25 +210,25 @@ TEST_F(History, LoadingCompletesItFromTheJournal) {
     const CleanupSession idle = sessionAt(600, 0);
     CleanupSession cut = sessionAt(300, 2), headerOnly = sessionAt(200, 0), partial = whole;
     partial.records.resize(1);
-    ASSERT_EQ(store.save({newest, partial}), std::nullopt);
+    ASSERT_EQ(store_.save({newest, partial}), std::nullopt);
     TemporaryHome::write(journalFile, header(whole) + recordLines(whole) + header(ended) + recordLines(ended) +
                                           endLine(ended) + "\n" + header(idle) + endLine(idle) + header(headerOnly) +
                                           header(cut) + recordLines(cut));
 
     cut.wasCutShort = headerOnly.wasCutShort = true;
     const Sessions expected{newest, cut, headerOnly, whole, ended};
-    EXPECT_EQ(store.load(), expected);
-    EXPECT_THAT(store.cutShort(), ElementsAre(headerOnly, cut));
+    EXPECT_EQ(store_.load(), expected);
+    EXPECT_THAT(store_.cutShort(), ElementsAre(headerOnly, cut));
     EXPECT_THAT(namesIn(path("h")), ElementsAre("History.json"));
-    EXPECT_EQ(store.load(), expected);
-    EXPECT_THAT(store.cutShort(), IsEmpty());
+    EXPECT_EQ(store_.load(), expected);
+    EXPECT_THAT(store_.cutShort(), IsEmpty());
 }
 
 TEST_F(History, ATornLineCostsNothingElse) {
     const CleanupSession headless = sessionAt(0), next = sessionAt(60);
     TemporaryHome::write(journalFile, recordLines(headless) + R"({"bytes":1,"id)");
-    ASSERT_EQ(store.beginJournal(next), std::nullopt);
-    ASSERT_EQ(store.journal(next.records[0]), std::nullopt);
+    ASSERT_EQ(store_.beginJournal(next), std::nullopt);
+    ASSERT_EQ(store_.journal(next.records[0]), std::nullopt);
     const std::string bytes = contentsOf(journalFile);
 
     HistoryStore restarted(path(historyFile));

@@ -13,49 +13,49 @@ namespace {
 
 class Coverage : public testing::Test {
 protected:
-    Coverage() { TemporaryHome::pretendHomeIs(home); }
+    Coverage() { TemporaryHome::pretendHomeIs(home_); }
 
-    NodeId at(const std::string& path) const { return *tree->node(home + "/" + path); }
+    NodeId at(const std::string& path) const { return *tree_->node(home_ + "/" + path); }
 
     Finding reviewed(Finding finding) const {
         for (std::string& path : finding.paths)
-            path = home + "/" + path;
+            path = home_ + "/" + path;
         const Report report({{.sections = {{.findings = {Finding::make(finding)}}}}});
-        return reviewUnscanned(report, *tree, home).findings().at(0);
+        return reviewUnscanned(report, *tree_, home_).findings().at(0);
     }
 
-    const std::string home = "/Users/u";
-    const std::shared_ptr<FileTree> tree =
-        makeTree(home, {{.path = "mixed/sub/deep/", .flags = NodeFlags::unreadable | NodeFlags::tooDeep},
-                        {.path = "mixed/theirs/", .flags = NodeFlags::unreadable | NodeFlags::ownedByOtherUser},
-                        {.path = "mixed/cloud/", .flags = NodeFlags::cloudOnly},
-                        {.path = "mixed/cloud file", .flags = NodeFlags::cloudOnly},
-                        {.path = "mixed/disk/", .flags = NodeFlags::mountPoint},
-                        {.path = "skipped/", .flags = NodeFlags::excluded},
-                        {.path = "Library/Caches/app/locked/", .flags = NodeFlags::unreadable},
-                        {.path = "long/1/2/3/4/5/6/7/8/9/10/11/12/13/", .flags = NodeFlags::hardLinkDuplicate},
-                        {"whole/file", 5}});
+    const std::string home_ = "/Users/u";
+    const std::shared_ptr<FileTree> tree_ =
+        makeTree(home_, {{.path = "mixed/sub/deep/", .flags = NodeFlags::unreadable | NodeFlags::tooDeep},
+                         {.path = "mixed/theirs/", .flags = NodeFlags::unreadable | NodeFlags::ownedByOtherUser},
+                         {.path = "mixed/cloud/", .flags = NodeFlags::cloudOnly},
+                         {.path = "mixed/cloud file", .flags = NodeFlags::cloudOnly},
+                         {.path = "mixed/disk/", .flags = NodeFlags::mountPoint},
+                         {.path = "skipped/", .flags = NodeFlags::excluded},
+                         {.path = "Library/Caches/app/locked/", .flags = NodeFlags::unreadable},
+                         {.path = "long/1/2/3/4/5/6/7/8/9/10/11/12/13/", .flags = NodeFlags::hardLinkDuplicate},
+                         {"whole/file", 5}});
 };
 
 } // namespace
 
 TEST_F(Coverage, NamesTheNearestItemsAndCountsTheRest) {
-    EXPECT_THAT(unscannedReasons(*tree, {at("mixed"), at("skipped")}, 9),
+    EXPECT_THAT(unscannedReasons(*tree_, {at("mixed"), at("skipped")}, 9),
                 ElementsAre(Reason::otherUser, Reason::inCloud, Reason::otherDisk, Reason::tooDeep, Reason::excluded));
     EXPECT_EQ(
-        unscannedSummary(*tree, at("mixed"), 3),
+        unscannedSummary(*tree_, at("mixed"), 3),
         "theirs belongs to another user, cloud is only in the cloud, disk is another disk and 1 more wasn't scanned");
-    EXPECT_EQ(unscannedSummary(*tree, at("mixed"), 0), "4 more weren't scanned");
-    EXPECT_EQ(unscannedSummary(*tree, {at("skipped"), at("mixed")}, 1),
+    EXPECT_EQ(unscannedSummary(*tree_, at("mixed"), 0), "4 more weren't scanned");
+    EXPECT_EQ(unscannedSummary(*tree_, {at("skipped"), at("mixed")}, 1),
               "~/skipped is excluded and 4 more weren't scanned");
-    EXPECT_EQ(unscannedSummary(*tree, at("whole"), 3), std::nullopt);
+    EXPECT_EQ(unscannedSummary(*tree_, at("whole"), 3), std::nullopt);
 
-    EXPECT_EQ(unscannedSummary(*tree, at("long"), 3),
+    EXPECT_EQ(unscannedSummary(*tree_, at("long"), 3),
               "1/2/3/4/5/6/…/11/12/13 is a second link to a folder listed elsewhere");
-    EXPECT_THAT(*unscannedSummary(*tree, at("long/1"), 3), StartsWith("2/3/4/5/6/7/8/9/10/11/12/13 is"));
+    EXPECT_THAT(*unscannedSummary(*tree_, at("long/1"), 3), StartsWith("2/3/4/5/6/7/8/9/10/11/12/13 is"));
 
-    tree->markRemoved(at("mixed/sub"));
-    EXPECT_EQ(unscannedItems(*tree, at("mixed"), 0).total, 3u);
+    tree_->markRemoved(at("mixed/sub"));
+    EXPECT_EQ(unscannedItems(*tree_, at("mixed"), 0).total, 3u);
 }
 
 TEST_F(Coverage, AdvisesAtMostTwoActions) {

@@ -44,7 +44,7 @@ TEST_F(XSession, TheDesktopItselfIsInNoProgram) {
     const ChildProcess script(Command{installSleeper("script"), "600"});
     ASSERT_TRUE(eventually([&] { return listed(panel.pid()).isSystem(); }));
 
-    for (const Pid pid : {server.pid(), windowManager->pid(), panel.pid()}) {
+    for (const Pid pid : {server_.pid(), windowManager_->pid(), panel.pid()}) {
         EXPECT_FALSE(programWith(pid));
         EXPECT_EQ(ProcessList::send(Signal::terminate, listed(pid)).error(), EPERM);
     }
@@ -77,7 +77,7 @@ TEST_F(XSession, AnAppWithAWindowIsAskedToCloseAndNeverSignalled) {
 
 TEST_F(XSession, WithoutAWindowManagerEveryClientMayHaveAWindow) {
     startWindowManager();
-    windowManager.reset();
+    windowManager_.reset();
     const ChildProcess client(showing({}));
     const ChildProcess script(Command{"sleep", "600"});
     EXPECT_TRUE(comesToBeSeen(client.pid(), Seen::offScreen));

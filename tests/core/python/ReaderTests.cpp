@@ -33,15 +33,15 @@ protected:
                                       const std::optional<ProjectInstall>& install = {}) {
         const PythonProject project(files);
         return requirements(files.at("requirements.txt"), project.path("requirements.txt"), install, *project.scan(),
-                            budget);
+                            budget_);
     }
 
     Listing listingOf(std::string_view pyproject) {
-        const auto project = PyProject::read(pyproject, "/p", budget);
-        return project.listing(project.tool().value(), "pyproject.toml", budget).value();
+        const auto project = PyProject::read(pyproject, "/p", budget_);
+        return project.listing(project.tool().value(), "pyproject.toml", budget_).value();
     }
 
-    Budget budget;
+    Budget budget_;
 };
 
 } // namespace
@@ -88,7 +88,7 @@ short = '''x'''
 open = [ "\"]",
 [swallowed]
 )",
-                                     budget);
+                                     budget_);
     EXPECT_EQ(entries, (std::vector<TomlEntry>{
                            {"", "top", R"("a # b")"},
                            {"tool.x.a", "b", "[\n  \"one]\", \n]"},
@@ -151,7 +151,7 @@ setup(
     extras_require={"Dev": ["d"], 'all': ALL, ":os_name=='nt'": ["e"], "dev": ['f; os_name == "nt"']},
     python_requires=OLDEST,
 ))py",
-                                        "/p", budget)
+                                        "/p", budget_)
                              .value();
     EXPECT_THAT(install.names, ElementsAre("my-app"));
     EXPECT_THAT(written(install.dependencies), ElementsAre("a[x]", "c@https://h/c.zip"));
@@ -174,7 +174,7 @@ install-requires =
     d
   docs = e
 )",
-                                         "/p", budget)
+                                         "/p", budget_)
                              .value();
     EXPECT_THAT(install.names, ElementsAre("my-app"));
     EXPECT_THAT(written(install.dependencies), ElementsAre("a", "c;os_name == \"nt\""));
@@ -196,7 +196,7 @@ name = "below"
 name = "lib"
 source = { editable = "./lib" }
 )",
-                                       budget);
+                                       budget_);
     EXPECT_THAT(packages.all, ElementsAre("lib", "my-app"));
     EXPECT_THAT(packages.project, ElementsAre("my-app"));
 }
@@ -210,7 +210,7 @@ b = {editable = true, path = "./b"}
 [requires]
 python_version = "3.11"
 )",
-                                "Pipfile", "/p", budget);
+                                "Pipfile", "/p", budget_);
     EXPECT_THAT(written(listed.requirements),
                 ElementsAre("zope-interface", "a[x];(python_version < '3.11') and (os_name == 'nt')"));
     EXPECT_THAT(written(listed.groups.at("dev")), ElementsAre("b@/p/b"));
@@ -219,7 +219,7 @@ python_version = "3.11"
 
     const auto locked = pipfileLock(R"({"_meta": {"requires": {"python_full_version": "3.11.x"}}, "develop": {},
         "default": {"A": {"extras": ["X"], "markers": ""}, "b": {"git": "git+https://h/b.git"}, "c": 1}})",
-                                    "Pipfile.lock", "/p", budget);
+                                    "Pipfile.lock", "/p", budget_);
     EXPECT_THAT(written(locked.requirements), ElementsAre("a[x]", "b@https://h/b.git", "c"));
     EXPECT_TRUE(locked.groups.empty());
     EXPECT_THAT(locked.pythonNeeds, ElementsAre(PythonNeed{"3.11.x", "python_full_version in Pipfile.lock"}));
@@ -277,7 +277,7 @@ dev-dependencies = ["u"]
 
 TEST_F(PythonReaders, GroupsThatCannotBeFollowed) {
     const auto problemOf = [&](const std::string& groups) {
-        return PyProject::read("[dependency-groups]\n" + groups, "/p", budget).groupsProblem;
+        return PyProject::read("[dependency-groups]\n" + groups, "/p", budget_).groupsProblem;
     };
     const auto including = [](int group, int included) {
         return "g" + std::to_string(group) + " = [{include-group = 'g" + std::to_string(included) + "'}]\n";
@@ -300,5 +300,5 @@ TEST_F(PythonReaders, GroupsThatCannotBeFollowed) {
     for (int i = 1; i <= 251; ++i)
         wide += including(i, 0);
     EXPECT_EQ(problemOf(wide), "include more than can be followed");
-    EXPECT_FALSE(budget.isSpent());
+    EXPECT_FALSE(budget_.isSpent());
 }

@@ -56,26 +56,25 @@ FolderSource diskAfter(std::function<void(const std::string&)> before) {
 /// Nested folders, all of one name, that may be deeper than a path can say.
 class Shaft {
 public:
-    Shaft(std::string topFolder, std::string folderName, int levels)
-        : top(std::move(topFolder)), name(std::move(folderName)) {
-        FileDescriptor folder(::open(top.c_str(), O_RDONLY));
+    Shaft(std::string top, std::string name, int levels) : top_(std::move(top)), name_(std::move(name)) {
+        FileDescriptor folder(::open(top_.c_str(), O_RDONLY));
         for (int level = 0; level < levels; ++level) {
-            EXPECT_EQ(::mkdirat(folder.get(), name.c_str(), 0700), 0);
-            folder = FileDescriptor(::openat(folder.get(), name.c_str(), O_RDONLY));
+            EXPECT_EQ(::mkdirat(folder.get(), name_.c_str(), 0700), 0);
+            folder = FileDescriptor(::openat(folder.get(), name_.c_str(), O_RDONLY));
         }
     }
 
     /// Pulls the levels up one by one, since nothing that goes by paths could remove them.
     ~Shaft() {
-        const std::string first = top + "/" + name;
-        const std::string rest = top + "/rest";
-        while (::rename((first + "/" + name).c_str(), rest.c_str()) == 0 &&
+        const std::string first = top_ + "/" + name_;
+        const std::string rest = top_ + "/rest";
+        while (::rename((first + "/" + name_).c_str(), rest.c_str()) == 0 &&
                ::rename(rest.c_str(), first.c_str()) == 0) {}
     }
 
 private:
-    std::string top;
-    std::string name;
+    std::string top_;
+    std::string name_;
 };
 
 } // namespace

@@ -17,10 +17,10 @@ namespace {
 class Input : public testing::Test {
 protected:
     Action note(std::string event) {
-        return [this, event] { events.push_back(event); };
+        return [this, event] { events_.push_back(event); };
     }
 
-    std::vector<std::string> events;
+    std::vector<std::string> events_;
 };
 
 TEST_F(Input, AControlSwallowsItsClickEvenWhileDisabled) {
@@ -30,7 +30,7 @@ TEST_F(Input, AControlSwallowsItsClickEvenWhileDisabled) {
     });
     for (const char* target : {"On", "Off", "Title"})
         driver.click(target);
-    EXPECT_THAT(events, ElementsAre("on", "row"));
+    EXPECT_THAT(events_, ElementsAre("on", "row"));
 }
 
 TEST_F(Input, TabReachesEveryEnabledControlAndTheKeysWorkThem) {
@@ -53,7 +53,7 @@ TEST_F(Input, TabReachesEveryEnabledControlAndTheKeysWorkThem) {
     EXPECT_EQ(text(), "né e");
     EXPECT_TRUE(on());
     EXPECT_EQ(driver.value("After"), "3 months");
-    EXPECT_THAT(events, ElementsAre("go"));
+    EXPECT_THAT(events_, ElementsAre("go"));
     driver.press("Shift+Tab");
     EXPECT_EQ(driver.focused(), "Watch");
 }
@@ -73,7 +73,7 @@ TEST_F(Input, DialogsQueueAndReturnNeverConfirmsADestructiveOne) {
     while (!driver.shows("Third"))
         driver.press("Escape");
     driver.press("Return");
-    EXPECT_THAT(events, ElementsAre("Third"));
+    EXPECT_THAT(events_, ElementsAre("Third"));
     EXPECT_EQ(driver.focused(), "Clean");
 }
 
@@ -86,7 +86,7 @@ TEST_F(Input, ADoubleClickDoesNotPressWhatItsFirstHalfOpened) {
     });
     driver.doubleClick("Ask");
     EXPECT_TRUE(shown());
-    EXPECT_THAT(events, ElementsAre());
+    EXPECT_THAT(events_, ElementsAre());
 }
 
 TEST_F(Input, ASheetFollowsItsValueAndItsOwner) {
@@ -108,7 +108,7 @@ TEST_F(Input, ASheetFollowsItsValueAndItsOwner) {
     EXPECT_TRUE(driver.window().hasSheet());
     owner.set(false);
     EXPECT_FALSE(driver.window().hasSheet());
-    EXPECT_THAT(events, ElementsAre("gone", "gone"));
+    EXPECT_THAT(events_, ElementsAre("gone", "gone"));
 }
 
 TEST_F(Input, AnOpenMenuOutlivesItsButton) {
@@ -122,7 +122,7 @@ TEST_F(Input, AnOpenMenuOutlivesItsButton) {
     shown.set(false);
     EXPECT_THAT(driver.menuItems(), ElementsAre("Stop"));
     driver.choose("Stop");
-    EXPECT_THAT(events, ElementsAre("stop"));
+    EXPECT_THAT(events_, ElementsAre("stop"));
 }
 
 TEST_F(Input, TheMenuBarRestsWhileADialogIsOpen) {
@@ -137,7 +137,7 @@ TEST_F(Input, TheMenuBarRestsWhileADialogIsOpen) {
     present({.title = "Wait"});
     for (const char* key : {"Ctrl+N", "Ctrl+Q", "Escape", "Ctrl+N"})
         driver.press(key);
-    EXPECT_THAT(events, ElementsAre("quit", "scan"));
+    EXPECT_THAT(events_, ElementsAre("quit", "scan"));
     Window::find("main")->close();
     EXPECT_TRUE(Window::all().empty());
     Window::destroyAll();
@@ -154,12 +154,12 @@ TEST_F(Input, OnlyTheNewestBackgroundWorkIsDelivered) {
                 return number;
             };
         };
-        return Text("Page").task(key, prepare, [&](int number) { events.push_back(std::to_string(number)); });
+        return Text("Page").task(key, prepare, [&](int number) { events_.push_back(std::to_string(number)); });
     });
     key.set(2);
     release.set_value();
     driver.settle();
-    EXPECT_THAT(events, ElementsAre("2"));
+    EXPECT_THAT(events_, ElementsAre("2"));
 }
 
 TEST_F(Input, SelectableTextIsCopied) {
@@ -172,9 +172,9 @@ TEST_F(Input, SelectableTextIsCopied) {
 TEST_F(Input, AFolderIsChosenWithoutBlocking) {
     Driver driver([] { return Text("Page"); });
     const std::string folder = std::getenv("HOME");
-    chooseFolder("Choose", [&](std::string path) { events.push_back(path); });
+    chooseFolder("Choose", [&](std::string path) { events_.push_back(path); });
     driver.chooseFolder(folder);
-    EXPECT_THAT(events, ElementsAre(folder));
+    EXPECT_THAT(events_, ElementsAre(folder));
 }
 
 TEST_F(Input, AScreenReaderFindsAndWorksTheControls) {
