@@ -17,7 +17,7 @@ function(add_folder path)
     file(CREATE_LINK ${PROJECT_SOURCE_DIR}/${path} ${root}/${path} SYMBOLIC)
 
     file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${PROJECT_SOURCE_DIR}/${path}/*.cpp)
-    add_library(${target} STATIC ${PROJECT_BINARY_DIR}/empty.cpp ${sources})
+    add_library(${target} STATIC ${sources})
     target_include_directories(${target} PUBLIC ${root} ${arg_INTERFACES})
     target_link_libraries(${target} PUBLIC ${arg_USES} PRIVATE ${arg_LIBRARIES})
     if(arg_PRECOMPILE)

@@ -67,10 +67,6 @@ StringSet originalPaths(const CleanupSession& session, CleanupRecord::Outcome ou
     return paths;
 }
 
-bool emptiesTrash(const CleanupItem& item) {
-    return item.action == CleanupAction::emptyTrash;
-}
-
 } // namespace
 
 void AppModel::cleanNow(const std::vector<Finding>& findings, const std::string& source, bool realFiles,
@@ -161,7 +157,7 @@ void AppModel::completeCleanup(const CleanupSession& session, const std::vector<
                                const std::optional<HistoryProblem>& journalProblem, const SessionDone& then) {
     if (journalProblem) historySaveProblem = journalProblem;
     addToHistory(session);
-    if (std::ranges::any_of(items, emptiesTrash))
+    if (std::ranges::any_of(items, &CleanupItem::emptiesTrash))
         Cleaner::markEmptied(history.edit(), TrashFolder::ofHome(Home::path()),
                              originalPaths(session, CleanupRecord::Outcome::partlyDeleted),
                              originalPaths(session, CleanupRecord::Outcome::deleted));
@@ -171,7 +167,7 @@ void AppModel::completeCleanup(const CleanupSession& session, const std::vector<
     const std::vector<std::string> removed = session.succeededPaths();
     markRemoved(removed);
     dropRemovedFromExplore();
-    for (const CleanupItem& item : filtered(items, emptiesTrash))
+    for (const CleanupItem& item : filtered(items, &CleanupItem::emptiesTrash))
         deselect(item.id);
     selection.edit().forget({removed.begin(), removed.end()}, scannedSizes());
 

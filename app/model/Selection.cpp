@@ -41,10 +41,9 @@ void AppModel::changeSelection(const std::function<void(CleanupSelection&)>& cha
 
 void AppModel::setSelected(const std::vector<Finding>& findings, bool selected, const std::string& source) {
     changeSelection([&](CleanupSelection& chosen) {
-        if (selected)
-            chosen.select(mapped(findings, [this](const Finding& finding) { return enriched(finding); }), source);
-        else
-            chosen.deselect(findings, scannedSizes());
+        if (!selected) return chosen.deselect(findings, scannedSizes());
+        for (const Finding& finding : findings)
+            chosen.selectOne(enriched(finding), source);
     });
 }
 
@@ -95,8 +94,8 @@ Finding AppModel::enriched(Finding finding) const {
             if (!contains(finding.bundleIDs, id)) finding.bundleIDs.push_back(id);
     if (!finding.allowsSelection) return finding;
 
-    const auto& covering = owners.front().finding;
-    const auto* holder = firstWhere(owners, [](const Ownership::Owner& owner) { return bool(owner.manualInside); });
+    const Finding* covering = owners.front().finding;
+    const auto* holder = firstWhere(owners, &Ownership::Owner::manualInside);
     if (owners.size() == 1 && covering && covering->id != finding.id && covering->tier == Tier::manual)
         deferTo(*covering, finding);
     else if (holder && holder->manualInside->id != finding.id)

@@ -11,10 +11,6 @@ constexpr Seconds chartLength = Dates::hour;
 constexpr std::size_t programsPerHistoryPoint = 3;
 constexpr Seconds refreshDelay = 2;
 
-double gigabytes(std::uint64_t bytes) {
-    return static_cast<double>(bytes) / Format::memoryGB;
-}
-
 Task<> runAfter(Scheduler& scheduler, Seconds delay, Job job) {
     co_await sleep(scheduler, delay);
     job();
@@ -101,7 +97,8 @@ void MemoryMonitor::associateJobs(const MemoryReading& reading) {
 
 void MemoryMonitor::addChartPoint(const MemorySnapshot& reading) {
     std::vector<Sample>& points = samples.edit();
-    points.push_back({reading.date, gigabytes(reading.used()), gigabytes(reading.swapUsed), reading.pressure});
+    points.push_back(
+        {reading.date, Format::inMemoryGB(reading.used()), Format::inMemoryGB(reading.swapUsed), reading.pressure});
     const auto isRecent = [&](const Sample& point) { return point.date >= reading.date - chartLength; };
     points.erase(points.begin(), std::ranges::find_if(points, isRecent));
 }

@@ -2,6 +2,7 @@
 
 #include "app/shell/AppIcon.h"
 #include "app/shell/DockTileView.h"
+#include "core/text/Format.h"
 #include "platform/ui/Application.h"
 
 #include <fmt/format.h>
@@ -12,7 +13,7 @@ constexpr int iconPixels = 128;
 constexpr int barSteps = 50;
 
 std::string gigabytesText(std::uint64_t bytes) {
-    const double gigabytes = static_cast<double>(bytes) / (1 << 30);
+    const double gigabytes = Format::inMemoryGB(bytes);
     return fmt::format("{:.{}f} GB", gigabytes, gigabytes >= 10 ? 0 : 1);
 }
 

@@ -50,17 +50,13 @@ const UiBench::Part findings("findings", [](UiBench& bench) {
     bench.model.setSelected(crowded->developer.findings(), true, Screens::title(Screen::developer));
     bench.driver.settle();
 
-    const auto measureClick = [&](std::string_view name, const Target& target) {
-        const ui::Point point = bench.driver.frame(target).center();
-        bench.measure(name, [&] { bench.driver.clickAt(point); });
-    };
     const std::string firstRow = crowded->developer.groups[0].sections[0].findings[0].title;
     bench.measure("findings_show", [&] { bench.show(Screen::developer); });
-    measureClick("findings_expand_all", "Expand All");
-    measureClick("findings_untick_one", firstRow);
-    measureClick("findings_tick_one", firstRow);
-    measureClick("findings_deselect_all", "Deselect All");
-    measureClick("findings_select_safe", "Select Safe Items");
+    bench.measureClick("findings_expand_all", "Expand All");
+    bench.measureClick("findings_untick_one", firstRow);
+    bench.measureClick("findings_tick_one", firstRow);
+    bench.measureClick("findings_deselect_all", "Deselect All");
+    bench.measureClick("findings_select_safe", "Select Safe Items");
 
     const ui::Point list = bench.driver.frame(firstRow).center();
     bench.measure("findings_scroll", [&] { bench.driver.scrollAt(list, 120); });

@@ -49,8 +49,8 @@ Ownership::Ownership(const std::vector<Finding>& findings, const std::vector<Ins
 Ownership::Owner Ownership::owner(const std::string& path) const {
     Owner answer{.bundleIDs = bundleIDs(path)};
     if (const auto listed = CleanupPlan::nearest(path, findings_))
-        answer.finding = allFindings_[*lookUp(findings_, *listed)];
-    if (const auto* position = lookUp(manualInside_, path)) answer.manualInside = allFindings_[*position];
+        answer.finding = &allFindings_[*lookUp(findings_, *listed)];
+    if (const auto* position = lookUp(manualInside_, path)) answer.manualInside = &allFindings_[*position];
     return answer;
 }
 

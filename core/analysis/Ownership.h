@@ -8,10 +8,11 @@
 /// Built once per scan result, and then asked by one thread.
 class Ownership {
 public:
+    /// Its findings live as long as the index.
     struct Owner {
-        std::vector<std::string> bundleIDs;  ///< Without repeats, nearest first.
-        std::optional<Finding> finding;      ///< The one that lists the path, or else its nearest listed ancestor.
-        std::optional<Finding> manualInside; ///< A manual finding somewhere below the path.
+        std::vector<std::string> bundleIDs;    ///< Without repeats, nearest first.
+        const Finding* finding = nullptr;      ///< The one that lists the path, or else its nearest listed ancestor.
+        const Finding* manualInside = nullptr; ///< A manual finding somewhere below the path.
     };
 
     /// An index that knows nothing.

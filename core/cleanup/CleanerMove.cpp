@@ -17,10 +17,6 @@ using Outcome = CleanupRecord::Outcome;
 
 constexpr std::uint32_t stickyBit = 01000;
 
-bool emptiesTrash(const CleanupItem& item) {
-    return item.action == CleanupAction::emptyTrash;
-}
-
 int progressUnits(const CleanupItem& item) {
     return std::max(static_cast<int>(item.paths.size()), 1);
 }
@@ -82,7 +78,7 @@ public:
         for (const CleanupItem& item : items)
             total_ += progressUnits(item);
         for (const CleanupItem& item : items)
-            emptiesTrash(item) ? empty(item) : move(item);
+            item.emptiesTrash() ? empty(item) : move(item);
         done_ = total_;
         report("");
         return std::move(records_);
@@ -178,7 +174,7 @@ CleanupSession simulate(const std::vector<CleanupItem>& items, const Sizes& size
                         const Safety::ContentsCheck& contents) {
     std::vector<CleanupRecord> records;
     for (const CleanupItem& item : executionOrder(items)) {
-        if (emptiesTrash(item)) {
+        if (item.emptiesTrash()) {
             const auto refusal = refusedEmptying(item);
             records.push_back(refusal ? *refusal
                                       : simulateEmptyTrash(item.bytes, item.paths.front(), Files::currentUser()));
@@ -213,7 +209,7 @@ std::optional<std::string> preflight(const std::string& path, const Safety::Cont
 }
 
 std::vector<CleanupItem> executionOrder(std::vector<CleanupItem> items) {
-    std::ranges::stable_partition(items, emptiesTrash);
+    std::ranges::stable_partition(items, &CleanupItem::emptiesTrash);
     return items;
 }
 

@@ -21,6 +21,8 @@ struct CleanupItem {
 
     static CleanupItem from(const Finding& finding, std::string source);
 
+    bool emptiesTrash() const { return action == CleanupAction::emptyTrash; }
+
     /// A copy with other paths and another size.
     CleanupItem keeping(std::vector<std::string> keptPaths, std::int64_t keptBytes) const;
 

@@ -64,6 +64,13 @@ std::vector<CleanupItem> effectiveOf(std::vector<const CleanupItem*> items, cons
     plan.reserve(items.size());
     std::vector<std::pair<std::string_view, const CleanupItem*>> dropped;
     std::vector<std::string_view> kept;
+    // Neighbours in the plan's order mostly lie in one folder.
+    auto liesInChosenFolder = [&, folder = std::optional<std::string_view>(),
+                               answer = false](const std::string& path) mutable {
+        if (const auto above = parent(path); std::exchange(folder, above) != above)
+            answer = nearest(above, chosen).has_value();
+        return answer;
+    };
     for (const CleanupItem* item : items) {
         if (item->action == CleanupAction::emptyTrash) {
             plan.push_back(*item);
@@ -71,7 +78,7 @@ std::vector<CleanupItem> effectiveOf(std::vector<const CleanupItem*> items, cons
         }
         kept.clear();
         for (const std::string& path : item->paths) {
-            if (!nearest(parent(path), chosen) && claimed.emplace(path, plan.size()).second) {
+            if (!liesInChosenFolder(path) && claimed.emplace(path, plan.size()).second) {
                 kept.push_back(path);
             } else if (!item->bundleIDs.empty()) {
                 dropped.emplace_back(path, item);

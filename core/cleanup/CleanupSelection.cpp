@@ -30,9 +30,12 @@ std::optional<std::string> CleanupSelection::selectedFolder(std::string_view con
 }
 
 void CleanupSelection::select(const std::vector<Finding>& findings, const std::string& source) {
-    for (const Finding& finding : findings) {
-        if (finding.allowsSelection && !isSelected(finding)) add(CleanupItem::from(finding, source));
-    }
+    for (const Finding& finding : findings)
+        selectOne(finding, source);
+}
+
+void CleanupSelection::selectOne(const Finding& finding, const std::string& source) {
+    if (finding.allowsSelection && !isSelected(finding)) add(CleanupItem::from(finding, source));
 }
 
 void CleanupSelection::deselect(const std::vector<Finding>& findings, const SizeOfPath& size) {

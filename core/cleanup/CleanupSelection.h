@@ -27,6 +27,7 @@ public:
 
     /// Adds the findings that allow it and aren't selected yet. `source` is the title of the screen.
     void select(const std::vector<Finding>& findings, const std::string& source);
+    void selectOne(const Finding& finding, const std::string& source);
     /// Removes the findings. One with a single path also takes that path out of every other item.
     void deselect(const std::vector<Finding>& findings, const SizeOfPath& size);
     /// Lets go of every chosen path that is one of these or lies inside one.

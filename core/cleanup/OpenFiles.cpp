@@ -57,8 +57,15 @@ Candidate candidate(const ProcessMemory& process) {
 }
 
 /// The form in which the system reports what is open.
-std::string comparedForm(const std::string& path) {
-    return ScanTarget::finderPath(Safety::canonicalPath(path).value_or(path));
+std::vector<std::string> comparedForms(const std::vector<std::string>& paths) {
+    // Thousands of chosen files tend to share a few folders, and each is resolved once.
+    StringMap<std::string> resolvedFolders;
+    return mapped(paths, [&](const std::string& path) {
+        const std::string standard = Path::standardized(path);
+        const auto [folder, isNew] = resolvedFolders.try_emplace(std::string(Path::parent(standard)));
+        if (isNew) folder->second = Path::parent(Safety::canonicalPath(standard).value_or(standard));
+        return ScanTarget::finderPath(Path::append(folder->second, Path::lastComponent(standard)));
+    });
 }
 
 } // namespace
@@ -89,7 +96,7 @@ std::vector<Candidate> openFiles() {
 }
 
 ProgramsByPath programs(const std::vector<std::string>& paths, const std::vector<Candidate>& among) {
-    const std::vector<std::string> forms = mapped(paths, comparedForm);
+    const std::vector<std::string> forms = comparedForms(paths);
     StringMap<std::set<Program>> users;
     for (const std::string& form : forms)
         users[form];

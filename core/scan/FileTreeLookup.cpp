@@ -16,10 +16,6 @@ bool foldedLess(std::string_view a, std::string_view b) {
     return std::ranges::lexicographical_compare(a, b, {}, Strings::asciiLower, Strings::asciiLower);
 }
 
-std::string comparable(std::string_view name) {
-    return Unicode::nfc(Unicode::lowercased(name));
-}
-
 template <typename Matches>
 std::optional<NodeId> firstPresent(const FileTree& tree, const auto& nodes, Matches matches) {
     for (NodeId node : nodes)
@@ -64,9 +60,9 @@ std::optional<NodeId> FileTree::childIgnoringCase(NodeId folder, std::string_vie
         return shape_->childCount[folder] < indexedFrom ? firstPresent(*this, childRange(folder), isAlike)
                                                         : firstPresent(*this, namesAlike(name, folder), isAlike);
     }
-    const std::string wanted = comparable(name);
+    const std::string wanted = Unicode::caseless(name);
     return firstPresent(*this, childRange(folder), [&](std::string_view stored) {
-        return !Strings::isAscii(stored) && comparable(stored) == wanted;
+        return !Strings::isAscii(stored) && Unicode::caseless(stored) == wanted;
     });
 }
 

@@ -1,6 +1,7 @@
 #include "core/text/Describe.h"
 
 #include "core/text/Format.h"
+#include "platform/base/Strings.h"
 
 #include <algorithm>
 
@@ -22,4 +23,8 @@ std::string describePaths(const std::vector<std::string>& paths, std::size_t lim
     }
     if (shown < paths.size()) text += " and " + std::to_string(paths.size() - shown) + " more";
     return text;
+}
+
+std::string namesAre(const std::vector<std::string>& names) {
+    return Strings::joined(names, ", ") + (names.size() == 1 ? " is" : " are");
 }

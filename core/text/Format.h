@@ -13,6 +13,10 @@ namespace Format {
 /// The bytes in one gigabyte of memory.
 inline constexpr double memoryGB = 1'073'741'824;
 
+constexpr double inMemoryGB(std::uint64_t bytes) {
+    return static_cast<double>(bytes) / memoryGB;
+}
+
 /// A size on disk in decimal units: "0 KB" below one byte, "999 bytes", "12 KB", "1.5 MB", "2.25 GB".
 std::string bytes(std::int64_t size);
 

@@ -104,6 +104,10 @@ std::string nfc(std::string_view text) {
     return transformed(text, [](icu::UnicodeString& stretch) { normalize(stretch, icu::Normalizer2::getNFCInstance); });
 }
 
+std::string caseless(std::string_view text) {
+    return nfc(lowercased(text));
+}
+
 std::string folded(std::string_view text) {
     return Strings::isAscii(text) ? Strings::asciiLowercased(text) : transformed(text, dropCaseAndAccents);
 }

@@ -17,6 +17,8 @@ std::string capitalizedFirst(std::string_view text);
 std::string lowercasedFirst(std::string_view text);
 /// The precomposed normal form.
 std::string nfc(std::string_view text);
+/// One form for texts that differ only in letter case or composition.
+std::string caseless(std::string_view text);
 /// A form for searching, without letter case and accents.
 std::string folded(std::string_view text);
 

@@ -28,15 +28,11 @@ bool ascends(const InstalledApp& a, const InstalledApp& b, int column) {
     }
 }
 
-std::string searchable(std::string_view text) {
-    return Unicode::nfc(Unicode::lowercased(text));
-}
-
 } // namespace
 
 std::vector<InstalledApp> rows(const std::vector<InstalledApp>& apps, std::string_view search, SortOrder order) {
-    const std::string wanted = searchable(search);
-    auto kept = filtered(apps, [&](const InstalledApp& app) { return searchable(app.name).contains(wanted); });
+    const std::string wanted = Unicode::caseless(search);
+    auto kept = filtered(apps, [&](const InstalledApp& app) { return Unicode::caseless(app.name).contains(wanted); });
     std::ranges::stable_sort(kept, [&](const InstalledApp& a, const InstalledApp& b) {
         return order.descending ? ascends(b, a, order.column) : ascends(a, b, order.column);
     });

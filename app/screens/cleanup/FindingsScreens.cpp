@@ -52,7 +52,9 @@ View summary(Memo<SharedReport> report) {
 View buttonRow(AppModel* model, const FindingsPage& page, Memo<SharedReport> report, State<Keys> expanded) {
     const std::string source = Screens::title(page.screen);
     const auto selectSafe = [=] {
-        model->setSelected(filtered(report()->findings(), &Finding::recommended), true, source);
+        std::vector<Finding> findings = report()->findings();
+        std::erase_if(findings, std::not_fn(&Finding::recommended));
+        model->setSelected(findings, true, source);
     };
     const auto isAllOpen = [=] { return expanded->size() == report()->groups.size(); };
     return Row{.spacing = 10,

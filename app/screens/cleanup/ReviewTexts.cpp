@@ -1,5 +1,6 @@
 #include "app/screens/cleanup/ReviewTexts.h"
 
+#include "core/text/Describe.h"
 #include "core/text/Format.h"
 #include "platform/base/Strings.h"
 
@@ -9,11 +10,6 @@
 
 namespace Review {
 namespace {
-
-/// "A is" or "A, B are".
-std::string withVerb(const std::vector<std::string>& names) {
-    return Strings::joined(names, ", ") + (names.size() == 1 ? " is" : " are");
-}
 
 std::string consequence(const std::vector<CleanupItem>& items, const Circumstances& circumstances) {
     if (circumstances.isTest)
@@ -28,7 +24,7 @@ std::string consequence(const std::vector<CleanupItem>& items, const Circumstanc
 
 std::string inUseNotice(const std::vector<std::string>& names) {
     const bool isOne = names.size() == 1;
-    return fmt::format("{} using files you selected. What {} using is skipped while {}.", withVerb(names),
+    return fmt::format("{} using files you selected. What {} using is skipped while {}.", namesAre(names),
                        isOne ? "it's" : "they're", isOne ? "it runs" : "they run");
 }
 
@@ -73,7 +69,7 @@ std::string insideNote(std::int64_t warned, std::int64_t blocked) {
 }
 
 bool emptiesTrash(const std::vector<CleanupItem>& items) {
-    return std::ranges::count(items, CleanupAction::emptyTrash, &CleanupItem::action) > 0;
+    return std::ranges::any_of(items, &CleanupItem::emptiesTrash);
 }
 
 Confirmation confirmation(const std::vector<CleanupItem>& items, const Circumstances& circumstances) {
@@ -81,7 +77,7 @@ Confirmation confirmation(const std::vector<CleanupItem>& items, const Circumsta
     std::string message =
         consequence(items, circumstances) + insideNote(std::ssize(contents.warned), std::ssize(contents.blocked));
     if (!circumstances.programNames.empty())
-        message += fmt::format("\n\nWhat {} using is skipped.", withVerb(circumstances.programNames));
+        message += fmt::format("\n\nWhat {} using is skipped.", namesAre(circumstances.programNames));
 
     const std::string count = Format::items(std::ssize(items));
     if (circumstances.isTest) return {"Test cleaning up " + count + "?", message, "Run Test"};

@@ -1,6 +1,7 @@
 #include "app/screens/cleanup/UninstallPlan.h"
 
 #include "app/model/AppModel.h"
+#include "core/text/Describe.h"
 #include "platform/base/Strings.h"
 
 #include <fmt/format.h>
@@ -12,10 +13,6 @@ using Names = std::set<std::string>;
 std::vector<OpenFiles::Program> programsAt(const OpenFiles::ProgramsByPath& programs, const std::string& path) {
     const auto* found = lookUp(programs, path);
     return found ? *found : std::vector<OpenFiles::Program>();
-}
-
-std::string namesAre(const Names& names) {
-    return Strings::joined(names, ", ") + (names.size() == 1 ? " is" : " are");
 }
 
 std::string backgroundNoteFor(const InstalledApp& app, const OpenFiles::ProgramsByPath& programs) {

@@ -10,10 +10,6 @@
 
 namespace {
 
-double gigabytes(std::uint64_t bytes) {
-    return static_cast<double>(bytes) / Format::memoryGB;
-}
-
 std::vector<MemoryChartPoint> livePoints(const std::vector<MemoryMonitor::Sample>& samples) {
     return mapped(samples, [](const MemoryMonitor::Sample& sample) {
         return MemoryChartPoint{sample.date, sample.used, sample.used, sample.swap, sample.pressure};
@@ -25,8 +21,9 @@ std::vector<MemoryChartPoint> thinnedPoints(const MemoryHistory::Points& stored,
     int segment = 0;
     for (MemoryHistory::Points& run : MemoryHistory::segments(MemoryHistory::downsample(stored, step))) {
         for (MemoryHistoryPoint& point : run)
-            points.push_back({point.date + point.span / 2, gigabytes(point.used), gigabytes(point.peak),
-                              gigabytes(point.swap), point.memoryPressure(), std::move(point.top), segment});
+            points.push_back({point.date + point.span / 2, Format::inMemoryGB(point.used),
+                              Format::inMemoryGB(point.peak), Format::inMemoryGB(point.swap), point.memoryPressure(),
+                              std::move(point.top), segment});
         ++segment;
     }
     return points;
@@ -37,8 +34,9 @@ std::vector<MemoryChartPoint> thinnedPoints(const MemoryHistory::Points& stored,
 MemoryChartPoint MemoryChartPoint::live(const MemorySnapshot& snapshot, const std::vector<MemoryConsumer>& consumers) {
     const auto largest = std::span(consumers).first(std::min<std::size_t>(consumers.size(), 3));
     const auto top = [](const MemoryConsumer& each) { return MemoryHistoryPoint::Top{each.name, each.footprint}; };
-    const double used = gigabytes(snapshot.used());
-    return {snapshot.date, used, used, gigabytes(snapshot.swapUsed), snapshot.pressure, mapped(largest, top), -1};
+    const double used = Format::inMemoryGB(snapshot.used());
+    return {snapshot.date,        used, used, Format::inMemoryGB(snapshot.swapUsed), snapshot.pressure,
+            mapped(largest, top), -1};
 }
 
 std::string MemoryChartPoint::valuesText() const {
@@ -57,7 +55,7 @@ MemoryChartData MemoryChartData::read(const MemoryMonitor& monitor, MemoryRange 
     const MemoryHistory::Points stored = monitor.history.points(now - info.window);
     return {.range = range,
             .now = now,
-            .total = monitor.snapshot() ? gigabytes(monitor.snapshot()->total) : 0,
+            .total = monitor.snapshot() ? Format::inMemoryGB(monitor.snapshot()->total) : 0,
             .points = range == MemoryRange::hour ? livePoints(monitor.samples()) : thinnedPoints(stored, info.step),
             .summary = MemoryHistory::summary(stored)};
 }

@@ -37,7 +37,8 @@ TEST(Ownership, TheNearestFirstFindingCoversAPath) {
                                {.id = "second", .paths = {"/u/a/b"}, .bundleIDs = {"y"}}},
                               {}, {}, nullptr, "/u");
     const Ownership::Owner owner = ownership.owner("/u/a/b/c");
-    EXPECT_EQ(owner.finding.value().id, "first");
+    ASSERT_TRUE(owner.finding);
+    EXPECT_EQ(owner.finding->id, "first");
     EXPECT_THAT(owner.bundleIDs, ElementsAre("y", "z", "x"));
     EXPECT_FALSE(ownership.owner("/u").finding);
     EXPECT_FALSE(Ownership().owner("/u/a").finding);
@@ -60,7 +61,7 @@ TEST(Ownership, AManualFindingWarnsItsFoldersWhileItsAppOrToolIsThere) {
         const Finding manual{
             .paths = {"/u/a/b"}, .tier = Tier::manual, .command = row.command, .bundleIDs = row.bundleIDs};
         const Ownership ownership({manual}, {}, known, nullptr, "/u");
-        EXPECT_EQ(ownership.owner("/u").manualInside.has_value(), row.warns) << &row - cases;
+        EXPECT_EQ(ownership.owner("/u").manualInside != nullptr, row.warns) << &row - cases;
         EXPECT_FALSE(ownership.owner("/u/a/b").manualInside);
     }
 }
