@@ -1,8 +1,8 @@
 #include "core/analysis/AppBundles.h"
 
 #include "core/analysis/InfoPlist.h"
-#include "core/analysis/TreeFindings.h"
 #include "core/findings/DemoData.h"
+#include "core/findings/TreeFindings.h"
 #include "core/scan/PlaceGate.h"
 #include "core/text/Home.h"
 #include "platform/base/Path.h"

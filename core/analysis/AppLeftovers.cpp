@@ -2,7 +2,7 @@
 
 #include "core/analysis/BundleIDs.h"
 #include "core/analysis/DeveloperFolders.h"
-#include "core/analysis/TreeFindings.h"
+#include "core/findings/TreeFindings.h"
 #include "core/text/Format.h"
 #include "platform/base/Path.h"
 #include "platform/base/Unicode.h"

@@ -2,9 +2,9 @@
 
 #include "core/analysis/AppLeftovers.h"
 #include "core/analysis/BundleIDs.h"
-#include "core/analysis/TreeFindings.h"
 #include "core/cleanup/Safety.h"
 #include "core/findings/DemoData.h"
+#include "core/findings/TreeFindings.h"
 #include "core/text/Describe.h"
 #include "core/text/Format.h"
 #include "core/text/Home.h"

@@ -85,12 +85,6 @@ std::string_view symbol(FileKind kind) {
     return kindTexts[static_cast<int>(kind)].symbol;
 }
 
-std::optional<FileKind> fileKindFromTitle(std::string_view text) {
-    for (FileKind kind : allFileKinds)
-        if (title(kind) == text) return kind;
-    return std::nullopt;
-}
-
 namespace LargeFiles {
 
 FileKind classify(std::string_view extension, bool isPackage) {

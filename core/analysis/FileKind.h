@@ -2,7 +2,6 @@
 
 #include <array>
 #include <cstdint>
-#include <optional>
 #include <string_view>
 
 /// What a file is, judged by its name. `all` is only a query value.
@@ -15,7 +14,6 @@ inline constexpr std::array allFileKinds{
 /// "Videos", "Music & audio" ...: the kind's label and identity.
 std::string_view title(FileKind kind);
 std::string_view symbol(FileKind kind);
-std::optional<FileKind> fileKindFromTitle(std::string_view text);
 
 namespace LargeFiles {
 

@@ -5,7 +5,7 @@
 #include "core/analysis/AppBundles.h"
 #include "core/analysis/BundleIDs.h"
 #include "core/analysis/DeveloperFolders.h"
-#include "core/analysis/TreeFindings.h"
+#include "core/findings/TreeFindings.h"
 #include "core/text/Home.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"

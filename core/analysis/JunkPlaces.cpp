@@ -3,7 +3,7 @@
 #include "core/analysis/JunkAnalyzer.h"
 
 #include "core/analysis/InfoPlist.h"
-#include "core/analysis/TreeFindings.h"
+#include "core/findings/TreeFindings.h"
 #include "core/scan/TrashInTree.h"
 #include "core/text/Format.h"
 #include "core/text/Home.h"

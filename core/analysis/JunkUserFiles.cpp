@@ -2,7 +2,7 @@
 
 #include "core/analysis/JunkAnalyzer.h"
 
-#include "core/analysis/TreeFindings.h"
+#include "core/findings/TreeFindings.h"
 #include "core/text/Format.h"
 #include "core/text/Home.h"
 #include "platform/base/Path.h"

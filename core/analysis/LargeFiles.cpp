@@ -13,12 +13,6 @@ std::string_view title(LargeFileQuery::Scope scope) {
     return scope == LargeFileQuery::Scope::home ? "Your files" : "Whole disk";
 }
 
-std::optional<LargeFileQuery::Scope> scopeFromTitle(std::string_view text) {
-    for (LargeFileQuery::Scope scope : LargeFileQuery::allScopes)
-        if (title(scope) == text) return scope;
-    return std::nullopt;
-}
-
 Finding LargeItem::finding() const {
     return Finding::make(
         {.id = "large:" + path,

@@ -24,7 +24,6 @@ struct LargeFileQuery {
 
 /// "Your files" or "Whole disk": the scope's label and identity.
 std::string_view title(LargeFileQuery::Scope scope);
-std::optional<LargeFileQuery::Scope> scopeFromTitle(std::string_view text);
 
 /// One large file or package.
 struct LargeItem {

@@ -1,7 +1,7 @@
 #include "core/analysis/LibraryIndex.h"
 
 #include "core/analysis/BundleIDs.h"
-#include "core/analysis/TreeFindings.h"
+#include "core/findings/TreeFindings.h"
 #include "core/text/Home.h"
 #include "platform/base/Unicode.h"
 #include "platform/system/AppRegistry.h"

@@ -1,7 +1,7 @@
 #include "core/analysis/Ownership.h"
 
-#include "core/analysis/TreeFindings.h"
 #include "core/cleanup/CleanupPlan.h"
+#include "core/findings/TreeFindings.h"
 #include "core/text/Home.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <array>
-#include <optional>
 #include <string_view>
 
 /// What used space is used for.
@@ -26,7 +25,6 @@ inline constexpr std::array allSpaceCategories{
 
 /// The category's identity: its name as written above.
 std::string_view rawText(SpaceCategory category);
-std::optional<SpaceCategory> spaceCategoryFromText(std::string_view text);
 
 std::string_view title(SpaceCategory category);
 std::string_view symbol(SpaceCategory category);

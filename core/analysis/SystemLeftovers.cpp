@@ -1,8 +1,8 @@
 #include "core/analysis/SystemLeftovers.h"
 
 #include "core/analysis/JunkAnalyzer.h"
-#include "core/analysis/TreeFindings.h"
 #include "core/cleanup/Cleaner.h"
+#include "core/findings/TreeFindings.h"
 #include "platform/base/Strings.h"
 #include "platform/system/Files.h"
 #include "platform/system/Subprocess.h"

@@ -2,7 +2,6 @@
 
 #include "core/findings/ScanCoverage.h"
 #include "platform/base/Strings.h"
-#include "platform/base/Unicode.h"
 #include "platform/system/Files.h"
 
 #include <algorithm>
@@ -35,10 +34,6 @@ SafetyVerdict notInScan() {
         "It isn't in the scan, so what's inside couldn't be checked for media libraries. Scan again first.");
 }
 
-bool liesInLibraryFolder(const std::string& path, std::string_view home) {
-    return Unicode::lowercased(normalize(path)).starts_with(Unicode::lowercased(normalize(home)) + "/library/");
-}
-
 } // namespace
 
 ContentsCheck contentsCheck(std::shared_ptr<const FileTree> tree, std::string home) {
@@ -62,7 +57,7 @@ SafetyVerdict contentsVerdict(NodeId node, const FileTree& tree, std::string_vie
     if (tree.has(node, NodeFlags::notFullyScanned)) {
         const auto summary = ScanCoverage::unscannedSummary(tree, node, namedGaps);
         const std::string gap = "Part of it wasn't scanned (" + summary.value_or("some of it couldn't be read");
-        if (!liesInLibraryFolder(tree.path(node), home)) {
+        if (!ScanCoverage::liesInLibraryFolder(tree.path(node), home)) {
             const auto reasons = ScanCoverage::unscannedReasons(tree, {node}, namedGaps);
             return SafetyVerdict::blocked(gap + "), so it can't be checked for photo or music libraries. " +
                                           ScanCoverage::advice(reasons));

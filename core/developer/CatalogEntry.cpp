@@ -1,7 +1,7 @@
 #include "core/developer/CatalogEntry.h"
 
-#include "core/developer/NodeFinding.h"
 #include "core/developer/Version.h"
+#include "core/findings/TreeFindings.h"
 #include "core/text/Home.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Path.h"
@@ -69,8 +69,7 @@ std::optional<Finding> combinedFinding(const CatalogEntry& row, const FileTree& 
     const std::int64_t bytes = sumOf(nodes, [&](NodeId node) { return tree.size(node); });
     if (nodes.empty() || bytes < row.minBytes) return std::nullopt;
 
-    Finding finding = nodeFinding(tree, nodes.front(), "", std::string(row.title));
-    finding.id = row.id;
+    Finding finding = findingAt(tree, nodes.front(), {.id = std::string(row.id), .title = std::string(row.title)});
     finding.paths = mapped(nodes, [&](NodeId node) { return tree.path(node); });
     finding.bytes = bytes;
     if (nodes.size() > 1) finding.subtitle = fmt::format("{} locations", nodes.size());
@@ -108,8 +107,8 @@ std::vector<Finding> childFindings(const CatalogEntry& row, const FileTree& tree
     });
     const std::string idPrefix = fmt::format("{}:", row.id);
     auto findings = mapped(children, [&](NodeId child) {
-        return described(nodeFinding(tree, child, idPrefix, row.display(tree.name(child), folderName)), row, tree,
-                         {child}, stop);
+        const std::string title = row.display(tree.name(child), folderName);
+        return described(findingAt(tree, child, {.id = idPrefix, .title = title}), row, tree, {child}, stop);
     });
     if (row.keepNewest) markNewestOfEachFamily(findings, tree, children);
     return findings;

@@ -1,7 +1,7 @@
-#include "core/developer/NodeFinding.h"
 #include "core/developer/ToolFiles.h"
 #include "core/developer/Version.h"
 #include "core/developer/VersionAnalyzer.h"
+#include "core/findings/TreeFindings.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Unicode.h"
 
@@ -13,11 +13,6 @@ namespace {
 constexpr std::string_view homebrewRoots[] = {"/opt/homebrew/Cellar", "/usr/local/Cellar", "/opt/homebrew/Caskroom",
                                               "/usr/local/Caskroom"};
 constexpr std::int64_t leastWorthCleaning = 10'000'000;
-
-std::vector<NodeId> childrenAt(const FileTree& tree, std::string_view path) {
-    const auto folder = tree.node(path);
-    return folder ? tree.children(*folder) : std::vector<NodeId>();
-}
 
 /// Every version of a Homebrew package but the latest.
 std::vector<NodeId> oldVersionsOf(const FileTree& tree, NodeId package) {
@@ -67,7 +62,8 @@ std::optional<FindingSection> oldXcodes(const FileTree& tree) {
         const std::string version =
             ToolFiles::infoOfApp(tree.path(copy))["CFBundleShortVersionString"].string().value_or(tree.name(copy));
         versions.push_back(Version::fromName(version));
-        Finding& finding = findings.emplace_back(nodeFinding(tree, copy, "xcode-app:", "Xcode " + version));
+        Finding& finding =
+            findings.emplace_back(findingAt(tree, copy, {.id = "xcode-app:", .title = "Xcode " + version}));
         finding.explanation = "A complete copy of Xcode. Keep the version your projects need.";
         finding.bundleIDs = {"com.apple.dt.Xcode"};
     }

@@ -1,7 +1,7 @@
 #include "core/developer/JetBrainsAnalyzer.h"
 
 #include "core/developer/InstalledIDEs.h"
-#include "core/developer/NodeFinding.h"
+#include "core/findings/TreeFindings.h"
 #include "core/text/Home.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Unicode.h"
@@ -83,7 +83,8 @@ std::map<std::string, Version> newestByProduct(const std::vector<DataFolder>& fo
 Finding folderFinding(const FileTree& tree, const DataFolder& folder, std::string_view idPrefix,
                       const std::vector<std::string>* installedIDs) {
     Finding finding =
-        nodeFinding(tree, folder.node, idPrefix, fmt::format("{} {}", tree.name(folder.node), folder.kind));
+        findingAt(tree, folder.node,
+                  {.id = std::string(idPrefix), .title = fmt::format("{} {}", tree.name(folder.node), folder.kind)});
     if (folder.localHistory) {
         const auto others =
             filtered(tree.children(folder.node), [&](NodeId child) { return child != folder.localHistory; });

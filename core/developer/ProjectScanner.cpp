@@ -1,9 +1,9 @@
 #include "core/developer/ProjectScanner.h"
 
-#include "core/developer/NodeFinding.h"
 #include "core/developer/ProjectWalk.h"
 #include "core/developer/ReleaseOutputs.h"
 #include "core/findings/ScanCoverage.h"
+#include "core/findings/TreeFindings.h"
 #include "core/python/PythonRecords.h"
 #include "core/text/Format.h"
 #include "platform/base/Collections.h"
@@ -53,7 +53,8 @@ Finding artifactFinding(const FileTree& tree, const Hit& hit, bool isInactive, s
     const ArtifactRule& rule = *hit.rule;
     const std::string restoring = fmt::format("Restore with: {}", rule.restore);
 
-    Finding finding = nodeFinding(tree, hit.node, "artifact:", ScanCoverage::relativeName(tree, hit.node, hit.project));
+    Finding finding = findingAt(tree, hit.node,
+                                {.id = "artifact:", .title = ScanCoverage::relativeName(tree, hit.node, hit.project)});
     finding.subtitle = rule.label;
     finding.tier = rule.reviewExplanation ? Tier::review : Tier::safe;
     finding.recommended = isInactive;
@@ -79,7 +80,7 @@ FindingSection projectSection(const FileTree& tree, NodeId project, std::vector<
 
 Finding dumpFinding(const FileTree& tree, const ProjectWalk::HeapDump& dump, Date now) {
     const std::string name = tree.name(dump.node);
-    Finding finding = nodeFinding(tree, dump.node, "dump:", name);
+    Finding finding = findingAt(tree, dump.node, {.id = "dump:"});
     finding.explanation = "A Java heap dump, written when a Java app (often IntelliJ IDEA or Android Studio) ran out "
                           "of memory. Only useful for investigating that crash.";
 

@@ -1,9 +1,9 @@
 #include "core/developer/VersionAnalyzer.h"
 
-#include "core/developer/NodeFinding.h"
 #include "core/developer/PythonEnvironments.h"
 #include "core/developer/VersionNames.h"
 #include "core/developer/VersionPins.h"
+#include "core/findings/TreeFindings.h"
 #include "core/scan/SmallFile.h"
 #include "core/text/Describe.h"
 #include "core/text/Format.h"
@@ -207,7 +207,7 @@ private:
     }
 
     Finding finding(const Entry& entry, const Needs& need, bool isNewest) const {
-        Finding finding = nodeFinding(tree_, entry.node, "version:", title(entry));
+        Finding finding = findingAt(tree_, entry.node, {.id = "version:", .title = title(entry)});
         const auto [note, sentences] =
             need.isDefault ? Remark{"Default version", "It's the version you use by default, so it's kept."}
                            : remark(entry, need, isNewest);

@@ -4,6 +4,7 @@
 #include "core/text/Describe.h"
 #include "core/text/Format.h"
 #include "platform/base/Collections.h"
+#include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Unicode.h"
 
@@ -73,10 +74,6 @@ std::string shortened(const std::string& name) {
         slashes.push_back(at);
     if (slashes.size() < 12) return name;
     return name.substr(0, slashes[5]) + "/…" + name.substr(slashes[slashes.size() - 3]);
-}
-
-std::string comparable(std::string_view path) {
-    return Unicode::lowercased(Safety::normalize(path));
 }
 
 Gap missingFromScan(const std::string& path, bool isOnlyPath) {
@@ -178,6 +175,11 @@ std::string advice(const std::vector<Reason>& reasons) {
     return Unicode::capitalizedFirst(Strings::joined(actions, ", ")) + " and scan again, or remove it in Finder.";
 }
 
+bool liesInLibraryFolder(std::string_view path, std::string_view home) {
+    return Path::isInside(Unicode::lowercased(Safety::normalize(path)),
+                          Path::append(Unicode::lowercased(Safety::normalize(home)), "library"));
+}
+
 std::optional<Gap> gap(const std::vector<std::string>& paths, const FileTree& tree, const std::string& home) {
     std::vector<NodeId> nodes;
     std::vector<NodeId> partial;
@@ -191,8 +193,7 @@ std::optional<Gap> gap(const std::vector<std::string>& paths, const FileTree& tr
 
     const std::string opening = "Part of it wasn't scanned (" +
                                 unscannedSummary(tree, nodes, namedInGap).value_or("some of it couldn't be read");
-    const std::string library = comparable(home) + "/library/";
-    if (std::ranges::all_of(partial, [&](NodeId node) { return comparable(tree.path(node)).starts_with(library); }))
+    if (std::ranges::all_of(partial, [&](NodeId node) { return liesInLibraryFolder(tree.path(node), home); }))
         return Gap{.why = opening + "), so what's there couldn't be checked. Look at it before removing it."};
     return Gap{
         .why = opening +

@@ -52,6 +52,9 @@ std::string describe(std::string_view name, Reason reason);
 /// One sentence on what the user can do about these reasons.
 std::string advice(const std::vector<Reason>& reasons);
 
+/// Whether a path lies inside the home folder's Library, where an unscanned part is warned of and not refused.
+bool liesInLibraryFolder(std::string_view path, std::string_view home);
+
 struct Gap {
     std::string why;
     bool refused = false; ///< The cleanup will not remove these paths as they are.

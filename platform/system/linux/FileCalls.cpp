@@ -2,6 +2,7 @@
 
 #include "platform/base/Strings.h"
 
+#include <cstdio>
 #include <fcntl.h>
 #include <linux/openat2.h>
 #include <sys/syscall.h>
@@ -75,6 +76,19 @@ std::expected<FileDescriptor, Errno> openWithoutLinks(int folder, const std::str
 
     // Old kernels lack the call, and sandboxes refuse calls they don't know.
     if (errno == ENOSYS || errno == EPERM) return openByComponents(folder, path, flags);
+    return failure();
+}
+
+std::expected<void, Errno> renameWithoutReplacing(int folder, const std::string& path, int newFolder,
+                                                  const std::string& newPath) {
+    if (::renameat2(folder, kernelPath(path), newFolder, kernelPath(newPath), RENAME_NOREPLACE) == 0) return {};
+    if (errno != EINVAL) return failure();
+
+    // This file system has no exclusive rename: looking first is the best it allows.
+    struct stat taken;
+    if (::fstatat(newFolder, kernelPath(newPath), &taken, AT_SYMLINK_NOFOLLOW) == 0) return failure(EEXIST);
+    if (errno != ENOENT) return failure();
+    if (::renameat(folder, kernelPath(path), newFolder, kernelPath(newPath)) == 0) return {};
     return failure();
 }
 

@@ -34,6 +34,10 @@ std::expected<FileDescriptor, Errno> open(int folder, const std::string& path, i
 /// The same, failing when any component of the path is a link.
 std::expected<FileDescriptor, Errno> openWithoutLinks(int folder, const std::string& path, int flags);
 
+/// `renameat` that fails with EEXIST when the new name is taken.
+std::expected<void, Errno> renameWithoutReplacing(int folder, const std::string& path, int newFolder,
+                                                  const std::string& newPath);
+
 /// Failure is not reported: the change itself has been made, and some file systems can't sync a folder.
 void syncFolder(const std::string& path);
 

@@ -74,15 +74,9 @@ std::string asidePath(const std::string& path, Date now) {
 }
 
 std::expected<void, Errno> moveWithoutReplacing(const std::string& path, const std::string& newPath) {
-    int result = ::renameat2(AT_FDCWD, kernelPath(path), AT_FDCWD, kernelPath(newPath), RENAME_NOREPLACE);
-    // Not every file system can rename exclusively; there it has to do that the name was free a moment ago.
-    if (result < 0 && errno == EINVAL) {
-        if (exists(newPath)) return std::unexpected(Errno{EEXIST});
-        result = ::rename(kernelPath(path), kernelPath(newPath));
-    }
-    if (result < 0) return failure();
-    syncFolder(folderOf(newPath));
-    return {};
+    const auto moved = renameWithoutReplacing(AT_FDCWD, path, AT_FDCWD, newPath);
+    if (moved) syncFolder(folderOf(newPath));
+    return moved;
 }
 
 std::expected<std::string, Errno> setAside(const std::string& path, Date now) {

@@ -2,7 +2,6 @@
 
 #include "platform/system/linux/FileCalls.h"
 
-#include <cstdio>
 #include <fcntl.h>
 #include <ranges>
 #include <sys/stat.h>
@@ -62,15 +61,7 @@ std::expected<FileDescriptor, Error> openFolder(const std::string& path, Opening
 
 std::expected<void, Errno> moveWithoutReplacing(const FileDescriptor& folder, const std::string& name,
                                                 const FileDescriptor& newFolder, const std::string& newName) {
-    if (::renameat2(folder.get(), name.c_str(), newFolder.get(), newName.c_str(), RENAME_NOREPLACE) == 0) return {};
-    if (errno != EINVAL) return failure();
-
-    // This file system has no exclusive rename: looking first is the best it allows.
-    const auto taken = Files::status(newFolder, newName);
-    if (taken) return failure(EEXIST);
-    if (taken.error() != ENOENT) return std::unexpected(taken.error());
-    if (::renameat(folder.get(), name.c_str(), newFolder.get(), newName.c_str()) == 0) return {};
-    return failure();
+    return FileCalls::renameWithoutReplacing(folder.get(), name, newFolder.get(), newName);
 }
 
 } // namespace NoFollow

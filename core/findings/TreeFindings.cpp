@@ -1,4 +1,4 @@
-#include "core/analysis/TreeFindings.h"
+#include "core/findings/TreeFindings.h"
 
 #include "core/text/Format.h"
 
