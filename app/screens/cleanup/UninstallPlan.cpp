@@ -23,7 +23,8 @@ std::string backgroundNoteFor(const InstalledApp& app, const OpenFiles::Programs
     const bool isOne = names.size() == 1;
     return fmt::format("{} running from inside the app, in the background. The app can still be moved to the Trash, "
                        "as in Finder; what {} open stays until {}.",
-                       namesAre(names), isOne ? "it has" : "they have", isOne ? "it stops" : "they stop");
+                       namesAre({names.begin(), names.end()}), isOne ? "it has" : "they have",
+                       isOne ? "it stops" : "they stop");
 }
 
 std::string inUseNoteFor(const Finding& finding, const OpenFiles::ProgramsByPath& programs,
@@ -33,7 +34,7 @@ std::string inUseNoteFor(const Finding& finding, const OpenFiles::ProgramsByPath
     for (const std::string& path : finding.paths)
         for (const OpenFiles::Program& program : OpenFiles::blocking(programsAt(programs, path), path))
             if (!contains(alreadyNamed, program.pid)) names.insert(program.name);
-    return names.empty() ? "" : namesAre(names) + " using it, so it will be skipped.";
+    return names.empty() ? "" : namesAre({names.begin(), names.end()}) + " using it, so it will be skipped.";
 }
 
 SafetyVerdict firstObjection(AppModel& model, const Finding& finding) {
