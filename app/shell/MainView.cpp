@@ -1,5 +1,6 @@
 #include "app/shell/MainView.h"
 
+#include "app/components/Presenting.h"
 #include "app/model/AppModel.h"
 #include "app/screens/cleanup/CleanupResultSheet.h"
 #include "app/shell/ModalPanel.h"
@@ -35,12 +36,6 @@ View ProgressPanel(AppModel* model) {
         }});
 }
 
-/// True while there is a value; closing what it presents takes the value away.
-template <class T>
-Bound<bool> whileSet(Observed<std::optional<T>>* value) {
-    return {[=] { return value->get().has_value(); }, [=](bool) { value->set(std::nullopt); }};
-}
-
 } // namespace
 
 View MainView(AppModel* model) {
@@ -54,11 +49,9 @@ View MainView(AppModel* model) {
         return IfLet([=] { return model->quickLookURL(); },
                      [=](const std::string& path) { return QuickLookSheet(model, path); });
     };
-    return Overlay{.items =
-                       {
-                           panes,
-                           If([=] { return model->cleaning->has_value(); }, [=] { return ProgressPanel(model); }),
-                       }}
+    // The result sheet shows the progress of a run that it started.
+    const auto showsProgress = [=] { return model->cleaning() && !model->finishedSession(); };
+    return Overlay{.items = {panes, If(showsProgress, [=] { return ProgressPanel(model); })}}
         .sheet(whileSet(&model->finishedSession), [=] { return CleanupResultSheet(model); })
         .sheet(whileSet(&model->quickLookURL), preview);
 }

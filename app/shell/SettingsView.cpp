@@ -1,6 +1,7 @@
 #include "app/shell/SettingsView.h"
 
 #include "app/components/Components.h"
+#include "app/components/InactivityPicker.h"
 #include "app/model/AppModel.h"
 #include "app/shell/Commands.h"
 #include "app/shell/PlacesView.h"
@@ -54,14 +55,14 @@ View General(AppModel* model) {
 }
 
 View Cleanup(AppModel* model) {
-    return Section("Cleanup",
-                   {
-                       PickerRow("Projects are inactive after", "Their build folders are then recommended.",
-                                 setting(model, &AppModel::inactiveDays, &AppModel::setInactiveDays),
-                                 {{30, "1 month"}, {90, "3 months"}, {180, "6 months"}, {365, "1 year"}}),
-                       SwitchRow("Pre-select recommended items", "Ticks what is safe to remove after each scan.",
-                                 setting(model, &AppModel::preselectRecommended, &AppModel::setPreselectRecommended)),
-                   });
+    const std::string inactivity = "Projects are inactive after";
+    return Section(
+        "Cleanup",
+        {
+            SettingRow(inactivity, "Their build folders are then recommended.", InactivityPicker(model, inactivity)),
+            SwitchRow("Pre-select recommended items", "Ticks what is safe to remove after each scan.",
+                      setting(model, &AppModel::preselectRecommended, &AppModel::setPreselectRecommended)),
+        });
 }
 
 void exclude(AppModel* model, const std::string& chosen) {

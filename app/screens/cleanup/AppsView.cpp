@@ -1,6 +1,7 @@
 #include "app/screens/cleanup/AppsView.h"
 
 #include "app/components/Components.h"
+#include "app/components/Presenting.h"
 #include "app/model/AppModel.h"
 #include "app/model/SnapshotNotification.h"
 #include "app/screens/cleanup/AppTable.h"
@@ -193,7 +194,7 @@ View page(AppModel* model) {
         if (model->result()) state.uninstalling.set(appForScreenshot(model->result()->apps.apps));
     };
     return Column{.spacing = 0, .items = {header(model, state.tab), Switch(state.tab, tabContent), CleanupBar(model)}}
-        .sheet({[=] { return state.uninstalling->has_value(); }, [=](bool) { closeSheet(); }}, sheet)
+        .sheet(whileSet(state.uninstalling), sheet)
         .keep(std::make_shared<SnapshotObserver>(SnapshotNotification::snapshotUninstall, openSheet));
 }
 

@@ -1,6 +1,7 @@
 #include "app/screens/cleanup/CleanupResultSheet.h"
 
 #include "app/components/Components.h"
+#include "app/components/Presenting.h"
 #include "app/model/AppModel.h"
 #include "app/screens/cleanup/SessionSummary.h"
 #include "core/text/Format.h"
@@ -75,7 +76,8 @@ View Buttons(AppModel* model, Result result) {
             Button(Text("Done").minWidth(52), dismiss).prominent().defaultAction().cancelAction().autofocus(),
         }};
     return buttons.disabled([=] { return model->cleaning->has_value(); }).dialog(confirmingDelete, [=] {
-        return deleteForGoodDialog(result->inTrash, [model, id = result->id] { model->emptyTrash(id); });
+        const Uuid id = result->id;
+        return deleteForGoodDialog(result->inTrash, asConfirmed(model, [=] { model->emptyTrash(id); }));
     });
 }
 

@@ -1,6 +1,7 @@
 #include "app/screens/cleanup/FindingRow.h"
 
 #include "app/components/Components.h"
+#include "app/components/Presenting.h"
 #include "app/model/AppModel.h"
 #include "app/screens/cleanup/FindingMenu.h"
 #include "core/text/Format.h"
@@ -12,7 +13,7 @@ namespace {
 Dialog runConfirmation(AppModel* model, const std::string& command) {
     const bool isTest = model->testMode();
     const MenuItem copy = copyCommandItem(model, command);
-    const auto run = [=] { model->runInTerminal(command, model->isSample()); };
+    const Action run = asConfirmed(model, [=] { model->runInTerminal(command, model->isSample()); });
     // What a command removes doesn't go to the Trash, so a stray Return must not start it.
     return {.title = isTest ? "Test running this in Terminal?" : "Run this in Terminal?",
             .message = command + "\n\nIt runs right away in a new Terminal window, as you.",
@@ -70,10 +71,6 @@ View explanation(Memo<Finding> shown) {
 }
 
 } // namespace
-
-std::optional<std::string> iconPathOf(const Finding& finding) {
-    return finding.iconPath || finding.paths.empty() ? finding.iconPath : finding.paths.front();
-}
 
 View CommandButton(AppModel* model, const std::string& command, Live<bool> prominent) {
     const View label = Label([=] { return prominent() ? "How to Remove" : "Command"; }, "terminal");

@@ -13,5 +13,8 @@ ui::View FindingRow(AppModel* model, ui::Memo<Finding> finding, const std::strin
 /// `prominent` is for findings that can't be removed in any other way.
 ui::View CommandButton(AppModel* model, const std::string& command, ui::Live<bool> prominent);
 
-/// The path whose icon stands for the finding.
-std::optional<std::string> iconPathOf(const Finding& finding);
+/// The path whose icon stands for a finding or a cleanup item.
+template <class Thing>
+std::optional<std::string> iconPathOf(const Thing& thing) {
+    return thing.iconPath || thing.paths.empty() ? thing.iconPath : thing.paths.front();
+}

@@ -1,6 +1,7 @@
 #include "app/screens/cleanup/HistoryRows.h"
 
 #include "app/components/Components.h"
+#include "app/components/ShowAllButton.h"
 #include "app/model/AppModel.h"
 #include "core/text/Format.h"
 
@@ -113,12 +114,7 @@ View TestLogCard(AppModel* model) {
         const std::size_t shown = showAll() ? log.size() : std::min(log.size(), logEntriesAtFirst);
         return std::vector(log.begin(), log.begin() + static_cast<std::ptrdiff_t>(shown));
     };
-    const auto toggle = [=] {
-        const auto title = [=] {
-            return showAll() ? "Show fewer" : "Show all " + std::to_string(model->testLog->size());
-        };
-        return Button(title, [=] { showAll.toggle(); }).link().padding(14);
-    };
+    const auto toggle = [=] { return ShowAllButton(showAll, [=] { return model->testLog->size(); }); };
     const Column content{.spacing = 0,
                          .items = {
                              TestLogHeader(model),

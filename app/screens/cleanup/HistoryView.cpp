@@ -2,6 +2,7 @@
 
 #include "app/components/Components.h"
 #include "app/components/Notice.h"
+#include "app/components/Presenting.h"
 #include "app/model/AppModel.h"
 #include "app/screens/cleanup/HistoryRows.h"
 #include "app/screens/cleanup/SessionSummary.h"
@@ -24,7 +25,7 @@ View SessionActions(AppModel* model, Item<SessionSummary> session) {
                               .help("Permanently delete these items to free the space."),
                       }};
     return buttons.fixedSize().disabled([=] { return model->cleaning->has_value(); }).dialog(confirmingDelete, [=] {
-        return deleteForGoodDialog(session->inTrash, [=] { model->emptyTrash(id); });
+        return deleteForGoodDialog(session->inTrash, asConfirmed(model, [=] { model->emptyTrash(id); }));
     });
 }
 
@@ -87,7 +88,7 @@ Dialog clearDialog(AppModel* model) {
                 model->testMode()
                     ? "Test mode: only test runs are cleared. Your real cleanups stay, so they can still be put back."
                     : "Items stay in the Trash, but you won't be able to put them back from here.",
-            .buttons = {{"Clear History", [=] { model->clearHistory(); }, Role::destructive}}};
+            .buttons = {{"Clear History", asConfirmed(model, [=] { model->clearHistory(); }), Role::destructive}}};
 }
 
 View ClearButton(AppModel* model) {

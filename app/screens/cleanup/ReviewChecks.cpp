@@ -2,6 +2,7 @@
 
 #include "app/components/Components.h"
 #include "app/components/Notice.h"
+#include "app/components/Presenting.h"
 #include "app/screens/cleanup/ReviewTexts.h"
 #include "core/text/Format.h"
 
@@ -42,7 +43,8 @@ Dialog cleanupDialog(AppModel* model, const std::vector<std::string>& programNam
                                                                      .restorable = model->restorableInTrash(),
                                                                      .programNames = programNames});
     const Role role = model->testMode() ? Role::normal : Role::destructive;
-    return {texts.title, texts.message, {{texts.button, [=] { model->performCleanup(*items); }, role}}};
+    return {
+        texts.title, texts.message, {{texts.button, asConfirmed(model, [=] { model->performCleanup(*items); }), role}}};
 }
 
 View CleanupButton(AppModel* model, ReviewChecks checks) {

@@ -1,17 +1,12 @@
 #include "app/screens/cleanup/ReviewRows.h"
 
 #include "app/components/Components.h"
+#include "app/screens/cleanup/FindingRow.h"
 #include "core/text/Format.h"
 
 using namespace ui;
 
 namespace {
-
-/// For a finding or a cleanup item.
-template <class Thing>
-std::string shownIconPath(const Thing& thing) {
-    return thing.iconPath.value_or(thing.paths.empty() ? "" : thing.paths.front());
-}
 
 std::string place(const CleanupItem& item) {
     return item.paths.size() == 1 ? Format::path(item.paths.front()) : std::to_string(item.paths.size()) + " locations";
@@ -44,7 +39,7 @@ View CleanupItemRow(AppModel* model, Item<Review::Entry<CleanupItem>> item) {
                        }};
     const Row row{.spacing = 10,
                   .items = {
-                      FileIcon([=] { return shownIconPath(*item()); }, true, 22),
+                      FileIcon([=] { return iconPathOf(*item()).value_or(""); }, true, 22),
                       texts,
                       Spacer(),
                       Text([=] { return Format::bytes(item()->bytes); }).tabular().fixedSize(),
@@ -76,7 +71,7 @@ View SuggestionRow(AppModel* model, Item<Review::Entry<Suggestion>> suggestion) 
         .spacing = 10,
         .items = {
             CheckBox([=] { return model->checkState(finding()); }, toggle, title, canToggle),
-            FileIcon([=] { return shownIconPath(finding()); }, true, 20),
+            FileIcon([=] { return iconPathOf(finding()).value_or(""); }, true, 20),
             Column{.spacing = 2,
                    .items = {heading, Text([=] { return place(finding()); }).caption().secondary().elide(Middle)}},
             Spacer(),

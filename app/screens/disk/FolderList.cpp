@@ -10,11 +10,15 @@
 #include "core/findings/ScanCoverage.h"
 #include "core/text/Format.h"
 
+#include <ranges>
+
 using namespace ui;
 
 namespace {
 
 constexpr double rowHeight = 44;
+/// The findings of more rows than this are made in the background.
+constexpr std::size_t mostRowsAtOnce = 500;
 
 /// A folder's children, largest first. It is made in the background, so it may be a moment behind the model.
 struct Listing {
@@ -22,10 +26,27 @@ struct Listing {
     std::shared_ptr<const std::vector<NodeId>> children;
 };
 
+/// Something to be done with the findings of some rows.
+using RowsAction = std::function<void(std::vector<Finding>)>;
+
+struct RowsRequest {
+    std::shared_ptr<const FileTree> tree;
+    std::vector<NodeId> nodes;
+    RowsAction action;
+};
+
+std::vector<Finding> findingsOf(const FileTree& tree, const std::vector<NodeId>& nodes, std::stop_token stop = {}) {
+    std::vector<Finding> findings;
+    for (std::size_t index = 0; index < nodes.size() && !stop.stop_requested(); ++index)
+        findings.push_back(ExploreItem::finding(tree, nodes[index]));
+    return findings;
+}
+
 /// What the rows and the menu do.
 struct Browser {
     AppModel* model;
     State<Listing> listing;
+    State<std::shared_ptr<const RowsRequest>> request; ///< The one that waits for its findings.
 
     static std::string source() { return Screens::title(Screen::explore); }
     const FileTree& tree() const { return *listing->folder.tree; }
@@ -39,8 +60,12 @@ struct Browser {
         });
     }
 
-    std::vector<Finding> findings(const std::vector<NodeId>& nodes) const {
-        return mapped(nodes, [this](NodeId node) { return finding(node); });
+    /// The action for rows of the tree that is listed now. A menu may hold it for longer than that tree is listed.
+    Action acting(const std::vector<NodeId>& nodes, RowsAction action) const {
+        const auto wanted =
+            std::make_shared<const RowsRequest>(RowsRequest{listing->folder.tree, nodes, std::move(action)});
+        if (nodes.size() > mostRowsAtOnce) return [request = request, wanted] { request.set(wanted); };
+        return [wanted] { wanted->action(findingsOf(*wanted->tree, wanted->nodes)); };
     }
 
     void enter(NodeId node) const {
@@ -57,24 +82,31 @@ void activate(const Browser& browser, NodeId node) {
         browser.model->quickLook(browser.tree().path(node));
 }
 
-MenuItem cleanupItem(const Browser& browser, const std::vector<Finding>& findings) {
+MenuItem cleanupItem(const Browser& browser, const std::vector<NodeId>& nodes, const std::vector<Finding>& foremost) {
     AppModel* model = browser.model;
     bool canAdd = false;
     bool canRemove = false;
-    for (const Finding& finding : findings) {
+    for (const Finding& finding : foremost) {
         const ItemChoice choice = ItemChoice::of(finding, model->selection());
         (choice.isChosen ? canRemove : canAdd) |= choice.canChange;
     }
-    return {.title = canRemove && !canAdd ? "Remove from Cleanup" : "Add to Cleanup",
-            .action = [=] { toggleItems(model, findings, Browser::source()); },
+    const bool removes = canRemove && !canAdd;
+    const auto choose = [=](const std::vector<Finding>& all) { model->setSelected(all, !removes, Browser::source()); };
+    return {.title = removes ? "Remove from Cleanup" : "Add to Cleanup",
+            .action = browser.acting(nodes, choose),
             .enabled = canAdd || canRemove};
 }
 
 std::vector<MenuItem> contextMenu(const Browser& browser, const std::vector<NodeId>& nodes) {
     if (nodes.empty()) return {};
     AppModel* model = browser.model;
-    const std::vector<Finding> findings = browser.findings(nodes);
-    const std::string path = findings.front().paths.front();
+    // Of a crowd, the first rows decide what is offered; the actions then judge every row.
+    const auto foremost =
+        mapped(nodes | std::views::take(mostRowsAtOnce), [&](NodeId node) { return browser.finding(node); });
+    const auto moveToTrash = [=](const std::vector<Finding>& all) {
+        confirmMoveToTrash(model, all, Browser::source());
+    };
+    const std::string path = foremost.front().paths.front();
     const bool isOne = nodes.size() == 1;
     const bool isFolder = Sunburst::canOpen(browser.tree(), nodes.front());
     const bool isReal = !model->isSample();
@@ -93,10 +125,10 @@ std::vector<MenuItem> contextMenu(const Browser& browser, const std::vector<Node
          .enabled = isReal,
          .help = help},
         menuDivider,
-        cleanupItem(browser, findings),
+        cleanupItem(browser, nodes, foremost),
         {.title = model->testMode() ? "Test Moving to Trash…" : "Move to Trash…",
-         .action = [=] { confirmMoveToTrash(model, findings, Browser::source()); },
-         .enabled = isReal && !model->cleaning() && std::ranges::any_of(findings, &Finding::allowsSelection),
+         .action = browser.acting(nodes, moveToTrash),
+         .enabled = isReal && !model->cleaning() && std::ranges::any_of(foremost, &Finding::allowsSelection),
          .help = help},
     };
 }
@@ -175,16 +207,31 @@ View Children(const Browser& browser) {
         const auto nodes = browser.nodes(keys);
         model->exploreSelection.set({nodes.begin(), nodes.end()});
     };
+    const auto toggle = [=](std::vector<Finding> rows) { toggleItems(model, std::move(rows), Browser::source()); };
     return List{
         .rows = {[=] { return browser.listing->children; }, std::identity(),
                  [=](const NodeId& node) { return ChildRow(browser, node); }},
         .selection = {selectedKeys, select},
         .estimatedRowHeight = rowHeight,
         .onActivate = [=](const std::string& key) { activate(browser, Browser::nodeOf(key)); },
-        .onSpace =
-            [=](const Keys& keys) { toggleItems(model, browser.findings(browser.nodes(keys)), Browser::source()); },
+        .onSpace = [=](const Keys& keys) { browser.acting(browser.nodes(keys), toggle)(); },
         .menu = [=](const Keys& keys) { return contextMenu(browser, browser.nodes(keys)); },
     };
+}
+
+/// Carries out the browser's requests while the view lives. One whose tree has been replaced meanwhile is dropped.
+View answeringRequests(const View& view, const Browser& browser) {
+    const auto makeFindings = [=] {
+        const auto& wanted = browser.request();
+        return [tree = wanted ? wanted->tree : nullptr, nodes = wanted ? wanted->nodes : std::vector<NodeId>()](
+                   std::stop_token stop) { return tree ? findingsOf(*tree, nodes, stop) : std::vector<Finding>(); };
+    };
+    const auto act = [=](std::vector<Finding> findings) {
+        const auto wanted = browser.request();
+        browser.request.set(nullptr);
+        if (wanted && wanted->tree == browser.model->result()->tree) wanted->action(std::move(findings));
+    };
+    return view.task(browser.request, makeFindings, act);
 }
 
 } // namespace
@@ -212,8 +259,8 @@ View FolderList(AppModel* model, Live<ScannedFolder> folder) {
     const auto empty = [=] {
         return listing->children && listing->children->empty() ? std::optional(listing->folder) : std::nullopt;
     };
-    return Card(Overlay{.items = {IfLet(listed, list), IfLet(empty, NothingInside)}}.fillAvailableSpace(), 0,
-                /*fillHeight=*/true)
+    const Overlay content{.items = {IfLet(listed, list), IfLet(empty, NothingInside)}};
+    return answeringRequests(Card(content.fillAvailableSpace(), 0, /*fillHeight=*/true), browser)
         .task(folder, readListing, [=](Listing read) { listing.set(std::move(read)); })
         .task(folder, indexNames, [](auto) {});
 }

@@ -14,16 +14,14 @@ ItemChoice ItemChoice::of(const Finding& finding, const CleanupSelection& select
     return {.help = finding.note.value_or("Kept")};
 }
 
-void toggleItems(AppModel* model, const std::vector<Finding>& findings, const std::string& source) {
-    std::vector<Finding> changeable;
-    bool areAllChosen = true;
-    for (const Finding& finding : findings) {
-        const ItemChoice choice = ItemChoice::of(finding, model->selection());
-        if (!choice.canChange) continue;
-        changeable.push_back(finding);
-        areAllChosen &= choice.isChosen;
-    }
-    model->setSelected(changeable, !areAllChosen, source);
+void toggleItems(AppModel* model, std::vector<Finding> findings, const std::string& source) {
+    const CleanupSelection& selection = model->selection();
+    std::erase_if(findings,
+                  [&](const Finding& finding) { return selection.selectedFolder(finding.paths.front()).has_value(); });
+    const auto canBeAdded = [&](const Finding& finding) {
+        return !selection.isSelected(finding) && model->enriched(finding).allowsSelection;
+    };
+    model->setSelected(findings, std::ranges::any_of(findings, canBeAdded), source);
 }
 
 View ItemCheckBox(AppModel* model, Live<Finding> finding, const std::string& source) {

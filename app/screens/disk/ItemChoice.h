@@ -18,7 +18,7 @@ struct ItemChoice {
 };
 
 /// Puts the items into the cleanup or, when all that can be are in it already, takes them out.
-void toggleItems(AppModel* model, const std::vector<Finding>& findings, const std::string& source);
+void toggleItems(AppModel* model, std::vector<Finding> findings, const std::string& source);
 
 ui::View ItemCheckBox(AppModel* model, ui::Live<Finding> finding, const std::string& source);
 

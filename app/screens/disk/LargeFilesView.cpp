@@ -1,10 +1,10 @@
 #include "app/screens/disk/LargeFilesView.h"
 
 #include "app/components/Components.h"
+#include "app/components/HeaderFigure.h"
 #include "app/model/AppModel.h"
 #include "app/screens/disk/FileSearch.h"
 #include "app/screens/disk/FileTable.h"
-#include "app/screens/disk/HeaderFigure.h"
 #include "core/text/Format.h"
 
 using namespace ui;

@@ -1,8 +1,8 @@
 #include "app/screens/disk/OverviewView.h"
 
 #include "app/components/Components.h"
+#include "app/components/HeaderFigure.h"
 #include "app/model/AppModel.h"
-#include "app/screens/disk/HeaderFigure.h"
 #include "app/screens/disk/OverviewFigures.h"
 #include "core/text/Format.h"
 #include "platform/base/Path.h"

@@ -1,5 +1,6 @@
 #include "app/screens/disk/TrashConfirmation.h"
 
+#include "app/components/Presenting.h"
 #include "app/model/AppModel.h"
 #include "app/model/BusyPaths.h"
 #include "app/screens/cleanup/OpenApps.h"
@@ -25,7 +26,8 @@ struct Checked {
 
 Checked check(AppModel* model, const std::vector<Finding>& findings) {
     Checked checked;
-    for (const Finding& finding : findings) {
+    for (const Finding& given : findings) {
+        const Finding finding = model->enriched(given);
         const std::string about = findings.size() == 1 ? "" : "“" + finding.title + "”: ";
         if (!finding.allowsSelection) {
             checked.refusals.push_back(about + finding.explanation.value_or(finding.note.value_or("It is kept.")));
@@ -84,10 +86,8 @@ void confirmMoveToTrash(AppModel* model, const std::vector<Finding>& findings, c
             {.title = subject(findings) + " can't be moved to the Trash", .message = listed(checked.refusals)});
 
     const bool isTest = model->testMode();
-    const auto move = [=] {
-        // A question about a test is no consent to the real thing.
-        if (model->testMode() == isTest) model->cleanNow(checked.movable, source);
-    };
+    const auto movable = sharedList(checked.movable); // A dialog copies its actions, and the items may be very many.
+    const Action move = asConfirmed(model, [=] { model->cleanNow(*movable, source); });
     present({.title = (isTest ? "Test moving " : "Move ") + subject(checked.movable) + " to the Trash?",
              .message = message(checked, namesOfUsers(model, checked.movable), isTest),
              .buttons = {isTest ? DialogButton{"Run Test", move}

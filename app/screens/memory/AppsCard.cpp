@@ -1,4 +1,5 @@
 #include "app/components/Components.h"
+#include "app/components/ShowAllButton.h"
 #include "app/model/AppModel.h"
 #include "app/screens/memory/MemoryCards.h"
 #include "app/screens/memory/MemoryLists.h"
@@ -86,6 +87,6 @@ View AppsCard(AppModel* model, Confirm confirm, EditLimit editLimit) {
                            "Open apps with windows, each with its helper processes and the web pages it shows."),
         Divider(),
         LazyColumn({visible, &MemoryConsumer::id, row}, 0, 45),
-        If([=] { return count() > rowsAtFirst; }, [=] { return MemoryCard::ShowAllButton(showAllApps, count); }),
+        If([=] { return count() > rowsAtFirst; }, [=] { return ShowAllButton(showAllApps, count); }),
     });
 }

@@ -1,5 +1,6 @@
 #include "app/components/Components.h"
 #include "app/components/Notice.h"
+#include "app/components/ShowAllButton.h"
 #include "app/model/AppModel.h"
 #include "app/screens/memory/MemoryCards.h"
 #include "app/screens/memory/MemoryLists.h"
@@ -91,9 +92,10 @@ View Description(AppModel* model, Entry entry) {
                        If([=] { return entry->essential; },
                           [] { return NoteBadge("Probably needed", Colors::green).fixedSize(); }),
                    }};
-    const Flow chips{.spacing = 4, .rowSpacing = 3,
-                    .items = {ForEach({[=] { return reasonChips(entry()); }, &Chip::text,
-                                       [](const Chip& chip) { return NoteBadge(chip.text, chip.color); }})}};
+    const Flow chips{.spacing = 4,
+                     .rowSpacing = 3,
+                     .items = {ForEach({[=] { return reasonChips(entry()); }, &Chip::text,
+                                        [](const Chip& chip) { return NoteBadge(chip.text, chip.color); }})}};
     const auto detail = [=] { return backgroundDetail(entry(), model->memory.snapshot()->date); };
     return Column{.spacing = 3, .items = {name, Text(detail).caption().secondary().elide(Middle), chips.shown([=] {
                                               return !entry->reasons.empty();
@@ -158,6 +160,6 @@ View BackgroundCard(AppModel* model, Confirm confirm, EditLimit editLimit) {
                               "Nothing is running in the background apart from macOS itself."),
         LazyColumn({visible, &BackgroundEntry::id, row}, 0, 56),
         If([=] { return showAllBackground() || count() > rowsAtFirst; },
-           [=] { return MemoryCard::ShowAllButton(showAllBackground, count); }),
+           [=] { return ShowAllButton(showAllBackground, count); }),
     });
 }

@@ -37,11 +37,6 @@ View Footprint(Live<std::uint64_t> bytes, Live<double> largest, double barWidth,
         }};
 }
 
-View ShowAllButton(State<bool> showsAll, Live<std::size_t> count) {
-    const auto title = [=] { return showsAll() ? "Show fewer" : "Show all " + std::to_string(count()); };
-    return Button(title, [=] { showsAll.toggle(); }).link().padding(inset);
-}
-
 View StopAllButton(std::function<const std::vector<BackgroundEntry>&()> entries, Confirm confirm) {
     return Button([=] { return "Stop All " + std::to_string(entries().size()) + "…"; },
                   [=] { confirm(MemoryAction::StopAll{entries()}); });

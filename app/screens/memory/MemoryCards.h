@@ -36,9 +36,6 @@ ui::View Divided(ui::View row, double indent, ui::Live<bool> showsDivider = true
 /// A program's share of the largest one as a bar, and its memory in figures.
 ui::View Footprint(ui::Live<std::uint64_t> bytes, ui::Live<double> largest, double barWidth, double figureWidth);
 
-/// "Show all 23", or "Show fewer".
-ui::View ShowAllButton(ui::State<bool> showsAll, ui::Live<std::size_t> count);
-
 /// "Stop All 3…", which asks about the entries of the moment.
 ui::View StopAllButton(std::function<const std::vector<BackgroundEntry>&()> entries, Confirm confirm);
 

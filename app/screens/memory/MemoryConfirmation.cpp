@@ -1,5 +1,6 @@
 #include "app/screens/memory/MemoryConfirmation.h"
 
+#include "app/components/Presenting.h"
 #include "app/model/AppModel.h"
 #include "app/screens/memory/MemoryLists.h"
 #include "core/memory/BackgroundAnalyzer.h"
@@ -251,7 +252,9 @@ std::string MemoryConfirmationText::message(const MemoryConfirmation& confirmati
 }
 
 DialogButton confirmationButton(AppModel* model, const MemoryConfirmation& confirmation) {
-    return std::visit([=](const auto& action) { return button(model, action); }, confirmation);
+    DialogButton made = std::visit([=](const auto& action) { return button(model, action); }, confirmation);
+    made.action = asConfirmed(model, std::move(made.action));
+    return made;
 }
 
 std::optional<std::string> stopCommand(const BackgroundItem& item) {

@@ -1,6 +1,7 @@
 #include "app/screens/memory/MemoryView.h"
 
 #include "app/components/Page.h"
+#include "app/components/Presenting.h"
 #include "app/model/AppModel.h"
 #include "app/screens/memory/LimitSheet.h"
 #include "app/screens/memory/MemoryCards.h"
@@ -19,12 +20,11 @@ constexpr const char* subtitle =
     "and limits that keep programs in check. Live — not part of the disk scan.";
 
 constexpr const char* explainer =
-    "macOS uses memory that apps aren't using to keep recently used files ready (“Cached files”), and hands it back "
-    "the "
-    "instant an app needs it. Tools that force memory to be “freed” throw that cache away, so things get slower, and "
-    "it fills up again within minutes. What really helps is what this page does: stop background programs you don't "
-    "need, keep the ones that grow under a limit, quit or restart apps that use a lot, and restart your Mac when swap "
-    "builds up.";
+    "macOS uses memory that apps aren't using to keep recently used files ready (“Cached files”), and hands it "
+    "back the instant an app needs it. Tools that force memory to be “freed” throw that cache away, so things get "
+    "slower, and it fills up again within minutes. What really helps is what this page does: stop background "
+    "programs you don't need, keep the ones that grow under a limit, quit or restart apps that use a lot, and "
+    "restart your Mac when swap builds up.";
 
 View ExplainerCard() {
     return Card(
@@ -55,12 +55,6 @@ View Page(AppModel* model, const Confirm& confirm, const EditLimit& editLimit) {
                .items = {PageHeader("Memory", subtitle, If(hasSnapshot, badge)), If(hasSnapshot, cards, waiting)}}));
 }
 
-/// Whether the state holds a value; closing what it presents empties it.
-template <class T>
-Bound<bool> isSet(State<T> state) {
-    return {[=] { return static_cast<bool>(state()); }, [=](bool) { state.set({}); }};
-}
-
 using PendingConfirmation = State<std::shared_ptr<const MemoryConfirmation>>;
 
 /// The screen's one dialog. Another confirmation takes the place of the one it shows.
@@ -72,7 +66,7 @@ View ConfirmationDialog(AppModel* model, PendingConfirmation confirming) {
                       .buttons = {confirmationButton(model, pending)}};
     };
     return Switch([=] { return confirming() ? confirmationID(*confirming()) : ""; },
-                  [=](const std::string&) { return View().dialog(isSet(confirming), dialog); });
+                  [=](const std::string&) { return View().dialog(whileSet(confirming), dialog); });
 }
 
 } // namespace
@@ -88,7 +82,7 @@ View MemoryView(AppModel* model) {
     return Overlay{.align = Align::bottom,
                    .items = {Page(model, confirm, editLimit).fill(Align::top), MemoryNotices(model),
                              ConfirmationDialog(model, confirming)}}
-        .sheet(isSet(limitTarget), [=] { return LimitSheet(model, *limitTarget(), [=] { limitTarget.set({}); }); })
+        .sheet(whileSet(limitTarget), [=] { return LimitSheet(model, *limitTarget(), [=] { limitTarget.set({}); }); })
         .onAppear([=] { model->memory.setVisible(true); })
         .onDisappear([=] { model->memory.setVisible(false); });
 }

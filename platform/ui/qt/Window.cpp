@@ -35,7 +35,7 @@ Layer* sheetOf(const Host& host) {
 
 class Window::Frame final : public QWidget {
 public:
-    Frame(Window& owner, WindowOptions windowOptions) : options(std::move(windowOptions)), owner_(owner) {
+    explicit Frame(WindowOptions windowOptions) : options(std::move(windowOptions)) {
         if (options.popUpAt) setWindowFlags(Qt::Popup);
         // The click that closes a panel must not go on to press the button that opens it.
         setAttribute(Qt::WA_NoMouseReplay);
@@ -117,12 +117,13 @@ private:
         if (!isOpen) return;
         if (event->spontaneous() && options.shouldClose && !options.shouldClose()) return event->ignore();
         isOpen = false;
-        Application::shared().scheduler().post([window = &owner_] { destroy(window); });
+        Application::shared().scheduler().post(&destroyClosed);
         if (options.onClosed) options.onClosed();
     }
 
-    static void destroy(Window* window) {
-        const auto found = std::ranges::find(windows, window, &std::unique_ptr<Window>::get);
+    /// It remembers no window, since a new one may by now have the address of one that `destroyAll` took.
+    static void destroyClosed() {
+        const auto found = std::ranges::find_if(windows, [](const auto& window) { return !window->frame_->isOpen; });
         if (found == windows.end()) return;
         const auto last = std::move(*found);
         windows.erase(found);
@@ -130,13 +131,12 @@ private:
 
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), toQt(Colors::tertiary)); }
 
-    Window& owner_;
     QMenuBar* menuBar_ = nullptr;
     Trigger menuClosed_;
     Binding menus_;
 };
 
-Window::Window(WindowOptions options) : frame_(std::make_unique<Frame>(*this, std::move(options))) {}
+Window::Window(WindowOptions options) : frame_(std::make_unique<Frame>(std::move(options))) {}
 
 Window::~Window() = default;
 

@@ -120,6 +120,33 @@ TEST_F(CleanupRoad, ChangesNothingInTestMode) {
     EXPECT_FALSE(window->shows("Empty from Trash…"));
 }
 
+TEST_F(CleanupRoad, AgreeingToATestIsNoConsentToTheRealThing) {
+    start();
+    chooseAndTrim();
+    const auto answerWithTestModeOff = [&](const char* button) {
+        ASSERT_TRUE(window->hasDialog());
+        app.model->setTestMode(false);
+        window->click(button);
+        EXPECT_TRUE(window->shows("Test mode was turned off*"));
+        window->click("OK");
+    };
+    app.model->setTestMode(true);
+    window->click("Test Cleanup");
+    answerWithTestModeOff("Run Test");
+    EXPECT_THAT(inTrash(), IsEmpty());
+
+    moveToTrash();
+    window->click("Done");
+    window->click("History");
+    for (const auto& [question, answer] :
+         {std::pair{"Clear History", "Clear History"}, {"Empty from Trash…", "* MB Permanently"}}) {
+        app.model->setTestMode(true);
+        window->click(question);
+        answerWithTestModeOff(answer);
+        expectEverywhere(trashed);
+    }
+}
+
 TEST_F(CleanupRoad, OnlyLogsPuttingBackAndDeletingInTestMode) {
     start();
     chooseAndTrim();

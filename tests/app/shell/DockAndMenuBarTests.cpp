@@ -109,9 +109,10 @@ struct MenuBarTest : testing::Test {
     static ui::Window* popover() { return ui::Window::find(StatusItemController::popoverID); }
 
     Driver openPopover() {
-        // Off screen, a window that has just closed would take the next popover with it.
+        // Off screen, closing a window queues the application's deactivation, at which Qt closes every popover.
         QCoreApplication::processEvents();
         tray.click();
+        if (!popover()) throw std::runtime_error("The popover didn't open.");
         return Driver(*popover());
     }
 

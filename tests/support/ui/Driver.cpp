@@ -1,5 +1,6 @@
 #include "tests/support/ui/Driver.h"
 
+#include "platform/base/Collections.h"
 #include "platform/ui/nodes/Host.h"
 #include "platform/ui/nodes/Layer.h"
 #include "platform/ui/nodes/ScrollNode.h"
@@ -116,9 +117,13 @@ Driver::Driver(Window& window) : window_(&window), ownsWindow_(false) {}
 
 Driver::~Driver() {
     if (!ownsWindow_) return;
-    const auto open = Window::all();
-    if (std::ranges::find(open, window_) != open.end()) window_->close();
+    if (contains(Window::all(), window_)) window_->close();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::MetaCall);
+}
+
+Window& Driver::window() const {
+    if (!contains(Window::all(), window_)) throw std::runtime_error("The window has closed.");
+    return *window_;
 }
 
 void Driver::settle() {
@@ -150,7 +155,7 @@ void Driver::waitUntil(const std::function<bool()>& condition, double seconds) {
 std::vector<std::string> Driver::texts() {
     settle();
     std::vector<std::string> texts;
-    window_->host().scope().walk([&](Node& node) {
+    window().host().scope().walk([&](Node& node) {
         if (node.kind() == Kind::text && !node.text().empty()) texts.push_back(node.text());
         return true;
     });
@@ -159,7 +164,7 @@ std::vector<std::string> Driver::texts() {
 
 int Driver::count(const Target& target) {
     settle();
-    return static_cast<int>(findAll(window_->host().scope(), target).size());
+    return static_cast<int>(findAll(window().host().scope(), target).size());
 }
 
 bool Driver::shows(const Target& target) {
@@ -167,7 +172,7 @@ bool Driver::shows(const Target& target) {
 }
 
 Node& Driver::find(const Target& target) {
-    if (shows(target)) return *findAll(window_->host().scope(), target).front();
+    if (shows(target)) return *findAll(window().host().scope(), target).front();
     std::string problem = "Nothing is named \"" + target.text + "\"";
     if (!target.near.empty()) problem += " near \"" + target.near + "\"";
     problem += ". Shown:";
@@ -198,13 +203,13 @@ Rect Driver::frame(const Target& target) {
 
 std::string Driver::focused() {
     settle();
-    const Node* node = window_->host().focused();
+    const Node* node = window().host().focused();
     return node ? node->accessibleName() : "";
 }
 
 bool Driver::hasDialog() {
     settle();
-    return std::ranges::count(window_->host().layers(), Layer::Style::dialog, &Layer::style) > 0;
+    return std::ranges::count(window().host().layers(), Layer::Style::dialog, &Layer::style) > 0;
 }
 
 Point Driver::reach(const Target& target) {
@@ -224,7 +229,7 @@ void Driver::clickAt(Point point, const std::string& modifiers) {
                                              : Qt::NoModifier;
     settle();
     for (const auto type : {QEvent::MouseMove, QEvent::MouseButtonPress, QEvent::MouseButtonRelease})
-        sendMouse(widgetOf(*window_), type, point, held);
+        sendMouse(widgetOf(window()), type, point, held);
     settle();
 }
 
@@ -236,15 +241,15 @@ void Driver::doubleClick(const Target& target) {
     const Point point = reach(target);
     clickAt(point);
     for (const auto type : {QEvent::MouseButtonDblClick, QEvent::MouseButtonRelease})
-        sendMouse(widgetOf(*window_), type, point);
+        sendMouse(widgetOf(window()), type, point);
     settle();
 }
 
 void Driver::rightClick(const Target& target) {
     const Point point = reach(target);
     const QPoint position = QPointF(point.x, point.y).toPoint();
-    QContextMenuEvent event(QContextMenuEvent::Mouse, position, widgetOf(*window_).mapToGlobal(position));
-    QApplication::sendEvent(&widgetOf(*window_), &event);
+    QContextMenuEvent event(QContextMenuEvent::Mouse, position, widgetOf(window()).mapToGlobal(position));
+    QApplication::sendEvent(&widgetOf(window()), &event);
     settle();
 }
 
@@ -253,22 +258,22 @@ void Driver::hover(const Target& target) {
 }
 
 void Driver::hoverAt(Point point) {
-    sendMouse(widgetOf(*window_), QEvent::MouseMove, point);
+    sendMouse(widgetOf(window()), QEvent::MouseMove, point);
     settle();
 }
 
 void Driver::scrollAt(Point point, double distance) {
     const QPointF position(point.x, point.y);
-    QWheelEvent event(position, widgetOf(*window_).mapToGlobal(position), QPointF(0, -distance).toPoint(), {},
+    QWheelEvent event(position, widgetOf(window()).mapToGlobal(position), QPointF(0, -distance).toPoint(), {},
                       Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase, false);
-    QApplication::sendEvent(&widgetOf(*window_), &event);
+    QApplication::sendEvent(&widgetOf(window()), &event);
     settle();
 }
 
 void Driver::scrollTo(const Target& target) {
-    for (std::size_t index = 0; !shows(target) && index < window_->scrollers().size(); ++index) {
-        for (double offset = 0; !shows(target) && offset < window_->scrollers().at(index).contentHeight;) {
-            const Scroller scroller = window_->scrollers().at(index);
+    for (std::size_t index = 0; !shows(target) && index < window().scrollers().size(); ++index) {
+        for (double offset = 0; !shows(target) && offset < window().scrollers().at(index).contentHeight;) {
+            const Scroller scroller = window().scrollers().at(index);
             scroller.scrollTo(offset);
             offset += std::max(1.0, scroller.visibleHeight);
         }
@@ -279,17 +284,17 @@ void Driver::scrollTo(const Target& target) {
 void Driver::press(const std::string& key) {
     settle();
     const QKeySequence sequence(QString::fromStdString(key));
-    if (QAction* action = findAction(menuBarOf(*window_), [&](auto& line) { return line.shortcut() == sequence; }))
+    if (QAction* action = findAction(menuBarOf(window()), [&](auto& line) { return line.shortcut() == sequence; }))
         action->trigger();
     else
-        sendKey(widgetOf(*window_), sequence[0], key == "Space" ? " " : "");
+        sendKey(widgetOf(window()), sequence[0], key == "Space" ? " " : "");
     settle();
 }
 
 void Driver::type(const std::string& text) {
     settle();
     for (const char32_t character : QString::fromStdString(text).toUcs4()) {
-        sendKey(widgetOf(*window_), Qt::Key_unknown, QString::fromUcs4(&character, 1));
+        sendKey(widgetOf(window()), Qt::Key_unknown, QString::fromUcs4(&character, 1));
         settle();
     }
 }
@@ -316,7 +321,7 @@ std::vector<std::string> Driver::menuItems() {
 
 void Driver::choose(const std::string& title) {
     settle();
-    const QWidget* menu = openMenu() ? static_cast<QWidget*>(openMenu()) : menuBarOf(*window_);
+    const QWidget* menu = openMenu() ? static_cast<QWidget*>(openMenu()) : menuBarOf(window());
     QAction* action = findAction(menu, [&](const QAction& line) { return matches(titleOf(line), title); });
     if (!action) throw std::runtime_error("No menu offers \"" + title + "\".");
     if (openMenu()) openMenu()->close();
@@ -340,5 +345,5 @@ void Driver::chooseFolder(const std::string& path) {
 
 void Driver::savePng(const std::string& path) {
     settle();
-    if (!window_->capture().savePng(path)) throw std::runtime_error("Couldn't write " + path);
+    if (!window().capture().savePng(path)) throw std::runtime_error("Couldn't write " + path);
 }

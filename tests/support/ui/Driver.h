@@ -31,7 +31,8 @@ public:
     Driver(const Driver&) = delete;
     ~Driver();
 
-    ui::Window& window() const { return *window_; }
+    /// Throws once it has closed, as does everything that works it.
+    ui::Window& window() const;
 
     /// Runs whenever the driver lets things settle: `[&] { manualScheduler.settle(); }`.
     ui::Action alsoSettle;

@@ -82,6 +82,27 @@ TEST_F(ExploreTest, NeverActsOnASelectedItemThatTheListDoesNotShow) {
     EXPECT_THAT(chosenTitles(), ElementsAre("top.txt"));
 }
 
+TEST_F(ExploreTest, ActsOnEveryRowOfACrowdThatMayGo) {
+    std::vector<TreeItem> items{{".ssh/key", 1000}};
+    for (int number = 0; number < 600; ++number)
+        items.push_back({"file" + std::to_string(number), MB - number});
+    pretendScan(items);
+    Driver driver = show(ExploreView);
+    driver.clickAt(rowOf(driver, "file0"));
+    driver.press("Ctrl+A");
+    for (const std::size_t chosen : {600, 0, 600}) {
+        driver.press("Space");
+        EXPECT_EQ(model.selectionState().size(), chosen);
+    }
+    driver.press("Menu");
+    driver.choose("Remove from Cleanup");
+    EXPECT_THAT(chosenTitles(), IsEmpty());
+
+    driver.press("Menu");
+    driver.choose("Move to Trash…");
+    EXPECT_TRUE(driver.shows("Move 600 items to the Trash?"));
+}
+
 TEST_F(ExploreTest, MovesToTheTrashOnlyAfterTheWarningWasConfirmed) {
     TemporaryHome::writeBytes("repo/.git/objects", 100'000);
     TemporaryHome::write("stays.txt");
