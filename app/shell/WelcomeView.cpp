@@ -29,7 +29,7 @@ std::vector<Offer> offersOf(const AppModel& model) {
 }
 
 std::string spaceOf(const Offer& offer) {
-    if (!offer.volume) return Format::path(offer.target.path);
+    if (!offer.volume) return offer.target.path;
     return Format::bytes(offer.volume->used()) + " used of " + Format::bytes(offer.volume->capacity);
 }
 

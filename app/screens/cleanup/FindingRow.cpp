@@ -4,6 +4,7 @@
 #include "app/components/Presenting.h"
 #include "app/model/AppModel.h"
 #include "app/screens/cleanup/FindingMenu.h"
+#include "app/screens/cleanup/ItemIcon.h"
 #include "core/text/Format.h"
 
 using namespace ui;
@@ -35,10 +36,10 @@ const char* checkBoxHelp(const Finding& shown) {
     return shown.tier == Tier::manual ? "Remove this with the command or app described" : "Kept";
 }
 
-View icon(Memo<Finding> finding) {
+View icon(AppModel* model, Memo<Finding> finding) {
     return Switch([=] { return iconPathOf(finding()); },
-                  [](const std::optional<std::string>& path) {
-                      return path ? FileIcon(*path, true) : Symbol("terminal").secondary().width(20);
+                  [=](const std::optional<std::string>& path) {
+                      return path ? ItemIcon(model, *path) : Symbol("terminal").secondary().width(20);
                   });
 }
 
@@ -99,7 +100,7 @@ View FindingRow(AppModel* model, Memo<Finding> finding, const std::string& sourc
     const Row row{.spacing = 10,
                   .items = {
                       box.help([=] { return checkBoxHelp(shown()); }),
-                      icon(finding),
+                      icon(model, finding),
                       titles(finding, shown),
                       Spacer(8),
                       IfLet([=] { return finding->command; }, commandButton),

@@ -3,6 +3,7 @@
 #include "app/components/Components.h"
 #include "app/components/ShowAllButton.h"
 #include "app/model/AppModel.h"
+#include "app/screens/cleanup/ItemIcon.h"
 #include "core/text/Format.h"
 
 using namespace ui;
@@ -84,6 +85,8 @@ View RecordRow(AppModel* model, Item<CleanupRecord> record, Item<SessionSummary>
         return Text(text).caption().color(
             [=] { return record->outcome == Outcome::failed ? Colors::orange : Colors::secondary; });
     };
+    // Only a file has its size on record.
+    const auto wasFolder = [=] { return record->trashedInode && !record->trashedFileSize; };
     const Column texts{.spacing = 2,
                        .items = {
                            Text(record->title).elide(),
@@ -93,7 +96,7 @@ View RecordRow(AppModel* model, Item<CleanupRecord> record, Item<SessionSummary>
     const Row row{
         .spacing = 10,
         .items = {
-            FileIcon([=] { return record->trashedPath.value_or(record->originalPath); }, false, 20),
+            ItemIcon(model, record->originalPath, 20, wasFolder),
             texts,
             Spacer(),
             Switch([=] { return record->outcome; }, [](Outcome outcome) { return OutcomeBadge(outcome).fixedSize(); }),

@@ -2,6 +2,7 @@
 
 #include "app/components/Components.h"
 #include "app/screens/cleanup/FindingRow.h"
+#include "app/screens/cleanup/ItemIcon.h"
 #include "core/text/Format.h"
 
 using namespace ui;
@@ -39,7 +40,8 @@ View CleanupItemRow(AppModel* model, Item<Review::Entry<CleanupItem>> item) {
                        }};
     const Row row{.spacing = 10,
                   .items = {
-                      FileIcon([=] { return iconPathOf(*item()).value_or(""); }, true, 22),
+                      ItemIcon(
+                          model, [=] { return iconPathOf(*item()).value_or(""); }, 22),
                       texts,
                       Spacer(),
                       Text([=] { return Format::bytes(item()->bytes); }).tabular().fixedSize(),
@@ -71,7 +73,8 @@ View SuggestionRow(AppModel* model, Item<Review::Entry<Suggestion>> suggestion) 
         .spacing = 10,
         .items = {
             CheckBox([=] { return model->checkState(finding()); }, toggle, title, canToggle),
-            FileIcon([=] { return iconPathOf(finding()).value_or(""); }, true, 20),
+            ItemIcon(
+                model, [=] { return iconPathOf(finding()).value_or(""); }, 20),
             Column{.spacing = 2,
                    .items = {heading, Text([=] { return place(finding()); }).caption().secondary().elide(Middle)}},
             Spacer(),

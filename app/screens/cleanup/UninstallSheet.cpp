@@ -4,6 +4,7 @@
 #include "app/components/Notice.h"
 #include "app/model/AppModel.h"
 #include "app/screens/cleanup/FindingRow.h"
+#include "app/screens/cleanup/ItemIcon.h"
 #include "app/screens/cleanup/UninstallPlan.h"
 #include "core/text/Format.h"
 
@@ -67,7 +68,7 @@ View description(Item<Entry> entry) {
                   }};
 }
 
-View entryRow(Item<Entry> entry, State<StringSet> excluded) {
+View entryRow(AppModel* model, Item<Entry> entry, State<StringSet> excluded) {
     const Finding& finding = entry->finding;
     const auto toggle = [=, id = finding.id] {
         excluded.update([&](StringSet& ids) {
@@ -78,7 +79,7 @@ View entryRow(Item<Entry> entry, State<StringSet> excluded) {
                   .items = {
                       CheckBox([=] { return entry->isTicked ? CheckState::on : CheckState::off; }, toggle,
                                finding.title, [=] { return entry->shown.allowsSelection; }),
-                      FileIcon(iconPathOf(finding).value_or(""), true),
+                      ItemIcon(model, iconPathOf(finding).value_or("")),
                       description(entry),
                       Spacer(),
                       Text(Format::bytes(finding.bytes)).tabular().secondary().fixedSize(),
@@ -86,9 +87,9 @@ View entryRow(Item<Entry> entry, State<StringSet> excluded) {
     return Column{.spacing = 0, .items = {row.padding(0, 6), Divider()}};
 }
 
-View entryList(Memo<UninstallPlan> plan, State<StringSet> excluded) {
+View entryList(AppModel* model, Memo<UninstallPlan> plan, State<StringSet> excluded) {
     const View rows = ForEach({[=] { return plan->entries; }, [](const Entry& entry) { return entry.finding.id; },
-                               [=](Item<Entry> entry) { return entryRow(entry, excluded); }});
+                               [=](Item<Entry> entry) { return entryRow(model, entry, excluded); }});
     return Scroll(Column{.spacing = 0, .items = {rows}}).frame({.minHeight = 160, .maxHeight = 320});
 }
 
@@ -127,8 +128,8 @@ View footer(AppModel* model, Memo<UninstallPlan> plan, const Action& dismiss) {
 View UninstallSheet(AppModel* model, const InstalledApp& app, Action dismiss) {
     const State<StringSet> excluded(UninstallPlan::sharedData(app));
     const Memo plan([=] { return UninstallPlan::make(*model, app, excluded()); });
-    const Column content{
-        .spacing = 16,
-        .items = {header(app), notice(model, app.name, plan), entryList(plan, excluded), footer(model, plan, dismiss)}};
+    const Column content{.spacing = 16,
+                         .items = {header(app), notice(model, app.name, plan), entryList(model, plan, excluded),
+                                   footer(model, plan, dismiss)}};
     return content.padding(22).width(560);
 }

@@ -143,15 +143,12 @@ View Remark(const Browser& browser, NodeId node, const Finding& finding) {
 View RowTexts(const Browser& browser, NodeId node, const Memo<Finding>& finding) {
     const Memo detail([=] { return ExploreItem::detail(browser.tree(), node, browser.model->scheduler().now()); });
     const auto name = [=] { return finding->title; };
-    const Row title{.items = {
-                        Text(name).elide(Middle).help(name).priority(1),
-                        Switch(finding, [=](const Finding& now) { return Remark(browser, node, now); }),
-                    }};
-    return Column{.spacing = 0,
+    return Column{.spacing = 1,
                   .items =
                       {
-                          title.height(18),
+                          Text(name).elide(Middle).help(name),
                           Text(detail).caption().secondary().elide().shown([=] { return !detail->empty(); }),
+                          Switch(finding, [=](const Finding& now) { return Remark(browser, node, now); }),
                       }}
         .fillWidth();
 }
@@ -186,7 +183,7 @@ View ChildRow(const Browser& browser, NodeId node) {
                            [] { return Spacer().width(18); }),
                     }},
         }};
-    return row.padding({.leading = 12, .trailing = 10}).height(rowHeight);
+    return row.padding({.top = 5, .leading = 12, .bottom = 5, .trailing = 10}).frame({.minHeight = rowHeight});
 }
 
 View NothingInside(const ScannedFolder& folder) {
@@ -250,7 +247,8 @@ View FolderList(AppModel* model, Live<ScannedFolder> folder) {
     };
 
     // Each folder has a list of its own, which starts at the top and inherits the keyboard from the last one.
-    const State<bool> hasFocus;
+    // The first takes it.
+    const State<bool> hasFocus(true);
     const auto list = [=](NodeId) {
         const View children = Children(browser).accessibleName("Contents");
         return (hasFocus() ? children.autofocus() : children).onFocus([=](bool isInside) { hasFocus.set(isInside); });

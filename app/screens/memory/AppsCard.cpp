@@ -60,10 +60,13 @@ View RunningAppRow(AppModel* model, App app, Live<double> largest, const Confirm
             Text([=] { return app->name; }).medium().elide(),
             Text([=] { return appDetail(app(), model->memory.snapshot()->date); }).caption().secondary().elide(),
         }};
-    const auto icon = [](const std::string& path) { return FileIcon(path, false, 24); };
+    // A program without an icon keeps the room for one, so that the names line up.
+    const auto icon = [](const std::optional<std::string>& path) {
+        return path ? FileIcon(*path, false, 24) : Spacer().width(24);
+    };
     const Row row{.spacing = 12,
                   .items = {
-                      IfLet([=] { return app->appPath; }, icon),
+                      Switch([=] { return app->appPath; }, icon),
                       texts.fillWidth(),
                       GrowthLabel(app),
                       LimitBadge(model, app),

@@ -85,6 +85,7 @@ private:
     void followScope();
     void updateHover();
     std::vector<Node*> focusOrder(Node& within) const;
+    Node& whereFocusWas() const;
     bool pressShortcut(const std::string& key);
 
     Surface& surface_;
@@ -101,6 +102,7 @@ private:
     std::vector<Weak> hovered_;
     Weak pressed_;
     Weak focused_;
+    std::vector<Weak> aroundLastFocus_; ///< Innermost first.
     Weak focusWanted_;
     std::vector<Weak> focusBeforeModals_;
     bool isFocusVisible_ = false;

@@ -123,9 +123,19 @@ std::vector<Node*> Host::focusOrder(Node& within) const {
     return order;
 }
 
+/// The nearest place around the last focused node that still has controls. When a focused row is removed or its screen
+/// is left, Tab goes on from there and not from the top of the window.
+Node& Host::whereFocusWas() const {
+    for (const Weak& weak : aroundLastFocus_)
+        if (const auto node = weak.lock();
+            node && node->isShown() && node->isInside(scope()) && !focusOrder(*node).empty())
+            return *node;
+    return scope();
+}
+
 void Host::moveFocus(bool forward) {
     settle();
-    auto order = focusOrder(scope());
+    auto order = focusOrder(focused() ? scope() : whereFocusWas());
     if (order.empty()) return;
     if (!forward) std::ranges::reverse(order);
     auto next = std::ranges::find(order, focused());
@@ -145,6 +155,10 @@ void Host::focus(Node* node, bool visibly) {
     isFocusVisible_ = visibly;
     if (old.get() == node) return;
     focused_ = node ? node->weak_from_this() : Weak();
+    if (node) {
+        const auto path = pathFrom(node, *root_);
+        aroundLastFocus_.assign(path.begin(), path.end());
+    }
     if (old && old->host()) old->focusChanged(false);
     surface_.focusMoved(node);
     requestLayout();

@@ -9,6 +9,7 @@
 
 #include <QApplication>
 #include <QIcon>
+#include <QPixmapCache>
 #include <QSocketNotifier>
 
 namespace ui {
@@ -135,6 +136,8 @@ void Application::setSystemPrefersDark(std::optional<bool> dark) {
 }
 
 void Application::setIcon(const Image& icon) {
+    // Qt caches every icon it has shown, so one that changes all day would pile up there.
+    QPixmapCache::clear();
     QApplication::setWindowIcon(QPixmap::fromImage(icon.native()));
 }
 

@@ -60,6 +60,10 @@ void HostWidget::showMenu(const std::vector<MenuItem>& items, Point at) {
     fillMenu(*menu, items);
     QObject::connect(menu, &QMenu::aboutToHide, menu, &QObject::deleteLater);
     menu->popup(mapToGlobal(QPointF(at.x, at.y)).toPoint());
+    // The arrow keys start from the present choice.
+    const auto lines = menu->actions();
+    if (const auto chosen = std::ranges::find_if(lines, &QAction::isChecked); chosen != lines.end())
+        menu->setActiveAction(*chosen);
 }
 
 void HostWidget::copyToClipboard(const std::string& text) {

@@ -32,7 +32,8 @@ public:
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* answer) const override {
-        if (hint == SH_UnderlineShortcut || hint == SH_EtchDisabledText) return 0;
+        if (hint == SH_UnderlineShortcut || hint == SH_EtchDisabledText || hint == SH_DialogButtonBox_ButtonsHaveIcons)
+            return 0;
         return QProxyStyle::styleHint(hint, option, widget, answer);
     }
 

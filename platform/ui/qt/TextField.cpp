@@ -114,8 +114,9 @@ private:
         PaintState state(painter);
         state.clip(textArea());
         const Point origin{textArea().x + 2, (frame().height - lineHeight(font())) / 2};
-        TextLine(text_.empty() ? prompt_ : text_, font())
-            .paint(painter, origin, text_.empty() || !isEnabled() ? Colors::tertiary : Colors::primary);
+        const Color color = text_.empty() || !isEnabled() ? Colors::tertiary : Colors::primary;
+        for (const SetLine& set : typeset(text_.empty() ? prompt_ : text_, font(), textArea().width - 4, 1, Tail))
+            set.line.paint(painter, origin, color);
     }
 
     std::string prompt_;

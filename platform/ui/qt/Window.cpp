@@ -236,6 +236,7 @@ void chooseFolder(const std::string& title, std::function<void(std::string)> cho
     QWidget* parent = Host::current() ? Host::current()->surface().widget().window() : nullptr;
     auto* dialog = new QFileDialog(parent, toQt(title), QDir::homePath());
     dialog->setFileMode(QFileDialog::Directory);
+    dialog->setViewMode(QFileDialog::List);
     // Qt's own chooser would offer to rename and delete folders.
     dialog->setOptions(QFileDialog::ShowDirsOnly | QFileDialog::ReadOnly);
     QObject::connect(dialog, &QFileDialog::fileSelected, [chosen](const QString& path) { chosen(path.toStdString()); });

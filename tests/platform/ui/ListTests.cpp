@@ -45,6 +45,17 @@ TEST(Lists, RowsAreUpdatedInPlaceAndKeepTheFocus) {
     }
 }
 
+TEST(Lists, TabStaysInTheListWhenTheFocusedRowGoes) {
+    State<std::vector<Entry>> entries(numbered(2));
+    const auto row = [](const Entry& entry) { return Button(entry.title, [] {}); };
+    Driver driver([&] { return Column{.items = {Button("Above", [] {}), ForEach({entries, &Entry::id, row})}}; });
+    driver.press("Tab");
+    driver.press("Tab");
+    entries.set({{1, "Row 1"}});
+    driver.press("Tab");
+    EXPECT_EQ(driver.focused(), "Row 1");
+}
+
 TEST(Lists, ARemovedRowsGettersNeverRunAgain) {
     State<std::vector<Entry>> entries(numbered(3));
     const auto row = [=](const Entry& entry) {
