@@ -237,7 +237,7 @@ public:
 
     std::vector<RunningApplication> runningAppsForSelection();
     std::vector<RunningApplication> runningApps(const std::vector<CleanupItem>& items);
-    /// Fills `programsUsingSelection` in the background; without `again`, only if the chosen paths have changed.
+    /// Fills `programsUsingSelection` in the background; without `again`, only if the selection has changed.
     void checkProgramsUsingSelection(bool again);
     /// Each program once, by name. These two look at every process while the caller waits.
     std::vector<OpenFiles::Program> programsUsing(const std::vector<std::string>& paths);
@@ -414,7 +414,7 @@ private:
     Derived<std::int64_t> selectedBytes_{[this] { return sumOf(selectionState(), &CleanupItem::bytes); }};
     Derived<AppUse> selectionUse_{[this] { return AppUse::of(selectionState(), ownership_()); }};
 
-    std::optional<std::vector<std::string>> programsCheckedFor_;
+    SharedList<CleanupItem> programsCheckedFor_;
     std::map<std::vector<std::string>, Recent<OpenFiles::ProgramsByPath>> recentPrograms_;
     std::optional<Recent<std::vector<RunningApplication>>> recentApps_;
     std::vector<RunningApplication> watchedApps_;

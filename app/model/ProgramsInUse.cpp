@@ -35,16 +35,15 @@ std::vector<RunningApplication> AppModel::appsUsedBy(const std::function<bool(co
 }
 
 void AppModel::checkProgramsUsingSelection(bool again) {
-    std::vector<std::string> paths = isSample() ? std::vector<std::string>() : BusyPaths::pathsToMove(selectionState());
-    if (!again && paths == programsCheckedFor_) return;
-    programsCheckedFor_ = paths;
+    const SharedList<CleanupItem> items = sharedSelectionState();
+    if (std::exchange(programsCheckedFor_, items) == items && !again) return;
     const int run = ++programsRun_;
-    if (paths.empty()) {
+    if (isSample() || items->empty()) {
         programsUsingSelection.set({});
         return;
     }
     runInBackground(
-        scheduler(), [paths = std::move(paths)] { return OpenFiles::programs(paths); },
+        scheduler(), [items] { return OpenFiles::programs(BusyPaths::pathsToMove(*items)); },
         lifetime_.guard([this, run](OpenFiles::ProgramsByPath programs) {
             if (run != programsRun_) return;
             watchForQuit(programs);

@@ -26,7 +26,7 @@ void markAsHolding(const Finding& manual, Finding& finding) {
 
 /// Items plus paths. A change that only adds or only takes away always shows in it, which spares a comparison.
 std::size_t extent(const CleanupSelection& selection) {
-    return sumOf(selection.items(), [](const auto& entry) { return 1 + entry.second.paths.size(); });
+    return selection.items().size() + selection.pathCount();
 }
 
 } // namespace

@@ -60,7 +60,8 @@ const UiBench::Part memory("memory", [](UiBench& bench) {
     measureSample(bench, "memory_sample");
     measureHover(bench, "memory_hover_hour");
 
-    bench.measure("memory_show_month", [] { SnapshotObserver::post(SnapshotNotification::snapshotMemoryRange, "month"); });
+    bench.measure("memory_show_month",
+                  [] { SnapshotObserver::post(SnapshotNotification::snapshotMemoryRange, "month"); });
     measureHover(bench, "memory_hover_month");
     measureSample(bench, "memory_sample_month");
 

@@ -14,6 +14,8 @@ public:
     /// The chosen items by id.
     const StringMap<CleanupItem>& items() const { return byId_; }
     bool isEmpty() const { return byId_.empty(); }
+    /// How many different paths the items would move to the Trash.
+    std::size_t pathCount() const { return byPath_.size(); }
 
     /// What will really be cleaned: `CleanupPlan::effective` of the items.
     std::vector<CleanupItem> plan(const SizeOfPath& size) const;

@@ -23,7 +23,8 @@ View SkippedFolders(AppModel* model, const std::shared_ptr<const FileTree>& tree
         };
         return MenuItem{.title = tree->name(node), .action = go};
     };
-    return MenuButton(Text("…"), [=] { return mapped(nodes, item); }, /*showsChevron=*/false)
+    return MenuButton(
+               Text("…"), [=] { return mapped(nodes, item); }, /*showsChevron=*/false)
         .borderless()
         .accessibleName("Enclosing folders");
 }
@@ -40,7 +41,11 @@ View Breadcrumbs(AppModel* model, const ScannedFolder& folder) {
     Row row{.spacing = 6};
     for (const NodeId node : above) {
         const std::string name = folder.tree->name(node);
-        row.items.push_back(Button(Text(name).elide(Middle).padding(2, 3).hoverHighlight(4), [=] { model->explore(node); }).plain().secondary().help(name));
+        row.items.push_back(
+            Button(Text(name).elide(Middle).padding(2, 3).hoverHighlight(4), [=] { model->explore(node); })
+                .plain()
+                .secondary()
+                .help(name));
         row.items.push_back(Separator());
         if (node != FileTree::root || skipped.empty()) continue;
         row.items.push_back(SkippedFolders(model, folder.tree, skipped));
@@ -51,21 +56,32 @@ View Breadcrumbs(AppModel* model, const ScannedFolder& folder) {
 }
 
 View StepButton(const char* symbol, const char* name, Action step, Live<bool> isAtEnd) {
-    return Button(Symbol(symbol, 12), std::move(step)).help(name).accessibleName(name).disabled(std::move(isAtEnd)).fixedSize();
+    return Button(Symbol(symbol, 12), std::move(step))
+        .help(name)
+        .accessibleName(name)
+        .disabled(std::move(isAtEnd))
+        .fixedSize();
 }
 
 View PathBar(AppModel* model, const Live<ScannedFolder>& folder) {
-    return Row{.spacing = 6, .items = {
-        StepButton("chevron.left", "Back", [=] { model->exploreGoBack(); }, [=] { return model->exploreBack->empty(); }),
-        StepButton("chevron.right", "Forward", [=] { model->exploreGoForward(); }, [=] { return model->exploreForward->empty(); }),
-        StepButton("arrow.up", "Enclosing Folder", [=] { model->exploreGoUp(); }, [=] { return folder().node == FileTree::root; }),
-        Switch(folder, [=](const ScannedFolder& shown) { return Breadcrumbs(model, shown).padding(8, 0); }),
-        Spacer(),
-        Button("Show in Finder", [=] { model->reveal(folder().tree->path(folder().node)); })
-            .disabled([=] { return model->isSample(); })
-            .help([=] { return model->isSample() ? "Sample data has no real files." : ""; })
-            .fixedSize(),
-    }};
+    return Row{
+        .spacing = 6,
+        .items = {
+            StepButton(
+                "chevron.left", "Back", [=] { model->exploreGoBack(); }, [=] { return model->exploreBack->empty(); }),
+            StepButton(
+                "chevron.right", "Forward", [=] { model->exploreGoForward(); },
+                [=] { return model->exploreForward->empty(); }),
+            StepButton(
+                "arrow.up", "Enclosing Folder", [=] { model->exploreGoUp(); },
+                [=] { return folder().node == FileTree::root; }),
+            Switch(folder, [=](const ScannedFolder& shown) { return Breadcrumbs(model, shown).padding(8, 0); }),
+            Spacer(),
+            Button("Show in Finder", [=] { model->reveal(folder().tree->path(folder().node)); })
+                .disabled([=] { return model->isSample(); })
+                .help([=] { return model->isSample() ? "Sample data has no real files." : ""; })
+                .fixedSize(),
+        }};
 }
 
 } // namespace
@@ -73,17 +89,19 @@ View PathBar(AppModel* model, const Live<ScannedFolder>& folder) {
 View ExploreView(AppModel* model) {
     const Live<ScannedFolder> folder = [=] { return ScannedFolder{model->result()->tree, model->exploreNode()}; };
     const View chart = SunburstView(folder, {
-        .onOpen = [=](NodeId node) { model->explore(node); },
-        .onSelect = [=](NodeId node) { model->exploreSelection.set({node}); },
-        .onUp = [=] { model->exploreGoUp(); },
-    });
-    const Row browser{.spacing = 0, .items = {
-        chart.padding(20).frame({.minWidth = 300, .idealWidth = 420, .maxWidth = 620}),
-        FolderList(model, folder).minWidth(420),
-    }};
-    return Column{.spacing = 0, .items = {
-        PathBar(model, folder).padding(24, 16),
-        browser.padding({.bottom = 24, .trailing = 24}).fillAvailableSpace(),
-        CleanupBar(model),
-    }};
+                                                .onOpen = [=](NodeId node) { model->explore(node); },
+                                                .onSelect = [=](NodeId node) { model->exploreSelection.set({node}); },
+                                                .onUp = [=] { model->exploreGoUp(); },
+                                            });
+    const Row browser{.spacing = 0,
+                      .items = {
+                          chart.padding(20).frame({.minWidth = 300, .idealWidth = 420, .maxWidth = 620}),
+                          FolderList(model, folder).minWidth(420),
+                      }};
+    return Column{.spacing = 0,
+                  .items = {
+                      PathBar(model, folder).padding(24, 16),
+                      browser.padding({.bottom = 24, .trailing = 24}).fillAvailableSpace(),
+                      CleanupBar(model),
+                  }};
 }

@@ -16,9 +16,11 @@ constexpr const char* unscannedDetail =
 
 ui::Color colorOf(SpaceCategory category) {
     using enum SpaceCategory;
-    constexpr std::array byPaletteIndex{developer, media, documents, apps, appData, system, caches, mail, otherFiles, trash};
+    constexpr std::array byPaletteIndex{developer, media,  documents, apps,       appData,
+                                        system,    caches, mail,      otherFiles, trash};
     const auto place = std::ranges::find(byPaletteIndex, category);
-    return place == byPaletteIndex.end() ? ui::Color::rgb(0xA9784F) : Theme::paletteColor(place - byPaletteIndex.begin());
+    return place == byPaletteIndex.end() ? ui::Color::rgb(0xA9784F)
+                                         : Theme::paletteColor(place - byPaletteIndex.begin());
 }
 
 BarSegment segmentOf(const SpaceBreakdown::Share& share) {
@@ -55,7 +57,8 @@ DiskUse DiskUse::of(const ScanResult& result) {
         use.capacity = result.volume->capacity;
     }
 
-    if (hidden > 0) use.segments.push_back({"hidden", "Hidden by the system", hidden, Theme::hiddenSpace, hiddenDetail, true});
+    if (hidden > 0)
+        use.segments.push_back({"hidden", "Hidden by the system", hidden, Theme::hiddenSpace, hiddenDetail, true});
     if (const std::int64_t unscanned = use.used - hidden - result.breakdown.total; unscanned > 0) {
         use.segments.push_back({"unscanned", "Not scanned", unscanned, Theme::unscannedSpace, unscannedDetail, true});
         use.unseen.push_back({"Not scanned", unscannedDetail, unscanned});

@@ -76,11 +76,17 @@ View centerLabel(const Chart& chart, double hole) {
         return chart.center().node == FileTree::root ? "Everything scanned" : "Click to go up";
     };
     const bool isRoomy = hole >= roomyHole;
-    const Column lines{.spacing = isRoomy ? 3.0 : 1.0, .align = Align::center, .items = {
-        Text(name).font(isRoomy ? Fonts::body : Fonts::caption).semibold().lineLimit(isRoomy ? 2 : 1).padding(hole / 8, 0),
-        Text(bytes).font(isRoomy ? Fonts::title2 : Fonts::body).bold().tabular().elide(),
-        Text(caption).font(isRoomy ? Fonts::caption : Fonts::caption2).secondary().lineLimit(2),
-    }};
+    const Column lines{.spacing = isRoomy ? 3.0 : 1.0,
+                       .align = Align::center,
+                       .items = {
+                           Text(name)
+                               .font(isRoomy ? Fonts::body : Fonts::caption)
+                               .semibold()
+                               .lineLimit(isRoomy ? 2 : 1)
+                               .padding(hole / 8, 0),
+                           Text(bytes).font(isRoomy ? Fonts::title2 : Fonts::body).bold().tabular().elide(),
+                           Text(caption).font(isRoomy ? Fonts::caption : Fonts::caption2).secondary().lineLimit(2),
+                       }};
     return lines.textAlign(Align::center).width(1.8 * hole).ignoresPointer();
 }
 

@@ -56,6 +56,7 @@ struct Cleanups : ModelTest {
         EXPECT_THAT(outcomes(0), ElementsAre(deleted));
         EXPECT_THAT(outcomes(1), ElementsAre(restored));
         model.quit();
+        scheduler.settle();
     }
 };
 

@@ -111,12 +111,14 @@ TEST_F(MemoryChartPoints, HistoryIsThinnedAndBrokenWhereRecordingPaused) {
     open();
     const Date start = std::floor(scheduler.now() / 900) * 900 + 900;
     for (const Seconds offset : {0, 60, 900, 9000})
-        monitor().history.record({.date = start + offset, .app = 2 * gibibyte, .pressure = MemoryPressure::warning}, {});
+        monitor().history.record({.date = start + offset, .app = 2 * gibibyte, .pressure = MemoryPressure::warning},
+                                 {});
 
     auto points = MemoryChartData::read(monitor(), MemoryRange::week, start + 9060).points;
     std::erase_if(points, [&](const MemoryChartPoint& point) { return point.date < start; });
-    EXPECT_THAT(points, ElementsAre(FieldsAre(start + 450, 2, 2, 0, MemoryPressure::warning, _, 0),
-                                    FieldsAre(start + 1350, _, _, _, _, _, 0), FieldsAre(start + 9450, _, _, _, _, _, 1)));
+    EXPECT_THAT(points,
+                ElementsAre(FieldsAre(start + 450, 2, 2, 0, MemoryPressure::warning, _, 0),
+                            FieldsAre(start + 1350, _, _, _, _, _, 0), FieldsAre(start + 9450, _, _, _, _, _, 1)));
 }
 
 TEST(MemoryChartScales, FollowTheData) {
@@ -134,8 +136,9 @@ TEST(MemoryChartScales, FollowTheData) {
 }
 
 TEST(MemoryChartReadout, NamesTheNearestPointAndOnlyANotablePeak) {
-    const MemoryChartData data{.points = {{.date = 10, .used = 10, .peak = 10.05}, {.date = 20, .used = 10, .peak = 10.06}},
-                               .summary = {{.underPressure = 0.125}}};
+    const MemoryChartData data{
+        .points = {{.date = 10, .used = 10, .peak = 10.05}, {.date = 20, .used = 10, .peak = 10.06}},
+        .summary = {{.underPressure = 0.125}}};
     EXPECT_EQ(data.nearest(15)->valuesText(), "10.0 GB used · swap 0.0 GB");
     EXPECT_EQ(data.nearest(16)->valuesText(), "10.0 GB used (peak 10.1) · swap 0.0 GB");
     EXPECT_THAT(data.summaryLine(), HasSubstr("under pressure 13% of the time"));

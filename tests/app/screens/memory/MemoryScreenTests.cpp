@@ -61,7 +61,8 @@ TEST_F(MemoryScreen, WaitsForTheFirstSampleAndSamplesOftenOnlyWhileShown) {
     EXPECT_EQ(monitor().interval(), 2);
 
     scheduler.releaseBackground();
-    for (const char* text : {"Healthy", "of 16 GB in use", "Memory used: 50 percent", "No third-party background items."})
+    for (const char* text :
+         {"Healthy", "of 16 GB in use", "Memory used: 50 percent", "No third-party background items."})
         EXPECT_TRUE(shown.shows(text)) << text;
     EXPECT_FALSE(shown.shows("macOS uses memory*"));
 
@@ -128,7 +129,8 @@ TEST_F(MemoryScreen, MenusOfferOnlyWhatFitsTheProgram) {
     const std::pair<const char*, Texts> menus[] = {
         {"worker", {"Force Stop…", "Limit Memory…", "-", "Show in Finder"}},
         {"indexer", {"Turn Off…", "Restart Fresh…", "Limit Memory…", "-", "Show in Finder"}},
-        {"Homebrew service*", {"Restart Fresh…", "Stop with Homebrew (for Good)…", "Limit Memory…", "-", "Show in Finder"}},
+        {"Homebrew service*",
+         {"Restart Fresh…", "Stop with Homebrew (for Good)…", "Limit Memory…", "-", "Show in Finder"}},
         {"Player", {"Restart…", "Limit Memory…", "-", "Show in Finder", "Stop It Opening at Login…"}},
         {"Editor", {"Restart…", "Quit…", "-", "Limit Memory…", "Show in Finder"}},
         {"org.x.indexer", {"Stop Until Next Login", "Remove…", "Show in Finder"}},
@@ -169,7 +171,8 @@ TEST_F(MemoryScreen, SamplesDisturbNothingThatTheUserIsDoing) {
 
 TEST_F(MemoryScreen, LongListsAreCutButStopAllTakesEveryUnneededProgram) {
     for (int i = 0; i < 16; ++i)
-        machine->addTool(20 + i, "tool" + std::to_string(i), (50 - i) * mebibyte).started = scheduler.now() - 9 * Dates::day;
+        machine->addTool(20 + i, "tool" + std::to_string(i), (50 - i) * mebibyte).started =
+            scheduler.now() - 9 * Dates::day;
     for (int i = 0; i < 11; ++i)
         machine->addApp(60 + i, "App" + std::to_string(i), (50 - i) * mebibyte, 1);
     Driver& screen = open();
@@ -189,7 +192,8 @@ TEST_F(MemoryScreen, LeftoverAdviceRemovesOnlyTheUsersOwnItems) {
         return BackgroundItem{label, path, "/gone", BackgroundItem::ProgramState::missing, scope};
     };
     const std::string own = TemporaryHome::write("Library/LaunchAgents/org.x.own.plist", "x");
-    machine->backgroundItems = {gone("org.x.own", own, Scope::userAgent), gone("org.x.all", "/all.plist", Scope::daemon)};
+    machine->backgroundItems = {gone("org.x.own", own, Scope::userAgent),
+                                gone("org.x.all", "/all.plist", Scope::daemon)};
     Driver& screen = open();
 
     screen.click("Show System Ones in Finder");
@@ -222,7 +226,8 @@ TEST_F(MemoryScreen, TheLimitsCardSaysWhatLimitsDependOn) {
 
     monitor().setLimit({"app:/Applications/Editor.app", "Editor", 3 * gibibyte / 2, MemoryLimit::Action::warn});
     scheduler.advance(40);
-    for (const char* text : {"Limit 1.5 GB", "*tell you on this page.", "Limits only work*", "*  Editor at 3 GB (limit*"})
+    for (const char* text :
+         {"Limit 1.5 GB", "*tell you on this page.", "Limits only work*", "*  Editor at 3 GB (limit*"})
         EXPECT_TRUE(screen.shows(text)) << text;
 
     screen.click("Keep watching in the menu bar when the window is closed");
