@@ -9,12 +9,15 @@
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/system/Files.h"
+#include "platform/system/TrashFolder.h"
 
 #include <fcntl.h>
 #include <fmt/format.h>
 #include <unistd.h>
 
 namespace {
+
+constexpr std::size_t typicalLineLength = 485;
 
 std::vector<std::string> makeFolders(const std::string& root, int count) {
     std::vector<std::string> folders;
@@ -25,20 +28,16 @@ std::vector<std::string> makeFolders(const std::string& root, int count) {
     return folders;
 }
 
-/// One info file, one rename and one synced line for each folder.
-void trashBarely(const std::vector<std::string>& folders, const std::string& trash, std::size_t lineLength) {
-    const FileDescriptor journal(open((trash + "/journal").c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644));
-    const std::string line = std::string(lineLength - 1, 'x') + '\n';
-    int number = 0;
-    for (const std::string& folder : folders) {
-        const std::string name = fmt::format("node_modules {}", ++number);
-        const std::string infoPath = fmt::format("{}/info/{}.trashinfo", trash, name);
-        const FileDescriptor info(open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
-        Files::writeAll(info, "[Trash Info]\nPath=" + folder + "\nDeletionDate=2025-03-01T09:30:00\n").value();
-        if (rename(folder.c_str(), fmt::format("{}/files/{}", trash, name).c_str()) != 0) std::abort();
-        Files::writeAll(journal, line).value();
-        fdatasync(journal.get());
-    }
+/// One info file, one rename and one synced line.
+void trashBarely(const std::string& folder, std::size_t number, const std::string& trash, const FileDescriptor& journal,
+                 std::string_view line) {
+    const std::string name = fmt::format("node_modules {}", number);
+    const std::string infoPath = fmt::format("{}/info/{}.trashinfo", trash, name);
+    const FileDescriptor info(open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
+    Files::writeAll(info, "[Trash Info]\nPath=" + folder + "\nDeletionDate=2025-03-01T09:30:00\n").value();
+    if (rename(folder.c_str(), fmt::format("{}/files/{}", trash, name).c_str()) != 0) std::abort();
+    Files::writeAll(journal, line).value();
+    fdatasync(journal.get());
 }
 
 bool run(const LaunchArguments& arguments) {
@@ -48,8 +47,6 @@ bool run(const LaunchArguments& arguments) {
     const std::string home = Home::path();
     const auto folders = makeFolders(home + "/projects", count);
     const auto bareFolders = makeFolders(home + "/bare", count);
-    Files::makeFolders(home + "/bare-trash/files").value();
-    Files::makeFolders(home + "/bare-trash/info").value();
     const auto contents = Safety::contentsCheck(DiskScanner(ScanTarget::home()).run().value(), home);
     const auto findings = mapped(folders, [](const std::string& folder) {
         return Finding::make({.id = "project:" + folder, .title = "node_modules", .paths = {folder}});
@@ -67,14 +64,25 @@ bool run(const LaunchArguments& arguments) {
 
     HistoryStore store;
     CleanupSession session;
-    const Cleaner::Handlers journal{.begin = [&] { return store.beginJournal(session); },
-                                    .recorded = [&](const CleanupRecord& record) { return store.journal(record); }};
-    sync();
-    const Seconds seconds = timed([&] { session = Cleaner::run(plan, {}, contents, journal); });
+    const std::string trash(Path::parent(TrashFolder::ofHome(home)));
+    const FileDescriptor bareJournal(open((home + "/bare-journal").c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644));
+    const std::string bareLine = std::string(typicalLineLength, 'x') + '\n';
 
-    const auto journalled = Files::status(Path::append(Path::parent(store.path()), "Cleanup in progress.jsonl"));
+    // The two take turns, item by item, in one Trash. What a new file costs depends on where it lies and on what was
+    // deleted there lately, by more than the difference that is being measured.
+    Seconds bare = 0;
+    std::size_t done = 0;
+    const auto recordThenGoBare = [&](const CleanupRecord& record) {
+        const auto problem = store.journal(record);
+        bare += timed([&] { trashBarely(bareFolders.at(done), done, trash, bareJournal, bareLine); });
+        ++done;
+        return problem;
+    };
+    const Cleaner::Handlers handlers{.begin = [&] { return store.beginJournal(session); },
+                                     .recorded = recordThenGoBare};
     sync();
-    const Seconds bare = timed([&] { trashBarely(bareFolders, home + "/bare-trash", journalled->size / count); });
+    const Seconds both = timed([&] { session = Cleaner::run(plan, {}, contents, handlers); });
+    const Seconds seconds = both - bare;
 
     const auto trashed = session.succeededPaths();
     const Seconds forgetting = timed([&] { selection.forget({trashed.begin(), trashed.end()}, size); });
