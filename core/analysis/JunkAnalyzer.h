@@ -4,6 +4,7 @@
 #include "core/scan/FileTree.h"
 #include "platform/base/Collections.h"
 
+#include <functional>
 #include <stop_token>
 
 /// Finds what can usually be removed without losing work. Every function looks in `Home::path()`, and a place that
@@ -35,6 +36,14 @@ struct Downloads {
 Downloads downloads(const FileTree& tree, Date now);
 
 std::vector<Finding> screenshots(const FileTree& tree, Date now);
+
+/// Where the screenshot tool saves, as its own setting says; none where it has none.
+std::optional<std::string> screenshotSetting();
+
+/// The folder that `screenshots` looks in: the setting, with "~" for the home folder, else the Desktop. The sample
+/// keeps its screenshots on its Desktop and never asks for the setting.
+std::string screenshotFolder(const FileTree& tree,
+                             const std::function<std::optional<std::string>()>& setting = screenshotSetting);
 
 /// Backups, then software updates, then old iOS apps.
 std::vector<Finding> deviceBackups(const FileTree& tree, Date now);

@@ -26,11 +26,6 @@ bool isFileOfType(const FileTree& tree, NodeId node, std::span<const std::string
            contains(extensions, Strings::asciiLowercased(Path::extension(tree.nameBytes(node))));
 }
 
-std::string screenshotFolder(const FileTree& tree) {
-    const auto location = tree.isDemo ? std::nullopt : AppRegistry::preference("com.apple.screencapture", "location");
-    return Home::expand(location.value_or("~/Desktop"));
-}
-
 bool isScreenCapture(const FileTree& tree, NodeId node) {
     const std::string_view name = tree.nameBytes(node);
     if (tree.isDemo) return name.starts_with("Screenshot") || name.starts_with("Screen Recording");
@@ -77,6 +72,15 @@ Downloads downloads(const FileTree& tree, Date now) {
                                            .explanation = "A download you haven't touched in over six months."}));
     }
     return found;
+}
+
+std::optional<std::string> screenshotSetting() {
+    return AppRegistry::preference("com.apple.screencapture", "location");
+}
+
+std::string screenshotFolder(const FileTree& tree, const std::function<std::optional<std::string>()>& setting) {
+    const std::optional<std::string> location = tree.isDemo ? std::nullopt : setting();
+    return Home::expand(location.value_or("~/Desktop"));
 }
 
 std::vector<Finding> screenshots(const FileTree& tree, Date now) {

@@ -113,6 +113,24 @@ TEST(JunkAnalyzer, FindsTheJunkOfALinuxHomeOnDisk) {
                 ElementsAre(SpaceCategory::documents, SpaceCategory::otherFiles, SpaceCategory::trash));
 }
 
+TEST(JunkAnalyzer, LooksForScreenshotsWhereTheToolSavesThem) {
+    const std::string home = TemporaryHome::path();
+    const std::vector<std::pair<std::optional<std::string>, std::string>> folders{
+        {"~/Pictures/Shots", home + "/Pictures/Shots"},
+        {"~", home},
+        {"/srv/shots", "/srv/shots"},
+        {std::nullopt, home + "/Desktop"}};
+    for (const auto& [setting, folder] : folders)
+        EXPECT_EQ(screenshotFolder(*homeTree({}), [&] { return setting; }), folder);
+
+    // Whatever this computer's setting says, the sample's screenshots lie on its own Desktop.
+    const auto realSetting = [] {
+        ADD_FAILURE() << "the sample asked for the real setting";
+        return std::optional<std::string>("/srv/shots");
+    };
+    EXPECT_EQ(screenshotFolder(DemoData::tree(home, now), realSetting), home + "/Desktop");
+}
+
 TEST(JunkAnalyzer, TiesCachesToAppsAndVendors) {
     std::vector<TreeItem> items{{"Library/Caches/org.small.app/a", 5 * MB - 1},
                                 {"Library/Caches/org.plain.file", 9 * MB}};
