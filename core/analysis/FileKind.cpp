@@ -85,6 +85,12 @@ std::string_view symbol(FileKind kind) {
     return kindTexts[static_cast<int>(kind)].symbol;
 }
 
+std::optional<FileKind> fileKindFromText(std::string_view title) {
+    for (FileKind kind : allFileKinds)
+        if (::title(kind) == title) return kind;
+    return std::nullopt;
+}
+
 namespace LargeFiles {
 
 FileKind classify(std::string_view extension, bool isPackage) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cstdint>
+#include <optional>
 #include <string_view>
 
 /// What a file is, judged by its name. `all` is only a query value.
@@ -14,6 +15,8 @@ inline constexpr std::array allFileKinds{
 /// "Videos", "Music & audio" ...: the kind's label and identity.
 std::string_view title(FileKind kind);
 std::string_view symbol(FileKind kind);
+/// The kind with exactly this title; none for any other text.
+std::optional<FileKind> fileKindFromText(std::string_view title);
 
 namespace LargeFiles {
 

@@ -13,6 +13,12 @@ std::string_view title(LargeFileQuery::Scope scope) {
     return scope == LargeFileQuery::Scope::home ? "Your files" : "Whole disk";
 }
 
+std::optional<LargeFileQuery::Scope> scopeFromText(std::string_view title) {
+    for (LargeFileQuery::Scope scope : LargeFileQuery::allScopes)
+        if (::title(scope) == title) return scope;
+    return std::nullopt;
+}
+
 Finding LargeItem::finding() const {
     return Finding::make(
         {.id = "large:" + path,

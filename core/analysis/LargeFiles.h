@@ -24,6 +24,8 @@ struct LargeFileQuery {
 
 /// "Your files" or "Whole disk": the scope's label and identity.
 std::string_view title(LargeFileQuery::Scope scope);
+/// The scope with exactly this label; none for any other text.
+std::optional<LargeFileQuery::Scope> scopeFromText(std::string_view title);
 
 /// One large file or package.
 struct LargeItem {

@@ -38,6 +38,12 @@ std::string_view rawText(SpaceCategory category) {
     return textsOf(category).rawText;
 }
 
+std::optional<SpaceCategory> spaceCategoryFromText(std::string_view text) {
+    for (SpaceCategory category : allSpaceCategories)
+        if (rawText(category) == text) return category;
+    return std::nullopt;
+}
+
 std::string_view title(SpaceCategory category) {
     return textsOf(category).title;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <array>
+#include <optional>
 #include <string_view>
 
 /// What used space is used for.
@@ -25,6 +26,8 @@ inline constexpr std::array allSpaceCategories{
 
 /// The category's identity: its name as written above.
 std::string_view rawText(SpaceCategory category);
+/// The category with exactly this name; none for any other text.
+std::optional<SpaceCategory> spaceCategoryFromText(std::string_view text);
 
 std::string_view title(SpaceCategory category);
 std::string_view symbol(SpaceCategory category);

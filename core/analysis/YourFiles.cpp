@@ -10,6 +10,6 @@ YourFiles::YourFiles(const FileTree& tree, const std::string& home)
 bool YourFiles::isAppData(const FileTree& tree, NodeId directory) const {
     if (!coversHome || directory == start) return false;
     const std::string_view name = tree.nameBytes(directory);
-    return name.starts_with('.') || name == "node_modules" ||
-           (name == "Library" && homeNode && tree.parent(directory) == homeNode);
+    return name.starts_with('.') || name == nodeModules ||
+           (name == library && homeNode && tree.parent(directory) == homeNode);
 }

@@ -26,6 +26,13 @@ std::vector<std::string> biggest(const FileTree& tree, int limit) {
 
 } // namespace
 
+TEST(Breakdown, ACategoryIsKnownByItsExactName) {
+    for (SpaceCategory category : allSpaceCategories)
+        EXPECT_EQ(spaceCategoryFromText(rawText(category)), category) << rawText(category);
+    for (const char* text : {"AppData", "Apps", "", "system "})
+        EXPECT_EQ(spaceCategoryFromText(text), std::nullopt) << text;
+}
+
 TEST(Breakdown, TheLongestRuleWins) {
     const SpaceBreakdown breakdown = Breakdown::compute(*disk(), {}, "/Users/u");
     EXPECT_EQ(breakdown.total, 1023);

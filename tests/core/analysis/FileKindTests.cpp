@@ -26,6 +26,17 @@ TEST(FileKind, OwnListsGoBeforeTheSystemsTable) {
     }
 }
 
+TEST(FileKind, IsKnownByItsExactTitle) {
+    for (FileKind kind : allFileKinds)
+        EXPECT_EQ(fileKindFromText(title(kind)), kind) << title(kind);
+    for (Scope scope : LargeFileQuery::allScopes)
+        EXPECT_EQ(scopeFromText(title(scope)), scope) << title(scope);
+    for (const char* text : {"videos", "Video", "", "your files", "All kinds "}) {
+        EXPECT_FALSE(fileKindFromText(text)) << text;
+        EXPECT_FALSE(scopeFromText(text)) << text;
+    }
+}
+
 TEST(FileTypes, CountsTheUsersOwnFilesOnce) {
     const auto tree = makeTree("/", {{"/Users/u/a.JPG", 1},
                                      {"/Users/u/Pictures/b.jpg", 2},
