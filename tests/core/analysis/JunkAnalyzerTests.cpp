@@ -7,6 +7,8 @@
 #include "platform/base/Strings.h"
 #include "tests/core/analysis/AnalysisFixture.h"
 
+#include <sys/stat.h>
+
 using namespace JunkAnalyzer;
 
 namespace {
@@ -79,10 +81,13 @@ TEST(JunkAnalyzer, FindsTheJunkOfAMacHomeOnDisk) {
         xmlPlist("<key>Device Name</key><string>Ada's phone</string><key>Product Name</key><string>iPhone 15</string>"
                  "<key>Last Backup Date</key><date>" +
                  Dates::iso8601(daysAgo(3)) + "</date>"));
+    writeOld("Library/Application Support/MobileSync/Backup/2/Manifest.db", MB / 2, 1);
+    ASSERT_EQ(mkfifo(TemporaryHome::path("Library/Application Support/MobileSync/Backup/2/Info.plist").c_str(), 0600),
+              0);
 
     const Report report = junkOf(*scanHome());
     ASSERT_THAT(outline(report), ElementsAre("app-caches: Foo*", "logs: Crash reports*", "installers: Foo.dmg",
-                                             "devices: Backup of Ada's phone"));
+                                             "devices: Backup of Ada's phone, Backup of Device backup"));
     const std::vector<Finding> findings = report.findings();
     EXPECT_EQ(findings[0].id, "cache:" + TemporaryHome::path("Library/Caches/com.foo.app"));
     EXPECT_EQ(findings[0].subtitle, "~/Library/Caches/com.foo.app");
