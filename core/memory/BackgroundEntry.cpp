@@ -39,6 +39,27 @@ bool BackgroundEntry::isPartOfMacOS() const {
            std::ranges::any_of(jobs, &LaunchJobRef::isApples);
 }
 
+std::string_view rawValue(BackgroundEntry::Kind kind) {
+    using enum BackgroundEntry::Kind;
+    switch (kind) {
+    case appWithoutWindows: return "appWithoutWindows";
+    case menuBarApp: return "menuBarApp";
+    case helpers: return "helpers";
+    case agent: return "agent";
+    case service: return "service";
+    case tool: return "tool";
+    case managedByMacOS: return "managedByMacOS";
+    }
+    std::unreachable();
+}
+
+std::optional<BackgroundEntry::Kind> backgroundKind(std::string_view text) {
+    using enum BackgroundEntry::Kind;
+    for (const auto kind : {appWithoutWindows, menuBarApp, helpers, agent, service, tool, managedByMacOS})
+        if (rawValue(kind) == text) return kind;
+    return std::nullopt;
+}
+
 std::string_view title(BackgroundEntry::Kind kind) {
     using enum BackgroundEntry::Kind;
     switch (kind) {

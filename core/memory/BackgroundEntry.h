@@ -81,6 +81,10 @@ struct BackgroundEntry {
     bool operator==(const BackgroundEntry&) const = default;
 };
 
+/// The kind's name where it is stored, and the kind of such a name.
+std::string_view rawValue(BackgroundEntry::Kind kind);
+std::optional<BackgroundEntry::Kind> backgroundKind(std::string_view text);
+
 std::string_view title(BackgroundEntry::Kind kind);
 std::string text(const BackgroundEntry::Reason& reason);
 

@@ -11,6 +11,7 @@
 #include <fmt/format.h>
 
 #include <span>
+#include <utility>
 
 namespace {
 
@@ -132,6 +133,31 @@ MemoryAdvice healthy(const MemorySnapshot& snapshot) {
 }
 
 } // namespace
+
+std::string_view rawValue(MemoryAdvice::Kind kind) {
+    switch (kind) {
+    case Kind::healthy: return "healthy";
+    case Kind::restartMac: return "restartMac";
+    case Kind::heavyApps: return "heavyApps";
+    case Kind::growing: return "growing";
+    case Kind::unneededBackground: return "unneededBackground";
+    case Kind::leftoverItems: return "leftoverItems";
+    }
+    std::unreachable();
+}
+
+std::optional<MemoryAdvice::Kind> adviceKind(std::string_view text) {
+    for (const auto kind : {Kind::healthy, Kind::restartMac, Kind::heavyApps, Kind::growing, Kind::unneededBackground,
+                            Kind::leftoverItems})
+        if (rawValue(kind) == text) return kind;
+    return std::nullopt;
+}
+
+std::optional<MemoryAdvice::Severity> adviceSeverity(std::int64_t rawValue) {
+    if (rawValue < std::to_underlying(Severity::good) || rawValue > std::to_underlying(Severity::serious))
+        return std::nullopt;
+    return static_cast<Severity>(rawValue);
+}
 
 std::vector<MemoryAdvice> MemoryAdvisor::advice(const MemorySnapshot& snapshot, std::optional<Date> bootDate,
                                                 const std::vector<MemoryConsumer>& consumers,

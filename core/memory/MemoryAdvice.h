@@ -2,8 +2,10 @@
 
 #include "platform/base/Date.h"
 
+#include <cstdint>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 struct BackgroundEntry;
@@ -26,6 +28,12 @@ struct MemoryAdvice {
 
     bool operator==(const MemoryAdvice&) const = default;
 };
+
+/// The kind's name where it is stored, and the kind of such a name.
+std::string_view rawValue(MemoryAdvice::Kind kind);
+std::optional<MemoryAdvice::Kind> adviceKind(std::string_view text);
+/// The severity stored as its number, from 0 for good to 3 for serious.
+std::optional<MemoryAdvice::Severity> adviceSeverity(std::int64_t rawValue);
 
 namespace MemoryAdvisor {
 

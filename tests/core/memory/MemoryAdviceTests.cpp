@@ -110,3 +110,26 @@ TEST_F(Advice, UnneededProgramsAndLeftoversComeAfterWhatIsUrgent) {
     EXPECT_EQ(all()[1].consumerIDs.size(), 4u);
     EXPECT_THAT(all()[2].itemIDs, ElementsAre("/a.plist"));
 }
+
+TEST(StoredKinds, ReadBackOnlyFromTheirOwnNames) {
+    for (const auto kind :
+         {MemoryAdvice::Kind::healthy, MemoryAdvice::Kind::restartMac, MemoryAdvice::Kind::heavyApps,
+          MemoryAdvice::Kind::growing, MemoryAdvice::Kind::unneededBackground, MemoryAdvice::Kind::leftoverItems})
+        EXPECT_EQ(adviceKind(rawValue(kind)), kind);
+    for (const auto kind :
+         {BackgroundEntry::Kind::appWithoutWindows, BackgroundEntry::Kind::menuBarApp, BackgroundEntry::Kind::helpers,
+          BackgroundEntry::Kind::agent, BackgroundEntry::Kind::service, BackgroundEntry::Kind::tool,
+          BackgroundEntry::Kind::managedByMacOS})
+        EXPECT_EQ(backgroundKind(rawValue(kind)), kind);
+    EXPECT_EQ(rawValue(MemoryAdvice::Kind::unneededBackground), "unneededBackground");
+    EXPECT_EQ(rawValue(BackgroundEntry::Kind::managedByMacOS), "managedByMacOS");
+    for (const char* text : {"", "Healthy", "heavy", "restartMac ", "appwithoutwindows"}) {
+        EXPECT_FALSE(adviceKind(text)) << text;
+        EXPECT_FALSE(backgroundKind(text)) << text;
+    }
+
+    EXPECT_EQ(adviceSeverity(0), MemoryAdvice::Severity::good);
+    EXPECT_EQ(adviceSeverity(3), MemoryAdvice::Severity::serious);
+    EXPECT_FALSE(adviceSeverity(-1));
+    EXPECT_FALSE(adviceSeverity(4));
+}
