@@ -81,6 +81,16 @@ TEST(HostilePythonFiles, AreNotEnough) {
     }
 }
 
+// pip itself gives up on includes in a circle, so the environment wouldn't come back.
+TEST(HostilePythonFiles, IncludesInACircleAreNotEnough) {
+    PythonProject project({{"requirements.txt", "a\n-r sub/b.txt\n"},
+                           {"sub/b.txt", "b\n-r ../requirements.txt\n"},
+                           {"requirements-dev.txt", "-r requirements-dev.txt\n"}});
+    project.install("a");
+    project.install("b");
+    EXPECT_THAT(project.verdict(), testing::StartsWith("Couldn't follow an include: "));
+}
+
 TEST(HostilePythonFiles, RepeatingTheProjectMultipliesNothing) {
     PythonProject project({{"requirements.txt", repeated(".\n", 100'000)},
                            {"setup.py", "install_requires=[" + numbered("'p", "',", 5'000) + "]"}});
