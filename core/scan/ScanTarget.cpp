@@ -39,7 +39,7 @@ std::int64_t usedInodes(const std::string& path) {
 
 ScanTarget ScanTarget::startupDisk() {
     const auto mount = Volumes::holding("/");
-    return {Kind::startupDisk, mount ? Volumes::describe(*mount).name : "Macintosh HD", "/", "/"};
+    return {Kind::startupDisk, mount ? Volumes::describe(*mount).name : "Startup disk", "/", "/"};
 }
 
 ScanTarget ScanTarget::home() {
