@@ -33,7 +33,7 @@ void addArc(QPainterPath& path, Point center, double radius, double start, doubl
 }
 
 /// A drawing this large both ways is kept as a picture, since what lies over it often changes while it does not.
-constexpr double smallestKeptSide = 200;
+constexpr double smallestKeptSide = 150;
 
 /// A drawing in the pixels of the device it was last painted on.
 class KeptPicture {
