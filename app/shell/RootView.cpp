@@ -12,8 +12,8 @@ using namespace ui;
 
 namespace {
 
-View PhaseView(AppModel* model, AppModel::Phase phase) {
-    if (phase == AppModel::Phase::welcome) return WelcomeView(model);
+View PhaseView(AppModel* model, AppModel::Phase phase, State<WelcomeChoice> choice) {
+    if (phase == AppModel::Phase::welcome) return WelcomeView(model, choice);
     return phase == AppModel::Phase::scanning ? ScanningView(model) : MainView(model);
 }
 
@@ -28,9 +28,10 @@ View ErrorAlert(AppModel* model, const std::string& message) {
 } // namespace
 
 View RootView(AppModel* model, Action openSettings) {
+    const State<WelcomeChoice> choice;
     const Overlay layers{.items = {
                              Switch([=] { return model->phase(); },
-                                    [=](AppModel::Phase phase) { return PhaseView(model, phase).fill(); }),
+                                    [=](AppModel::Phase phase) { return PhaseView(model, phase, choice).fill(); }),
                              If([=] { return model->accessRequest->has_value(); }, [=] { return AccessPanel(model); }),
                              IfLet([=] { return model->errorMessage(); },
                                    [=](const std::string& text) { return ErrorAlert(model, text); }),

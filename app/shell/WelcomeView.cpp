@@ -29,7 +29,7 @@ std::vector<Offer> offersOf(const AppModel& model) {
 }
 
 std::string spaceOf(const Offer& offer) {
-    if (!offer.volume) return offer.target.path;
+    if (!offer.volume) return Format::path(offer.target.path);
     return Format::bytes(offer.volume->used()) + " used of " + Format::bytes(offer.volume->capacity);
 }
 
@@ -57,9 +57,13 @@ View OfferRow(Item<Offer> offer, Live<bool> isChosen, Action choose) {
         .accessibleValue([=] { return isChosen() ? "Selected" : "Not selected"; });
 }
 
-View TargetsCard(AppModel* model) {
+View TargetsCard(AppModel* model, State<WelcomeChoice> choice) {
     const Memo offers([=] { return offersOf(*model); });
-    const State<std::string> wanted(Offer{model->target()}.id());
+    // The choice outlives a cancelled scan, but not a finished one: the last target scanned is chosen then.
+    const Memo wanted([=] {
+        const std::string scanned = Offer{model->target()}.id();
+        return choice->scanned == scanned ? choice->offer : scanned;
+    });
     // A volume may be unmounted while it is the choice.
     const Memo chosen([=] {
         const Offer* found = firstWhere(offers(), [&](const Offer& offer) { return offer.id() == wanted(); });
@@ -67,7 +71,10 @@ View TargetsCard(AppModel* model) {
     });
     const auto row = [=](Item<Offer> offer) {
         return OfferRow(
-            offer, [=] { return offer->id() == chosen->id(); }, [=] { wanted.set(offer->id()); });
+            offer, [=] { return offer->id() == chosen->id(); },
+            [=] {
+                choice.set({Offer{model->target()}.id(), offer->id()});
+            });
     };
     const Row buttons{.items = {
                           Button("Choose Folder…", [=] { Commands::scanFolder(model); }),
@@ -113,7 +120,7 @@ View ReleasedNote() {
 
 } // namespace
 
-View WelcomeView(AppModel* model) {
+View WelcomeView(AppModel* model, State<WelcomeChoice> choice) {
     const Column page{.spacing = 24,
                       .align = Align::center,
                       .items = {
@@ -121,7 +128,7 @@ View WelcomeView(AppModel* model) {
                           If([=] { return model->scanReleased(); }, ReleasedNote),
                           Row{.spacing = 16,
                               .align = Align::top,
-                              .items = {TargetsCard(model).width(420), PlacesCard(model).width(480)}},
+                              .items = {TargetsCard(model, choice).width(420), PlacesCard(model).width(480)}},
                           Row{.spacing = 28,
                               .items =
                                   {

@@ -54,7 +54,8 @@ TEST_F(ShellTest, NewUserScansCancelsScansAgainLooksAroundAndQuits) {
     scheduler_.releaseBackground();
     EXPECT_TRUE(user_->shows("What to scan"));
 
-    scanHome();
+    // The home folder is still the choice.
+    user_->click("Scan");
     EXPECT_TRUE(user_->shows("Scanned just now"));
     EXPECT_EQ(model().result()->target.path, TemporaryHome::path());
     for (const Screen screen : Screens::allCases) {
@@ -62,14 +63,28 @@ TEST_F(ShellTest, NewUserScansCancelsScansAgainLooksAroundAndQuits) {
         EXPECT_EQ(model().screen(), screen);
     }
 
+    const auto videos = *model().result()->tree->node(TemporaryHome::path("Videos"));
     user_->press("Ctrl+2");
-    model().explore(*model().result()->tree->node(TemporaryHome::path("Videos")));
+    user_->doubleClick("1 item*");
+    EXPECT_EQ(model().exploreNode(), videos);
     user_->choose("Enclosing Folder");
     EXPECT_EQ(model().exploreNode(), FileTree::root);
     user_->choose("Back");
-    EXPECT_NE(model().exploreNode(), FileTree::root);
+    EXPECT_EQ(model().exploreNode(), videos);
+    user_->clickAt(user_->frame({"Chart of Videos, 2 MB"}).center());
+    EXPECT_EQ(model().exploreNode(), FileTree::root);
+    user_->choose("Back");
     user_->choose("Forward");
     EXPECT_EQ(model().exploreNode(), FileTree::root);
+
+    user_->press("Alt+1");
+    user_->fill("Filter by name or folder", "birthday");
+    EXPECT_FALSE(user_->shows("holiday.mov"));
+    user_->fill("Filter by name or folder", "holiday");
+    EXPECT_TRUE(user_->shows("holiday.mov"));
+    user_->click("holiday.mov");
+    ASSERT_EQ(model().selectionState().size(), 1);
+    EXPECT_EQ(model().selectionState().front().paths, std::vector{TemporaryHome::path("Videos/holiday.mov")});
 
     user_->choose("Dark");
     EXPECT_TRUE(ui::isDark());

@@ -68,6 +68,19 @@ TEST(SnapshotProgram, FullRunWithoutADisplayWritesEveryImage) {
                                            "40-dock-critical.png",
                                            "40-dock-gigabytes.png",
                                            "41-settings.png"}));
+    // The numbers in the names don't follow the order of the run. The Dock tiles are written at once, so their
+    // times may be equal.
+    const auto written = [&](const std::string& name) {
+        const auto status = Files::status(Path::append(folder, name));
+        return status ? status->modified : 0;
+    };
+    const std::string runOrder[] = {
+        "00-welcome.png",       "01-overview.png",    "15-history.png",         "20-developer-expanded.png",
+        "23-review-search.png", "24-memory.png",      "25-memory-1.png",        "27-memory-month.png",
+        "41-settings.png",      "40-dock-normal.png", "31-uninstall-sheet.png", "30-result-sheet.png"};
+    for (std::size_t at = 1; at < std::size(runOrder); ++at)
+        EXPECT_LT(written(runOrder[at - 1]), written(runOrder[at])) << runOrder[at];
+
     for (const std::string& name : images) {
         SCOPED_TRACE(name);
         const ui::Image image = ui::Image::load(Path::append(folder, name), 4096);
