@@ -13,8 +13,19 @@ bool standsForOnePath(const Finding& finding) {
 
 } // namespace
 
+CleanupSelection::CleanupSelection(const CleanupSelection& other) : byId_(other.byId_), byPath_(other.byPath_) {
+    for (const CleanupPlan::Place& place : other.inPlanOrder_)
+        inPlanOrder_.emplace_hint(inPlanOrder_.end(), place, byId_.at(place.item().id));
+}
+
+CleanupSelection& CleanupSelection::operator=(const CleanupSelection& other) {
+    if (this != &other) *this = CleanupSelection(other);
+    return *this;
+}
+
 std::vector<CleanupItem> CleanupSelection::plan(const SizeOfPath& size) const {
-    return CleanupPlan::effectiveOf(mapped(byId_, [](const auto& entry) { return &entry.second; }), size);
+    return CleanupPlan::effectiveInOrder(
+        mapped(inPlanOrder_, [](const CleanupPlan::Place& place) { return &place.item(); }), byPath_, size);
 }
 
 bool CleanupSelection::isSelected(const Finding& finding) const {
@@ -58,6 +69,7 @@ void CleanupSelection::forget(const StringSet& paths, const SizeOfPath& size) {
 void CleanupSelection::remove(std::string_view id) {
     const auto found = byId_.find(id);
     if (found == byId_.end()) return;
+    inPlanOrder_.erase(CleanupPlan::Place(found->second));
     const CleanupItem item = std::move(byId_.extract(found).mapped());
     for (const std::string& path : item.paths) {
         const auto entry = byPath_.find(path);
@@ -85,8 +97,11 @@ void CleanupSelection::add(CleanupItem item) {
         for (const std::string& path : item.paths)
             byPath_[path].push_back(item.id);
     }
+    if (const auto replaced = byId_.find(item.id); replaced != byId_.end())
+        inPlanOrder_.erase(CleanupPlan::Place(replaced->second));
     std::string id = item.id;
-    byId_.insert_or_assign(std::move(id), std::move(item));
+    const auto placed = byId_.insert_or_assign(std::move(id), std::move(item)).first;
+    inPlanOrder_.emplace(placed->second);
 }
 
 /// Each item is rebuilt once, however many of its paths go.

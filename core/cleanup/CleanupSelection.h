@@ -6,11 +6,18 @@
 
 #include <functional>
 #include <optional>
+#include <set>
 #include <string_view>
 
 /// The user's current choice of things to clean. Each change takes time in proportion to what it touches.
 class CleanupSelection {
 public:
+    CleanupSelection() = default;
+    CleanupSelection(const CleanupSelection& other);
+    CleanupSelection(CleanupSelection&&) = default;
+    CleanupSelection& operator=(const CleanupSelection& other);
+    CleanupSelection& operator=(CleanupSelection&&) = default;
+
     /// The chosen items by id.
     const StringMap<CleanupItem>& items() const { return byId_; }
     bool isEmpty() const { return byId_.empty(); }
@@ -39,7 +46,7 @@ public:
     void removeAll(const std::function<bool(const CleanupItem&)>& where);
     void removeAll();
 
-    bool operator==(const CleanupSelection&) const = default;
+    bool operator==(const CleanupSelection& other) const { return byId_ == other.byId_ && byPath_ == other.byPath_; }
 
 private:
     void add(CleanupItem item);
@@ -48,4 +55,7 @@ private:
     StringMap<CleanupItem> byId_;
     /// For each path to be moved to the Trash, the ids of the items that name it; never an empty list.
     StringMap<std::vector<std::string>> byPath_;
+    /// The items of `byId_` in the plan's order, so that a plan needs no sort. The map's nodes stay where they are
+    /// when it moves, so only a copy has to point anew.
+    std::set<CleanupPlan::Place> inPlanOrder_;
 };
