@@ -152,11 +152,12 @@ std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const 
 
 Place::Place(const CleanupItem& item) : item_(&item) {
     const std::string_view path = item.paths.empty() ? std::string_view() : item.paths.front();
-    if (!Strings::isAscii(path)) path_ = Unicode::nfc(path);
-    if (!Strings::isAscii(item.id)) id_ = Unicode::nfc(item.id);
+    if (!Strings::isAscii(path) || !Strings::isAscii(item.id))
+        canonical_ =
+            std::make_shared<const std::pair<std::string, std::string>>(Unicode::nfc(path), Unicode::nfc(item.id));
 }
 
-Place::Place(const Place& other, const CleanupItem& item) : item_(&item), path_(other.path_), id_(other.id_) {}
+Place::Place(const Place& other, const CleanupItem& item) : item_(&item), canonical_(other.canonical_) {}
 
 bool Place::operator<(const Place& other) const {
     if (const int order = pathKey().compare(other.pathKey()); order != 0) return order < 0;
@@ -165,12 +166,12 @@ bool Place::operator<(const Place& other) const {
 }
 
 std::string_view Place::pathKey() const {
-    if (path_) return *path_;
+    if (canonical_) return canonical_->first;
     return item_->paths.empty() ? std::string_view() : item_->paths.front();
 }
 
 std::string_view Place::idKey() const {
-    return id_ ? *id_ : item_->id;
+    return canonical_ ? canonical_->second : item_->id;
 }
 
 std::vector<CleanupItem> effectiveInOrder(const std::vector<const CleanupItem*>& items,

@@ -5,6 +5,7 @@
 #include "platform/base/Collections.h"
 
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -20,7 +21,7 @@ std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const 
 
 /// Where an item stands in a plan: by its first path, then by its id, both compared in canonical form, and last by
 /// the id as it is, so that ids that differ only in form still stand apart. A canonical form is kept only where it
-/// differs from the item's own text, so most places cost no allocation.
+/// differs from the item's own text, so most places cost no allocation, and copies share it.
 class Place {
 public:
     explicit Place(const CleanupItem& item);
@@ -35,8 +36,8 @@ private:
     std::string_view idKey() const;
 
     const CleanupItem* item_;
-    std::optional<std::string> path_;
-    std::optional<std::string> id_;
+    /// The first path and the id in canonical form, when either differs from the item's own.
+    std::shared_ptr<const std::pair<std::string, std::string>> canonical_;
 };
 
 /// The same as `effective` for items that are already in the order of their places, where `trashed` has as keys all the

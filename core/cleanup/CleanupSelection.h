@@ -6,7 +6,6 @@
 
 #include <functional>
 #include <optional>
-#include <set>
 #include <string_view>
 
 /// The user's current choice of things to clean. Each change takes time in proportion to what it touches.
@@ -50,12 +49,21 @@ public:
 
 private:
     void add(CleanupItem item);
+    void take(std::string_view id);
     void letGo(const StringSet& paths, const SizeOfPath& size);
+    /// Each change keeps the order by moving a few entries, or else, when it touches many items, sorts it anew once
+    /// at its end.
+    void place(const CleanupItem& item);
+    void unplace(const CleanupItem& item);
+    void settleOrder();
 
     StringMap<CleanupItem> byId_;
     /// For each path to be moved to the Trash, the ids of the items that name it; never an empty list.
     StringMap<std::vector<std::string>> byPath_;
     /// The items of `byId_` in the plan's order, so that a plan needs no sort. The map's nodes stay where they are
     /// when it moves, so only a copy has to point anew.
-    std::set<CleanupPlan::Place> inPlanOrder_;
+    std::vector<CleanupPlan::Place> inPlanOrder_;
+    /// While a change is under way: whether `inPlanOrder_` is still kept, and how many entries it has moved.
+    bool isOrdered_ = true;
+    std::size_t moves_ = 0;
 };

@@ -151,7 +151,7 @@ TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
     const auto someFinding = [&] {
-        Finding chosen{.id = "id" + std::to_string(pick(16)), .bytes = 900};
+        Finding chosen{.id = "id" + std::to_string(pick(30)), .bytes = 900};
         for (std::size_t count = 1 + pick(3); count > 0; --count)
             chosen.paths.push_back(paths[pick(paths.size())]);
         for (const char* id : {"app.one", "app.two"})
@@ -163,12 +163,20 @@ TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
     for (int round = 0; round < 40; ++round) {
         CleanupSelection selection;
         for (int step = 0; step < 30; ++step) {
-            switch (pick(6)) {
+            switch (pick(8)) {
             case 0:
             case 1: selection.select({someFinding(), someFinding()}, "Junk"); break;
+            case 6: {
+                std::vector<Finding> many;
+                for (int count = 0; count < 25; ++count)
+                    many.push_back(someFinding());
+                selection.select(many, "Apps");
+                break;
+            }
+            case 7: selection.removeAll([&](const CleanupItem&) { return pick(3) > 0; }); break;
             case 2: selection.deselect({someFinding()}, someSizes); break;
             case 3: selection.forget({paths[pick(paths.size())]}, someSizes); break;
-            case 4: selection.remove("id" + std::to_string(pick(16))); break;
+            case 4: selection.remove("id" + std::to_string(pick(30))); break;
             default: {
                 const CleanupSelection copy = selection;
                 selection = CleanupSelection(copy);
