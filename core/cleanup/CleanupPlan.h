@@ -29,10 +29,11 @@ public:
     Place(const Place& other, const CleanupItem& item);
 
     const CleanupItem& item() const { return *item_; }
+    /// The first path in canonical form, which decides most of the order.
+    std::string_view pathKey() const;
     bool operator<(const Place& other) const;
 
 private:
-    std::string_view pathKey() const;
     std::string_view idKey() const;
 
     const CleanupItem* item_;

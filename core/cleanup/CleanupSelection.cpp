@@ -44,8 +44,12 @@ std::optional<std::string> CleanupSelection::selectedFolder(std::string_view con
     return std::optional<std::string>(CleanupPlan::nearest(CleanupPlan::parent(containing), byPath_));
 }
 
-void CleanupSelection::select(const std::vector<Finding>& findings, const std::string& source) {
-    for (const Finding& finding : findings) {
+void CleanupSelection::select(const std::vector<Finding>& findings, const std::string& source,
+                              const std::function<Finding(const Finding&)>& prepared) {
+    for (const Finding& given : findings) {
+        // Each one is let go of before the next is made, which keeps the memory in use small and warm.
+        const std::optional<Finding> made = prepared ? std::optional(prepared(given)) : std::nullopt;
+        const Finding& finding = made ? *made : given;
         if (finding.allowsSelection && !isSelected(finding)) add(CleanupItem::from(finding, source));
     }
     settleOrder();
@@ -158,8 +162,21 @@ void CleanupSelection::unplace(const CleanupItem& item) {
 /// Ends a change. The entries of an order no longer kept may point at items that have gone, so it is made anew.
 void CleanupSelection::settleOrder() {
     if (!isOrdered_) {
-        inPlanOrder_ = mapped(byId_, [](const auto& entry) { return CleanupPlan::Place(entry.second); });
-        std::sort(inPlanOrder_.begin(), inPlanOrder_.end());
+        // Sorted by the views of their first paths, which are where they are whatever moves.
+        std::vector<std::pair<std::string_view, CleanupPlan::Place>> keyed;
+        keyed.reserve(byId_.size());
+        for (const auto& [id, item] : byId_) {
+            CleanupPlan::Place place(item);
+            const std::string_view key = place.pathKey();
+            keyed.emplace_back(key, std::move(place));
+        }
+        std::ranges::sort(keyed, [](const auto& a, const auto& b) {
+            const int order = a.first.compare(b.first);
+            return order != 0 ? order < 0 : a.second < b.second;
+        });
+        inPlanOrder_.clear();
+        for (auto& [key, place] : keyed)
+            inPlanOrder_.push_back(std::move(place));
     }
     isOrdered_ = true;
     moves_ = 0;
