@@ -42,8 +42,7 @@ void AppModel::changeSelection(const std::function<void(CleanupSelection&)>& cha
 void AppModel::setSelected(const std::vector<Finding>& findings, bool selected, const std::string& source) {
     changeSelection([&](CleanupSelection& chosen) {
         if (!selected) return chosen.deselect(findings, scannedSizes());
-        for (const Finding& finding : findings)
-            chosen.selectOne(enriched(finding), source);
+        chosen.select(findings, source, [this](const Finding& finding) { return enriched(finding); });
     });
 }
 

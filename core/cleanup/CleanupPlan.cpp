@@ -44,33 +44,65 @@ std::int64_t bytesOf(const std::vector<std::string>& kept, const CleanupItem& it
     return sum;
 }
 
-} // namespace
+/// Whether a folder, or one above it, is among the chosen paths. Neighbours in the plan's order mostly share their
+/// folders, so the answers along the last walk up are kept: a walk ends at the first folder whose answer is known.
+template <typename Paths>
+class Covering {
+public:
+    explicit Covering(const Paths& chosen) : chosen_(chosen) {}
 
-std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const SizeOfPath& size) {
-    return effectiveOf(mapped(items, [](const CleanupItem& item) { return &item; }), size);
-}
-
-std::vector<CleanupItem> effectiveOf(std::vector<const CleanupItem*> items, const SizeOfPath& size) {
-    sortInPlanOrder(items);
-    // This runs at every tick of a box, so its two indexes are spared an allocation for each path.
-    std::pmr::monotonic_buffer_resource memory;
-    std::pmr::unordered_set<std::string_view> chosen(items.size(), &memory);
-    std::pmr::unordered_map<std::string_view, std::size_t> claimed(items.size(), &memory);
-    for (const CleanupItem* item : items) {
-        if (item->action == CleanupAction::moveToTrash) chosen.insert(item->paths.begin(), item->paths.end());
+    bool operator()(std::optional<std::string_view> folder) {
+        walked_.clear();
+        bool answer = false;
+        std::size_t known = lastWalk_.size();
+        for (; folder; folder = parent(*folder)) {
+            known = positionInLastWalk(*folder);
+            if (known < lastWalk_.size()) {
+                answer = lastWalk_[known].second;
+                break;
+            }
+            walked_.emplace_back(*folder, false);
+            if (chosen_.contains(*folder)) {
+                answer = true;
+                break;
+            }
+        }
+        // Every folder walked stands or falls with the one the walk ended at.
+        for (auto& step : walked_)
+            step.second = answer;
+        walked_.insert(walked_.end(), lastWalk_.begin() + static_cast<std::ptrdiff_t>(known), lastWalk_.end());
+        std::swap(walked_, lastWalk_);
+        return answer;
     }
+
+private:
+    std::size_t positionInLastWalk(std::string_view folder) const {
+        for (std::size_t position = 0; position < lastWalk_.size(); ++position) {
+            if (lastWalk_[position].first == folder) return position;
+        }
+        return lastWalk_.size();
+    }
+
+    const Paths& chosen_;
+    /// From the deepest folder up, each with its answer.
+    std::vector<std::pair<std::string_view, bool>> lastWalk_;
+    std::vector<std::pair<std::string_view, bool>> walked_;
+};
+
+/// The plan of items that are in order already, where `chosen` holds every path of those of action moveToTrash.
+template <typename Paths>
+std::vector<CleanupItem> inOrder(const std::vector<const CleanupItem*>& items, const Paths& chosen,
+                                 const SizeOfPath& size) {
+    // This runs at every tick of a box, so its index is spared an allocation for each path.
+    std::pmr::monotonic_buffer_resource memory;
+    std::pmr::unordered_map<std::string_view, std::size_t> claimed(items.size(), &memory);
 
     std::vector<CleanupItem> plan;
     plan.reserve(items.size());
     std::vector<std::pair<std::string_view, const CleanupItem*>> dropped;
     std::vector<std::string_view> kept;
-    // Neighbours in the plan's order mostly lie in one folder.
-    auto liesInChosenFolder = [&, folder = std::optional<std::string_view>(),
-                               answer = false](const std::string& path) mutable {
-        if (const auto above = parent(path); std::exchange(folder, above) != above)
-            answer = nearest(above, chosen).has_value();
-        return answer;
-    };
+    Covering<Paths> covering(chosen);
+    const auto liesInChosenFolder = [&](const std::string& path) { return covering(parent(path)); };
     for (const CleanupItem* item : items) {
         if (item->action == CleanupAction::emptyTrash) {
             plan.push_back(*item);
@@ -103,6 +135,48 @@ std::vector<CleanupItem> effectiveOf(std::vector<const CleanupItem*> items, cons
         }
     }
     return plan;
+}
+
+} // namespace
+
+std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const SizeOfPath& size) {
+    std::vector<const CleanupItem*> ordered = mapped(items, [](const CleanupItem& item) { return &item; });
+    sortInPlanOrder(ordered);
+    std::pmr::monotonic_buffer_resource memory;
+    std::pmr::unordered_set<std::string_view> chosen(ordered.size(), &memory);
+    for (const CleanupItem* item : ordered) {
+        if (item->action == CleanupAction::moveToTrash) chosen.insert(item->paths.begin(), item->paths.end());
+    }
+    return inOrder(ordered, chosen, size);
+}
+
+Place::Place(const CleanupItem& item) : item_(&item) {
+    const std::string_view path = item.paths.empty() ? std::string_view() : item.paths.front();
+    if (!Strings::isAscii(path) || !Strings::isAscii(item.id))
+        canonical_ =
+            std::make_shared<const std::pair<std::string, std::string>>(Unicode::nfc(path), Unicode::nfc(item.id));
+}
+
+Place::Place(const Place& other, const CleanupItem& item) : item_(&item), canonical_(other.canonical_) {}
+
+bool Place::operator<(const Place& other) const {
+    if (const int order = pathKey().compare(other.pathKey()); order != 0) return order < 0;
+    if (const int order = idKey().compare(other.idKey()); order != 0) return order < 0;
+    return item_->id < other.item_->id;
+}
+
+std::string_view Place::pathKey() const {
+    if (canonical_) return canonical_->first;
+    return item_->paths.empty() ? std::string_view() : item_->paths.front();
+}
+
+std::string_view Place::idKey() const {
+    return canonical_ ? canonical_->second : item_->id;
+}
+
+std::vector<CleanupItem> effectiveInOrder(const std::vector<const CleanupItem*>& items,
+                                          const StringMap<std::vector<std::string>>& trashed, const SizeOfPath& size) {
+    return inOrder(items, trashed, size);
 }
 
 std::optional<std::string_view> parent(std::string_view path) {

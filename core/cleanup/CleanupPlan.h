@@ -2,7 +2,10 @@
 
 #include "core/cleanup/CleanupItem.h"
 
+#include "platform/base/Collections.h"
+
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string_view>
 
@@ -15,8 +18,33 @@ namespace CleanupPlan {
 /// The items in the order of their first paths, each path once and none inside another. An item that lost paths has
 /// its size worked out again, and its bundle ids pass to the item that covers them.
 std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const SizeOfPath& size);
-/// The same for items that lie elsewhere.
-std::vector<CleanupItem> effectiveOf(std::vector<const CleanupItem*> items, const SizeOfPath& size);
+
+/// Where an item stands in a plan: by its first path, then by its id, both compared in canonical form, and last by
+/// the id as it is, so that ids that differ only in form still stand apart. A canonical form is kept only where it
+/// differs from the item's own text, so most places cost no allocation, and copies share it.
+class Place {
+public:
+    explicit Place(const CleanupItem& item);
+    /// The same place for an equal item that lies elsewhere.
+    Place(const Place& other, const CleanupItem& item);
+
+    const CleanupItem& item() const { return *item_; }
+    /// The first path in canonical form, which decides most of the order.
+    std::string_view pathKey() const;
+    bool operator<(const Place& other) const;
+
+private:
+    std::string_view idKey() const;
+
+    const CleanupItem* item_;
+    /// The first path and the id in canonical form, when either differs from the item's own.
+    std::shared_ptr<const std::pair<std::string, std::string>> canonical_;
+};
+
+/// The same as `effective` for items that are already in the order of their places, where `trashed` has as keys all the
+/// paths that those items would move to the Trash.
+std::vector<CleanupItem> effectiveInOrder(const std::vector<const CleanupItem*>& items,
+                                          const StringMap<std::vector<std::string>>& trashed, const SizeOfPath& size);
 
 /// The folder a path lies in, as a view into `path`. Walks by it never reach "/": "/a" has no parent.
 std::optional<std::string_view> parent(std::string_view path);

@@ -11,10 +11,25 @@ bool standsForOnePath(const Finding& finding) {
     return finding.paths.size() == 1 && finding.action == CleanupAction::moveToTrash;
 }
 
+/// Beyond this many items touched by one change, sorting them all once costs less than moving entries for each.
+constexpr std::size_t mostMoves = 16;
+
 } // namespace
 
+CleanupSelection::CleanupSelection(const CleanupSelection& other) : byId_(other.byId_), byPath_(other.byPath_) {
+    inPlanOrder_.reserve(other.inPlanOrder_.size());
+    for (const CleanupPlan::Place& place : other.inPlanOrder_)
+        inPlanOrder_.emplace_back(place, byId_.at(place.item().id));
+}
+
+CleanupSelection& CleanupSelection::operator=(const CleanupSelection& other) {
+    if (this != &other) *this = CleanupSelection(other);
+    return *this;
+}
+
 std::vector<CleanupItem> CleanupSelection::plan(const SizeOfPath& size) const {
-    return CleanupPlan::effectiveOf(mapped(byId_, [](const auto& entry) { return &entry.second; }), size);
+    return CleanupPlan::effectiveInOrder(
+        mapped(inPlanOrder_, [](const CleanupPlan::Place& place) { return &place.item(); }), byPath_, size);
 }
 
 bool CleanupSelection::isSelected(const Finding& finding) const {
@@ -29,22 +44,30 @@ std::optional<std::string> CleanupSelection::selectedFolder(std::string_view con
     return std::optional<std::string>(CleanupPlan::nearest(CleanupPlan::parent(containing), byPath_));
 }
 
-void CleanupSelection::select(const std::vector<Finding>& findings, const std::string& source) {
-    for (const Finding& finding : findings)
-        selectOne(finding, source);
+void CleanupSelection::select(const std::vector<Finding>& findings, const std::string& source,
+                              const std::function<Finding(const Finding&)>& prepared) {
+    for (const Finding& given : findings) {
+        // Each one is let go of before the next is made, which keeps the memory in use small and warm.
+        const std::optional<Finding> made = prepared ? std::optional(prepared(given)) : std::nullopt;
+        const Finding& finding = made ? *made : given;
+        if (finding.allowsSelection && !isSelected(finding)) add(CleanupItem::from(finding, source));
+    }
+    settleOrder();
 }
 
 void CleanupSelection::selectOne(const Finding& finding, const std::string& source) {
     if (finding.allowsSelection && !isSelected(finding)) add(CleanupItem::from(finding, source));
+    settleOrder();
 }
 
 void CleanupSelection::deselect(const std::vector<Finding>& findings, const SizeOfPath& size) {
     StringSet paths;
     for (const Finding& finding : findings) {
-        remove(finding.id);
+        take(finding.id);
         if (standsForOnePath(finding)) paths.insert(finding.paths.front());
     }
     letGo(paths, size);
+    settleOrder();
 }
 
 void CleanupSelection::forget(const StringSet& paths, const SizeOfPath& size) {
@@ -53,11 +76,18 @@ void CleanupSelection::forget(const StringSet& paths, const SizeOfPath& size) {
         if (CleanupPlan::nearest(path, paths)) gone.insert(path);
     }
     letGo(gone, size);
+    settleOrder();
 }
 
 void CleanupSelection::remove(std::string_view id) {
+    take(id);
+    settleOrder();
+}
+
+void CleanupSelection::take(std::string_view id) {
     const auto found = byId_.find(id);
     if (found == byId_.end()) return;
+    unplace(found->second);
     const CleanupItem item = std::move(byId_.extract(found).mapped());
     for (const std::string& path : item.paths) {
         const auto entry = byPath_.find(path);
@@ -73,7 +103,8 @@ void CleanupSelection::removeAll(const std::function<bool(const CleanupItem&)>& 
         if (where(item)) ids.push_back(id);
     }
     for (const std::string& id : ids)
-        remove(id);
+        take(id);
+    settleOrder();
 }
 
 void CleanupSelection::removeAll() {
@@ -85,8 +116,9 @@ void CleanupSelection::add(CleanupItem item) {
         for (const std::string& path : item.paths)
             byPath_[path].push_back(item.id);
     }
+    if (const auto replaced = byId_.find(item.id); replaced != byId_.end()) unplace(replaced->second);
     std::string id = item.id;
-    byId_.insert_or_assign(std::move(id), std::move(item));
+    place(byId_.insert_or_assign(std::move(id), std::move(item)).first->second);
 }
 
 /// Each item is rebuilt once, however many of its paths go.
@@ -102,7 +134,50 @@ void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
         std::vector<std::string> kept;
         std::ranges::copy_if(item.paths, std::back_inserter(kept),
                              [&](const std::string& path) { return !paths.contains(path); });
-        remove(id);
+        take(id);
         if (!kept.empty()) add(CleanupPlan::reduced(item, std::move(kept), size));
     }
+}
+
+void CleanupSelection::place(const CleanupItem& item) {
+    if (isOrdered_ && ++moves_ <= mostMoves) {
+        CleanupPlan::Place placed(item);
+        inPlanOrder_.insert(std::upper_bound(inPlanOrder_.begin(), inPlanOrder_.end(), placed), std::move(placed));
+    } else {
+        isOrdered_ = false;
+    }
+}
+
+void CleanupSelection::unplace(const CleanupItem& item) {
+    if (isOrdered_ && ++moves_ <= mostMoves) {
+        const auto found = std::lower_bound(inPlanOrder_.begin(), inPlanOrder_.end(), CleanupPlan::Place(item));
+        if (found != inPlanOrder_.end() && &found->item() == &item) {
+            inPlanOrder_.erase(found);
+            return;
+        }
+    }
+    isOrdered_ = false;
+}
+
+/// Ends a change. The entries of an order no longer kept may point at items that have gone, so it is made anew.
+void CleanupSelection::settleOrder() {
+    if (!isOrdered_) {
+        // Sorted by the views of their first paths, which are where they are whatever moves.
+        std::vector<std::pair<std::string_view, CleanupPlan::Place>> keyed;
+        keyed.reserve(byId_.size());
+        for (const auto& [id, item] : byId_) {
+            CleanupPlan::Place place(item);
+            const std::string_view key = place.pathKey();
+            keyed.emplace_back(key, std::move(place));
+        }
+        std::ranges::sort(keyed, [](const auto& a, const auto& b) {
+            const int order = a.first.compare(b.first);
+            return order != 0 ? order < 0 : a.second < b.second;
+        });
+        inPlanOrder_.clear();
+        for (auto& [key, place] : keyed)
+            inPlanOrder_.push_back(std::move(place));
+    }
+    isOrdered_ = true;
+    moves_ = 0;
 }

@@ -11,6 +11,12 @@
 /// The user's current choice of things to clean. Each change takes time in proportion to what it touches.
 class CleanupSelection {
 public:
+    CleanupSelection() = default;
+    CleanupSelection(const CleanupSelection& other);
+    CleanupSelection(CleanupSelection&&) = default;
+    CleanupSelection& operator=(const CleanupSelection& other);
+    CleanupSelection& operator=(CleanupSelection&&) = default;
+
     /// The chosen items by id.
     const StringMap<CleanupItem>& items() const { return byId_; }
     bool isEmpty() const { return byId_.empty(); }
@@ -27,8 +33,10 @@ public:
     /// The nearest chosen folder above a path.
     std::optional<std::string> selectedFolder(std::string_view containing) const;
 
-    /// Adds the findings that allow it and aren't selected yet. `source` is the title of the screen.
-    void select(const std::vector<Finding>& findings, const std::string& source);
+    /// Adds the findings that allow it and aren't selected yet, each as `prepared` gives it when there is one.
+    /// `source` is the title of the screen.
+    void select(const std::vector<Finding>& findings, const std::string& source,
+                const std::function<Finding(const Finding&)>& prepared = {});
     void selectOne(const Finding& finding, const std::string& source);
     /// Removes the findings. One with a single path also takes that path out of every other item.
     void deselect(const std::vector<Finding>& findings, const SizeOfPath& size);
@@ -39,13 +47,25 @@ public:
     void removeAll(const std::function<bool(const CleanupItem&)>& where);
     void removeAll();
 
-    bool operator==(const CleanupSelection&) const = default;
+    bool operator==(const CleanupSelection& other) const { return byId_ == other.byId_ && byPath_ == other.byPath_; }
 
 private:
     void add(CleanupItem item);
+    void take(std::string_view id);
     void letGo(const StringSet& paths, const SizeOfPath& size);
+    /// Each change keeps the order by moving a few entries, or else, when it touches many items, sorts it anew once
+    /// at its end.
+    void place(const CleanupItem& item);
+    void unplace(const CleanupItem& item);
+    void settleOrder();
 
     StringMap<CleanupItem> byId_;
     /// For each path to be moved to the Trash, the ids of the items that name it; never an empty list.
     StringMap<std::vector<std::string>> byPath_;
+    /// The items of `byId_` in the plan's order, so that a plan needs no sort. The map's nodes stay where they are
+    /// when it moves, so only a copy has to point anew.
+    std::vector<CleanupPlan::Place> inPlanOrder_;
+    /// While a change is under way: whether `inPlanOrder_` is still kept, and how many entries it has moved.
+    bool isOrdered_ = true;
+    std::size_t moves_ = 0;
 };

@@ -1,8 +1,12 @@
 #include "core/cleanup/CleanupSearch.h"
 #include "core/cleanup/CleanupSelection.h"
+#include "platform/base/Unicode.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
 
 #include <gmock/gmock.h>
+#include <map>
+#include <random>
+#include <set>
 
 using testing::ElementsAre;
 
@@ -83,6 +87,110 @@ TEST(CleanupPlan, TakesEachPathOnceAndHandsOnTheAppsOfDroppedChoices) {
     EXPECT_EQ(plan[2].bytes, 30);
     EXPECT_THAT(plan[3].bundleIDs, ElementsAre("own", "other"));
     EXPECT_EQ(plan[3].bytes, 1);
+}
+
+/// The plan worked out step by step from its rules, without any of the shortcuts of the real one.
+std::vector<CleanupItem> plainPlan(std::vector<CleanupItem> items, const SizeOfPath& size) {
+    const auto firstPath = [](const CleanupItem& item) {
+        return Unicode::nfc(item.paths.empty() ? "" : item.paths[0]);
+    };
+    std::ranges::stable_sort(items, [&](const CleanupItem& a, const CleanupItem& b) {
+        if (firstPath(a) != firstPath(b)) return firstPath(a) < firstPath(b);
+        return Unicode::nfc(a.id) < Unicode::nfc(b.id);
+    });
+    std::set<std::string, std::less<>> trashed;
+    for (const CleanupItem& item : items) {
+        if (item.action == CleanupAction::moveToTrash) trashed.insert(item.paths.begin(), item.paths.end());
+    }
+    std::vector<CleanupItem> plan;
+    std::map<std::string, std::size_t, std::less<>> claimed;
+    std::vector<std::pair<std::string, Texts>> dropped;
+    for (const CleanupItem& item : items) {
+        if (item.action == CleanupAction::emptyTrash) {
+            plan.push_back(item);
+            continue;
+        }
+        Texts kept;
+        for (const std::string& path : item.paths) {
+            bool covered = false;
+            for (auto folder = CleanupPlan::parent(path); folder && !covered; folder = CleanupPlan::parent(*folder))
+                covered = trashed.contains(*folder);
+            if (covered || claimed.contains(path) || std::ranges::count(kept, path) > 0) {
+                if (!item.bundleIDs.empty()) dropped.emplace_back(path, item.bundleIDs);
+            } else {
+                kept.push_back(path);
+            }
+        }
+        if (kept.empty()) continue;
+        for (const std::string& path : kept)
+            claimed[path] = plan.size();
+        plan.push_back(kept.size() == item.paths.size() ? item : CleanupPlan::reduced(item, kept, size));
+    }
+    for (const auto& [path, ids] : dropped) {
+        std::optional<std::string_view> claim = path;
+        while (claim && !claimed.contains(*claim))
+            claim = CleanupPlan::parent(*claim);
+        if (!claim) continue;
+        Texts& own = plan[claimed.find(*claim)->second].bundleIDs;
+        for (const std::string& id : ids) {
+            if (std::ranges::count(own, id) == 0) own.push_back(id);
+        }
+    }
+    return plan;
+}
+
+TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
+    // Folders inside folders, odd slashes, and names whose canonical order differs from that of their bytes.
+    const Texts paths{"/a",          "/a/b",          "/a/b/c",         "/a/b/",    "/a//b/d", "/ab",  "/caf\u00e9",
+                      "/cafe\u0301", "/cafe\u0301/x", "/caf\u00e9/x/y", "/e\u0301", "/f",      "/f/g", "/"};
+    const SizeOfPath someSizes = [](const std::string& path) -> std::optional<std::int64_t> {
+        return path.size() % 3 == 0 ? std::nullopt : std::optional<std::int64_t>(path.size());
+    };
+    std::mt19937 random(7);
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    const auto someFinding = [&] {
+        Finding chosen{.id = "id" + std::to_string(pick(30)), .bytes = 900};
+        for (std::size_t count = 1 + pick(3); count > 0; --count)
+            chosen.paths.push_back(paths[pick(paths.size())]);
+        for (const char* id : {"app.one", "app.two"})
+            if (pick(3) == 0) chosen.bundleIDs.push_back(id);
+        if (pick(12) == 0) chosen.action = CleanupAction::emptyTrash;
+        return Finding::make(std::move(chosen));
+    };
+
+    for (int round = 0; round < 40; ++round) {
+        CleanupSelection selection;
+        for (int step = 0; step < 30; ++step) {
+            switch (pick(8)) {
+            case 0:
+            case 1: selection.select({someFinding(), someFinding()}, "Junk"); break;
+            case 6: {
+                std::vector<Finding> many;
+                for (int count = 0; count < 25; ++count)
+                    many.push_back(someFinding());
+                selection.select(many, "Apps");
+                break;
+            }
+            case 7: selection.removeAll([&](const CleanupItem&) { return pick(3) > 0; }); break;
+            case 2: selection.deselect({someFinding()}, someSizes); break;
+            case 3: selection.forget({paths[pick(paths.size())]}, someSizes); break;
+            case 4: selection.remove("id" + std::to_string(pick(30))); break;
+            default: {
+                const CleanupSelection copy = selection;
+                selection = CleanupSelection(copy);
+                selection = copy;
+            }
+            }
+            std::vector<CleanupItem> items;
+            for (const auto& [id, item] : selection.items())
+                items.push_back(item);
+            const auto expected = plainPlan(items, someSizes);
+            ASSERT_EQ(selection.plan(someSizes), expected) << "round " << round << ", step " << step;
+            ASSERT_EQ(CleanupPlan::effective(items, someSizes), expected) << "round " << round << ", step " << step;
+        }
+    }
 }
 
 TEST(CleanupPlan, ParentsNeverReachTheRoot) {
