@@ -5,6 +5,7 @@
 #include "core/processes/MemoryStats.h"
 #include "core/processes/ProcessList.h"
 #include "platform/base/Strings.h"
+#include "platform/system/SystemMoment.h"
 
 #include <algorithm>
 #include <fmt/core.h>
@@ -38,6 +39,7 @@ private:
 
 /// Everything the memory monitor does for one sample. Returns the number of processes.
 std::size_t takeSample() {
+    const SystemMoment moment;
     const MemorySnapshot snapshot = MemoryStats::current();
     const auto processes = ProcessList::current();
     const auto jobs = LaunchJobs::runningUserJobsIfAvailable(LaunchJobs::queryTimeout).value_or(JobLabels());

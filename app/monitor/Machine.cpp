@@ -1,8 +1,10 @@
 #include "app/monitor/Machine.h"
 
 #include "core/processes/ProcessList.h"
+#include "platform/system/SystemMoment.h"
 
 MemoryReading Machine::read() {
+    const SystemMoment moment;
     return {.snapshot = MemoryStats::current(),
             .processes = ProcessList::current(),
             .jobs = LaunchJobs::runningUserJobsIfAvailable(LaunchJobs::queryTimeout),

@@ -1,6 +1,7 @@
 #include "core/processes/WindowLook.h"
 
 #include "platform/base/Collections.h"
+#include "platform/system/SystemMoment.h"
 
 #include <algorithm>
 #include <span>
@@ -42,6 +43,7 @@ bool BackgroundAnalyzer::hasWindows(const MemoryConsumer& consumer, const AppPre
 }
 
 WindowLook WindowLook::now() {
+    const SystemMoment moment;
     return of(WindowList::current(), WindowList::displays(), RunningApps::all());
 }
 

@@ -21,6 +21,8 @@ struct DisplayState {
     bool isListed = false;
     /// Otherwise any process may have a window.
     bool isComplete = false;
+    /// The bounds of the active displays, as far as they are known.
+    std::vector<ScreenRect> screens;
 
     static DisplayState read();
 

@@ -91,13 +91,11 @@ std::optional<ProcessRecord> describe(Pid pid, SessionSurvey& survey) {
 } // namespace
 
 std::vector<ProcessRecord> list() {
-    // The table comes first: a program that starts in between must not be taken for one without a window.
-    const std::vector<Pid> pids = Procfs::userProcesses();
-    SessionSurvey survey(DisplayState::read());
+    const auto moment = SessionMoment::take();
     std::vector<ProcessRecord> processes;
-    processes.reserve(pids.size());
-    for (const Pid pid : pids) {
-        if (auto process = describe(pid, survey)) processes.push_back(std::move(*process));
+    processes.reserve(moment->pids.size());
+    for (const Pid pid : moment->pids) {
+        if (auto process = describe(pid, moment->survey)) processes.push_back(std::move(*process));
     }
     return processes;
 }

@@ -43,9 +43,10 @@ bool mayBeEnded(const RunningApplication& app, SessionSurvey& survey) {
 } // namespace
 
 std::vector<RunningApplication> all() {
-    SessionSurvey survey(DisplayState::readListed());
+    const auto moment = SessionMoment::take(DisplayState::readListed);
+    SessionSurvey& survey = moment->survey;
     std::vector<RunningApplication> apps;
-    for (const Pid pid : Procfs::userProcesses()) {
+    for (const Pid pid : moment->pids) {
         if (!survey.isApp(pid)) continue;
         const DesktopEntry& entry = *survey.entry(pid);
         apps.push_back({survey.identity(pid), entry.name, entry.id(), entry.path, ActivationPolicy::regular});

@@ -58,3 +58,15 @@ private:
     std::set<std::uint32_t> desktopConsoles_;
     std::set<Pid> trunk_;
 };
+
+/// The process table, and the survey of the session read just after it.
+struct SessionMoment {
+    std::vector<Pid> pids;
+    SessionSurvey survey;
+
+    /// That of the `SystemMoment` alive on this thread, read in full the first time; or else a new one, whose displays
+    /// `readDisplays` reads.
+    static std::shared_ptr<SessionMoment> take(DisplayState (*readDisplays)() = DisplayState::read);
+    /// That of the `SystemMoment` alive on this thread; null when there is none.
+    static std::shared_ptr<SessionMoment> ifShared();
+};

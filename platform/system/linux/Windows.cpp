@@ -1,7 +1,7 @@
 #include "platform/system/Windows.h"
 
 #include "platform/system/linux/DisplaySockets.h"
-#include "platform/system/linux/DisplayState.h"
+#include "platform/system/linux/SessionSurvey.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -29,6 +29,7 @@ void add(const DisplaySockets::Holder& holder, DisplayState& state) {
 DisplayState DisplayState::readListed() {
     DisplayState state;
     const auto display = X11Display::connect();
+    if (display) state.screens.push_back(display->bounds());
     auto listing = display ? display->listing() : std::nullopt;
     if (!listing) return state;
 
@@ -70,7 +71,8 @@ bool DisplayState::mayHaveWindow(Pid pid) const {
 }
 
 std::optional<std::vector<WindowInfo>> Windows::list() {
-    const DisplayState state = DisplayState::read();
+    const auto moment = SessionMoment::take();
+    const DisplayState& state = moment->survey.displays();
     if (!state.isComplete) return std::nullopt;
     std::vector<WindowInfo> windows;
     for (const X11Window& window : state.windows)
@@ -81,6 +83,7 @@ std::optional<std::vector<WindowInfo>> Windows::list() {
 }
 
 std::vector<ScreenRect> Windows::displays() {
+    if (const auto moment = SessionMoment::ifShared()) return moment->survey.displays().screens;
     const auto display = X11Display::connect();
     return display ? std::vector{display->bounds()} : std::vector<ScreenRect>();
 }

@@ -1,11 +1,13 @@
 #include "core/processes/WindowLook.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Strings.h"
+#include "platform/system/SystemMoment.h"
 #include "platform/system/UserFolders.h"
 #include "tests/core/processes/RealProcesses.h"
 #include "tests/support/XSession.h"
 
 #include <csignal>
+#include <future>
 #include <gmock/gmock.h>
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -29,6 +31,10 @@ bool comesToBeSeen(Pid pid, Seen wanted) {
 std::optional<RunningApplication> appWith(Pid pid) {
     RunningApps::all();
     return RunningApps::find(pid);
+}
+
+bool has(const auto& range, Pid pid, auto member) {
+    return std::ranges::find(range, pid, member) != std::ranges::end(range);
 }
 
 /// The program that holds the process, as a sample would show it.
@@ -73,6 +79,32 @@ TEST_F(XSession, AnAppWithAWindowIsAskedToCloseAndNeverSignalled) {
     EXPECT_FALSE(RunningApps::terminate(appWith(deaf.pid()).value()));
     EXPECT_TRUE(RunningApps::forceTerminate(appWith(deaf.pid()).value()));
     EXPECT_EQ(deaf.wait(), -SIGKILL);
+}
+
+TEST_F(XSession, TheReadingsOfOneMomentAgreeAndMissWhatCameAfterIt) {
+    startWindowManager();
+    installApp("org.example.Editor", "Name=Editor\nExec=sh -c editor\nStartupWMClass=Scribe");
+    const ChildProcess first(showing({.className = "scribe"}));
+    ASSERT_TRUE(comesToBeSeen(first.pid(), Seen::onScreen));
+    const auto isListed = [](Pid pid) { return has(ProcessList::current(), pid, &ProcessMemory::pid); };
+    const auto isApp = [](Pid pid) { return has(RunningApps::all(), pid, &RunningApplication::pid); };
+    const auto hasWindow = [](Pid pid) { return has(WindowList::current().value(), pid, &WindowInfo::owner); };
+
+    std::optional<ChildProcess> later;
+    {
+        const SystemMoment moment;
+        ASSERT_TRUE(isListed(first.pid()));
+        later.emplace(showing({.className = "scribe"}));
+        // Another thread has no part in this moment.
+        const Pid laterPid = later->pid();
+        ASSERT_TRUE(std::async(std::launch::async, [&] { return comesToBeSeen(laterPid, Seen::onScreen); }).get());
+
+        EXPECT_TRUE(isApp(first.pid()) && hasWindow(first.pid()));
+        EXPECT_EQ(seen(first.pid()), Seen::onScreen);
+        EXPECT_FALSE(isListed(laterPid) || isApp(laterPid) || hasWindow(laterPid));
+        EXPECT_EQ(seen(laterPid), Seen::none);
+    }
+    EXPECT_TRUE(isListed(later->pid()) && isApp(later->pid()) && hasWindow(later->pid()));
 }
 
 TEST_F(XSession, WithoutAWindowManagerEveryClientMayHaveAWindow) {
