@@ -227,16 +227,16 @@ public:
     /// These three are worked out once per change.
     const std::vector<Suggestion>& suggestions() const { return *suggestions_(); }
     /// The chosen items as they will really be cleaned, with nested choices folded.
-    const std::vector<CleanupItem>& selectionState() const { return *selectionState_(); }
+    const SharedItems& selectionState() const { return *selectionState_(); }
     std::int64_t selectedBytes() const { return selectedBytes_(); }
     /// The two lists for those who keep them: a change replaces a list, and never alters it.
     SharedList<Suggestion> sharedSuggestions() const { return suggestions_(); }
-    SharedList<CleanupItem> sharedSelectionState() const { return selectionState_(); }
+    std::shared_ptr<const SharedItems> sharedSelectionState() const { return selectionState_(); }
 
     // Programs in use (ProgramsInUse.cpp). Answers may be five seconds old, and are empty for sample data.
 
     std::vector<RunningApplication> runningAppsForSelection();
-    std::vector<RunningApplication> runningApps(const std::vector<CleanupItem>& items);
+    std::vector<RunningApplication> runningApps(const SharedItems& items);
     /// Fills `programsUsingSelection` in the background; without `again`, only if the selection has changed.
     void checkProgramsUsingSelection(bool again);
     /// Each program once, by name. These two look at every process while the caller waits.
@@ -249,7 +249,7 @@ public:
 
     /// These two have what they don't know yet worked out in the background.
     std::optional<SafetyVerdict> contentsVerdict(const std::string& path);
-    ContentsSummary contentsCheck(const std::vector<CleanupItem>& items);
+    ContentsSummary contentsCheck(const SharedItems& items);
     SafetyVerdict contentsVerdictNow(const std::string& path);
 
     // The window, Explore and the rest of the desktop (Navigation.cpp)
@@ -410,11 +410,12 @@ private:
 
     Derived<Ownership> ownership_{[this] { return buildOwnership(); }};
     Derived<SharedList<Suggestion>> suggestions_{[this] { return sharedList(buildSuggestions()); }};
-    Derived<SharedList<CleanupItem>> selectionState_{[this] { return sharedList(selection->plan(scannedSizes())); }};
+    Derived<std::shared_ptr<const SharedItems>> selectionState_{
+        [this] { return std::make_shared<const SharedItems>(selection->plan(scannedSizes())); }};
     Derived<std::int64_t> selectedBytes_{[this] { return sumOf(selectionState(), &CleanupItem::bytes); }};
     Derived<AppUse> selectionUse_{[this] { return AppUse::of(selectionState(), ownership_()); }};
 
-    SharedList<CleanupItem> programsCheckedFor_;
+    std::shared_ptr<const SharedItems> programsCheckedFor_;
     std::map<std::vector<std::string>, Recent<OpenFiles::ProgramsByPath>> recentPrograms_;
     std::optional<Recent<std::vector<RunningApplication>>> recentApps_;
     std::vector<RunningApplication> watchedApps_;

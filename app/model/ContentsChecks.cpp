@@ -31,7 +31,7 @@ std::optional<SafetyVerdict> AppModel::contentsVerdict(const std::string& path) 
     return std::nullopt;
 }
 
-AppModel::ContentsSummary AppModel::contentsCheck(const std::vector<CleanupItem>& items) {
+AppModel::ContentsSummary AppModel::contentsCheck(const SharedItems& items) {
     ContentsSummary summary;
     for (const CleanupItem& item : items) {
         if (item.action == CleanupAction::emptyTrash) continue;

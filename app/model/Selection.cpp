@@ -59,8 +59,8 @@ void AppModel::clearSelection() {
 }
 
 CheckState AppModel::checkState(const Finding& finding) const {
-    const CleanupItem* item = lookUp(selection->items(), finding.id);
-    if (item && item->paths.size() < finding.paths.size()) return CheckState::mixed;
+    const SharedItems::Shared* item = lookUp(selection->items(), finding.id);
+    if (item && (*item)->paths.size() < finding.paths.size()) return CheckState::mixed;
     return selection->isSelected(finding) ? CheckState::on : CheckState::off;
 }
 

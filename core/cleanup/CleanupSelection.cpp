@@ -16,20 +16,17 @@ constexpr std::size_t mostMoves = 16;
 
 } // namespace
 
-CleanupSelection::CleanupSelection(const CleanupSelection& other) : byId_(other.byId_), byPath_(other.byPath_) {
-    inPlanOrder_.reserve(other.inPlanOrder_.size());
-    for (const CleanupPlan::Place& place : other.inPlanOrder_)
-        inPlanOrder_.emplace_back(place, byId_.at(place.item().id));
-}
-
-CleanupSelection& CleanupSelection::operator=(const CleanupSelection& other) {
-    if (this != &other) *this = CleanupSelection(other);
-    return *this;
-}
-
-std::vector<CleanupItem> CleanupSelection::plan(const SizeOfPath& size) const {
+SharedItems CleanupSelection::plan(const SizeOfPath& size) const {
     return CleanupPlan::effectiveInOrder(
-        mapped(inPlanOrder_, [](const CleanupPlan::Place& place) { return &place.item(); }), byPath_, size);
+        mapped(inPlanOrder_, [](const CleanupPlan::Place& place) { return &place.shared(); }), byPath_, size);
+}
+
+bool CleanupSelection::operator==(const CleanupSelection& other) const {
+    const auto sameItem = [&](const auto& entry) {
+        const SharedItems::Shared* theirs = lookUp(other.byId_, entry.first);
+        return theirs && (*theirs == entry.second || **theirs == *entry.second);
+    };
+    return byId_.size() == other.byId_.size() && byPath_ == other.byPath_ && std::ranges::all_of(byId_, sameItem);
 }
 
 bool CleanupSelection::isSelected(const Finding& finding) const {
@@ -88,11 +85,11 @@ void CleanupSelection::take(std::string_view id) {
     const auto found = byId_.find(id);
     if (found == byId_.end()) return;
     unplace(found->second);
-    const CleanupItem item = std::move(byId_.extract(found).mapped());
-    for (const std::string& path : item.paths) {
+    const SharedItems::Shared item = std::move(byId_.extract(found).mapped());
+    for (const std::string& path : item->paths) {
         const auto entry = byPath_.find(path);
         if (entry == byPath_.end()) continue;
-        std::erase(entry->second, item.id);
+        std::erase(entry->second, item->id);
         if (entry->second.empty()) byPath_.erase(entry);
     }
 }
@@ -100,7 +97,7 @@ void CleanupSelection::take(std::string_view id) {
 void CleanupSelection::removeAll(const std::function<bool(const CleanupItem&)>& where) {
     std::vector<std::string> ids;
     for (const auto& [id, item] : byId_) {
-        if (where(item)) ids.push_back(id);
+        if (where(*item)) ids.push_back(id);
     }
     for (const std::string& id : ids)
         take(id);
@@ -118,7 +115,7 @@ void CleanupSelection::add(CleanupItem item) {
     }
     if (const auto replaced = byId_.find(item.id); replaced != byId_.end()) unplace(replaced->second);
     std::string id = item.id;
-    place(byId_.insert_or_assign(std::move(id), std::move(item)).first->second);
+    place(byId_.insert_or_assign(std::move(id), std::make_shared<const CleanupItem>(std::move(item))).first->second);
 }
 
 /// Each item is rebuilt once, however many of its paths go.
@@ -130,16 +127,16 @@ void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
         }
     }
     for (const std::string& id : ids) {
-        const CleanupItem item = byId_.at(id);
+        const SharedItems::Shared item = byId_.at(id);
         std::vector<std::string> kept;
-        std::ranges::copy_if(item.paths, std::back_inserter(kept),
+        std::ranges::copy_if(item->paths, std::back_inserter(kept),
                              [&](const std::string& path) { return !paths.contains(path); });
         take(id);
-        if (!kept.empty()) add(CleanupPlan::reduced(item, std::move(kept), size));
+        if (!kept.empty()) add(CleanupPlan::reduced(*item, std::move(kept), size));
     }
 }
 
-void CleanupSelection::place(const CleanupItem& item) {
+void CleanupSelection::place(const SharedItems::Shared& item) {
     if (isOrdered_ && ++moves_ <= mostMoves) {
         CleanupPlan::Place placed(item);
         inPlanOrder_.insert(std::upper_bound(inPlanOrder_.begin(), inPlanOrder_.end(), placed), std::move(placed));
@@ -148,10 +145,10 @@ void CleanupSelection::place(const CleanupItem& item) {
     }
 }
 
-void CleanupSelection::unplace(const CleanupItem& item) {
+void CleanupSelection::unplace(const SharedItems::Shared& item) {
     if (isOrdered_ && ++moves_ <= mostMoves) {
         const auto found = std::lower_bound(inPlanOrder_.begin(), inPlanOrder_.end(), CleanupPlan::Place(item));
-        if (found != inPlanOrder_.end() && &found->item() == &item) {
+        if (found != inPlanOrder_.end() && found->shared() == item) {
             inPlanOrder_.erase(found);
             return;
         }
@@ -159,10 +156,10 @@ void CleanupSelection::unplace(const CleanupItem& item) {
     isOrdered_ = false;
 }
 
-/// Ends a change. The entries of an order no longer kept may point at items that have gone, so it is made anew.
+/// Ends a change. The entries of an order no longer kept may hold items that have gone, so it is made anew.
 void CleanupSelection::settleOrder() {
     if (!isOrdered_) {
-        // Sorted by the views of their first paths, which are where they are whatever moves.
+        // Sorted by the views of their first paths, which stay where they are while the places move.
         std::vector<std::pair<std::string_view, CleanupPlan::Place>> keyed;
         keyed.reserve(byId_.size());
         for (const auto& [id, item] : byId_) {

@@ -11,20 +11,15 @@
 /// The user's current choice of things to clean. Each change takes time in proportion to what it touches.
 class CleanupSelection {
 public:
-    CleanupSelection() = default;
-    CleanupSelection(const CleanupSelection& other);
-    CleanupSelection(CleanupSelection&&) = default;
-    CleanupSelection& operator=(const CleanupSelection& other);
-    CleanupSelection& operator=(CleanupSelection&&) = default;
-
-    /// The chosen items by id.
-    const StringMap<CleanupItem>& items() const { return byId_; }
+    /// The chosen items by id. An item never changes: a change of the selection replaces it, so that plans and copies
+    /// of the selection share it.
+    const StringMap<SharedItems::Shared>& items() const { return byId_; }
     bool isEmpty() const { return byId_.empty(); }
     /// How many different paths the items would move to the Trash.
     std::size_t pathCount() const { return byPath_.size(); }
 
-    /// What will really be cleaned: `CleanupPlan::effective` of the items.
-    std::vector<CleanupItem> plan(const SizeOfPath& size) const;
+    /// What will really be cleaned: `CleanupPlan::effective` of the items. It shares those that it keeps whole.
+    SharedItems plan(const SizeOfPath& size) const;
 
     /// Whether the finding is chosen, or another item already takes its only path.
     bool isSelected(const Finding& finding) const;
@@ -47,7 +42,8 @@ public:
     void removeAll(const std::function<bool(const CleanupItem&)>& where);
     void removeAll();
 
-    bool operator==(const CleanupSelection& other) const { return byId_ == other.byId_ && byPath_ == other.byPath_; }
+    /// Equal items, wherever they lie.
+    bool operator==(const CleanupSelection& other) const;
 
 private:
     void add(CleanupItem item);
@@ -55,15 +51,14 @@ private:
     void letGo(const StringSet& paths, const SizeOfPath& size);
     /// Each change keeps the order by moving a few entries, or else, when it touches many items, sorts it anew once
     /// at its end.
-    void place(const CleanupItem& item);
-    void unplace(const CleanupItem& item);
+    void place(const SharedItems::Shared& item);
+    void unplace(const SharedItems::Shared& item);
     void settleOrder();
 
-    StringMap<CleanupItem> byId_;
+    StringMap<SharedItems::Shared> byId_;
     /// For each path to be moved to the Trash, the ids of the items that name it; never an empty list.
     StringMap<std::vector<std::string>> byPath_;
-    /// The items of `byId_` in the plan's order, so that a plan needs no sort. The map's nodes stay where they are
-    /// when it moves, so only a copy has to point anew.
+    /// The items of `byId_` in the plan's order, so that a plan needs no sort.
     std::vector<CleanupPlan::Place> inPlanOrder_;
     /// While a change is under way: whether `inPlanOrder_` is still kept, and how many entries it has moved.
     bool isOrdered_ = true;

@@ -25,7 +25,7 @@ TEST(CleanupSelection, SkipsWhatIsTakenOrCannotBeChosen) {
     selection.select({finding("ab", {"/x/a", "/x/b"}), finding("ab", {"/y"}), sameAsB, finding("empty", {})}, "Junk");
 
     ASSERT_EQ(selection.items().size(), 1u);
-    EXPECT_EQ(selection.items().at("ab").source, "Junk");
+    EXPECT_EQ(selection.items().at("ab")->source, "Junk");
     EXPECT_TRUE(selection.isSelected(sameAsB));
     EXPECT_FALSE(selection.isSelected("/y"));
     EXPECT_EQ(selection.selectedFolder("/x/a/deep/er"), "/x/a");
@@ -40,8 +40,8 @@ TEST(CleanupSelection, UntickingAPathShrinksTheItemsThatNameIt) {
         CleanupSelection selection;
         selection.select({finding("abc", {"/x/a", "/x/b", "/x/c"})}, "");
         selection.deselect({finding("b", {"/x/b"})}, size);
-        EXPECT_THAT(selection.items().at("abc").paths, ElementsAre("/x/a", "/x/c"));
-        EXPECT_EQ(selection.items().at("abc").bytes, bytes);
+        EXPECT_THAT(selection.items().at("abc")->paths, ElementsAre("/x/a", "/x/c"));
+        EXPECT_EQ(selection.items().at("abc")->bytes, bytes);
         EXPECT_FALSE(selection.isSelected("/x/b"));
     }
 }
@@ -54,7 +54,7 @@ TEST(CleanupSelection, ForgetsWhatLayInsideCleanedFoldersButNotTheTrashItem) {
     selection.forget({"/x"}, noSizes);
 
     EXPECT_EQ(selection.items().size(), 2u);
-    EXPECT_THAT(selection.items().at("1").paths, ElementsAre("/xy/a"));
+    EXPECT_THAT(selection.items().at("1")->paths, ElementsAre("/xy/a"));
     EXPECT_TRUE(selection.isSelected(trash));
     EXPECT_FALSE(selection.isSelected("/x/t"));
 }
@@ -87,6 +87,26 @@ TEST(CleanupPlan, TakesEachPathOnceAndHandsOnTheAppsOfDroppedChoices) {
     EXPECT_EQ(plan[2].bytes, 30);
     EXPECT_THAT(plan[3].bundleIDs, ElementsAre("own", "other"));
     EXPECT_EQ(plan[3].bytes, 1);
+}
+
+TEST(CleanupPlan, SharesTheChosenItemsThatItKeepsWholeAndChangesOthersInCopies) {
+    CleanupSelection selection;
+    selection.select({Finding::make({.id = "outer", .paths = {"/x"}, .bundleIDs = {"own"}}),
+                      Finding::make({.id = "inner", .paths = {"/x/y"}, .bundleIDs = {"other"}}),
+                      finding("whole", {"/w"}), finding("twice", {"/t", "/t"})},
+                     "");
+    const SharedItems plan = selection.plan(noSizes);
+
+    ASSERT_THAT(mapped(plan, &CleanupItem::id), ElementsAre("twice", "whole", "outer"));
+    EXPECT_EQ(plan.shared(1), selection.items().at("whole"));
+    EXPECT_THAT(plan[0].paths, ElementsAre("/t"));
+    EXPECT_THAT(plan[2].bundleIDs, ElementsAre("own", "other"));
+    EXPECT_THAT(selection.items().at("twice")->paths, ElementsAre("/t", "/t"));
+    EXPECT_THAT(selection.items().at("outer")->bundleIDs, ElementsAre("own"));
+
+    const CleanupSelection copy = selection;
+    EXPECT_EQ(copy.items().at("whole"), selection.items().at("whole"));
+    EXPECT_EQ(copy.plan(noSizes), plan);
 }
 
 /// The plan worked out step by step from its rules, without any of the shortcuts of the real one.
@@ -185,7 +205,7 @@ TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
             }
             std::vector<CleanupItem> items;
             for (const auto& [id, item] : selection.items())
-                items.push_back(item);
+                items.push_back(*item);
             const auto expected = plainPlan(items, someSizes);
             ASSERT_EQ(selection.plan(someSizes), expected) << "round " << round << ", step " << step;
             ASSERT_EQ(CleanupPlan::effective(items, someSizes), expected) << "round " << round << ", step " << step;
