@@ -17,6 +17,7 @@ constexpr std::size_t mostMoves = 16;
 } // namespace
 
 SharedItems CleanupSelection::plan(const SizeOfPath& size) const {
+    if (!overlaps()) return SharedItems(mapped(inPlanOrder_, &CleanupPlan::Place::shared));
     return CleanupPlan::effectiveInOrder(
         mapped(inPlanOrder_, [](const CleanupPlan::Place& place) { return &place.shared(); }), byPath_, size);
 }
@@ -86,12 +87,10 @@ void CleanupSelection::take(std::string_view id) {
     if (found == byId_.end()) return;
     unplace(found->second);
     const SharedItems::Shared item = std::move(byId_.extract(found).mapped());
-    for (const std::string& path : item->paths) {
-        const auto entry = byPath_.find(path);
-        if (entry == byPath_.end()) continue;
-        std::erase(entry->second, item->id);
-        if (entry->second.empty()) byPath_.erase(entry);
-    }
+    if (item->action != CleanupAction::moveToTrash) return;
+    if (item->paths.empty()) --pathless_;
+    for (const std::string& path : item->paths)
+        unindex(path, item->id);
 }
 
 void CleanupSelection::removeAll(const std::function<bool(const CleanupItem&)>& where) {
@@ -110,8 +109,9 @@ void CleanupSelection::removeAll() {
 
 void CleanupSelection::add(CleanupItem item) {
     if (item.action == CleanupAction::moveToTrash) {
+        if (item.paths.empty()) ++pathless_;
         for (const std::string& path : item.paths)
-            byPath_[path].push_back(item.id);
+            index(path, item.id);
     }
     if (const auto replaced = byId_.find(item.id); replaced != byId_.end()) unplace(replaced->second);
     std::string id = item.id;
@@ -133,6 +133,51 @@ void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
                              [&](const std::string& path) { return !paths.contains(path); });
         take(id);
         if (!kept.empty()) add(CleanupPlan::reduced(*item, std::move(kept), size));
+    }
+}
+
+void CleanupSelection::index(const std::string& path, const std::string& id) {
+    std::vector<std::string>& ids = byPath_[path];
+    if (ids.empty())
+        addToFolders(path);
+    else
+        ++repeats_;
+    ids.push_back(id);
+}
+
+/// Takes every name of the path by that item.
+void CleanupSelection::unindex(const std::string& path, const std::string& id) {
+    const auto entry = byPath_.find(path);
+    if (entry == byPath_.end()) return;
+    const std::size_t before = entry->second.size();
+    std::erase(entry->second, id);
+    const std::size_t after = entry->second.size();
+    repeats_ -= after == 0 ? before - 1 : before - after;
+    if (after > 0) return;
+    byPath_.erase(entry);
+    removeFromFolders(path);
+}
+
+void CleanupSelection::addToFolders(std::string_view path) {
+    if (folders_.contains(path)) ++covering_;
+    for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
+        if (const auto known = folders_.find(*folder); known != folders_.end()) {
+            ++known->second;
+            return;
+        }
+        folders_.emplace(std::string(*folder), 1);
+        if (byPath_.contains(*folder)) ++covering_;
+    }
+}
+
+/// For a path that has already left `byPath_`.
+void CleanupSelection::removeFromFolders(std::string_view path) {
+    if (folders_.contains(path)) --covering_;
+    for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
+        const auto known = folders_.find(*folder);
+        if (--known->second > 0) return;
+        folders_.erase(known);
+        if (byPath_.contains(*folder)) --covering_;
     }
 }
 

@@ -51,6 +51,12 @@ private:
     void letGo(const StringSet& paths, const SizeOfPath& size);
     /// Each change keeps the order by moving a few entries, or else, when it touches many items, sorts it anew once
     /// at its end.
+    /// Keep `byPath_` and what is known of how its paths overlap.
+    void index(const std::string& path, const std::string& id);
+    void unindex(const std::string& path, const std::string& id);
+    void addToFolders(std::string_view path);
+    void removeFromFolders(std::string_view path);
+    bool overlaps() const { return covering_ > 0 || repeats_ > 0 || pathless_ > 0; }
     void place(const SharedItems::Shared& item);
     void unplace(const SharedItems::Shared& item);
     void settleOrder();
@@ -60,6 +66,15 @@ private:
     StringMap<std::vector<std::string>> byPath_;
     /// The items of `byId_` in the plan's order, so that a plan needs no sort.
     std::vector<CleanupPlan::Place> inPlanOrder_;
+    /// While no item takes a path from another, the plan is every item as it is, and a tick costs no walk through all
+    /// of them. For that, these count the paths in `byPath_` that others lie inside, the names of a path beyond its
+    /// first, and the items to be moved that name no path.
+    std::size_t covering_ = 0;
+    std::size_t repeats_ = 0;
+    std::size_t pathless_ = 0;
+    /// Each folder that a path in `byPath_` lies inside, at any depth, with the number of such paths and such folders
+    /// right inside it. A change walks up only as far as it adds or removes a folder.
+    StringMap<std::size_t> folders_;
     /// While a change is under way: whether `inPlanOrder_` is still kept, and how many entries it has moved.
     bool isOrdered_ = true;
     std::size_t moves_ = 0;

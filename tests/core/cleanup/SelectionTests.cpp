@@ -160,9 +160,13 @@ std::vector<CleanupItem> plainPlan(std::vector<CleanupItem> items, const SizeOfP
 }
 
 TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
-    // Folders inside folders, odd slashes, and names whose canonical order differs from that of their bytes.
-    const Texts paths{"/a",          "/a/b",          "/a/b/c",         "/a/b/",    "/a//b/d", "/ab",  "/caf\u00e9",
-                      "/cafe\u0301", "/cafe\u0301/x", "/caf\u00e9/x/y", "/e\u0301", "/f",      "/f/g", "/"};
+    // Folders inside folders, odd slashes, and names whose canonical order differs from that of their bytes. Then
+    // paths of which few lie inside others, so that most plans take no path from any item.
+    const Texts nested{"/a",          "/a/b",          "/a/b/c",         "/a/b/",    "/a//b/d", "/ab",  "/caf\u00e9",
+                       "/cafe\u0301", "/cafe\u0301/x", "/caf\u00e9/x/y", "/e\u0301", "/f",      "/f/g", "/"};
+    Texts apart{"/q/r/s", "/q"};
+    for (int number = 0; number < 60; ++number)
+        apart.push_back("/p/" + std::to_string(number));
     const SizeOfPath someSizes = [](const std::string& path) -> std::optional<std::int64_t> {
         return path.size() % 3 == 0 ? std::nullopt : std::optional<std::int64_t>(path.size());
     };
@@ -170,9 +174,10 @@ TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
     const auto pick = [&](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
+    Texts paths;
     const auto someFinding = [&] {
         Finding chosen{.id = "id" + std::to_string(pick(30)), .bytes = 900};
-        for (std::size_t count = 1 + pick(3); count > 0; --count)
+        for (std::size_t count = pick(10) == 0 ? 0 : 1 + pick(3); count > 0; --count)
             chosen.paths.push_back(paths[pick(paths.size())]);
         for (const char* id : {"app.one", "app.two"})
             if (pick(3) == 0) chosen.bundleIDs.push_back(id);
@@ -180,7 +185,8 @@ TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
         return Finding::make(std::move(chosen));
     };
 
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 80; ++round) {
+        paths = round % 2 ? apart : nested;
         CleanupSelection selection;
         for (int step = 0; step < 30; ++step) {
             switch (pick(8)) {
