@@ -247,7 +247,8 @@ public:
 
     // What chosen folders contain (ContentsChecks.cpp)
 
-    /// These two have what they don't know yet worked out in the background.
+    /// These two have what they don't know yet worked out in the background. An item that the last check shared is
+    /// looked at again only while some of its verdicts are still unknown.
     std::optional<SafetyVerdict> contentsVerdict(const std::string& path);
     ContentsSummary contentsCheck(const SharedItems& items);
     SafetyVerdict contentsVerdictNow(const std::string& path);
@@ -352,6 +353,20 @@ private:
     void refreshPrograms();
 
     // ContentsChecks.cpp
+    /// What the verdicts on one item's paths come to.
+    struct ItemContents {
+        bool pending = false;
+        bool warned = false;
+        std::vector<std::string> blocked;
+        std::int64_t blockedBytes = 0;
+    };
+    /// The items of the last `contentsCheck`, with what was found for each.
+    struct CheckedItems {
+        std::shared_ptr<const ScanResult> result;
+        SharedItems items;
+        std::vector<ItemContents> found;
+    };
+    ItemContents contentsOf(const CleanupItem& item);
     Task<> checkContents();
 
     // Navigation.cpp
@@ -426,6 +441,7 @@ private:
     StringMap<SafetyVerdict> contentsWorkedOut_; ///< Those asked for at once, which no view waits for.
     StringSet contentsQueue_;
     bool isCheckingContents_ = false;
+    CheckedItems lastChecked_;
 
     Timer releaseTimer_;
     Lifetime lifetime_;
