@@ -222,6 +222,8 @@ public:
     CheckState checkState(const Finding& finding) const;
     /// The finding as a cleanup treats it: with the apps that own it, and manual when it is or holds something manual.
     Finding enriched(Finding finding) const;
+    /// The same, but none where that is the finding as it is.
+    std::optional<Finding> enrichment(const Finding& finding) const;
     /// None for sample data, and for a path that the scan doesn't hold.
     std::optional<std::int64_t> scannedSize(const std::string& path) const;
     /// These three are worked out once per change.

@@ -43,10 +43,10 @@ std::optional<std::string> CleanupSelection::selectedFolder(std::string_view con
 }
 
 void CleanupSelection::select(const std::vector<Finding>& findings, const std::string& source,
-                              const std::function<Finding(const Finding&)>& prepared) {
+                              const std::function<std::optional<Finding>(const Finding&)>& prepared) {
     for (const Finding& given : findings) {
         // Each one is let go of before the next is made, which keeps the memory in use small and warm.
-        const std::optional<Finding> made = prepared ? std::optional(prepared(given)) : std::nullopt;
+        const std::optional<Finding> made = prepared ? prepared(given) : std::nullopt;
         const Finding& finding = made ? *made : given;
         if (finding.allowsSelection && !isSelected(finding)) add(CleanupItem::from(finding, source));
     }

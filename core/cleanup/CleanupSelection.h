@@ -28,10 +28,10 @@ public:
     /// The nearest chosen folder above a path.
     std::optional<std::string> selectedFolder(std::string_view containing) const;
 
-    /// Adds the findings that allow it and aren't selected yet, each as `prepared` gives it when there is one.
+    /// Adds the findings that allow it and aren't selected yet, each as `prepared` changes it, where it does.
     /// `source` is the title of the screen.
     void select(const std::vector<Finding>& findings, const std::string& source,
-                const std::function<Finding(const Finding&)>& prepared = {});
+                const std::function<std::optional<Finding>(const Finding&)>& prepared = {});
     void selectOne(const Finding& finding, const std::string& source);
     /// Removes the findings. One with a single path also takes that path out of every other item.
     void deselect(const std::vector<Finding>& findings, const SizeOfPath& size);
