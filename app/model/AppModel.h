@@ -216,6 +216,8 @@ public:
 
     /// `source` is the title of the screen the user acted on.
     void setSelected(const std::vector<Finding>& findings, bool selected, const std::string& source);
+    /// The same for findings that stay where they are, such as those of the result.
+    void setSelected(std::span<const Finding* const> findings, bool selected, const std::string& source);
     void deselect(const std::string& id);
     void deselectAll(const std::function<bool(const CleanupItem&)>& where);
     void clearSelection();

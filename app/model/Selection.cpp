@@ -40,6 +40,10 @@ void AppModel::changeSelection(const std::function<void(CleanupSelection&)>& cha
 }
 
 void AppModel::setSelected(const std::vector<Finding>& findings, bool selected, const std::string& source) {
+    setSelected(mapped(findings, [](const Finding& finding) { return &finding; }), selected, source);
+}
+
+void AppModel::setSelected(std::span<const Finding* const> findings, bool selected, const std::string& source) {
     changeSelection([&](CleanupSelection& chosen) {
         if (!selected) return chosen.deselect(findings, scannedSizes());
         chosen.select(findings, source, [this](const Finding& finding) { return enrichment(finding); });

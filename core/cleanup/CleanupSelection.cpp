@@ -11,6 +11,10 @@ bool standsForOnePath(const Finding& finding) {
     return finding.paths.size() == 1 && finding.action == CleanupAction::moveToTrash;
 }
 
+std::vector<const Finding*> pointersTo(const std::vector<Finding>& findings) {
+    return mapped(findings, [](const Finding& finding) { return &finding; });
+}
+
 /// Beyond this many items touched by one change, sorting them all once costs less than moving entries for each.
 constexpr std::size_t mostMoves = 16;
 
@@ -44,7 +48,13 @@ std::optional<std::string> CleanupSelection::selectedFolder(std::string_view con
 
 void CleanupSelection::select(const std::vector<Finding>& findings, const std::string& source,
                               const std::function<std::optional<Finding>(const Finding&)>& prepared) {
-    for (const Finding& given : findings) {
+    select(pointersTo(findings), source, prepared);
+}
+
+void CleanupSelection::select(std::span<const Finding* const> findings, const std::string& source,
+                              const std::function<std::optional<Finding>(const Finding&)>& prepared) {
+    for (const Finding* pointer : findings) {
+        const Finding& given = *pointer;
         // Each one is let go of before the next is made, which keeps the memory in use small and warm.
         const std::optional<Finding> made = prepared ? prepared(given) : std::nullopt;
         const Finding& finding = made ? *made : given;
@@ -59,10 +69,16 @@ void CleanupSelection::selectOne(const Finding& finding, const std::string& sour
 }
 
 void CleanupSelection::deselect(const std::vector<Finding>& findings, const SizeOfPath& size) {
+    deselect(pointersTo(findings), size);
+}
+
+void CleanupSelection::deselect(std::span<const Finding* const> findings, const SizeOfPath& size) {
     StringSet paths;
-    for (const Finding& finding : findings) {
+    for (const Finding* pointer : findings) {
+        const Finding& finding = *pointer;
         take(finding.id);
-        if (standsForOnePath(finding)) paths.insert(finding.paths.front());
+        // A path that no item names any more has nothing left to let go of.
+        if (standsForOnePath(finding) && byPath_.contains(finding.paths.front())) paths.insert(finding.paths.front());
     }
     letGo(paths, size);
     settleOrder();

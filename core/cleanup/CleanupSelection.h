@@ -6,6 +6,7 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 /// The user's current choice of things to clean. Each change takes time in proportion to what it touches.
@@ -32,9 +33,13 @@ public:
     /// `source` is the title of the screen.
     void select(const std::vector<Finding>& findings, const std::string& source,
                 const std::function<std::optional<Finding>(const Finding&)>& prepared = {});
+    /// The same for findings that stay where they are, such as those of a report.
+    void select(std::span<const Finding* const> findings, const std::string& source,
+                const std::function<std::optional<Finding>(const Finding&)>& prepared = {});
     void selectOne(const Finding& finding, const std::string& source);
     /// Removes the findings. One with a single path also takes that path out of every other item.
     void deselect(const std::vector<Finding>& findings, const SizeOfPath& size);
+    void deselect(std::span<const Finding* const> findings, const SizeOfPath& size);
     /// Lets go of every chosen path that is one of these or lies inside one.
     void forget(const StringSet& paths, const SizeOfPath& size);
 
@@ -49,14 +54,14 @@ private:
     void add(CleanupItem item);
     void take(std::string_view id);
     void letGo(const StringSet& paths, const SizeOfPath& size);
-    /// Each change keeps the order by moving a few entries, or else, when it touches many items, sorts it anew once
-    /// at its end.
-    /// Keep `byPath_` and what is known of how its paths overlap.
+    /// These change `byPath_`, and with it what is known of how its paths overlap.
     void index(const std::string& path, const std::string& id);
     void unindex(const std::string& path, const std::string& id);
     void addToFolders(std::string_view path);
     void removeFromFolders(std::string_view path);
     bool overlaps() const { return covering_ > 0 || repeats_ > 0 || pathless_ > 0; }
+    /// Each change keeps the order by moving a few entries, or else, when it touches many items, sorts it anew once
+    /// at its end.
     void place(const SharedItems::Shared& item);
     void unplace(const SharedItems::Shared& item);
     void settleOrder();
