@@ -54,9 +54,10 @@ bool run(const LaunchArguments& arguments) {
     const SizeOfPath size = [](const std::string&) { return 0; };
 
     CleanupSelection selection;
-    std::vector<CleanupItem> plan;
+    SharedItems planned;
     const Seconds selecting = timed([&] { selection.select(findings, "Developer"); });
-    const Seconds planning = timed([&] { plan = selection.plan(size); });
+    const Seconds planning = timed([&] { planned = selection.plan(size); });
+    const std::vector<CleanupItem> plan = planned.values();
     const Seconds judging = timed([&] {
         for (const std::string& folder : folders)
             Safety::verdict(folder, home);

@@ -216,27 +216,31 @@ public:
 
     /// `source` is the title of the screen the user acted on.
     void setSelected(const std::vector<Finding>& findings, bool selected, const std::string& source);
+    /// The same for findings that stay where they are, such as those of the result.
+    void setSelected(std::span<const Finding* const> findings, bool selected, const std::string& source);
     void deselect(const std::string& id);
     void deselectAll(const std::function<bool(const CleanupItem&)>& where);
     void clearSelection();
     CheckState checkState(const Finding& finding) const;
     /// The finding as a cleanup treats it: with the apps that own it, and manual when it is or holds something manual.
     Finding enriched(Finding finding) const;
+    /// The same, but none where that is the finding as it is.
+    std::optional<Finding> enrichment(const Finding& finding) const;
     /// None for sample data, and for a path that the scan doesn't hold.
     std::optional<std::int64_t> scannedSize(const std::string& path) const;
     /// These three are worked out once per change.
     const std::vector<Suggestion>& suggestions() const { return *suggestions_(); }
     /// The chosen items as they will really be cleaned, with nested choices folded.
-    const std::vector<CleanupItem>& selectionState() const { return *selectionState_(); }
+    const SharedItems& selectionState() const { return *selectionState_(); }
     std::int64_t selectedBytes() const { return selectedBytes_(); }
     /// The two lists for those who keep them: a change replaces a list, and never alters it.
     SharedList<Suggestion> sharedSuggestions() const { return suggestions_(); }
-    SharedList<CleanupItem> sharedSelectionState() const { return selectionState_(); }
+    std::shared_ptr<const SharedItems> sharedSelectionState() const { return selectionState_(); }
 
     // Programs in use (ProgramsInUse.cpp). Answers may be five seconds old, and are empty for sample data.
 
     std::vector<RunningApplication> runningAppsForSelection();
-    std::vector<RunningApplication> runningApps(const std::vector<CleanupItem>& items);
+    std::vector<RunningApplication> runningApps(const SharedItems& items);
     /// Fills `programsUsingSelection` in the background; without `again`, only if the selection has changed.
     void checkProgramsUsingSelection(bool again);
     /// Each program once, by name. These two look at every process while the caller waits.
@@ -247,9 +251,10 @@ public:
 
     // What chosen folders contain (ContentsChecks.cpp)
 
-    /// These two have what they don't know yet worked out in the background.
+    /// These two have what they don't know yet worked out in the background. An item that the last check shared is
+    /// looked at again only while some of its verdicts are still unknown.
     std::optional<SafetyVerdict> contentsVerdict(const std::string& path);
-    ContentsSummary contentsCheck(const std::vector<CleanupItem>& items);
+    ContentsSummary contentsCheck(const SharedItems& items);
     SafetyVerdict contentsVerdictNow(const std::string& path);
 
     // The window, Explore and the rest of the desktop (Navigation.cpp)
@@ -352,6 +357,20 @@ private:
     void refreshPrograms();
 
     // ContentsChecks.cpp
+    /// What the verdicts on one item's paths come to.
+    struct ItemContents {
+        bool pending = false;
+        bool warned = false;
+        std::vector<std::string> blocked;
+        std::int64_t blockedBytes = 0;
+    };
+    /// The items of the last `contentsCheck`, with what was found for each.
+    struct CheckedItems {
+        std::shared_ptr<const ScanResult> result;
+        SharedItems items;
+        std::vector<ItemContents> found;
+    };
+    ItemContents contentsOf(const CleanupItem& item);
     Task<> checkContents();
 
     // Navigation.cpp
@@ -410,11 +429,12 @@ private:
 
     Derived<Ownership> ownership_{[this] { return buildOwnership(); }};
     Derived<SharedList<Suggestion>> suggestions_{[this] { return sharedList(buildSuggestions()); }};
-    Derived<SharedList<CleanupItem>> selectionState_{[this] { return sharedList(selection->plan(scannedSizes())); }};
+    Derived<std::shared_ptr<const SharedItems>> selectionState_{
+        [this] { return std::make_shared<const SharedItems>(selection->plan(scannedSizes())); }};
     Derived<std::int64_t> selectedBytes_{[this] { return sumOf(selectionState(), &CleanupItem::bytes); }};
     Derived<AppUse> selectionUse_{[this] { return AppUse::of(selectionState(), ownership_()); }};
 
-    SharedList<CleanupItem> programsCheckedFor_;
+    std::shared_ptr<const SharedItems> programsCheckedFor_;
     std::map<std::vector<std::string>, Recent<OpenFiles::ProgramsByPath>> recentPrograms_;
     std::optional<Recent<std::vector<RunningApplication>>> recentApps_;
     std::vector<RunningApplication> watchedApps_;
@@ -425,6 +445,7 @@ private:
     StringMap<SafetyVerdict> contentsWorkedOut_; ///< Those asked for at once, which no view waits for.
     StringSet contentsQueue_;
     bool isCheckingContents_ = false;
+    CheckedItems lastChecked_;
 
     Timer releaseTimer_;
     Lifetime lifetime_;

@@ -4,7 +4,10 @@
 #include "core/cleanup/CleanupPlan.h"
 #include "platform/base/Strings.h"
 
-AppUse AppUse::of(std::span<const CleanupItem> items, const Ownership& ownership) {
+namespace {
+
+template <class Items>
+AppUse useOf(const Items& items, const Ownership& ownership) {
     AppUse use;
     for (const CleanupItem& item : items) {
         use.ids.insert(item.bundleIDs.begin(), item.bundleIDs.end());
@@ -16,6 +19,16 @@ AppUse AppUse::of(std::span<const CleanupItem> items, const Ownership& ownership
         }
     }
     return use;
+}
+
+} // namespace
+
+AppUse AppUse::of(std::span<const CleanupItem> items, const Ownership& ownership) {
+    return useOf(items, ownership);
+}
+
+AppUse AppUse::of(const SharedItems& items, const Ownership& ownership) {
+    return useOf(items, ownership);
 }
 
 bool AppUse::isUsedBy(const RunningApplication& app) const {

@@ -2,6 +2,7 @@
 
 #include "core/analysis/Ownership.h"
 #include "core/cleanup/CleanupItem.h"
+#include "core/cleanup/SharedItems.h"
 #include "platform/base/Collections.h"
 #include "platform/system/RunningApps.h"
 
@@ -13,6 +14,7 @@ struct AppUse {
     StringSet paths; ///< What will be moved to the Trash.
 
     static AppUse of(std::span<const CleanupItem> items, const Ownership& ownership);
+    static AppUse of(const SharedItems& items, const Ownership& ownership);
 
     /// Whether the app owns one of the items, lies inside an app that does, or would itself be moved.
     /// For the main thread.

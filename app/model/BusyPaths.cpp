@@ -65,7 +65,7 @@ Split splitByOpenFiles(const std::vector<CleanupItem>& items, const Cleaner::Siz
     return split;
 }
 
-std::vector<std::string> pathsToMove(const std::vector<CleanupItem>& items) {
+std::vector<std::string> pathsToMove(const SharedItems& items) {
     std::vector<std::string> paths;
     for (const CleanupItem& item : items)
         if (item.action == CleanupAction::moveToTrash) appendAll(paths, item.paths);

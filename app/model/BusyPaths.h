@@ -2,6 +2,7 @@
 
 #include "core/cleanup/Cleaner.h"
 #include "core/cleanup/OpenFiles.h"
+#include "core/cleanup/SharedItems.h"
 
 /// Keeping a cleanup away from what programs hold open. Callable from any thread.
 namespace BusyPaths {
@@ -17,6 +18,6 @@ struct Split {
 Split splitByOpenFiles(const std::vector<CleanupItem>& items, const Cleaner::Sizes& sizes);
 
 /// The paths that the items would move to the Trash, in order.
-std::vector<std::string> pathsToMove(const std::vector<CleanupItem>& items);
+std::vector<std::string> pathsToMove(const SharedItems& items);
 
 } // namespace BusyPaths

@@ -88,7 +88,7 @@ void AppModel::performCleanup(std::optional<std::vector<CleanupItem>> items, boo
                               std::vector<CleanupRecord> refused, SessionDone then) {
     if ((isSample() && !realFiles) || cleaning()) return;
     PlannedCleanup planned{
-        .items = items ? CleanupPlan::effective(std::move(*items), scannedSizes()) : selectionState(),
+        .items = items ? CleanupPlan::effective(std::move(*items), scannedSizes()) : selectionState().values(),
         .refused = std::move(refused),
         .contents = Safety::contentsCheck(realTree(), Home::path()),
     };

@@ -31,22 +31,53 @@ std::optional<SafetyVerdict> AppModel::contentsVerdict(const std::string& path) 
     return std::nullopt;
 }
 
-AppModel::ContentsSummary AppModel::contentsCheck(const std::vector<CleanupItem>& items) {
-    ContentsSummary summary;
-    for (const CleanupItem& item : items) {
-        if (item.action == CleanupAction::emptyTrash) continue;
-        bool isWarned = false;
-        for (const std::string& path : item.paths) {
-            const auto verdict = contentsVerdict(path);
-            summary.pending |= !verdict;
-            isWarned |= verdict && verdict->isWarning();
-            if (!verdict || !verdict->isBlocked()) continue;
-            summary.blocked.push_back(path);
-            summary.blockedBytes += scannedSize(path).value_or(item.paths.size() == 1 ? item.bytes : 0);
+AppModel::ContentsSummary AppModel::contentsCheck(const SharedItems& items) {
+    // A known verdict stays while the result does, and a tick adds or takes one item of a list that is otherwise
+    // shared, so most answers are found a few places on in the last check.
+    constexpr std::size_t lookAhead = 8;
+    contents_.get();
+    CheckedItems checked{.result = result(), .items = items};
+    checked.found.reserve(items.size());
+    const bool isSameResult = lastChecked_.result == checked.result;
+    std::size_t next = 0;
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        const CleanupItem* item = items.shared(position).get();
+        const std::size_t end = isSameResult ? std::min(next + lookAhead, lastChecked_.items.size()) : 0;
+        std::size_t earlier = next;
+        while (earlier < end && lastChecked_.items.shared(earlier).get() != item)
+            ++earlier;
+        if (earlier < end && !lastChecked_.found[earlier].pending) {
+            checked.found.push_back(std::move(lastChecked_.found[earlier]));
+        } else {
+            checked.found.push_back(contentsOf(*item));
         }
-        if (isWarned) summary.warned.push_back(item);
+        if (earlier < end) next = earlier + 1;
     }
+
+    ContentsSummary summary;
+    for (std::size_t position = 0; position < items.size(); ++position) {
+        const ItemContents& found = checked.found[position];
+        summary.pending |= found.pending;
+        appendAll(summary.blocked, found.blocked);
+        summary.blockedBytes += found.blockedBytes;
+        if (found.warned) summary.warned.push_back(items[position]);
+    }
+    lastChecked_ = std::move(checked);
     return summary;
+}
+
+AppModel::ItemContents AppModel::contentsOf(const CleanupItem& item) {
+    ItemContents found;
+    if (item.action == CleanupAction::emptyTrash) return found;
+    for (const std::string& path : item.paths) {
+        const auto verdict = contentsVerdict(path);
+        found.pending |= !verdict;
+        found.warned |= verdict && verdict->isWarning();
+        if (!verdict || !verdict->isBlocked()) continue;
+        found.blocked.push_back(path);
+        found.blockedBytes += scannedSize(path).value_or(item.paths.size() == 1 ? item.bytes : 0);
+    }
+    return found;
 }
 
 SafetyVerdict AppModel::contentsVerdictNow(const std::string& path) {

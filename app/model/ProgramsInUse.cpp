@@ -17,7 +17,7 @@ std::vector<RunningApplication> AppModel::runningAppsForSelection() {
     return appsUsedBy([this](const RunningApplication& app) { return selectionUse_->isUsedBy(app); });
 }
 
-std::vector<RunningApplication> AppModel::runningApps(const std::vector<CleanupItem>& items) {
+std::vector<RunningApplication> AppModel::runningApps(const SharedItems& items) {
     if (isSample()) return {};
     return appsUsedBy(std::bind_front(&AppUse::isUsedBy, AppUse::of(items, ownership_())));
 }
@@ -35,7 +35,7 @@ std::vector<RunningApplication> AppModel::appsUsedBy(const std::function<bool(co
 }
 
 void AppModel::checkProgramsUsingSelection(bool again) {
-    const SharedList<CleanupItem> items = sharedSelectionState();
+    const std::shared_ptr<const SharedItems> items = sharedSelectionState();
     if (std::exchange(programsCheckedFor_, items) == items && !again) return;
     const int run = ++programsRun_;
     if (isSample() || items->empty()) {

@@ -40,9 +40,13 @@ void AppModel::changeSelection(const std::function<void(CleanupSelection&)>& cha
 }
 
 void AppModel::setSelected(const std::vector<Finding>& findings, bool selected, const std::string& source) {
+    setSelected(mapped(findings, [](const Finding& finding) { return &finding; }), selected, source);
+}
+
+void AppModel::setSelected(std::span<const Finding* const> findings, bool selected, const std::string& source) {
     changeSelection([&](CleanupSelection& chosen) {
         if (!selected) return chosen.deselect(findings, scannedSizes());
-        chosen.select(findings, source, [this](const Finding& finding) { return enriched(finding); });
+        chosen.select(findings, source, [this](const Finding& finding) { return enrichment(finding); });
     });
 }
 
@@ -59,8 +63,8 @@ void AppModel::clearSelection() {
 }
 
 CheckState AppModel::checkState(const Finding& finding) const {
-    const CleanupItem* item = lookUp(selection->items(), finding.id);
-    if (item && item->paths.size() < finding.paths.size()) return CheckState::mixed;
+    const SharedItems::Shared* item = lookUp(selection->items(), finding.id);
+    if (item && (*item)->paths.size() < finding.paths.size()) return CheckState::mixed;
     return selection->isSelected(finding) ? CheckState::on : CheckState::off;
 }
 
@@ -85,21 +89,34 @@ Ownership AppModel::buildOwnership() const {
 }
 
 Finding AppModel::enriched(Finding finding) const {
-    if (isSample() || finding.action == CleanupAction::emptyTrash || finding.paths.empty()) return finding;
+    std::optional<Finding> changed = enrichment(finding);
+    return changed ? std::move(*changed) : finding;
+}
 
+std::optional<Finding> AppModel::enrichment(const Finding& finding) const {
+    if (isSample() || finding.action == CleanupAction::emptyTrash || finding.paths.empty()) return std::nullopt;
+
+    // Most findings come back as they are, so the copy is made only for a change.
     const auto owners = mapped(finding.paths, [this](const std::string& path) { return ownership_->owner(path); });
+    std::vector<std::string> newIDs;
     for (const Ownership::Owner& owner : owners)
         for (const std::string& id : owner.bundleIDs)
-            if (!contains(finding.bundleIDs, id)) finding.bundleIDs.push_back(id);
-    if (!finding.allowsSelection) return finding;
+            if (!contains(finding.bundleIDs, id) && !contains(newIDs, id)) newIDs.push_back(id);
 
     const Finding* covering = owners.front().finding;
     const auto* holder = firstWhere(owners, &Ownership::Owner::manualInside);
-    if (owners.size() == 1 && covering && covering->id != finding.id && covering->tier == Tier::manual)
-        deferTo(*covering, finding);
-    else if (holder && holder->manualInside->id != finding.id)
-        markAsHolding(*holder->manualInside, finding);
-    return finding;
+    const bool defers = finding.allowsSelection && owners.size() == 1 && covering && covering->id != finding.id &&
+                        covering->tier == Tier::manual;
+    const bool holds = finding.allowsSelection && !defers && holder && holder->manualInside->id != finding.id;
+    if (newIDs.empty() && !defers && !holds) return std::nullopt;
+
+    Finding changed = finding;
+    appendAll(changed.bundleIDs, newIDs);
+    if (defers)
+        deferTo(*covering, changed);
+    else if (holds)
+        markAsHolding(*holder->manualInside, changed);
+    return changed;
 }
 
 std::vector<Suggestion> AppModel::buildSuggestions() const {

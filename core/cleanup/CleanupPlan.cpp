@@ -14,18 +14,20 @@
 namespace CleanupPlan {
 namespace {
 
-void sortInPlanOrder(std::vector<const CleanupItem*>& items) {
+using Shared = SharedItems::Shared;
+
+void sortInPlanOrder(std::vector<const Shared*>& items) {
     std::deque<std::string> normalized;
     const auto keyOf = [&](std::string_view text) -> std::string_view {
         return Strings::isAscii(text) ? text : normalized.emplace_back(Unicode::nfc(text));
     };
-    std::vector<std::pair<std::string_view, const CleanupItem*>> keyed;
+    std::vector<std::pair<std::string_view, const Shared*>> keyed;
     keyed.reserve(items.size());
-    for (const CleanupItem* item : items)
-        keyed.emplace_back(item->paths.empty() ? "" : keyOf(item->paths.front()), item);
+    for (const Shared* item : items)
+        keyed.emplace_back((*item)->paths.empty() ? "" : keyOf((*item)->paths.front()), item);
     std::ranges::stable_sort(keyed, [&](const auto& a, const auto& b) {
         const int order = a.first.compare(b.first);
-        return order != 0 ? order < 0 : keyOf(a.second->id) < keyOf(b.second->id);
+        return order != 0 ? order < 0 : keyOf((*a.second)->id) < keyOf((*b.second)->id);
     });
     std::ranges::copy(keyed | std::views::values, items.begin());
 }
@@ -91,21 +93,21 @@ private:
 
 /// The plan of items that are in order already, where `chosen` holds every path of those of action moveToTrash.
 template <typename Paths>
-std::vector<CleanupItem> inOrder(const std::vector<const CleanupItem*>& items, const Paths& chosen,
-                                 const SizeOfPath& size) {
+SharedItems inOrder(const std::vector<const Shared*>& items, const Paths& chosen, const SizeOfPath& size) {
     // This runs at every tick of a box, so its index is spared an allocation for each path.
     std::pmr::monotonic_buffer_resource memory;
     std::pmr::unordered_map<std::string_view, std::size_t> claimed(items.size(), &memory);
 
-    std::vector<CleanupItem> plan;
+    std::vector<Shared> plan;
     plan.reserve(items.size());
     std::vector<std::pair<std::string_view, const CleanupItem*>> dropped;
     std::vector<std::string_view> kept;
     Covering<Paths> covering(chosen);
     const auto liesInChosenFolder = [&](const std::string& path) { return covering(parent(path)); };
-    for (const CleanupItem* item : items) {
+    for (const Shared* shared : items) {
+        const CleanupItem* item = shared->get();
         if (item->action == CleanupAction::emptyTrash) {
-            plan.push_back(*item);
+            plan.push_back(*shared);
             continue;
         }
         kept.clear();
@@ -118,46 +120,60 @@ std::vector<CleanupItem> inOrder(const std::vector<const CleanupItem*>& items, c
         }
         if (kept.empty()) continue;
         plan.push_back(kept.size() == item->paths.size()
-                           ? *item
-                           : reduced(*item, std::vector<std::string>(kept.begin(), kept.end()), size));
+                           ? *shared
+                           : std::make_shared<const CleanupItem>(
+                                 reduced(*item, std::vector<std::string>(kept.begin(), kept.end()), size)));
     }
 
     // The apps of a dropped choice must still be asked to quit, so they pass to the item that takes its path along.
-    std::unordered_map<std::size_t, StringSet> knownIDs;
+    // That item is shared, so it is changed in a copy.
+    std::unordered_map<std::size_t, std::pair<CleanupItem, StringSet>> widened;
     for (const auto& [path, item] : dropped) {
         const auto claim = nearest(path, claimed);
         if (!claim) continue;
         const std::size_t position = claimed.at(*claim);
-        std::vector<std::string>& ids = plan[position].bundleIDs;
-        StringSet& known = knownIDs.try_emplace(position, ids.begin(), ids.end()).first->second;
+        auto found = widened.find(position);
+        if (found == widened.end()) {
+            const CleanupItem& taker = *plan[position];
+            found =
+                widened.try_emplace(position, taker, StringSet(taker.bundleIDs.begin(), taker.bundleIDs.end())).first;
+        }
+        auto& [copy, known] = found->second;
         for (const std::string& id : item->bundleIDs) {
-            if (known.insert(id).second) ids.push_back(id);
+            if (known.insert(id).second) copy.bundleIDs.push_back(id);
         }
     }
-    return plan;
+    for (auto& [position, change] : widened) {
+        if (change.first.bundleIDs.size() != plan[position]->bundleIDs.size())
+            plan[position] = std::make_shared<const CleanupItem>(std::move(change.first));
+    }
+    return SharedItems(std::move(plan));
 }
 
 } // namespace
 
 std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const SizeOfPath& size) {
-    std::vector<const CleanupItem*> ordered = mapped(items, [](const CleanupItem& item) { return &item; });
+    const SharedItems shared(items);
+    std::vector<const Shared*> ordered;
+    ordered.reserve(shared.size());
+    for (auto item = shared.begin(); item != shared.end(); ++item)
+        ordered.push_back(&item.shared());
     sortInPlanOrder(ordered);
     std::pmr::monotonic_buffer_resource memory;
     std::pmr::unordered_set<std::string_view> chosen(ordered.size(), &memory);
-    for (const CleanupItem* item : ordered) {
-        if (item->action == CleanupAction::moveToTrash) chosen.insert(item->paths.begin(), item->paths.end());
+    for (const Shared* item : ordered) {
+        if ((*item)->action == CleanupAction::moveToTrash) chosen.insert((*item)->paths.begin(), (*item)->paths.end());
     }
-    return inOrder(ordered, chosen, size);
+    return inOrder(ordered, chosen, size).values();
 }
 
-Place::Place(const CleanupItem& item) : item_(&item) {
+Place::Place(SharedItems::Shared shared) : item_(std::move(shared)) {
+    const CleanupItem& item = *item_;
     const std::string_view path = item.paths.empty() ? std::string_view() : item.paths.front();
     if (!Strings::isAscii(path) || !Strings::isAscii(item.id))
         canonical_ =
             std::make_shared<const std::pair<std::string, std::string>>(Unicode::nfc(path), Unicode::nfc(item.id));
 }
-
-Place::Place(const Place& other, const CleanupItem& item) : item_(&item), canonical_(other.canonical_) {}
 
 bool Place::operator<(const Place& other) const {
     if (const int order = pathKey().compare(other.pathKey()); order != 0) return order < 0;
@@ -174,8 +190,8 @@ std::string_view Place::idKey() const {
     return canonical_ ? canonical_->second : item_->id;
 }
 
-std::vector<CleanupItem> effectiveInOrder(const std::vector<const CleanupItem*>& items,
-                                          const StringMap<std::vector<std::string>>& trashed, const SizeOfPath& size) {
+SharedItems effectiveInOrder(const std::vector<const Shared*>& items,
+                             const StringMap<std::vector<std::string>>& trashed, const SizeOfPath& size) {
     return inOrder(items, trashed, size);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cleanup/CleanupItem.h"
+#include "core/cleanup/SharedItems.h"
 
 #include "platform/base/Collections.h"
 
@@ -24,11 +25,10 @@ std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const 
 /// differs from the item's own text, so most places cost no allocation, and copies share it.
 class Place {
 public:
-    explicit Place(const CleanupItem& item);
-    /// The same place for an equal item that lies elsewhere.
-    Place(const Place& other, const CleanupItem& item);
+    explicit Place(SharedItems::Shared item);
 
     const CleanupItem& item() const { return *item_; }
+    const SharedItems::Shared& shared() const { return item_; }
     /// The first path in canonical form, which decides most of the order.
     std::string_view pathKey() const;
     bool operator<(const Place& other) const;
@@ -36,15 +36,15 @@ public:
 private:
     std::string_view idKey() const;
 
-    const CleanupItem* item_;
+    SharedItems::Shared item_;
     /// The first path and the id in canonical form, when either differs from the item's own.
     std::shared_ptr<const std::pair<std::string, std::string>> canonical_;
 };
 
 /// The same as `effective` for items that are already in the order of their places, where `trashed` has as keys all the
-/// paths that those items would move to the Trash.
-std::vector<CleanupItem> effectiveInOrder(const std::vector<const CleanupItem*>& items,
-                                          const StringMap<std::vector<std::string>>& trashed, const SizeOfPath& size);
+/// paths that those items would move to the Trash. The plan shares the items that it keeps whole.
+SharedItems effectiveInOrder(const std::vector<const SharedItems::Shared*>& items,
+                             const StringMap<std::vector<std::string>>& trashed, const SizeOfPath& size);
 
 /// The folder a path lies in, as a view into `path`. Walks by it never reach "/": "/a" has no parent.
 std::optional<std::string_view> parent(std::string_view path);

@@ -11,25 +11,27 @@ bool standsForOnePath(const Finding& finding) {
     return finding.paths.size() == 1 && finding.action == CleanupAction::moveToTrash;
 }
 
+std::vector<const Finding*> pointersTo(const std::vector<Finding>& findings) {
+    return mapped(findings, [](const Finding& finding) { return &finding; });
+}
+
 /// Beyond this many items touched by one change, sorting them all once costs less than moving entries for each.
 constexpr std::size_t mostMoves = 16;
 
 } // namespace
 
-CleanupSelection::CleanupSelection(const CleanupSelection& other) : byId_(other.byId_), byPath_(other.byPath_) {
-    inPlanOrder_.reserve(other.inPlanOrder_.size());
-    for (const CleanupPlan::Place& place : other.inPlanOrder_)
-        inPlanOrder_.emplace_back(place, byId_.at(place.item().id));
-}
-
-CleanupSelection& CleanupSelection::operator=(const CleanupSelection& other) {
-    if (this != &other) *this = CleanupSelection(other);
-    return *this;
-}
-
-std::vector<CleanupItem> CleanupSelection::plan(const SizeOfPath& size) const {
+SharedItems CleanupSelection::plan(const SizeOfPath& size) const {
+    if (!overlaps()) return SharedItems(mapped(inPlanOrder_, &CleanupPlan::Place::shared));
     return CleanupPlan::effectiveInOrder(
-        mapped(inPlanOrder_, [](const CleanupPlan::Place& place) { return &place.item(); }), byPath_, size);
+        mapped(inPlanOrder_, [](const CleanupPlan::Place& place) { return &place.shared(); }), byPath_, size);
+}
+
+bool CleanupSelection::operator==(const CleanupSelection& other) const {
+    const auto sameItem = [&](const auto& entry) {
+        const SharedItems::Shared* theirs = lookUp(other.byId_, entry.first);
+        return theirs && (*theirs == entry.second || **theirs == *entry.second);
+    };
+    return byId_.size() == other.byId_.size() && byPath_ == other.byPath_ && std::ranges::all_of(byId_, sameItem);
 }
 
 bool CleanupSelection::isSelected(const Finding& finding) const {
@@ -45,10 +47,16 @@ std::optional<std::string> CleanupSelection::selectedFolder(std::string_view con
 }
 
 void CleanupSelection::select(const std::vector<Finding>& findings, const std::string& source,
-                              const std::function<Finding(const Finding&)>& prepared) {
-    for (const Finding& given : findings) {
+                              const std::function<std::optional<Finding>(const Finding&)>& prepared) {
+    select(pointersTo(findings), source, prepared);
+}
+
+void CleanupSelection::select(std::span<const Finding* const> findings, const std::string& source,
+                              const std::function<std::optional<Finding>(const Finding&)>& prepared) {
+    for (const Finding* pointer : findings) {
+        const Finding& given = *pointer;
         // Each one is let go of before the next is made, which keeps the memory in use small and warm.
-        const std::optional<Finding> made = prepared ? std::optional(prepared(given)) : std::nullopt;
+        const std::optional<Finding> made = prepared ? prepared(given) : std::nullopt;
         const Finding& finding = made ? *made : given;
         if (finding.allowsSelection && !isSelected(finding)) add(CleanupItem::from(finding, source));
     }
@@ -61,10 +69,16 @@ void CleanupSelection::selectOne(const Finding& finding, const std::string& sour
 }
 
 void CleanupSelection::deselect(const std::vector<Finding>& findings, const SizeOfPath& size) {
+    deselect(pointersTo(findings), size);
+}
+
+void CleanupSelection::deselect(std::span<const Finding* const> findings, const SizeOfPath& size) {
     StringSet paths;
-    for (const Finding& finding : findings) {
+    for (const Finding* pointer : findings) {
+        const Finding& finding = *pointer;
         take(finding.id);
-        if (standsForOnePath(finding)) paths.insert(finding.paths.front());
+        // A path that no item names any more has nothing left to let go of.
+        if (standsForOnePath(finding) && byPath_.contains(finding.paths.front())) paths.insert(finding.paths.front());
     }
     letGo(paths, size);
     settleOrder();
@@ -88,19 +102,17 @@ void CleanupSelection::take(std::string_view id) {
     const auto found = byId_.find(id);
     if (found == byId_.end()) return;
     unplace(found->second);
-    const CleanupItem item = std::move(byId_.extract(found).mapped());
-    for (const std::string& path : item.paths) {
-        const auto entry = byPath_.find(path);
-        if (entry == byPath_.end()) continue;
-        std::erase(entry->second, item.id);
-        if (entry->second.empty()) byPath_.erase(entry);
-    }
+    const SharedItems::Shared item = std::move(byId_.extract(found).mapped());
+    if (item->action != CleanupAction::moveToTrash) return;
+    if (item->paths.empty()) --pathless_;
+    for (const std::string& path : item->paths)
+        unindex(path, item->id);
 }
 
 void CleanupSelection::removeAll(const std::function<bool(const CleanupItem&)>& where) {
     std::vector<std::string> ids;
     for (const auto& [id, item] : byId_) {
-        if (where(item)) ids.push_back(id);
+        if (where(*item)) ids.push_back(id);
     }
     for (const std::string& id : ids)
         take(id);
@@ -113,12 +125,13 @@ void CleanupSelection::removeAll() {
 
 void CleanupSelection::add(CleanupItem item) {
     if (item.action == CleanupAction::moveToTrash) {
+        if (item.paths.empty()) ++pathless_;
         for (const std::string& path : item.paths)
-            byPath_[path].push_back(item.id);
+            index(path, item.id);
     }
     if (const auto replaced = byId_.find(item.id); replaced != byId_.end()) unplace(replaced->second);
     std::string id = item.id;
-    place(byId_.insert_or_assign(std::move(id), std::move(item)).first->second);
+    place(byId_.insert_or_assign(std::move(id), std::make_shared<const CleanupItem>(std::move(item))).first->second);
 }
 
 /// Each item is rebuilt once, however many of its paths go.
@@ -130,16 +143,61 @@ void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
         }
     }
     for (const std::string& id : ids) {
-        const CleanupItem item = byId_.at(id);
+        const SharedItems::Shared item = byId_.at(id);
         std::vector<std::string> kept;
-        std::ranges::copy_if(item.paths, std::back_inserter(kept),
+        std::ranges::copy_if(item->paths, std::back_inserter(kept),
                              [&](const std::string& path) { return !paths.contains(path); });
         take(id);
-        if (!kept.empty()) add(CleanupPlan::reduced(item, std::move(kept), size));
+        if (!kept.empty()) add(CleanupPlan::reduced(*item, std::move(kept), size));
     }
 }
 
-void CleanupSelection::place(const CleanupItem& item) {
+void CleanupSelection::index(const std::string& path, const std::string& id) {
+    std::vector<std::string>& ids = byPath_[path];
+    if (ids.empty())
+        addToFolders(path);
+    else
+        ++repeats_;
+    ids.push_back(id);
+}
+
+/// Takes every name of the path by that item.
+void CleanupSelection::unindex(const std::string& path, const std::string& id) {
+    const auto entry = byPath_.find(path);
+    if (entry == byPath_.end()) return;
+    const std::size_t before = entry->second.size();
+    std::erase(entry->second, id);
+    const std::size_t after = entry->second.size();
+    repeats_ -= after == 0 ? before - 1 : before - after;
+    if (after > 0) return;
+    byPath_.erase(entry);
+    removeFromFolders(path);
+}
+
+void CleanupSelection::addToFolders(std::string_view path) {
+    if (folders_.contains(path)) ++covering_;
+    for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
+        if (const auto known = folders_.find(*folder); known != folders_.end()) {
+            ++known->second;
+            return;
+        }
+        folders_.emplace(std::string(*folder), 1);
+        if (byPath_.contains(*folder)) ++covering_;
+    }
+}
+
+/// For a path that has already left `byPath_`.
+void CleanupSelection::removeFromFolders(std::string_view path) {
+    if (folders_.contains(path)) --covering_;
+    for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
+        const auto known = folders_.find(*folder);
+        if (--known->second > 0) return;
+        folders_.erase(known);
+        if (byPath_.contains(*folder)) --covering_;
+    }
+}
+
+void CleanupSelection::place(const SharedItems::Shared& item) {
     if (isOrdered_ && ++moves_ <= mostMoves) {
         CleanupPlan::Place placed(item);
         inPlanOrder_.insert(std::upper_bound(inPlanOrder_.begin(), inPlanOrder_.end(), placed), std::move(placed));
@@ -148,10 +206,10 @@ void CleanupSelection::place(const CleanupItem& item) {
     }
 }
 
-void CleanupSelection::unplace(const CleanupItem& item) {
+void CleanupSelection::unplace(const SharedItems::Shared& item) {
     if (isOrdered_ && ++moves_ <= mostMoves) {
         const auto found = std::lower_bound(inPlanOrder_.begin(), inPlanOrder_.end(), CleanupPlan::Place(item));
-        if (found != inPlanOrder_.end() && &found->item() == &item) {
+        if (found != inPlanOrder_.end() && found->shared() == item) {
             inPlanOrder_.erase(found);
             return;
         }
@@ -159,10 +217,10 @@ void CleanupSelection::unplace(const CleanupItem& item) {
     isOrdered_ = false;
 }
 
-/// Ends a change. The entries of an order no longer kept may point at items that have gone, so it is made anew.
+/// Ends a change. The entries of an order no longer kept may hold items that have gone, so it is made anew.
 void CleanupSelection::settleOrder() {
     if (!isOrdered_) {
-        // Sorted by the views of their first paths, which are where they are whatever moves.
+        // Sorted by the views of their first paths, which stay where they are while the places move.
         std::vector<std::pair<std::string_view, CleanupPlan::Place>> keyed;
         keyed.reserve(byId_.size());
         for (const auto& [id, item] : byId_) {

@@ -6,25 +6,21 @@
 
 #include <functional>
 #include <optional>
+#include <span>
 #include <string_view>
 
 /// The user's current choice of things to clean. Each change takes time in proportion to what it touches.
 class CleanupSelection {
 public:
-    CleanupSelection() = default;
-    CleanupSelection(const CleanupSelection& other);
-    CleanupSelection(CleanupSelection&&) = default;
-    CleanupSelection& operator=(const CleanupSelection& other);
-    CleanupSelection& operator=(CleanupSelection&&) = default;
-
-    /// The chosen items by id.
-    const StringMap<CleanupItem>& items() const { return byId_; }
+    /// The chosen items by id. An item never changes: a change of the selection replaces it, so that plans and copies
+    /// of the selection share it.
+    const StringMap<SharedItems::Shared>& items() const { return byId_; }
     bool isEmpty() const { return byId_.empty(); }
     /// How many different paths the items would move to the Trash.
     std::size_t pathCount() const { return byPath_.size(); }
 
-    /// What will really be cleaned: `CleanupPlan::effective` of the items.
-    std::vector<CleanupItem> plan(const SizeOfPath& size) const;
+    /// What will really be cleaned: `CleanupPlan::effective` of the items. It shares those that it keeps whole.
+    SharedItems plan(const SizeOfPath& size) const;
 
     /// Whether the finding is chosen, or another item already takes its only path.
     bool isSelected(const Finding& finding) const;
@@ -33,13 +29,17 @@ public:
     /// The nearest chosen folder above a path.
     std::optional<std::string> selectedFolder(std::string_view containing) const;
 
-    /// Adds the findings that allow it and aren't selected yet, each as `prepared` gives it when there is one.
+    /// Adds the findings that allow it and aren't selected yet, each as `prepared` changes it, where it does.
     /// `source` is the title of the screen.
     void select(const std::vector<Finding>& findings, const std::string& source,
-                const std::function<Finding(const Finding&)>& prepared = {});
+                const std::function<std::optional<Finding>(const Finding&)>& prepared = {});
+    /// The same for findings that stay where they are, such as those of a report.
+    void select(std::span<const Finding* const> findings, const std::string& source,
+                const std::function<std::optional<Finding>(const Finding&)>& prepared = {});
     void selectOne(const Finding& finding, const std::string& source);
     /// Removes the findings. One with a single path also takes that path out of every other item.
     void deselect(const std::vector<Finding>& findings, const SizeOfPath& size);
+    void deselect(std::span<const Finding* const> findings, const SizeOfPath& size);
     /// Lets go of every chosen path that is one of these or lies inside one.
     void forget(const StringSet& paths, const SizeOfPath& size);
 
@@ -47,24 +47,39 @@ public:
     void removeAll(const std::function<bool(const CleanupItem&)>& where);
     void removeAll();
 
-    bool operator==(const CleanupSelection& other) const { return byId_ == other.byId_ && byPath_ == other.byPath_; }
+    /// Equal items, wherever they lie.
+    bool operator==(const CleanupSelection& other) const;
 
 private:
     void add(CleanupItem item);
     void take(std::string_view id);
     void letGo(const StringSet& paths, const SizeOfPath& size);
+    /// These change `byPath_`, and with it what is known of how its paths overlap.
+    void index(const std::string& path, const std::string& id);
+    void unindex(const std::string& path, const std::string& id);
+    void addToFolders(std::string_view path);
+    void removeFromFolders(std::string_view path);
+    bool overlaps() const { return covering_ > 0 || repeats_ > 0 || pathless_ > 0; }
     /// Each change keeps the order by moving a few entries, or else, when it touches many items, sorts it anew once
     /// at its end.
-    void place(const CleanupItem& item);
-    void unplace(const CleanupItem& item);
+    void place(const SharedItems::Shared& item);
+    void unplace(const SharedItems::Shared& item);
     void settleOrder();
 
-    StringMap<CleanupItem> byId_;
+    StringMap<SharedItems::Shared> byId_;
     /// For each path to be moved to the Trash, the ids of the items that name it; never an empty list.
     StringMap<std::vector<std::string>> byPath_;
-    /// The items of `byId_` in the plan's order, so that a plan needs no sort. The map's nodes stay where they are
-    /// when it moves, so only a copy has to point anew.
+    /// The items of `byId_` in the plan's order, so that a plan needs no sort.
     std::vector<CleanupPlan::Place> inPlanOrder_;
+    /// While no item takes a path from another, the plan is every item as it is, and a tick costs no walk through all
+    /// of them. For that, these count the paths in `byPath_` that others lie inside, the names of a path beyond its
+    /// first, and the items to be moved that name no path.
+    std::size_t covering_ = 0;
+    std::size_t repeats_ = 0;
+    std::size_t pathless_ = 0;
+    /// Each folder that a path in `byPath_` lies inside, at any depth, with the number of such paths and such folders
+    /// right inside it. A change walks up only as far as it adds or removes a folder.
+    StringMap<std::size_t> folders_;
     /// While a change is under way: whether `inPlanOrder_` is still kept, and how many entries it has moved.
     bool isOrdered_ = true;
     std::size_t moves_ = 0;

@@ -19,9 +19,8 @@ using Groups = Memo<std::vector<Review::Group<Element>>>;
 /// The state of the screen, and the two lists as the filter leaves them. Only the list in view is worked out.
 struct ReviewState {
     explicit ReviewState(AppModel* model)
-        : model(model), shownItems([model, text = search] {
-              return Review::groups(model->sharedSelectionState(), searchWords(text()));
-          }),
+        : model(model),
+          shownItems([model, text = search] { return Review::groups(model->selectionState(), searchWords(text())); }),
           shownSuggestions(
               [model, text = search] { return Review::groups(model->sharedSuggestions(), searchWords(text())); }) {}
 

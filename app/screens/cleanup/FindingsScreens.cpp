@@ -46,20 +46,26 @@ View summary(Memo<SharedReport> report) {
     return HeaderFigure([=] { return Format::bytes(report()->bytes()); }, caption);
 }
 
+/// Where they lie in the report, which the result keeps, so that a click copies none of them.
+std::vector<const Finding*> findingsOf(const Report& report, bool onlyRecommended) {
+    std::vector<const Finding*> found;
+    for (const FindingGroup& group : report.groups)
+        for (const FindingSection& section : group.sections)
+            for (const Finding& finding : section.findings)
+                if (finding.recommended || !onlyRecommended) found.push_back(&finding);
+    return found;
+}
+
 View buttonRow(AppModel* model, const FindingsPage& page, Memo<SharedReport> report, State<Keys> expanded) {
     const std::string source = Screens::title(page.screen);
-    const auto selectSafe = [=] {
-        std::vector<Finding> findings = report()->findings();
-        std::erase_if(findings, std::not_fn(&Finding::recommended));
-        model->setSelected(findings, true, source);
-    };
+    const auto selectSafe = [=] { model->setSelected(findingsOf(*report(), true), true, source); };
     const auto isAllOpen = [=] { return expanded->size() == report()->groups.size(); };
     return Row{.spacing = 10,
                .items = {
                    page.accessory(model),
                    Spacer(),
                    Button("Select Safe Items", selectSafe).disabled([=] { return report()->recommendedBytes() == 0; }),
-                   Button("Deselect All", [=] { model->setSelected(report()->findings(), false, source); }),
+                   Button("Deselect All", [=] { model->setSelected(findingsOf(*report(), false), false, source); }),
                    Button(Text([=] { return isAllOpen() ? "Collapse All" : "Expand All"; }).minWidth(74),
                           [=] { expanded.set(isAllOpen() ? Keys() : groupIDs(*report())); }),
                }};

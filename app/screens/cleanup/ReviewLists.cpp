@@ -17,17 +17,20 @@ std::int64_t bytesOf(const Suggestion& suggestion) {
     return suggestion.finding.bytes;
 }
 
-template <class Element>
-std::vector<Group<Element>> grouped(const SharedList<Element>& elements, const std::vector<std::string>& words) {
-    using Sized = std::pair<std::int64_t, const Element*>;
+/// `entry` gives the entry of the element at a position.
+template <class Element, class List, class EntryOf>
+std::vector<Group<Element>> grouped(const List& elements, const std::vector<std::string>& words, EntryOf entry) {
+    using Sized = std::pair<std::int64_t, std::size_t>;
     std::map<std::string_view, std::vector<Sized>> bySource;
-    for (const Element& element : *elements)
-        if (matches(words, element)) bySource[element.source].emplace_back(bytesOf(element), &element);
+    for (std::size_t position = 0; position < elements.size(); ++position) {
+        const Element& element = elements[position];
+        if (matches(words, element)) bySource[element.source].emplace_back(bytesOf(element), position);
+    }
 
     std::vector<Group<Element>> result;
     for (auto& [source, members] : bySource) {
         std::ranges::stable_sort(members, std::greater(), &Sized::first);
-        auto entries = mapped(members, [&](const Sized& member) { return Entry<Element>(elements, member.second); });
+        auto entries = mapped(members, [&](const Sized& member) { return entry(member.second); });
         result.push_back({std::string(source), sumOf(members, &Sized::first), sharedList(std::move(entries))});
     }
     std::ranges::stable_sort(result, std::greater(), &Group<Element>::bytes);
@@ -49,24 +52,26 @@ bool matches(const std::vector<std::string>& words, const Suggestion& suggestion
                                   finding.paths);
 }
 
-std::vector<Group<CleanupItem>> groups(const SharedList<CleanupItem>& items, const std::vector<std::string>& words) {
-    return grouped(items, words);
+std::vector<Group<CleanupItem>> groups(const SharedItems& items, const std::vector<std::string>& words) {
+    return grouped<CleanupItem>(items, words, [&](std::size_t position) { return items.shared(position); });
 }
 
 std::vector<Group<Suggestion>> groups(const SharedList<Suggestion>& suggestions,
                                       const std::vector<std::string>& words) {
-    return grouped(suggestions, words);
+    return grouped<Suggestion>(*suggestions, words, [&](std::size_t position) {
+        return Entry<Suggestion>(suggestions, &(*suggestions)[position]);
+    });
 }
 
 std::vector<CleanupItem> coveringFolders(const CleanupSelection& selection, const std::vector<std::string>& words) {
     std::unordered_set<std::string_view> aboveMatches;
     std::vector<const CleanupItem*> others;
     for (const auto& [id, item] : selection.items()) {
-        if (!matches(words, item)) {
-            if (item.action == CleanupAction::moveToTrash) others.push_back(&item);
+        if (!matches(words, *item)) {
+            if (item->action == CleanupAction::moveToTrash) others.push_back(item.get());
             continue;
         }
-        for (const std::string& path : item.paths)
+        for (const std::string& path : item->paths)
             for (auto folder = CleanupPlan::parent(path); folder && aboveMatches.insert(*folder).second;)
                 folder = CleanupPlan::parent(*folder);
     }

@@ -5,7 +5,7 @@
 /// What the Review Cleanup screen lists. The words are those of `searchWords`.
 namespace Review {
 
-/// An element of one of the model's shared lists, which it keeps alive.
+/// An element of one of the model's shared lists, which keeps it alive.
 template <class Element>
 using Entry = std::shared_ptr<const Element>;
 
@@ -22,7 +22,7 @@ bool matches(const std::vector<std::string>& words, const CleanupItem& item);
 bool matches(const std::vector<std::string>& words, const Suggestion& suggestion);
 
 /// The matching elements by source, the largest group first.
-std::vector<Group<CleanupItem>> groups(const SharedList<CleanupItem>& items, const std::vector<std::string>& words);
+std::vector<Group<CleanupItem>> groups(const SharedItems& items, const std::vector<std::string>& words);
 std::vector<Group<Suggestion>> groups(const SharedList<Suggestion>& suggestions, const std::vector<std::string>& words);
 
 template <class Element>

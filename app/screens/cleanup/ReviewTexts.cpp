@@ -11,7 +11,7 @@
 namespace Review {
 namespace {
 
-std::string consequence(const std::vector<CleanupItem>& items, const Circumstances& circumstances) {
+std::string consequence(const SharedItems& items, const Circumstances& circumstances) {
     if (circumstances.isTest)
         return "Test mode is on: every item is checked, and you'll see what would be moved and what would fail. "
                "Nothing is moved or deleted.";
@@ -68,11 +68,11 @@ std::string insideNote(std::int64_t warned, std::int64_t blocked) {
     return note;
 }
 
-bool emptiesTrash(const std::vector<CleanupItem>& items) {
+bool emptiesTrash(const SharedItems& items) {
     return std::ranges::any_of(items, &CleanupItem::emptiesTrash);
 }
 
-Confirmation confirmation(const std::vector<CleanupItem>& items, const Circumstances& circumstances) {
+Confirmation confirmation(const SharedItems& items, const Circumstances& circumstances) {
     const AppModel::ContentsSummary& contents = circumstances.contents;
     std::string message =
         consequence(items, circumstances) + insideNote(std::ssize(contents.warned), std::ssize(contents.blocked));

@@ -19,7 +19,7 @@ std::string coveringMessage(const std::vector<CleanupItem>& folders);
 /// The sentences on what chosen folders contain, each after a blank line.
 std::string insideNote(std::int64_t warned, std::int64_t blocked);
 
-bool emptiesTrash(const std::vector<CleanupItem>& items);
+bool emptiesTrash(const SharedItems& items);
 
 /// What bears on the question whether to go ahead.
 struct Circumstances {
@@ -34,6 +34,6 @@ struct Confirmation {
     std::string message;
     std::string button;
 };
-Confirmation confirmation(const std::vector<CleanupItem>& items, const Circumstances& circumstances);
+Confirmation confirmation(const SharedItems& items, const Circumstances& circumstances);
 
 } // namespace Review

@@ -58,7 +58,7 @@ UninstallPlan UninstallPlan::make(AppModel& model, const InstalledApp& app, cons
     for (const Finding& finding : listed)
         appendAll(paths, finding.paths);
 
-    auto running = model.runningApps({CleanupItem::from(listed.front(), Screens::title(Screen::apps))});
+    auto running = model.runningApps(std::vector{CleanupItem::from(listed.front(), Screens::title(Screen::apps))});
     std::erase_if(running, [](const RunningApplication& candidate) {
         return candidate.policy == ActivationPolicy::prohibited || RunningApps::isTerminated(candidate);
     });

@@ -59,7 +59,7 @@ std::string listed(std::vector<std::string> remarks) {
 }
 
 std::vector<std::string> namesOfUsers(AppModel* model, const std::vector<Finding>& findings) {
-    const auto items = mapped(findings, [](const Finding& finding) { return CleanupItem::from(finding, {}); });
+    const SharedItems items(mapped(findings, [](const Finding& finding) { return CleanupItem::from(finding, {}); }));
     return openApps(model->runningApps(items), model->programsUsingEach(BusyPaths::pathsToMove(items))).names;
 }
 

@@ -82,6 +82,24 @@ TEST_F(Choosing, ContentsAreJudgedInTheBackgroundAgainstTheCurrentScan) {
               (AppModel::ContentsSummary{.blocked = items[0].paths, .blockedBytes = 7, .warned = {items[1]}}));
 }
 
+TEST_F(Choosing, AContentsCheckOfItemsSharedWithTheLastOneAnswersAsAFreshOne) {
+    show({{"media/P.photoslibrary/a", 7}, {"code/.git/HEAD"}, {"other/x", 1}});
+    const std::vector made{CleanupItem::from(findingAt("media"), "Explore"),
+                           CleanupItem::from(findingAt("code"), "Explore"),
+                           CleanupItem::from(findingAt("other"), "Explore")};
+    const SharedItems all(made);
+    EXPECT_TRUE(model->contentsCheck(all).pending);
+    scheduler.settle();
+
+    const AppModel::ContentsSummary whole{.blocked = made[0].paths, .blockedBytes = 7, .warned = {made[1]}};
+    EXPECT_EQ(model->contentsCheck(all), whole);
+    EXPECT_EQ(model->contentsCheck(SharedItems({all.shared(1), all.shared(2)})),
+              (AppModel::ContentsSummary{.warned = {made[1]}}));
+    EXPECT_EQ(model->contentsCheck(SharedItems({all.shared(2), all.shared(0)})),
+              (AppModel::ContentsSummary{.blocked = made[0].paths, .blockedBytes = 7}));
+    EXPECT_EQ(model->contentsCheck(all), whole);
+}
+
 TEST_F(Choosing, ExploreGoesBackAndForwardLikeABrowser) {
     show({{"a/b/file", 1}, {"c/"}});
     model->explore(nodeAt("a"));

@@ -25,7 +25,7 @@ TEST(CleanupSelection, SkipsWhatIsTakenOrCannotBeChosen) {
     selection.select({finding("ab", {"/x/a", "/x/b"}), finding("ab", {"/y"}), sameAsB, finding("empty", {})}, "Junk");
 
     ASSERT_EQ(selection.items().size(), 1u);
-    EXPECT_EQ(selection.items().at("ab").source, "Junk");
+    EXPECT_EQ(selection.items().at("ab")->source, "Junk");
     EXPECT_TRUE(selection.isSelected(sameAsB));
     EXPECT_FALSE(selection.isSelected("/y"));
     EXPECT_EQ(selection.selectedFolder("/x/a/deep/er"), "/x/a");
@@ -40,8 +40,8 @@ TEST(CleanupSelection, UntickingAPathShrinksTheItemsThatNameIt) {
         CleanupSelection selection;
         selection.select({finding("abc", {"/x/a", "/x/b", "/x/c"})}, "");
         selection.deselect({finding("b", {"/x/b"})}, size);
-        EXPECT_THAT(selection.items().at("abc").paths, ElementsAre("/x/a", "/x/c"));
-        EXPECT_EQ(selection.items().at("abc").bytes, bytes);
+        EXPECT_THAT(selection.items().at("abc")->paths, ElementsAre("/x/a", "/x/c"));
+        EXPECT_EQ(selection.items().at("abc")->bytes, bytes);
         EXPECT_FALSE(selection.isSelected("/x/b"));
     }
 }
@@ -54,7 +54,7 @@ TEST(CleanupSelection, ForgetsWhatLayInsideCleanedFoldersButNotTheTrashItem) {
     selection.forget({"/x"}, noSizes);
 
     EXPECT_EQ(selection.items().size(), 2u);
-    EXPECT_THAT(selection.items().at("1").paths, ElementsAre("/xy/a"));
+    EXPECT_THAT(selection.items().at("1")->paths, ElementsAre("/xy/a"));
     EXPECT_TRUE(selection.isSelected(trash));
     EXPECT_FALSE(selection.isSelected("/x/t"));
 }
@@ -87,6 +87,26 @@ TEST(CleanupPlan, TakesEachPathOnceAndHandsOnTheAppsOfDroppedChoices) {
     EXPECT_EQ(plan[2].bytes, 30);
     EXPECT_THAT(plan[3].bundleIDs, ElementsAre("own", "other"));
     EXPECT_EQ(plan[3].bytes, 1);
+}
+
+TEST(CleanupPlan, SharesTheChosenItemsThatItKeepsWholeAndChangesOthersInCopies) {
+    CleanupSelection selection;
+    selection.select({Finding::make({.id = "outer", .paths = {"/x"}, .bundleIDs = {"own"}}),
+                      Finding::make({.id = "inner", .paths = {"/x/y"}, .bundleIDs = {"other"}}),
+                      finding("whole", {"/w"}), finding("twice", {"/t", "/t"})},
+                     "");
+    const SharedItems plan = selection.plan(noSizes);
+
+    ASSERT_THAT(mapped(plan, &CleanupItem::id), ElementsAre("twice", "whole", "outer"));
+    EXPECT_EQ(plan.shared(1), selection.items().at("whole"));
+    EXPECT_THAT(plan[0].paths, ElementsAre("/t"));
+    EXPECT_THAT(plan[2].bundleIDs, ElementsAre("own", "other"));
+    EXPECT_THAT(selection.items().at("twice")->paths, ElementsAre("/t", "/t"));
+    EXPECT_THAT(selection.items().at("outer")->bundleIDs, ElementsAre("own"));
+
+    const CleanupSelection copy = selection;
+    EXPECT_EQ(copy.items().at("whole"), selection.items().at("whole"));
+    EXPECT_EQ(copy.plan(noSizes), plan);
 }
 
 /// The plan worked out step by step from its rules, without any of the shortcuts of the real one.
@@ -140,9 +160,13 @@ std::vector<CleanupItem> plainPlan(std::vector<CleanupItem> items, const SizeOfP
 }
 
 TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
-    // Folders inside folders, odd slashes, and names whose canonical order differs from that of their bytes.
-    const Texts paths{"/a",          "/a/b",          "/a/b/c",         "/a/b/",    "/a//b/d", "/ab",  "/caf\u00e9",
-                      "/cafe\u0301", "/cafe\u0301/x", "/caf\u00e9/x/y", "/e\u0301", "/f",      "/f/g", "/"};
+    // Folders inside folders, odd slashes, and names whose canonical order differs from that of their bytes. Then
+    // paths of which few lie inside others, so that most plans take no path from any item.
+    const Texts nested{"/a",          "/a/b",          "/a/b/c",         "/a/b/",    "/a//b/d", "/ab",  "/caf\u00e9",
+                       "/cafe\u0301", "/cafe\u0301/x", "/caf\u00e9/x/y", "/e\u0301", "/f",      "/f/g", "/"};
+    Texts apart{"/q/r/s", "/q"};
+    for (int number = 0; number < 60; ++number)
+        apart.push_back("/p/" + std::to_string(number));
     const SizeOfPath someSizes = [](const std::string& path) -> std::optional<std::int64_t> {
         return path.size() % 3 == 0 ? std::nullopt : std::optional<std::int64_t>(path.size());
     };
@@ -150,9 +174,10 @@ TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
     const auto pick = [&](std::size_t count) {
         return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
     };
+    Texts paths;
     const auto someFinding = [&] {
         Finding chosen{.id = "id" + std::to_string(pick(30)), .bytes = 900};
-        for (std::size_t count = 1 + pick(3); count > 0; --count)
+        for (std::size_t count = pick(10) == 0 ? 0 : 1 + pick(3); count > 0; --count)
             chosen.paths.push_back(paths[pick(paths.size())]);
         for (const char* id : {"app.one", "app.two"})
             if (pick(3) == 0) chosen.bundleIDs.push_back(id);
@@ -160,7 +185,8 @@ TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
         return Finding::make(std::move(chosen));
     };
 
-    for (int round = 0; round < 40; ++round) {
+    for (int round = 0; round < 80; ++round) {
+        paths = round % 2 ? apart : nested;
         CleanupSelection selection;
         for (int step = 0; step < 30; ++step) {
             switch (pick(8)) {
@@ -185,7 +211,7 @@ TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
             }
             std::vector<CleanupItem> items;
             for (const auto& [id, item] : selection.items())
-                items.push_back(item);
+                items.push_back(*item);
             const auto expected = plainPlan(items, someSizes);
             ASSERT_EQ(selection.plan(someSizes), expected) << "round " << round << ", step " << step;
             ASSERT_EQ(CleanupPlan::effective(items, someSizes), expected) << "round " << round << ", step " << step;

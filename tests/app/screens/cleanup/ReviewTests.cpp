@@ -34,8 +34,8 @@ TEST(OpenApps, NamesGivenAppsFirstAndThenEachBlockingProgramOnce) {
 }
 
 TEST(ReviewLists, GroupsBySourceWithTheLargestFirst) {
-    const auto items = sharedList<CleanupItem>(
-        {itemOf("a", 5, "One"), itemOf("b", 4, "Two"), itemOf("c", 4, "Two"), itemOf("d", 6, "Two")});
+    const SharedItems items(
+        std::vector{itemOf("a", 5, "One"), itemOf("b", 4, "Two"), itemOf("c", 4, "Two"), itemOf("d", 6, "Two")});
     const auto groups = Review::groups(items, {});
     ASSERT_EQ(groups.size(), 2u);
     EXPECT_EQ(groups[0].source, "Two");
@@ -121,7 +121,7 @@ struct ReviewScreen : ModelTest {
     }
 
     std::vector<std::string> chosenTitles() {
-        return mapped(model->selection->items(), [](const auto& entry) { return entry.second.title; });
+        return mapped(model->selection->items(), [](const auto& entry) { return entry.second->title; });
     }
 
     std::optional<Driver> driver;
