@@ -90,6 +90,8 @@ Value write(const CleanupRecord& record) {
     addIfPresent(object, "trashedVolume", record.trashedVolume);
     addIfPresent(object, "trashedFileSize", record.trashedFileSize);
     addIfPresent(object, "trashedCreated", record.trashedCreated);
+    addIfPresent(object, "trashedChanged", record.trashedChanged);
+    addIfPresent(object, "trashedDeletionDate", record.trashedDeletionDate);
     addIfPresent(object, "resolvedOriginalPath", record.resolvedOriginalPath);
     return object;
 }
@@ -135,6 +137,8 @@ std::optional<CleanupRecord> readRecord(const Value& value) {
     members.optional("trashedVolume", record.trashedVolume, &Value::string);
     members.optional("trashedFileSize", record.trashedFileSize, &Value::integer);
     members.optional("trashedCreated", record.trashedCreated, &Value::integer);
+    members.optional("trashedChanged", record.trashedChanged, &Value::integer);
+    members.optional("trashedDeletionDate", record.trashedDeletionDate, &Value::string);
     members.optional("resolvedOriginalPath", record.resolvedOriginalPath, &Value::string);
     return members.give(record);
 }

@@ -32,6 +32,10 @@ struct CleanupRecord {
     std::optional<std::string> trashedVolume;
     std::optional<std::int64_t> trashedFileSize; ///< Regular files only.
     std::optional<std::int64_t> trashedCreated;  ///< Nanoseconds since 1970.
+    /// The item's change time after the last move Sorrelwick made of it, in nanoseconds since 1970.
+    std::optional<std::int64_t> trashedChanged;
+    /// The `DeletionDate` of the info file Sorrelwick wrote for it, exactly as written.
+    std::optional<std::string> trashedDeletionDate;
 
     /// `originalPath` with its enclosing folder resolved through links.
     std::optional<std::string> resolvedOriginalPath;
