@@ -31,11 +31,15 @@ View ScanMenu(AppModel* model) {
 }
 
 View ScanAge(AppModel* model) {
-    const State<Date> now(model->scheduler().now());
-    const auto text = [=] {
-        return "Scanned " + Unicode::lowercasedFirst(Format::relative(model->result()->tree->scanDate, now()));
+    const auto textAt = [=](Date now) {
+        return "Scanned " + Unicode::lowercasedFirst(Format::relative(model->result()->tree->scanDate, now));
     };
-    return Text(text).callout().secondary().fixedSize().every(30, [=] { now.set(model->scheduler().now()); });
+    const State<Date> shownAt(model->scheduler().now());
+    // Looked at twice a minute, but drawn again only when the words change.
+    return Text([=] { return textAt(shownAt()); }).callout().secondary().fixedSize().every(30, [=] {
+        const Date now = model->scheduler().now();
+        if (model->result() && textAt(now) != textAt(shownAt())) shownAt.set(now);
+    });
 }
 
 View Controls(AppModel* model) {

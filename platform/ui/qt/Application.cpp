@@ -11,6 +11,7 @@
 #include <QIcon>
 #include <QPixmapCache>
 #include <QSocketNotifier>
+#include <QThreadPool>
 
 namespace ui {
 
@@ -85,6 +86,9 @@ Application::Application(const ApplicationOptions& options) {
     // Qt adopts the user's locale for the C library, under which "1.5" may no longer read as a number.
     std::setlocale(LC_NUMERIC, "C");
     QApplication::setQuitOnLastWindowClosed(false);
+    // Qt splits large fills among the shared pool's threads; waking a dozen of them for each repaint of a window
+    // that changes every two seconds costs more than the split saves.
+    QThreadPool::globalInstance()->setMaxThreadCount(1);
     installStyle();
     installAccessibility();
     parts_->applyAppearance();
