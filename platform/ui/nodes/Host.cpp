@@ -14,6 +14,9 @@ namespace {
 /// Lazy lists learn their rows' heights by making them, which moves other rows into view; nesting takes more rounds.
 constexpr int mostLayoutRounds = 12;
 
+/// Beyond this many separate areas a layout repaints the whole window, which costs less than keeping them apart.
+constexpr std::size_t mostDamagedAreas = 48;
+
 /// The current host comes first.
 std::vector<Host*> hosts;
 
@@ -88,7 +91,31 @@ void Host::settle() {
     isLayingOut_ = false;
     followScope();
     updateHover();
-    repaint(root_->frame());
+    paintDamage();
+}
+
+void Host::changed(Node& node) {
+    if (damaged_.size() <= mostDamagedAreas) {
+        damage(node.paintedArea());
+        changed_.push_back(node.weak_from_this());
+    }
+    requestLayout();
+}
+
+void Host::damage(Rect rect) {
+    if (rect.isEmpty() || damaged_.size() > mostDamagedAreas) return;
+    damaged_.push_back(rect);
+}
+
+// Only what layout changed is painted again; what changes without a layout asks for its own paint.
+void Host::paintDamage() {
+    for (const Weak& weak : std::exchange(changed_, {}))
+        if (const auto node = weak.lock(); node && node->host() == this && damaged_.size() <= mostDamagedAreas)
+            damage(node->paintedArea());
+    const auto areas = std::exchange(damaged_, {});
+    if (areas.size() > mostDamagedAreas) return repaint(root_->frame());
+    for (const Rect& area : areas)
+        repaint(area);
 }
 
 void Host::layOut() {

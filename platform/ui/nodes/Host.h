@@ -47,6 +47,10 @@ public:
     void settle();
     void callAfterLayouts(Node& node);
     void repaint(Rect rect);
+    /// A node's content or size changed: what it covers now, and again once laid out, is painted anew.
+    void changed(Node& node);
+    /// Layout moved or resized something here, in window coordinates: painted at the end of the layout.
+    void damage(Rect rect);
     void paint(QPainter& painter, Rect dirty);
 
     // Sheets, dialogs and popovers.
@@ -84,6 +88,7 @@ private:
     void showWaitingLayers();
     void followScope();
     void updateHover();
+    void paintDamage();
     std::vector<Node*> focusOrder(Node& within) const;
     Node& whereFocusWas() const;
     bool pressShortcut(const std::string& key);
@@ -94,6 +99,8 @@ private:
     bool needsLayout_ = false;
     bool isLayingOut_ = false;
     std::vector<Weak> followers_;
+    std::vector<Weak> changed_;
+    std::vector<Rect> damaged_;
     std::vector<Weak> modals_;
     std::deque<std::shared_ptr<Layer>> waiting_;
     Observed<bool> isModal_{false};

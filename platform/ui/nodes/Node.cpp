@@ -166,6 +166,11 @@ void Node::place(Rect frame) {
     frame.x = std::floor(frame.x + 0.25);
     frame.y = std::floor(frame.y + 0.25);
     const bool resized = frame.size() != frame_.size();
+    if (host_ && frame != frame_) {
+        host_->damage(paintedArea());
+        frame_ = frame;
+        host_->damage(paintedArea());
+    }
     frame_ = frame;
     if (!resized && !needsArranging_) return;
     arrange();
@@ -178,7 +183,7 @@ void Node::invalidate() {
         node->heights_.reset();
         node->needsArranging_ = true;
     }
-    if (host_) host_->requestLayout();
+    if (host_) host_->changed(*this);
 }
 
 void Node::invalidateSubtree() {
@@ -195,10 +200,20 @@ Rect Node::frameInWindow() const {
 }
 
 Rect Node::viewport() const {
+    return traits.hidden ? Rect{} : visibleThroughClips();
+}
+
+Rect Node::paintedArea() const {
+    const Rect window = frameInWindow();
+    return bounds().inset(-overhang).intersected(visibleThroughClips()).moved(window.origin());
+}
+
+/// In its own coordinates; empty inside a hidden node.
+Rect Node::visibleThroughClips() const {
     Rect visible{-1e9, -1e9, 2e9, 2e9};
     Point origin;
     for (const Node* node = this; node->parent_; node = node->parent_) {
-        if (node->traits.hidden) return {};
+        if (node != this && node->traits.hidden) return {};
         origin = origin - node->frame_.origin();
         if (node->parent_->clips()) visible = visible.intersected(node->parent_->bounds().moved(origin));
     }
@@ -290,7 +305,7 @@ void Node::paintChildren(QPainter& painter, Rect dirty) {
 }
 
 void Node::repaint() {
-    if (host_) host_->repaint(bounds().inset(-overhang).intersected(viewport()).moved(frameInWindow().origin()));
+    if (host_ && !traits.hidden) host_->repaint(paintedArea());
 }
 
 Node* Node::nodeAt(Point point) {

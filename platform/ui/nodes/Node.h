@@ -154,6 +154,9 @@ public:
     // Painting.
     void render(QPainter& painter, Rect dirty);
     void repaint();
+    /// Where in the window its painting may reach, as far as the clipping nodes around it let it show, whether or not
+    /// it is hidden itself.
+    Rect paintedArea() const;
     virtual bool clips() const { return false; }
     virtual double focusRadius() const { return 6; }
 
@@ -201,6 +204,7 @@ protected:
 
 private:
     bool wrapsControl() const;
+    Rect visibleThroughClips() const;
     void collectItems(Node& container, std::vector<Node*>& items);
 
     Node* parent_ = nullptr;

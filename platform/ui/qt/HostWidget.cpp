@@ -97,8 +97,12 @@ void HostWidget::resizeEvent(QResizeEvent*) {
 void HostWidget::paintEvent(QPaintEvent* event) {
     QPainter painter(this);
     painter.setRenderHints(QPainter::Antialiasing | QPainter::SmoothPixmapTransform);
-    const QRectF dirty = event->rect();
-    host_.paint(painter, {dirty.x(), dirty.y(), dirty.width(), dirty.height()});
+    // Small changes far apart are painted apart, rather than everything between them.
+    for (const QRect& dirty : event->region()) {
+        painter.setClipRect(dirty);
+        host_.paint(painter, {static_cast<double>(dirty.x()), static_cast<double>(dirty.y()),
+                              static_cast<double>(dirty.width()), static_cast<double>(dirty.height())});
+    }
 }
 
 void HostWidget::mousePressEvent(QMouseEvent* event) {

@@ -97,6 +97,41 @@ TEST_F(ShellTest, NewUserScansCancelsScansAgainLooksAroundAndQuits) {
     EXPECT_TRUE(ui::isDark());
 }
 
+// A window repaints only what changed, so whatever it shows must equal a drawing of all of it afresh.
+TEST_F(ShellTest, EveryChangeReachesTheScreen) {
+    user_->click("Try Sample Data");
+    EXPECT_TRUE(user_->isPaintedUpToDate());
+    for (const Screen screen : Screens::allCases) {
+        user_->click({Screens::title(screen), "Files by Type"});
+        EXPECT_TRUE(user_->isPaintedUpToDate()) << Screens::title(screen);
+        user_->hoverAt({500, 300});
+        EXPECT_TRUE(user_->isPaintedUpToDate()) << Screens::title(screen) << ", hovered";
+        user_->scrollAt({500, 300}, 400);
+        EXPECT_TRUE(user_->isPaintedUpToDate()) << Screens::title(screen) << ", scrolled";
+    }
+
+    user_->press("Ctrl+3");
+    user_->click({"Expand All"});
+    EXPECT_TRUE(user_->isPaintedUpToDate());
+    user_->click({"Select Safe Items"});
+    EXPECT_TRUE(user_->isPaintedUpToDate());
+    user_->press("Ctrl+8");
+    user_->fill("Filter*", "cache");
+    EXPECT_TRUE(user_->isPaintedUpToDate());
+    user_->fill("Filter*", "");
+    EXPECT_TRUE(user_->isPaintedUpToDate());
+
+    user_->press("Ctrl+2");
+    user_->doubleClick({"Library*"});
+    EXPECT_TRUE(user_->isPaintedUpToDate());
+    user_->press("Ctrl+[");
+    EXPECT_TRUE(user_->isPaintedUpToDate());
+    user_->choose("Dark");
+    EXPECT_TRUE(user_->isPaintedUpToDate());
+    user_->choose("Light");
+    EXPECT_TRUE(user_->isPaintedUpToDate());
+}
+
 TEST_F(ShellTest, FailedFirstScanReturnsToWelcomeWithAnAlert) {
     model().prepareAndScan(ScanTarget::folder(TemporaryHome::path("gone")));
     EXPECT_THAT(user_->texts(), ElementsAre("Something went wrong", StartsWith("Couldn't read"), "OK"));

@@ -10,6 +10,7 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include <chrono>
 #include <stdexcept>
@@ -341,6 +342,14 @@ void Driver::chooseFolder(const std::string& path) {
     dialog->setDirectory(QString::fromStdString(path));
     static_cast<QDialog*>(dialog)->accept();
     settle();
+}
+
+bool Driver::isPaintedUpToDate() {
+    settle();
+    QWidget& window = *this->window().host().surface().widget().window();
+    const QImage shown = window.screen()->grabWindow(window.winId()).toImage().convertToFormat(QImage::Format_RGB32);
+    const QImage drawn = window.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    return !shown.isNull() && shown == drawn;
 }
 
 void Driver::savePng(const std::string& path) {

@@ -89,6 +89,9 @@ public:
     void chooseFolder(const std::string& path);
 
     void savePng(const std::string& path);
+    /// Whether what the window last put on screen is what drawing all of it afresh would show: nothing that
+    /// changed was left unpainted.
+    bool isPaintedUpToDate();
 
 private:
     ui::Node& find(const Target& target);
