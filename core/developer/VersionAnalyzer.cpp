@@ -42,10 +42,13 @@ class Installation {
 public:
     Installation(const FileTree& tree, const std::string& home, const Manager& manager)
         : tree_(tree), home_(home), manager_(manager) {
+        std::vector<NodeId> seen;
         for (std::string_view path : manager.containers) {
             const std::string written = Home::expand(path, home);
+            // Two of a tool's places can be one folder here.
             for (const std::string& place : Home::places(path, home)) {
-                if (const auto folder = tree.node(place)) {
+                if (const auto folder = tree.node(place); folder && !contains(seen, *folder)) {
+                    seen.push_back(*folder);
                     lastContainer_ = *folder;
                     // The extension marks a version only where the tool writes it.
                     for (NodeId child : tree.children(*folder))
