@@ -223,6 +223,17 @@ TEST(PlacesHere, TheTableTranslatesEachPlaceOnce) {
     for (const auto& [place, expected] : cases)
         EXPECT_EQ(UserPlaces::counterparts(place, home), expected) << place;
 
+    // Settings and data that a variable moves are looked for there.
+    setenv("XDG_CONFIG_HOME", TemporaryHome::scratch("settings").c_str(), 1);
+    setenv("XDG_DATA_HOME", TemporaryHome::scratch("data").c_str(), 1);
+    UserFolders::reload();
+    EXPECT_THAT(UserPlaces::counterparts("~/Library/Application Support/Code/User/workspaceStorage", home),
+                ElementsAre(TemporaryHome::scratch("settings/Code/User/workspaceStorage")));
+    EXPECT_THAT(UserPlaces::counterparts("~/.local/share/fnm/node-versions", home),
+                ElementsAre(TemporaryHome::scratch("data/fnm/node-versions")));
+    EXPECT_THAT(UserPlaces::counterparts("~/Library/Application Support/JetBrains", home),
+                ElementsAre(TemporaryHome::scratch("settings/JetBrains"), TemporaryHome::scratch("data/JetBrains")));
+
     // Another user's home gets the defaults, whatever this process's variables say.
     EXPECT_THAT(UserPlaces::counterparts("~/Library/Caches/pip", "/home/other"), ElementsAre("/home/other/.cache/pip"));
     for (const UserPlaces::Row& row : UserPlaces::rows())
