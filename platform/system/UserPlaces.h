@@ -24,6 +24,7 @@ std::span<const Row> rows();
 
 /// The counterparts of a place, absolute, in the order to look in them: empty where nothing stands for it here.
 /// The home folder's own variables count only for the home folder of the process; another home gets the defaults.
+/// A folder that a variable moves is looked for first where it points, then where it lies by default.
 std::vector<std::string> counterparts(std::string_view macPlace, const std::string& home);
 
 /// A template of `Row::here` made absolute; empty for a user folder that is switched off (set to the home folder).

@@ -135,13 +135,34 @@ std::string userFolder(std::string_view name, const std::string& home) {
     return folder == home ? "" : folder;
 }
 
+/// Where a variable of the home's own folders points when nothing sets it; empty for the others.
+std::string defaultFolder(std::string_view variable, const std::string& home) {
+    if (variable == cacheHome) return home + "/.cache";
+    if (variable == configHome) return home + "/.config";
+    if (variable == dataHome) return home + "/.local/share";
+    if (variable == stateHome) return home + "/.local/state";
+    return "";
+}
+
 std::string baseFolder(std::string_view variable, const std::string& home) {
-    const bool own = isOwnHome(home);
-    if (variable == cacheHome) return own ? UserFolders::cache() : home + "/.cache";
-    if (variable == configHome) return own ? UserFolders::configuration() : home + "/.config";
-    if (variable == dataHome) return own ? UserFolders::data() : home + "/.local/share";
-    if (variable == stateHome) return own ? UserFolders::state() : home + "/.local/state";
+    if (!isOwnHome(home))
+        return defaultFolder(variable, home).empty() ? userFolder(variable.substr(1), home)
+                                                     : defaultFolder(variable, home);
+    if (variable == cacheHome) return UserFolders::cache();
+    if (variable == configHome) return UserFolders::configuration();
+    if (variable == dataHome) return UserFolders::data();
+    if (variable == stateHome) return UserFolders::state();
     return userFolder(variable.substr(1), home);
+}
+
+/// The folder a template names, and where a variable moved it, also the folder it names by default: a program
+/// started without the variable, as from the desktop's menus, still writes there.
+std::vector<std::string> expansions(std::string_view place, const std::string& home) {
+    std::vector<std::string> found{expand(place, home)};
+    const std::size_t end = std::min(place.find('/'), place.size());
+    if (const std::string fallback = defaultFolder(place.substr(0, end), home); !fallback.empty())
+        found.push_back(fallback + std::string(place.substr(end)));
+    return found;
 }
 
 /// The row that holds the place, if any.
@@ -178,11 +199,12 @@ std::vector<std::string> counterparts(std::string_view macPlace, const std::stri
 
     std::vector<std::string> found;
     for (const std::string_view here : row->here) {
-        std::string folder = expand(here, home);
-        if (folder.empty()) continue;
-        folder += place.substr(row->mac.size());
-        if (isOfChildren) folder += everyChild;
-        if (!contains(found, folder)) found.push_back(std::move(folder));
+        for (std::string folder : expansions(here, home)) {
+            if (folder.empty()) continue;
+            folder += place.substr(row->mac.size());
+            if (isOfChildren) folder += everyChild;
+            if (!contains(found, folder)) found.push_back(std::move(folder));
+        }
     }
     return found;
 }

@@ -200,11 +200,13 @@ TEST(PlacesHere, EveryRowFindsItsPlaceHereAndStillItsMacPlace) {
 TEST(PlacesHere, TheTableTranslatesEachPlaceOnce) {
     const std::string home = TemporaryHome::path();
     const std::string cache = std::getenv("XDG_CACHE_HOME");
+    // Where the variable points first, then where programs started without it write.
     const std::pair<std::string_view, std::vector<std::string>> cases[] = {
-        {"~/Library/Caches/pip", {cache + "/pip"}},
-        {"~/Library/Caches/pypoetry/virtualenvs/*", {cache + "/pypoetry/virtualenvs/*"}},
-        {"~/Library/Caches", {cache}},
-        {"~/.cache/uv", {cache + "/uv"}},
+        {"~/Library/Caches/pip", {cache + "/pip", home + "/.cache/pip"}},
+        {"~/Library/Caches/pypoetry/virtualenvs/*",
+         {cache + "/pypoetry/virtualenvs/*", home + "/.cache/pypoetry/virtualenvs/*"}},
+        {"~/Library/Caches", {cache, home + "/.cache"}},
+        {"~/.cache/uv", {cache + "/uv", home + "/.cache/uv"}},
         {"~/Library/Application Support/JetBrains/Toolbox/apps", {home + "/.local/share/JetBrains/Toolbox/apps"}},
         {"~/Library/Application Support", {home + "/.config", home + "/.local/share"}},
         {"~/Movies", {home + "/Videos"}},
@@ -228,11 +230,14 @@ TEST(PlacesHere, TheTableTranslatesEachPlaceOnce) {
     setenv("XDG_DATA_HOME", TemporaryHome::scratch("data").c_str(), 1);
     UserFolders::reload();
     EXPECT_THAT(UserPlaces::counterparts("~/Library/Application Support/Code/User/workspaceStorage", home),
-                ElementsAre(TemporaryHome::scratch("settings/Code/User/workspaceStorage")));
-    EXPECT_THAT(UserPlaces::counterparts("~/.local/share/fnm/node-versions", home),
-                ElementsAre(TemporaryHome::scratch("data/fnm/node-versions")));
+                ElementsAre(TemporaryHome::scratch("settings/Code/User/workspaceStorage"),
+                            home + "/.config/Code/User/workspaceStorage"));
+    EXPECT_THAT(
+        UserPlaces::counterparts("~/.local/share/fnm/node-versions", home),
+        ElementsAre(TemporaryHome::scratch("data/fnm/node-versions"), home + "/.local/share/fnm/node-versions"));
     EXPECT_THAT(UserPlaces::counterparts("~/Library/Application Support/JetBrains", home),
-                ElementsAre(TemporaryHome::scratch("settings/JetBrains"), TemporaryHome::scratch("data/JetBrains")));
+                ElementsAre(TemporaryHome::scratch("settings/JetBrains"), home + "/.config/JetBrains",
+                            TemporaryHome::scratch("data/JetBrains"), home + "/.local/share/JetBrains"));
 
     // Another user's home gets the defaults, whatever this process's variables say.
     EXPECT_THAT(UserPlaces::counterparts("~/Library/Caches/pip", "/home/other"), ElementsAre("/home/other/.cache/pip"));
