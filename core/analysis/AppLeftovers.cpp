@@ -7,6 +7,7 @@
 #include "platform/base/Path.h"
 #include "platform/base/Unicode.h"
 #include "platform/system/RunningApps.h"
+#include "platform/system/UserPlaces.h"
 
 #include <map>
 
@@ -46,7 +47,7 @@ private:
 };
 
 bool isNamedAfterThirdPartyApp(const LibraryIndex::Entry& entry) {
-    return !entry.id.starts_with("com.apple.") && !entry.key.contains(".com.apple.") &&
+    return !UserPlaces::isSystemIdentifier(entry.id) && !entry.key.contains(".com.apple.") &&
            !entry.id.starts_with("systemgroup.") && isBundleIDLike(entry.id) && !isLibraryNamespace(entry.id);
 }
 

@@ -1,7 +1,10 @@
 #include "core/analysis/Breakdown.h"
 
 #include "core/text/Home.h"
+#include "platform/base/Path.h"
 #include "platform/system/UserFolders.h"
+
+#include <algorithm>
 
 #include <fmt/format.h>
 
@@ -108,14 +111,25 @@ constexpr std::string_view developerDotFolders[] = {
 
 std::vector<Rule> rules(const std::string& home, const std::string& trashFolder) {
     std::vector<Rule> table{{UserFolders::homes(), otherUsers}};
-    for (const auto& [path, category] : fixedRules)
-        table.push_back({Home::expand(path, home), category});
+    // This system's counterpart of a place gets the place's category, and keeps it against a developer folder
+    // that would swallow it (its cache folder is ~/.cache).
+    std::vector<std::string> counterparts;
+    for (const auto& [path, category] : fixedRules) {
+        for (const std::string& place : Home::places(path, home)) {
+            table.push_back({place, category});
+            if (place != Home::expand(path, home)) counterparts.push_back(place);
+        }
+    }
     table.push_back({trashFolder, trash});
     for (std::string_view platform : simulatorPlatforms)
         table.push_back(
             {fmt::format("/System/Library/AssetsV2/com_apple_MobileAsset_{}SimulatorRuntime", platform), developer});
-    for (std::string_view folder : developerDotFolders)
-        table.push_back({fmt::format("{}/{}", home, folder), developer});
+    for (std::string_view folder : developerDotFolders) {
+        for (const std::string& place : Home::places(fmt::format("~/{}", folder), home)) {
+            const auto holds = [&](const std::string& counterpart) { return Path::isAtOrInside(counterpart, place); };
+            if (!std::ranges::any_of(counterparts, holds)) table.push_back({place, developer});
+        }
+    }
     return table;
 }
 

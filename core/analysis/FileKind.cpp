@@ -65,6 +65,9 @@ FileKind kindOf(FileTypes::Category category) {
 FileKind kindOfExtension(std::string_view extension) {
     static const auto listed = [] {
         std::unordered_map<std::string_view, FileKind> table;
+        // The system's own installer packages are installers wherever a .pkg is.
+        for (std::string_view word : FileTypes::installerPackages())
+            table.try_emplace(word, FileKind::diskImage);
         for (const ExtensionSet& set : extensionSets)
             for (std::string_view word : Strings::split(set.extensions, ' '))
                 table.try_emplace(word, set.kind);

@@ -1,4 +1,4 @@
-// The folders of ~/Library/Caches, each tied to the app that fills it.
+// The folders of ~/Library/Caches, and of this system's cache folder, each tied to the app that fills it.
 
 #include "core/analysis/JunkAnalyzer.h"
 
@@ -11,6 +11,7 @@
 #include "platform/base/Strings.h"
 #include "platform/base/Unicode.h"
 #include "platform/system/AppRegistry.h"
+#include "platform/system/UserPlaces.h"
 
 namespace JunkAnalyzer {
 namespace {
@@ -89,6 +90,8 @@ public:
 
         std::vector<Owner> matches =
             filtered(installed(), [&](const Owner& owner) { return Unicode::lowercased(owner.name) == key; });
+        if (matches.empty())
+            if (auto owner = registered(name)) matches.push_back(std::move(*owner));
         if (vendor)
             appendAll(matches, filtered(installed(), [&](const Owner& owner) { return isOfVendor(owner, *vendor); }));
         else if (matches.empty())
@@ -120,11 +123,23 @@ private:
                                    [id = idKey(owner)](std::string_view prefix) { return id.starts_with(prefix); });
     }
 
+    /// The app the system ties to a name where it matches no bundle identifier: a desktop entry of that name,
+    /// program or window class.
+    std::optional<Owner> registered(const std::string& name) const {
+        const auto app = tree_.isDemo ? std::nullopt : AppRegistry::appNamed(name);
+        if (!app) return std::nullopt;
+        return Owner{.path = app->path, .name = app->name, .bundleID = app->identifier};
+    }
+
     std::optional<Owner> withIdentifier(const std::string& id) {
         const std::string key = Unicode::lowercased(id);
         if (const Owner* owner =
                 firstWhere(installed(), [&](const Owner& candidate) { return idKey(candidate) == key; }))
             return *owner;
+        if (auto owner = registered(id)) {
+            owner->bundleID = id;
+            return owner;
+        }
         const std::optional<std::string> path = tree_.isDemo ? std::nullopt : AppRegistry::pathOfApp(id);
         if (!path) return std::nullopt;
         return Owner{.path = *path,
@@ -152,7 +167,8 @@ private:
 
 /// The system's own caches are left alone, and the developer analysis reports those of the IDEs.
 bool isOffLimits(std::string_view lowerName) {
-    return lowerName.starts_with("com.apple.") || lowerName == "jetbrains" || lowerName.starts_with("androidstudio");
+    return UserPlaces::isSystemIdentifier(lowerName) || lowerName == "jetbrains" ||
+           lowerName.starts_with("androidstudio");
 }
 
 Finding cacheFinding(const FileTree& tree, NodeId node, const Attribution& attribution) {
@@ -193,13 +209,15 @@ std::vector<Finding> appCaches(const FileTree& tree, const std::vector<Installed
             findings.push_back(cacheFinding(tree, node, *attribution));
     };
 
-    for (NodeId node : childrenAt(tree, Home::expand("~/Library/Caches"))) {
-        if (stop.stop_requested()) break;
-        if (tree.nameEquals(node, "Google"))
-            for (NodeId product : tree.children(node))
-                consider(product, "Google " + tree.name(product));
-        else
-            consider(node, std::nullopt);
+    for (const std::string& folder : Home::places("~/Library/Caches")) {
+        for (NodeId node : childrenAt(tree, folder)) {
+            if (stop.stop_requested()) return findings;
+            if (tree.nameEquals(node, "Google"))
+                for (NodeId product : tree.children(node))
+                    consider(product, "Google " + tree.name(product));
+            else
+                consider(node, std::nullopt);
+        }
     }
     return findings;
 }

@@ -8,6 +8,7 @@
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/system/AppRegistry.h"
+#include "platform/system/FileTypes.h"
 #include "platform/system/Files.h"
 
 namespace JunkAnalyzer {
@@ -26,36 +27,20 @@ bool isFileOfType(const FileTree& tree, NodeId node, std::span<const std::string
            contains(extensions, Strings::asciiLowercased(Path::extension(tree.nameBytes(node))));
 }
 
+bool isInstallerFile(const FileTree& tree, NodeId node) {
+    return isFileOfType(tree, node, installerExtensions) || isFileOfType(tree, node, FileTypes::installerPackages());
+}
+
 bool isScreenCapture(const FileTree& tree, NodeId node) {
     const std::string_view name = tree.nameBytes(node);
     if (tree.isDemo) return name.starts_with("Screenshot") || name.starts_with("Screen Recording");
     return Files::attributeSize(tree.path(node), "com.apple.metadata:kMDItemIsScreenCapture").value_or(0) > 0;
 }
 
-} // namespace
-
-std::vector<Finding> logs(const FileTree& tree) {
-    std::vector<Finding> findings;
-    for (NodeId node : childrenAt(tree, Home::expand("~/Library/Logs"))) {
-        if (tree.size(node) < smallestListed || isOneOf(tree.nameBytes(node), {"JetBrains", "Google"})) continue;
-        const bool isCrashReports = tree.nameEquals(node, "DiagnosticReports");
-        findings.push_back(
-            findingAt(tree, node,
-                      {.id = "log:",
-                       .title = isCrashReports ? "Crash reports" : tree.name(node),
-                       .tier = Tier::safe,
-                       .recommended = true,
-                       .explanation = isCrashReports ? "Reports macOS saved when apps crashed."
-                                                     : "Log files written by " + tree.name(node) + "."}));
-    }
-    return findings;
-}
-
-Downloads downloads(const FileTree& tree, Date now) {
-    Downloads found;
-    for (NodeId node : childrenAt(tree, Home::expand("~/Downloads"))) {
+void addDownloads(Downloads& found, const FileTree& tree, const std::string& folder, Date now) {
+    for (NodeId node : childrenAt(tree, folder)) {
         if (tree.size(node) < smallestListed || tree.nameBytes(node).starts_with('.')) continue;
-        const bool isInstaller = isFileOfType(tree, node, installerExtensions);
+        const bool isInstaller = isInstallerFile(tree, node);
         const std::optional<Date> date = tree.modificationDate(node);
         if (date && *date >= now - (isInstaller ? installerAge : downloadAge)) continue;
 
@@ -71,6 +56,33 @@ Downloads downloads(const FileTree& tree, Date now) {
                                            .subtitle = "Last changed " + Format::relative(date, now),
                                            .explanation = "A download you haven't touched in over six months."}));
     }
+}
+
+} // namespace
+
+std::vector<Finding> logs(const FileTree& tree) {
+    std::vector<Finding> findings;
+    for (const std::string& folder : Home::places("~/Library/Logs")) {
+        for (NodeId node : childrenAt(tree, folder)) {
+            if (tree.size(node) < smallestListed || isOneOf(tree.nameBytes(node), {"JetBrains", "Google"})) continue;
+            const bool isCrashReports = tree.nameEquals(node, "DiagnosticReports");
+            findings.push_back(
+                findingAt(tree, node,
+                          {.id = "log:",
+                           .title = isCrashReports ? "Crash reports" : tree.name(node),
+                           .tier = Tier::safe,
+                           .recommended = true,
+                           .explanation = isCrashReports ? "Reports macOS saved when apps crashed."
+                                                         : "Log files written by " + tree.name(node) + "."}));
+        }
+    }
+    return findings;
+}
+
+Downloads downloads(const FileTree& tree, Date now) {
+    Downloads found;
+    for (const std::string& folder : Home::places("~/Downloads"))
+        addDownloads(found, tree, folder, now);
     return found;
 }
 
@@ -80,7 +92,8 @@ std::optional<std::string> screenshotSetting() {
 
 std::string screenshotFolder(const FileTree& tree, const std::function<std::optional<std::string>()>& setting) {
     const std::optional<std::string> location = tree.isDemo ? std::nullopt : setting();
-    return Home::expand(location.value_or("~/Desktop"));
+    // Without a setting, the Desktop: this system's own, wherever its user folders put it.
+    return location ? Home::expand(*location) : Home::places("~/Desktop").front();
 }
 
 std::vector<Finding> screenshots(const FileTree& tree, Date now) {

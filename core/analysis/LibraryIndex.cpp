@@ -62,9 +62,12 @@ private:
 
 LibraryIndex::LibraryIndex(const FileTree& tree, const std::string& home) {
     for (const Location& location : locations) {
-        for (NodeId node : childrenAt(tree, Home::expand(location.folder, home))) {
-            const std::string_view name = withoutSuffixes(tree.nameBytes(node));
-            entries.push_back({node, Unicode::lowercased(name), Unicode::lowercased(withoutPrefixes(name)), &location});
+        for (const std::string& folder : Home::places(location.folder, home)) {
+            for (NodeId node : childrenAt(tree, folder)) {
+                const std::string_view name = withoutSuffixes(tree.nameBytes(node));
+                entries.push_back(
+                    {node, Unicode::lowercased(name), Unicode::lowercased(withoutPrefixes(name)), &location});
+            }
         }
     }
 }

@@ -126,14 +126,16 @@ void CatalogEntry::Caveat::applyTo(Finding& finding) const {
 std::vector<Finding> CatalogEntry::evaluate(const FileTree& tree, const std::string& home, std::stop_token stop) const {
     std::vector<Finding> findings;
     std::vector<NodeId> combined;
-    const std::vector<std::string> folders = coveredPaths(home);
-    for (std::size_t i = 0; i < paths.size(); ++i) {
-        const auto node = tree.node(folders[i]);
-        if (!node) continue;
-        if (paths[i].ends_with(everyChild))
-            appendAll(findings, childFindings(*this, tree, *node, Path::lastComponent(folders[i]), stop));
-        else if (!tree.has(*node, NodeFlags::symlink) && tree.size(*node) > 0 && !contains(combined, *node))
-            combined.push_back(*node);
+    for (const std::string& path : paths) {
+        const bool isOfChildren = path.ends_with(everyChild);
+        for (const std::string& folder : Home::places(Strings::beforeSuffix(path, everyChild).value_or(path), home)) {
+            const auto node = tree.node(folder);
+            if (!node) continue;
+            if (isOfChildren)
+                appendAll(findings, childFindings(*this, tree, *node, Path::lastComponent(folder), stop));
+            else if (!tree.has(*node, NodeFlags::symlink) && tree.size(*node) > 0 && !contains(combined, *node))
+                combined.push_back(*node);
+        }
     }
     if (auto finding = combinedFinding(*this, tree, combined, stop))
         findings.insert(findings.begin(), std::move(*finding));
@@ -154,9 +156,10 @@ std::string CatalogEntry::display(std::string_view name, std::string_view parent
 }
 
 std::vector<std::string> CatalogEntry::coveredPaths(const std::string& home) const {
-    return mapped(paths, [&](std::string_view path) {
-        return Home::expand(Strings::beforeSuffix(path, everyChild).value_or(path), home);
-    });
+    std::vector<std::string> covered;
+    for (std::string_view path : paths)
+        appendAll(covered, Home::places(Strings::beforeSuffix(path, everyChild).value_or(path), home));
+    return covered;
 }
 
 std::string_view CatalogEntry::versionPart(std::string_view name) {

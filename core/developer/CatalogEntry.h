@@ -32,7 +32,7 @@ struct CatalogEntry {
     std::string_view group;
     std::string_view title;
     /// Absolute, or relative to "~". Every child of a path that ends in "/*" is a finding of its own; the other
-    /// paths make one finding together.
+    /// paths make one finding together. Each is looked for first where this system keeps it, then as written.
     std::vector<std::string> paths;
     Tier tier = Tier::review;
     std::string_view explanation;
@@ -58,7 +58,8 @@ struct CatalogEntry {
     /// The title of the finding for the child `name` of a folder named `parentName`.
     std::string display(std::string_view name, std::string_view parentName) const;
 
-    /// The absolute folders the row speaks for, in its order, without a trailing "/*".
+    /// The absolute folders the row speaks for, in its order, without a trailing "/*": each path's counterparts on
+    /// this system, then the path itself.
     std::vector<std::string> coveredPaths(const std::string& home) const;
 
     /// The version in a name such as "iPhone15,2 17.1 (21B80)": what follows the first space when the name begins

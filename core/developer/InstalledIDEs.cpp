@@ -8,8 +8,11 @@
 #include "platform/base/Strings.h"
 #include "platform/base/Unicode.h"
 #include "platform/system/Files.h"
+#include "platform/system/UserPlaces.h"
 
-#include <set>
+#include <algorithm>
+
+#include <map>
 
 namespace JetBrainsAnalyzer {
 namespace {
@@ -31,6 +34,8 @@ constexpr Product products[] = {
 };
 
 constexpr const char* productInfoInBundle = "/Contents/Resources/product-info.json";
+/// Where an IDE is unpacked as a plain folder, its description lies at the top.
+constexpr const char* productInfoInFolder = "/product-info.json";
 
 bool isYearAndNumber(const Version& version) {
     return version.parts.size() >= 2 && version.parts.front() >= 2010;
@@ -38,14 +43,19 @@ bool isYearAndNumber(const Version& version) {
 
 /// The app bundles that are JetBrains IDEs.
 struct Bundles {
-    std::set<std::string> paths;
+    /// From the app's path to the path of its product-info.json.
+    std::map<std::string, std::string> paths;
     bool complete = true;
 
     void addFromTree(const FileTree& tree, const MarkerFiles& markers) {
         for (NodeId node : markers.named(MarkerFiles::productInfo)) {
             const std::string path = tree.path(node);
+            if (tree.isDirectory(node)) continue;
             const auto bundle = Strings::beforeSuffix(path, productInfoInBundle);
-            if (bundle && bundle->ends_with(".app") && !tree.isDirectory(node)) paths.emplace(*bundle);
+            if (bundle && bundle->ends_with(".app"))
+                paths.emplace(*bundle, path);
+            else if (!bundle)
+                paths.emplace(Path::parent(path), path);
         }
     }
 
@@ -65,6 +75,8 @@ struct Bundles {
             if (name.ends_with(".app")) {
                 if (entry->isLink()) addLinked(path);
                 if (entry->isFolder()) addIfIDE(path);
+            } else if (entry->isFolder() && Files::exists(path + productInfoInFolder)) {
+                paths.emplace(path, path + productInfoInFolder);
             } else if (entry->isFolder() && levelsBelow > 0) {
                 addFromDisk(path, levelsBelow - 1);
             }
@@ -80,19 +92,22 @@ struct Bundles {
     }
 
     void addIfIDE(const std::string& bundle) {
-        if (Files::existsFollowingLinks(bundle + productInfoInBundle)) paths.insert(bundle);
+        if (Files::existsFollowingLinks(bundle + productInfoInBundle))
+            paths.emplace(bundle, bundle + productInfoInBundle);
     }
 };
 
-/// Toolbox keeps its apps too deep for a look on disk, so only a full scan of its folder finds them.
+/// Toolbox keeps its apps too deep for a look on disk, so only a full scan of its folders finds them all.
 bool toolboxWasScanned(const FileTree& tree, const std::string& home) {
-    const std::string path = Path::append(home, "Library/Application Support/JetBrains/Toolbox/apps");
-    const auto node = tree.node(path);
-    return node ? !tree.has(*node, NodeFlags::symlink | NodeFlags::notFullyScanned) : !Files::exists(path);
+    return std::ranges::all_of(
+        Home::places("~/Library/Application Support/JetBrains/Toolbox/apps", home), [&](const std::string& path) {
+            const auto node = tree.node(path);
+            return node ? !tree.has(*node, NodeFlags::symlink | NodeFlags::notFullyScanned) : !Files::exists(path);
+        });
 }
 
-std::optional<std::string> dataFolderOfApp(const std::string& bundle, const Value& info) {
-    if (auto name = ToolFiles::json(bundle + productInfoInBundle)["dataDirectoryName"].string()) return name;
+std::optional<std::string> dataFolderOfApp(const std::string& productInfo, const Value& info) {
+    if (auto name = ToolFiles::json(productInfo)["dataDirectoryName"].string()) return name;
     if (auto name = info["JVMOptions"]["Properties"]["idea.paths.selector"].string()) return name;
     return dataFolder(info["CFBundleIdentifier"].string().value_or(""),
                       info["CFBundleShortVersionString"].string().value_or(""));
@@ -133,11 +148,13 @@ InstalledIDEs installedIDEs(const FileTree& tree, const std::vector<std::string>
     bundles.addFromTree(tree, markers);
     for (const std::string& folder : appFolders)
         bundles.addFromDisk(folder, 1);
+    for (const auto& [folder, levelsBelow] : UserPlaces::unpackedAppFolders(home))
+        bundles.addFromDisk(folder, levelsBelow);
 
     InstalledIDEs installed{.complete = bundles.complete && toolboxWasScanned(tree, home)};
-    for (const std::string& bundle : bundles.paths) {
+    for (const auto& [bundle, productInfo] : bundles.paths) {
         const Value info = ToolFiles::infoOfApp(bundle);
-        const std::string name = dataFolderOfApp(bundle, info).value_or("");
+        const std::string name = dataFolderOfApp(productInfo, info).value_or("");
         if (name.empty()) continue;
         std::vector<std::string>& identifiers = installed.folders[Unicode::lowercased(name)];
         if (const auto identifier = info["CFBundleIdentifier"].string()) identifiers.push_back(*identifier);

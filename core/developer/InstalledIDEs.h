@@ -34,7 +34,8 @@ struct InstalledIDEs {
     bool complete = true;
 };
 
-/// Looks for IDEs anywhere in the tree, and on disk in the `appFolders` and one level below them.
+/// Looks for IDEs anywhere in the tree, and on disk in the `appFolders` and one level below them, and in the folders
+/// this system unpacks apps into. An IDE is an app bundle, or a folder, with a product-info.json.
 InstalledIDEs installedIDEs(const FileTree& tree, const std::vector<std::string>& appFolders, const std::string& home,
                             const MarkerFiles& markers);
 

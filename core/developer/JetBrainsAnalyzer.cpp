@@ -49,11 +49,20 @@ struct DataFolder {
     }
 };
 
+void addFolders(std::vector<DataFolder>& folders, const FileTree& tree, const Root& root, const std::string& path);
+
+/// Each place is looked for where this system keeps it, then where a Mac does.
 std::vector<DataFolder> dataFolders(const FileTree& tree, const std::string& home) {
     std::vector<DataFolder> folders;
     for (const Root& root : roots) {
-        const auto place = tree.node(Home::expand(root.path, home));
-        if (!place) continue;
+        for (const std::string& path : Home::places(root.path, home))
+            addFolders(folders, tree, root, path);
+    }
+    return folders;
+}
+
+void addFolders(std::vector<DataFolder>& folders, const FileTree& tree, const Root& root, const std::string& path) {
+    if (const auto place = tree.node(path)) {
         for (NodeId child : tree.children(*place)) {
             const std::string_view name = tree.nameBytes(child);
             const auto parts =
@@ -63,7 +72,6 @@ std::vector<DataFolder> dataFolders(const FileTree& tree, const std::string& hom
             folders.push_back({child, root.kind, parts->product, parts->version, history});
         }
     }
-    return folders;
 }
 
 /// A release replaces the prerelease with the same numbers.

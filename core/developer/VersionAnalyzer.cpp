@@ -42,11 +42,18 @@ class Installation {
 public:
     Installation(const FileTree& tree, const std::string& home, const Manager& manager)
         : tree_(tree), home_(home), manager_(manager) {
+        std::vector<NodeId> seen;
         for (std::string_view path : manager.containers) {
-            if (const auto folder = tree.node(Home::expand(path, home))) {
-                lastContainer_ = *folder;
-                for (NodeId child : tree.children(*folder))
-                    add(child);
+            const std::string written = Home::expand(path, home);
+            // Two of a tool's places can be one folder here.
+            for (const std::string& place : Home::places(path, home)) {
+                if (const auto folder = tree.node(place); folder && !contains(seen, *folder)) {
+                    seen.push_back(*folder);
+                    lastContainer_ = *folder;
+                    // The extension marks a version only where the tool writes it.
+                    for (NodeId child : tree.children(*folder))
+                        add(child, place == written);
+                }
             }
         }
         needs_.resize(entries_.size());
@@ -102,14 +109,14 @@ private:
         std::string sentences;
     };
 
-    void add(NodeId child) {
+    void add(NodeId child, bool needsExtension) {
         const std::string_view name = tree_.nameBytes(child);
         if (tree_.has(child, NodeFlags::symlink)) {
             const std::string path = tree_.path(child);
             if (const auto target = tree_.isDemo ? std::nullopt : SmallFile::linkTarget(path))
                 links_.push_back({path, linkedVersion(*target)});
         } else if (tree_.isDirectory(child) && !name.starts_with('.') && !isOneOf(name, {"current", "default"}) &&
-                   (!manager_.childExtension || Path::extension(name) == manager_.childExtension)) {
+                   (!needsExtension || !manager_.childExtension || Path::extension(name) == manager_.childExtension)) {
             entries_.push_back({child, std::string(name), parse(name, manager_)});
         }
     }

@@ -3,6 +3,7 @@
 #include "core/developer/ToolFiles.h"
 #include "core/scan/SmallFile.h"
 #include "core/text/ConfigurationLines.h"
+#include "core/text/Home.h"
 #include "core/text/Shell.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Json.h"
@@ -50,8 +51,12 @@ Names nvmDefault(const std::string& home) {
 
 Names fnmDefault(const std::string& home) {
     Names names;
-    for (const char* folder : {"Library/Application Support/fnm", ".local/share/fnm", ".fnm"}) {
-        const std::string target = SmallFile::linkTarget(home + "/" + folder + "/aliases/default").value_or("");
+    std::vector<std::string> folders;
+    for (const char* written : {"~/Library/Application Support/fnm", "~/.local/share/fnm", "~/.fnm"})
+        for (std::string& folder : Home::places(written, home))
+            if (!contains(folders, folder)) folders.push_back(std::move(folder));
+    for (const std::string& folder : folders) {
+        const std::string target = SmallFile::linkTarget(folder + "/aliases/default").value_or("");
         auto components = Path::components(target);
         if (components.size() > 1 && components.back() == "installation") components.pop_back();
         if (!components.empty()) names.emplace_back(components.back());

@@ -2,6 +2,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace Home {
 
@@ -13,5 +14,10 @@ std::string expand(std::string_view path);
 
 /// The same for a given home folder.
 std::string expand(std::string_view path, std::string_view home);
+
+/// Where to look for a place written for a Mac ("~/Library/Caches/pip"): its counterparts on this system first, then
+/// the place itself, expanded, each once. A trailing "/*" stays on all of them.
+std::vector<std::string> places(std::string_view path, const std::string& home);
+std::vector<std::string> places(std::string_view path);
 
 } // namespace Home

@@ -12,6 +12,19 @@ namespace AppRegistry {
 /// The file or folder that stands for the app with this bundle identifier, whatever its letter case.
 std::optional<std::string> pathOfApp(std::string_view bundleID);
 
+/// An installed app that a folder of data may be named after.
+struct NamedApp {
+    /// The file or folder that stands for it.
+    std::string path;
+    /// As the user knows it.
+    std::string name;
+    std::string identifier;
+};
+
+/// The app whose own identifier, program or window class is `name`, whatever its letter case; none where the system
+/// ties no names to apps.
+std::optional<NamedApp> appNamed(std::string_view name);
+
 /// When the app was last opened.
 std::optional<Date> lastUsed(const std::string& bundlePath);
 

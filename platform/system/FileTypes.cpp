@@ -65,4 +65,9 @@ bool isPackage(std::string_view extension) {
     return contains(packageExtensions, extension);
 }
 
+std::span<const std::string_view> installerPackages() {
+    static constexpr std::string_view extensions[] = {"deb", "rpm"};
+    return extensions;
+}
+
 } // namespace FileTypes

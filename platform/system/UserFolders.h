@@ -11,6 +11,10 @@ const std::string& home();
 const std::string& data();
 /// Where programs keep their settings.
 const std::string& configuration();
+/// Where programs keep what they can make again.
+const std::string& cache();
+/// Where programs keep what they remember between runs, such as histories and logs.
+const std::string& state();
 /// Sorrelwick's own folder in `data`; whoever makes it gives it the mode 0700.
 const std::string& applicationSupport();
 

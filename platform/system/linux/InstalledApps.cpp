@@ -19,13 +19,23 @@ namespace {
 
 constexpr std::string_view programFolders[] = {"/usr/lib/", "/usr/lib64/"};
 
+/// Where Flatpak and Snap put the entries of the apps they install, which a session may leave out of XDG_DATA_DIRS.
+std::vector<std::string> exportFolders() {
+    return {UserFolders::data() + "/flatpak/exports/share", "/var/lib/flatpak/exports/share", "/var/lib/snapd/desktop"};
+}
+
 std::vector<std::string> applicationFolders() {
     const char* shared = std::getenv("XDG_DATA_DIRS");
     std::vector<std::string> folders{UserFolders::data() + "/applications"};
+    const auto add = [&](std::string_view folder) {
+        std::string applications = Path::append(folder, "applications");
+        if (folder.starts_with('/') && !contains(folders, applications)) folders.push_back(std::move(applications));
+    };
     for (const std::string_view folder :
-         Strings::split(shared && *shared ? shared : "/usr/local/share:/usr/share", ':')) {
-        if (folder.starts_with('/')) folders.push_back(Path::append(folder, "applications"));
-    }
+         Strings::split(shared && *shared ? shared : "/usr/local/share:/usr/share", ':'))
+        add(Path::standardized(folder));
+    for (const std::string& folder : exportFolders())
+        add(folder);
     return folders;
 }
 

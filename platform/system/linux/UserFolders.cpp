@@ -17,6 +17,8 @@ struct Folders {
     std::string home;
     std::string data;
     std::string configuration;
+    std::string cache;
+    std::string state;
     std::string applicationSupport;
     /// Earlier readings are kept, since references into them were handed out.
     const Folders* previous;
@@ -52,6 +54,8 @@ const Folders* read(const Folders* previous) {
         .home = home,
         .data = data,
         .configuration = resolved(absolutePathIn("XDG_CONFIG_HOME").value_or(Path::append(home, ".config"))),
+        .cache = resolved(absolutePathIn("XDG_CACHE_HOME").value_or(Path::append(home, ".cache"))),
+        .state = resolved(absolutePathIn("XDG_STATE_HOME").value_or(Path::append(home, ".local/state"))),
         .applicationSupport = Path::append(data, "Sorrelwick"),
         .previous = previous,
     };
@@ -72,6 +76,12 @@ const std::string& data() {
 }
 const std::string& configuration() {
     return current().load()->configuration;
+}
+const std::string& cache() {
+    return current().load()->cache;
+}
+const std::string& state() {
+    return current().load()->state;
 }
 const std::string& applicationSupport() {
     return current().load()->applicationSupport;

@@ -93,4 +93,39 @@ TEST(JetBrains, NothingIsRecommendedWhileAnAppMayBeHidden) {
     expectDoubt(analyze());
 }
 
+TEST(JetBrains, AnIDEUnpackedHereKeepsTheFoldersOfItsVersion) {
+    // Here the logs lie among the caches, and the settings and the plugins in two folders. The cache folder that the
+    // tests set lies beside the home.
+    std::vector<TreeItem> items;
+    for (const std::string version : {"2023.3", "2024.1"}) {
+        items.push_back({"cache/JetBrains/PyCharmCE" + version + "/index", 5 * megabyte});
+        items.push_back({"cache/JetBrains/PyCharmCE" + version + "/log/idea.log", 5 * megabyte});
+        items.push_back({"home/u/.config/JetBrains/PyCharmCE" + version + "/options", 5 * megabyte});
+        items.push_back({"home/u/.local/share/JetBrains/PyCharmCE" + version + "/plugins", 5 * megabyte});
+    }
+    const auto analyzeAll = [&] {
+        const auto tree = makeTree(TemporaryHome::scratch(), items);
+        return JetBrainsAnalyzer::analyze(*tree, TemporaryHome::path(), {}, MarkerFiles(*tree));
+    };
+    const auto before = analyzeAll();
+    ASSERT_EQ(before.old.size(), 1U);
+    EXPECT_THAT(titles(before.old[0].findings),
+                UnorderedElementsAre("PyCharmCE2023.3 caches", "PyCharmCE2023.3 settings & plugins",
+                                     "PyCharmCE2023.3 settings & plugins"));
+    EXPECT_THAT(mapped(before.old[0].findings, &Finding::paths),
+                UnorderedElementsAre(ElementsAre(TemporaryHome::scratch("cache/JetBrains/PyCharmCE2023.3")),
+                                     ElementsAre(TemporaryHome::path(".config/JetBrains/PyCharmCE2023.3")),
+                                     ElementsAre(TemporaryHome::path(".local/share/JetBrains/PyCharmCE2023.3"))));
+    ASSERT_THAT(titles(before.current), ElementsAre("PyCharmCE2024.1 caches"));
+    EXPECT_EQ(before.current[0].bytes, 10 * megabyte);
+
+    // Toolbox's copy of the older version, known by its product-info.json, keeps that version's folders in use.
+    const std::string app = "home/u/.local/share/JetBrains/Toolbox/apps/pycharm-community/product-info.json";
+    write(TemporaryHome::scratch(app), R"({"dataDirectoryName": "PyCharmCE2023.3"})");
+    items.push_back({app, 1});
+    const auto after = analyzeAll();
+    EXPECT_THAT(after.old, IsEmpty());
+    EXPECT_EQ(titled(after.current, "PyCharmCE2023.3 caches").note, "Installed");
+}
+
 } // namespace

@@ -1,3 +1,5 @@
+#include "platform/system/AppRegistry.h"
+#include "platform/system/UserFolders.h"
 #include "platform/system/linux/InstalledApps.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -61,6 +63,24 @@ TEST(InstalledApps, MatchesTheAppItselfAndNeverWhatMerelyStartsIt) {
     EXPECT_EQ(idOf(apps.withWindowClass("python3.11")), "none");
     for (const std::string& path : {launcher, python, removed, std::string("/usr/lib/surf/node"), std::string()})
         EXPECT_EQ(idOf(apps.withExecutable(path)), "none") << path;
+}
+
+TEST(AppRegistry, KnowsAppsByTheirEntriesFlatpaksIncluded) {
+    // A session may leave Flatpak's exports out of XDG_DATA_DIRS; its apps are installed all the same.
+    const char* shared = std::getenv("XDG_DATA_DIRS");
+    const std::optional<std::string> before = shared ? std::optional<std::string>(shared) : std::nullopt;
+    setenv("XDG_DATA_DIRS", TemporaryHome::path("nothing").c_str(), 1);
+    TemporaryHome::write(UserFolders::data() + "/flatpak/exports/share/applications/org.example.Draw.desktop",
+                         head + "Name=Draw\nExec=draw\nStartupWMClass=DrawWindow\n");
+    for (const std::string name : {"org.example.Draw", "ORG.EXAMPLE.DRAW", "drawwindow"}) {
+        const auto app = AppRegistry::appNamed(name);
+        ASSERT_TRUE(app) << name;
+        EXPECT_EQ(app->name, "Draw");
+        EXPECT_EQ(app->identifier, "org.example.Draw");
+        EXPECT_EQ(AppRegistry::pathOfApp(name), app->path);
+    }
+    EXPECT_FALSE(AppRegistry::appNamed("draw-something"));
+    before ? setenv("XDG_DATA_DIRS", before->c_str(), 1) : unsetenv("XDG_DATA_DIRS");
 }
 
 } // namespace
