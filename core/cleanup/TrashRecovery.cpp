@@ -23,10 +23,14 @@ bool isItemOf(const FileStatus& found, const CleanupRecord& record) {
     return record.trashedInode == found.inode && record.trashedDevice == static_cast<std::int64_t>(found.device);
 }
 
-/// Removes the info file of a name that holds nothing, when it is the one written for this record.
-void forgetOurs(const FileDescriptor& folder, const std::string& name, const CleanupRecord& record) {
+/// Removes the info file of a name that holds nothing, when it is the one written for this record. An empty one
+/// at a name that the journal announced was cut short before its bytes were written.
+void forgetOurs(const FileDescriptor& folder, const std::string& name, const CleanupRecord& record,
+                bool wasAnnounced = false) {
     const auto bytes = Trash::readNote(folder, name);
-    if (bytes && Cleaner::isOurNote(*bytes, record)) Trash::forget(folder, {name}, *bytes);
+    if (bytes && ((wasAnnounced && bytes->empty()) || Cleaner::isOurNote(*bytes, record))) {
+        Trash::forget(folder, {name}, *bytes);
+    }
 }
 
 /// An operation without its `done`: the item is at its private name, at its Trash name, in its place, or gone.
@@ -126,7 +130,7 @@ bool JournalContents::settleLandings(std::vector<CleanupSession>& history, std::
             recorded.insert(record.id);
             hasChanged = true;
         } else if (!found && found.error() == ENOENT) {
-            forgetOurs(*folder, name, record);
+            forgetOurs(*folder, name, record, /*wasAnnounced=*/true);
         }
     }
     return hasChanged;
