@@ -158,7 +158,7 @@ public:
 
     /// The item has left both of its names in the Trash: their info files go, and the record's outcome is told.
     void finish() {
-        Trash::sync(item_.folder);
+        Files::syncFolder(item_.folder);
         if (note_) Trash::forget(item_.folder, {private_, item_.name}, *note_);
         std::ignore = tell(Kind::done);
     }

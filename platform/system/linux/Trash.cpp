@@ -122,6 +122,11 @@ std::string variantOf(std::string_view name) {
     return std::string(Strings::truncatedUtf8(stem, longestName - tail.size())) + tail;
 }
 
+bool isVacant(const FileDescriptor& folder, const std::string& name) {
+    const auto item = Files::status(folder, name);
+    return !item && item.error() == ENOENT;
+}
+
 /// Creates an info file exclusively and puts it on the disk, name and all.
 std::expected<void, Errno> writeNoteIn(const FileDescriptor& info, const std::string& note, std::string_view bytes) {
     const auto file = FileCalls::open(info.get(), note, O_WRONLY | O_CREAT | O_EXCL, 0600);
@@ -158,6 +163,8 @@ std::expected<Landing, Errno> moveIntoCan(const Can& can, const FileDescriptor& 
     const std::string info = infoText(origin, deletionDate);
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
         const std::string trashedName = attempt == 0 && name.size() <= longestName ? name : variantOf(name);
+        // A name that is plainly taken isn't worth announcing; the exclusive creation still decides.
+        if (!isVacant(can.info, infoName(trashedName))) continue;
         std::string landed = can.path + '/' + trashedName;
         if (announce && !announce(landed, deletionDate)) return failure(ECANCELED);
         const auto moved = moveAs(trashedName, can, folder, name, info);
@@ -178,11 +185,6 @@ std::optional<std::string> mountHolding(std::string path) {
     while (path.size() > 1 && !Files::exists(path))
         path = std::string(Path::parent(path));
     return Volumes::mountPoint(path);
-}
-
-bool isVacant(const FileDescriptor& folder, const std::string& name) {
-    const auto item = Files::status(folder, name);
-    return !item && item.error() == ENOENT;
 }
 
 } // namespace
