@@ -10,6 +10,7 @@
 #include <atomic>
 #include <fcntl.h>
 #include <filesystem>
+#include <fstream>
 #include <gmock/gmock.h>
 #include <signal.h>
 #include <sys/mount.h>
@@ -107,6 +108,28 @@ TEST(TrashSteps, AnItemThatIsBackInItsPlaceIsNeverRecordedAsDeleted) {
     const CleanupRecord after = deleteOne(record);
     EXPECT_EQ(after.outcome, Outcome::restored);
     EXPECT_EQ(read("dir/mine"), "mine");
+}
+
+TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideWhenPartlyUnreadable) {
+    const std::string history = path("h/History.json");
+    const std::string journal = path("h/Trash in progress.jsonl");
+    const CleanupSession trashed{.records = {trashOne(write("dir/mine", "mine"))}};
+    CleanupRecord after;
+    {
+        HistoryStore store(history);
+        ASSERT_EQ(store.save({trashed}), std::nullopt);
+        after = Cleaner::restore(trashed.records[0], [&](const TrashStep& step) { return store.journalStep(step); });
+    }
+    ASSERT_EQ(after.outcome, Outcome::restored);
+    // Cut short before the History was saved, with a line that a power cut broke off.
+    std::ofstream(journal, std::ios::app) << "{\"operation\":\"putB";
+
+    HistoryStore store(history);
+    const auto loaded = store.load();
+    EXPECT_EQ(loaded.at(0).records.at(0), after);
+    EXPECT_FALSE(exists(journal));
+    EXPECT_THAT(store.keptAside(), Optional(HasSubstr("Trash in progress (unreadable")));
+    EXPECT_EQ(HistoryStore(history).load(), loaded);
 }
 
 /// What the file services did, in order, with the paths they did it to.
