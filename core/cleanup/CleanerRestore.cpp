@@ -95,19 +95,19 @@ public:
         if (auto problem = tell(Kind::hide)) return stopped(*problem);
         if (note_) {
             if (const auto written = Trash::writeNote(item_.folder, private_, *note_); !written) {
-                return explain(written.error());
+                return end(explain(written.error()));
             }
         }
         if (const auto moved = NoFollow::moveWithoutReplacing(item_.folder, item_.name, item_.folder, private_);
             !moved) {
             forgetPrivateNote();
-            return explain(moved.error());
+            return end(explain(moved.error()));
         }
         isHidden_ = true;
         if (!isPinnedAt(item_.folder, private_)) {
             // Something took the item's place between the pin and the rename: it goes back where it was found.
             reveal(/*isOurs=*/false);
-            return describeReplaced(otherwise);
+            return end(describeReplaced(otherwise));
         }
         return std::nullopt;
     }
@@ -117,7 +117,7 @@ public:
         auto problem = tell(Kind::act);
         if (!problem) return std::nullopt;
         reveal(/*isOurs=*/true);
-        return stopped(*problem);
+        return end(stopped(*problem));
     }
 
     /// Gives the item its Trash name again; where that name is taken meanwhile, it keeps its private name and the
@@ -184,6 +184,13 @@ private:
             step.trashedChanged = record_.trashedChanged;
         }
         return steps_(step);
+    }
+
+    /// Ends an operation that the journal has heard of with a refusal, so that it knows the item stayed.
+    std::string end(std::string refusal) {
+        record_.message = refusal;
+        std::ignore = tell(Kind::done);
+        return refusal;
     }
 
     std::string stopped(const HistoryProblem& problem) const {
