@@ -69,6 +69,8 @@ void settleInterrupted(CleanupRecord& record, const TrashJournalContents::Operat
     } else if (!isPutBack && operation.hasReached(Kind::act)) {
         record.outcome = Outcome::deleted;
     } else {
+        // Something else took it away; its info file goes all the same.
+        forgetOurs(folder, name, record);
         return;
     }
     record.message.reset();

@@ -2,6 +2,7 @@
 // whatever moment the work is stopped at.
 
 #include "core/cleanup/HistoryStore.h"
+#include "core/cleanup/TrashJournal.h"
 #include "platform/base/Path.h"
 #include "platform/system/FileSteps.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
@@ -130,6 +131,73 @@ TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideWhenPartly
     EXPECT_FALSE(exists(journal));
     EXPECT_THAT(store.keptAside(), Optional(HasSubstr("Trash in progress (unreadable")));
     EXPECT_EQ(HistoryStore(history).load(), loaded);
+}
+
+TEST(TrashSteps, TheNextLoadFindsWhereACutShortOperationLeftItsItem) {
+    struct Case {
+        const char* what;
+        TrashStep::Operation operation;
+        std::vector<TrashStep::Kind> steps;
+        bool isNameTaken;
+        bool isGone;
+        Outcome outcome;
+        bool isAtPrivateName;
+    };
+    using enum TrashStep::Kind;
+    const Case cases[] = {
+        {"left at its private name",
+         TrashStep::Operation::deletion,
+         {hide, act},
+         false,
+         false,
+         Outcome::trashed,
+         false},
+        {"left there while its name was taken",
+         TrashStep::Operation::putBack,
+         {hide},
+         true,
+         false,
+         Outcome::trashed,
+         true},
+        {"deleted", TrashStep::Operation::deletion, {hide, act}, false, true, Outcome::deleted, false},
+        {"gone before the deletion began",
+         TrashStep::Operation::deletion,
+         {hide},
+         false,
+         true,
+         Outcome::trashed,
+         false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        clearHome();
+        const std::string history = path("h/History.json");
+        const CleanupRecord record = trashOne(write("dir/mine", "mine"));
+        ASSERT_TRUE(HistoryStore(history).save({CleanupSession{.records = {record}}}) == std::nullopt);
+        const std::string hidden = Cleaner::privateName();
+        std::string journal;
+        for (const TrashStep::Kind kind : test.steps)
+            journal += TrashJournal::line({record.id, test.operation, hidden, kind}) + '\n';
+        write("h/Trash in progress.jsonl", journal);
+        write(trashInfo() + "/" + hidden + ".trashinfo", read(trashInfo() + "/mine.trashinfo").value());
+        fs::rename(*record.trashedPath, trashFiles() + "/" + hidden);
+        if (test.isGone) fs::remove(trashFiles() + "/" + hidden);
+        if (test.isNameTaken) write(*record.trashedPath, "another's");
+
+        const CleanupRecord after = HistoryStore(history).load().at(0).records.at(0);
+        EXPECT_EQ(after.outcome, test.outcome);
+        const std::string where = test.isAtPrivateName ? trashFiles() + "/" + hidden : *record.trashedPath;
+        if (test.outcome == Outcome::trashed && !test.isGone) {
+            EXPECT_EQ(after.trashedPath, where);
+            EXPECT_EQ(read(where), "mine");
+            EXPECT_EQ(after.trashedChanged, Files::status(where)->changedNanoseconds);
+        }
+        const Texts inTrash = namesIn(trashFiles());
+        EXPECT_THAT(namesIn(trashInfo()), SizeIs(inTrash.size()));
+        for (const std::string& name : inTrash)
+            EXPECT_TRUE(exists(trashInfo() + "/" + name + ".trashinfo")) << name;
+        EXPECT_FALSE(exists("h/Trash in progress.jsonl"));
+    }
 }
 
 /// What the file services did, in order, with the paths they did it to.
