@@ -1,4 +1,5 @@
-// Trashes many folders of one name with the journal, beside the least work that could do the same.
+// Trashes many folders of one name with the journal, puts them back, trashes them again and deletes them for good,
+// each beside the least work that could do the same: the same renames, unlinks, writes and syncs, and nothing else.
 
 #include "bench/Benchmark.h"
 #include "core/cleanup/Cleaner.h"
@@ -18,6 +19,7 @@
 namespace {
 
 constexpr std::size_t typicalLineLength = 485;
+constexpr std::size_t typicalStepLength = 125;
 
 std::vector<std::string> makeFolders(const std::string& root, int count) {
     std::vector<std::string> folders;
@@ -28,17 +30,82 @@ std::vector<std::string> makeFolders(const std::string& root, int count) {
     return folders;
 }
 
-/// One info file, one rename and one synced line.
-void trashBarely(const std::string& folder, std::size_t number, const std::string& trash, const FileDescriptor& journal,
-                 std::string_view line) {
-    const std::string name = fmt::format("node_modules {}", number);
-    const std::string infoPath = fmt::format("{}/info/{}.trashinfo", trash, name);
-    const FileDescriptor info(open(infoPath.c_str(), O_WRONLY | O_CREAT | O_EXCL, 0600));
-    Files::writeAll(info, "[Trash Info]\nPath=" + folder + "\nDeletionDate=2025-03-01T09:30:00\n").value();
-    if (rename(folder.c_str(), fmt::format("{}/files/{}", trash, name).c_str()) != 0) std::abort();
-    Files::writeAll(journal, line).value();
-    fdatasync(journal.get());
-}
+/// The Trash of the bare loops, with its two folders open to be synced.
+struct BareTrash {
+    std::string path;
+    FileDescriptor files{open((path + "/files").c_str(), O_RDONLY | O_DIRECTORY)};
+    FileDescriptor info{open((path + "/info").c_str(), O_RDONLY | O_DIRECTORY)};
+    FileDescriptor journal;
+    std::string line;
+    std::string step = std::string(typicalStepLength, 'x') + '\n';
+
+    void journalLine(const std::string& text) const {
+        Files::writeAll(journal, text).value();
+        fdatasync(journal.get());
+    }
+
+    std::string name(std::size_t number) const { return fmt::format("node_modules {}", number); }
+
+    void writeNote(const std::string& name, const std::string& folder) const {
+        const FileDescriptor note(
+            openat(info.get(), (name + ".trashinfo").c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600));
+        Files::writeAll(note, "[Trash Info]\nPath=" + folder + "\nDeletionDate=2025-03-01T09:30:00\n").value();
+        fsync(note.get());
+    }
+
+    void forget(const std::string& name, const std::string& hidden) const {
+        unlinkat(info.get(), (hidden + ".trashinfo").c_str(), 0);
+        unlinkat(info.get(), (name + ".trashinfo").c_str(), 0);
+        fsync(info.get());
+    }
+
+    /// A synced line, an info file synced, a rename, both folders synced, and a synced line.
+    void trash(const std::string& folder, std::size_t number) const {
+        journalLine(line);
+        writeNote(name(number), folder);
+        if (renameat(AT_FDCWD, folder.c_str(), files.get(), name(number).c_str()) != 0) std::abort();
+        fsync(files.get());
+        fsync(info.get());
+        journalLine(line);
+    }
+
+    /// The private name with its info file, both announced by a synced line.
+    std::string hide(std::size_t number, const std::string& folder) const {
+        const std::string hidden = fmt::format(".private {}", number);
+        journalLine(step);
+        writeNote(hidden, folder);
+        fsync(info.get());
+        if (renameat(files.get(), name(number).c_str(), files.get(), hidden.c_str()) != 0) std::abort();
+        journalLine(step);
+        return hidden;
+    }
+
+    void putBack(const std::string& folder, std::size_t number) const {
+        const std::string hidden = hide(number, folder);
+        if (renameat(files.get(), hidden.c_str(), AT_FDCWD, folder.c_str()) != 0) std::abort();
+        const FileDescriptor destination(open(std::string(Path::parent(folder)).c_str(), O_RDONLY | O_DIRECTORY));
+        fsync(destination.get());
+        fsync(files.get());
+        forget(name(number), hidden);
+        journalLine(step);
+    }
+
+    void remove(const std::string& folder, std::size_t number) const {
+        const std::string hidden = hide(number, folder);
+        if (unlinkat(files.get(), hidden.c_str(), AT_REMOVEDIR) != 0) std::abort();
+        fsync(files.get());
+        forget(name(number), hidden);
+        journalLine(step);
+    }
+};
+
+/// The figures of one phase: the real work, and the bare loop that took turns with it item by item.
+struct Timing {
+    Seconds both = 0;
+    Seconds bare = 0;
+
+    Seconds real() const { return both - bare; }
+};
 
 bool run(const LaunchArguments& arguments) {
     const int count = arguments.words.size() == 1 ? Strings::wholeNumber<int>(arguments.words[0]).value_or(0) : 0;
@@ -66,30 +133,77 @@ bool run(const LaunchArguments& arguments) {
     HistoryStore store;
     CleanupSession session;
     const std::string trash(Path::parent(TrashFolder::ofHome(home)));
-    const FileDescriptor bareJournal(open((home + "/bare-journal").c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644));
-    const std::string bareLine = std::string(typicalLineLength, 'x') + '\n';
+    Files::makeFolders(trash + "/files").value();
+    Files::makeFolders(trash + "/info").value();
+    const BareTrash bareTrash{
+        .path = trash,
+        .journal = FileDescriptor(open((home + "/bare-journal").c_str(), O_WRONLY | O_APPEND | O_CREAT, 0644)),
+        .line = std::string(typicalLineLength, 'x') + '\n'};
 
-    // The two take turns, item by item, in one Trash. What a new file costs depends on where it lies and on what was
-    // deleted there lately, by more than the difference that is being measured.
-    Seconds bare = 0;
-    std::size_t done = 0;
-    const auto recordThenGoBare = [&](const CleanupRecord& record) {
-        const auto problem = store.journal(record);
-        bare += timed([&] { trashBarely(bareFolders.at(done), done, trash, bareJournal, bareLine); });
-        ++done;
-        return problem;
+    // The real work and the bare loop take turns, item by item, in one Trash. What a new file costs depends on where
+    // it lies and on what was deleted there lately, by more than the difference that is being measured.
+    const auto trashAll = [&](Timing& timing) {
+        std::size_t done = 0;
+        const auto recordThenGoBare = [&](const CleanupRecord& record) {
+            const auto problem = store.journal(record);
+            timing.bare += timed([&] { bareTrash.trash(bareFolders.at(done), done); });
+            ++done;
+            return problem;
+        };
+        const Cleaner::Handlers handlers{
+            .begin = [&] { return store.beginJournal(session); },
+            .recorded = recordThenGoBare,
+            .moving = [&](const CleanupRecord& record) { return store.journalLanding(record); }};
+        sync();
+        timing.both = timed([&] { session = Cleaner::run(plan, {}, contents, handlers); });
     };
-    const Cleaner::Handlers handlers{.begin = [&] { return store.beginJournal(session); },
-                                     .recorded = recordThenGoBare};
-    sync();
-    const Seconds both = timed([&] { session = Cleaner::run(plan, {}, contents, handlers); });
-    const Seconds seconds = both - bare;
+    const auto changeAll = [&](Timing& timing, bool deleting) {
+        std::size_t done = 0;
+        const Cleaner::Steps steps = [&](const TrashStep& step) {
+            auto problem = store.journalStep(step);
+            if (step.kind == TrashStep::Kind::done) {
+                timing.bare += timed([&] {
+                    deleting ? bareTrash.remove(bareFolders.at(done), done)
+                             : bareTrash.putBack(bareFolders.at(done), done);
+                });
+                ++done;
+            }
+            return problem;
+        };
+        sync();
+        timing.both = timed([&] {
+            if (deleting) {
+                session.records = Cleaner::deleteFromTrash(std::move(session.records), {}, steps);
+            } else {
+                for (CleanupRecord& record : session.records)
+                    record = Cleaner::restore(std::move(record), steps);
+            }
+        });
+        return std::ranges::count(session.records,
+                                  deleting ? CleanupRecord::Outcome::deleted : CleanupRecord::Outcome::restored,
+                                  &CleanupRecord::outcome);
+    };
 
+    Timing cleanup;
+    trashAll(cleanup);
+    const Seconds seconds = cleanup.real();
+    const Seconds bare = cleanup.bare;
     const auto trashed = session.succeededPaths();
     const Seconds forgetting = timed([&] { selection.forget({trashed.begin(), trashed.end()}, size); });
 
+    Timing putBack;
+    const auto restored = changeAll(putBack, /*deleting=*/false);
+    Timing again;
+    trashAll(again);
+    Timing deletion;
+    const auto deleted = changeAll(deletion, /*deleting=*/true);
+
     fmt::print("trashed={}\nseconds={:.3f}\nbare_seconds={:.3f}\nratio={:.2f}\n", trashed.size(), seconds, bare,
                seconds / bare);
+    fmt::print("put_back={}\nput_back_seconds={:.3f}\nput_back_bare_seconds={:.3f}\nput_back_ratio={:.2f}\n", restored,
+               putBack.real(), putBack.bare, putBack.real() / putBack.bare);
+    fmt::print("deleted={}\ndelete_seconds={:.3f}\ndelete_bare_seconds={:.3f}\ndelete_ratio={:.2f}\n", deleted,
+               deletion.real(), deletion.bare, deletion.real() / deletion.bare);
     fmt::print("select_seconds={:.4f}\nplan_seconds={:.4f}\nforget_seconds={:.4f}\nverdict_microseconds={:.2f}\n",
                selecting, planning, forgetting, judging / count * 1e6);
     return true;

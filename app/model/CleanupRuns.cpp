@@ -52,10 +52,12 @@ JournaledRun runWithJournal(std::vector<CleanupItem> items, const Cleaner::Sizes
         if (problem) run.journalProblem = problem;
         return problem;
     };
-    run.session = Cleaner::run(run.items, sizes, contents,
-                               {.begin = [&] { return noting(store.beginJournal(begun)); },
-                                .recorded = [&](const CleanupRecord& record) { return noting(store.journal(record)); },
-                                .progress = progress});
+    run.session =
+        Cleaner::run(run.items, sizes, contents,
+                     {.begin = [&] { return noting(store.beginJournal(begun)); },
+                      .recorded = [&](const CleanupRecord& record) { return noting(store.journal(record)); },
+                      .moving = [&](const CleanupRecord& record) { return noting(store.journalLanding(record)); },
+                      .progress = progress});
     run.session.id = begun.id;
     return run;
 }

@@ -18,6 +18,11 @@ bool isRestored(const CleanupRecord& record) {
     return record.outcome == CleanupRecord::Outcome::restored;
 }
 
+/// Each step of a put-back or a deletion goes to the journal before it is taken.
+Cleaner::Steps journalling(HistoryStore& store) {
+    return [&store](const TrashStep& step) { return store.journalStep(step); };
+}
+
 template <class Sessions>
 auto* sessionWithID(Sessions& sessions, Uuid id) {
     return firstWhere(sessions, [&](const CleanupSession& session) { return session.id == id; });
@@ -55,8 +60,9 @@ void AppModel::emptyTrash(Uuid sessionID) {
                     Format::path(record.trashedPath.value_or("")), Cleaner::preflightDeleteFromTrash(record));
     } else if (!cleaning() && !trashed.empty()) {
         const auto report = beginCleaning("Deleting from the Trash…", trashed.size());
-        changeRecords(sessionID,
-                      [records = session->records, report] { return Cleaner::deleteFromTrash(records, report); });
+        changeRecords(sessionID, [records = session->records, report, store = historyStore_] {
+            return Cleaner::deleteFromTrash(records, report, journalling(*store));
+        });
     }
 }
 
@@ -118,11 +124,13 @@ std::optional<std::string> AppModel::nestedProblem(const CleanupRecord& record, 
 
 void AppModel::runRestore(const CleanupSession& session, std::vector<std::size_t> positions) {
     const auto report = beginCleaning("Putting back…", positions.size());
-    changeRecords(session.id, [records = session.records, positions = std::move(positions), report]() mutable {
+    changeRecords(session.id, [records = session.records, positions = std::move(positions), report,
+                               store = historyStore_]() mutable {
         int done = 0;
+        const Cleaner::Steps steps = journalling(*store);
         for (const std::size_t position : positions) {
             report(done++, static_cast<int>(positions.size()), records[position].title);
-            records[position] = Cleaner::restore(std::move(records[position]));
+            records[position] = Cleaner::restore(std::move(records[position]), steps);
         }
         return std::move(records);
     });

@@ -4,6 +4,7 @@
 #include "core/cleanup/CleanupSession.h"
 #include "core/cleanup/HistoryProblem.h"
 #include "core/cleanup/Safety.h"
+#include "core/cleanup/TrashStep.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Errno.h"
 
@@ -29,6 +30,9 @@ struct Handlers {
     std::function<std::optional<HistoryProblem>()> begin;
     /// Called after each path that was to be moved, whatever became of it, before the next is touched.
     std::function<std::optional<HistoryProblem>(const CleanupRecord&)> recorded;
+    /// Called before an item's info file is written, with the record it will have once it is moved: its outcome
+    /// trashed, its trashed path and `DeletionDate`. A problem leaves the item where it is, and moves nothing more.
+    std::function<std::optional<HistoryProblem>(const CleanupRecord&)> moving;
     Progress progress;
 };
 
@@ -64,24 +68,38 @@ std::int64_t allocatedSize(const std::string& path);
 
 // ---- Putting back and deleting. Only an item that is provably the one that was moved is ever touched.
 
+/// Told each step of a put-back or a deletion before it is taken. A problem before the item has moved leaves it
+/// where it is; a later one returns it to its name in the Trash.
+using Steps = std::function<std::optional<HistoryProblem>(const TrashStep&)>;
+
+/// The name an item takes in its Trash folder while it is put back or deleted.
+std::string privateName();
+
 /// Whether a path, by its text, is one of the user's own Trash folders.
 bool isTrashFolder(std::string_view path, std::string_view home, std::uint32_t user);
 
 /// Whether a path, by its text, lies directly in one of the current user's Trash folders.
 bool isInsideTrash(std::string_view path, std::string_view home);
 
+/// Whether the item of a record lies at its original place again, by its device and inode numbers.
+bool isBackInPlace(const CleanupRecord& record);
+
+/// Whether an info file's bytes are those Sorrelwick wrote for the record's item.
+bool isOurNote(std::string_view bytes, const CleanupRecord& record);
+
 /// Why a record would not be put back; nothing when it would be.
 std::optional<std::string> preflightRestore(const CleanupRecord& record);
 
 /// Puts an item back, never replacing anything. A refused record stays trashed and its message says why.
-CleanupRecord restore(CleanupRecord record);
+CleanupRecord restore(CleanupRecord record, const Steps& steps = {});
 
 /// Why a record would not be deleted; nothing when it would be.
 std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record);
 
 /// Deletes the trashed records' items for good and returns all the records, in their order. A refused record stays
 /// trashed and its message says why.
-std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const Progress& progress = {});
+std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const Progress& progress = {},
+                                           const Steps& steps = {});
 
 // ---- Emptying the Trash
 

@@ -106,7 +106,10 @@ private:
                 record.message = notMoved(*problem_);
             } else {
                 moveToTrash(record);
-                if (handlers_.recorded) problem_ = handlers_.recorded(record);
+                if (handlers_.recorded) {
+                    auto problem = handlers_.recorded(record);
+                    if (!problem_) problem_ = std::move(problem);
+                }
             }
             ++done_;
         }
@@ -119,26 +122,41 @@ private:
             return;
         }
         record.resolvedOriginalPath = cleared->canonical;
-        const auto landed = Trash::moveInto(cleared->canonical, home_);
+        // The journal names the info file before it is written, so that a cleanup cut short leaves none behind.
+        Trash::Announcement announce;
+        if (handlers_.moving) {
+            announce = [&](const std::string& trashedPath, const std::string& deletionDate) {
+                CleanupRecord landing = record;
+                landing.outcome = Outcome::trashed;
+                landing.trashedPath = trashedPath;
+                landing.trashedDeletionDate = deletionDate;
+                noteIdentity(landing, cleared->status);
+                problem_ = handlers_.moving(landing);
+                return !problem_;
+            };
+        }
+        const auto landed = Trash::moveInto(cleared->canonical, home_, announce);
         if (!landed) {
-            record.message = explain(landed.error());
+            record.message = problem_ ? notMoved(*problem_) : explain(landed.error());
             return;
         }
         record.outcome = Outcome::trashed;
-        record.trashedPath = *landed;
-        noteIdentity(record);
+        record.trashedPath = landed->path;
+        record.trashedDeletionDate = landed->deletionDate;
+        if (const auto item = Files::status(*record.trashedPath)) {
+            noteIdentity(record, *item);
+            record.trashedChanged = item->changedNanoseconds;
+        }
     }
 
-    void noteIdentity(CleanupRecord& record) {
-        const auto item = Files::status(*record.trashedPath);
-        if (!item) return;
-        record.trashedDevice = static_cast<std::int64_t>(item->device);
-        record.trashedInode = item->inode;
-        record.trashedCreated = item->createdNanoseconds;
-        if (item->isRegular()) record.trashedFileSize = item->size;
+    void noteIdentity(CleanupRecord& record, const FileStatus& item) {
+        record.trashedDevice = static_cast<std::int64_t>(item.device);
+        record.trashedInode = item.inode;
+        record.trashedCreated = item.createdNanoseconds;
+        if (item.isRegular()) record.trashedFileSize = item.size;
 
         // Asked of the Trash folder, since the item may be a link to another disk.
-        const auto [volume, isNew] = volumeIDs_.try_emplace(item->device);
+        const auto [volume, isNew] = volumeIDs_.try_emplace(item.device);
         if (isNew) volume->second = Volumes::identity(std::string(Path::parent(*record.trashedPath)));
         record.trashedVolume = volume->second;
     }

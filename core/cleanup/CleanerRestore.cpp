@@ -17,6 +17,7 @@ using Refusal = std::optional<std::string>;
 constexpr const char* notInTrash = "It isn't in the Trash.";
 constexpr const char* noLongerInTrash = "It's no longer in the Trash.";
 constexpr const char* alreadyRemoved = "It was already removed from the Trash.";
+constexpr const char* alreadyPutBack = "It was already put back where it came from.";
 constexpr const char* nameTaken = "Something with the same name is already at the original location.";
 constexpr const char* leadsElsewhere = "The folder it was in now leads somewhere else (it was replaced by a link), so "
                                        "it wasn't moved back. Put it back in Finder if you're sure.";
@@ -63,7 +64,160 @@ std::string explainFailedMove(Errno error) {
     return error == EEXIST ? nameTaken : explain(error);
 }
 
-Refusal moveBack(const CleanupRecord& record) {
+using Kind = TrashStep::Kind;
+using Operation = TrashStep::Operation;
+
+/// An item in the Trash, held by its inode while it passes through a private name in its Trash folder. Whatever
+/// is swapped in under its Trash name meanwhile is never touched, and at every moment the item has an info file.
+class Passage {
+public:
+    Passage(CleanupRecord& record, const TrashedItem& item, Operation operation, const Steps& steps)
+        : record_(record), item_(item), operation_(operation), steps_(steps) {}
+
+    /// Pins the item and gives it its private name. Says why not, and then nothing has moved.
+    Refusal hide(const std::string& otherwise) {
+        auto pin = Files::pin(item_.folder, item_.name);
+        if (!pin && pin.error() == ENOENT) return describeReplaced(otherwise);
+        if (!pin) return explain(pin.error());
+        const auto pinned = Files::status(*pin);
+        if (!pinned) return explain(pinned.error());
+        if (pinned->identity() != item_.identity) return describeReplaced(otherwise);
+        pin_ = std::move(*pin);
+        identity_ = pinned->identity();
+        isFolder_ = pinned->isFolder();
+        linkCount_ = pinned->linkCount;
+
+        if (auto note = Trash::readNote(item_.folder, item_.name)) {
+            note_ = std::move(*note);
+        } else if (note.error() != ENOENT) {
+            return explain(note.error());
+        }
+        if (auto problem = tell(Kind::hide)) return stopped(*problem);
+        if (note_) {
+            if (const auto written = Trash::writeNote(item_.folder, private_, *note_); !written) {
+                return end(explain(written.error()));
+            }
+        }
+        if (const auto moved = NoFollow::moveWithoutReplacing(item_.folder, item_.name, item_.folder, private_);
+            !moved) {
+            forgetPrivateNote();
+            return end(explain(moved.error()));
+        }
+        isHidden_ = true;
+        if (!isPinnedAt(item_.folder, private_)) {
+            // Something took the item's place between the pin and the rename: it goes back where it was found.
+            reveal(/*isOurs=*/false);
+            return end(describeReplaced(otherwise));
+        }
+        return std::nullopt;
+    }
+
+    /// Tells that the item is about to be moved to its place or deleted. Says why not, and then it is back.
+    Refusal act() {
+        auto problem = tell(Kind::act);
+        if (!problem) return std::nullopt;
+        reveal(/*isOurs=*/true);
+        return end(stopped(*problem));
+    }
+
+    /// Gives the item its Trash name again; where that name is taken meanwhile, it keeps its private name and the
+    /// info file that goes with it, and the record follows it there.
+    void reveal(bool isOurs) {
+        if (!isHidden_) return;
+        std::ignore = tell(Kind::reveal);
+        const auto moved = NoFollow::moveWithoutReplacing(item_.folder, private_, item_.folder, item_.name);
+        isHidden_ = false;
+        Trash::sync(item_.folder);
+        if (moved) {
+            forgetPrivateNote();
+        } else if (isOurs && moved.error() == EEXIST) {
+            record_.trashedPath = std::string(Path::parent(*record_.trashedPath)) + '/' + private_;
+        }
+        if (!isOurs) return;
+        if (const auto now = Files::status(pin_)) record_.trashedChanged = now->changedNanoseconds;
+    }
+
+    /// Whether the pinned item is what this folder holds under this name.
+    bool isPinnedAt(const FileDescriptor& folder, const std::string& name) const {
+        const auto found = Files::status(folder, name);
+        return found && found->identity() == identity_;
+    }
+
+    /// Whether the pinned item lost the link that its private name was.
+    bool hasLostItsLink() const {
+        const auto now = Files::status(pin_);
+        if (!now) return true;
+        return isFolder_ ? now->linkCount == 0 : now->linkCount < linkCount_;
+    }
+
+    /// Puts the item back under its private name after something else was moved, and gives that back its name.
+    void undoMove(const FileDescriptor& folder, const std::string& name) {
+        if (NoFollow::moveWithoutReplacing(folder, name, item_.folder, private_)) isHidden_ = true;
+        reveal(/*isOurs=*/false);
+    }
+
+    /// The item has left both of its names in the Trash: their info files go, and the record's outcome is told.
+    void finish() {
+        Files::syncFolder(item_.folder);
+        if (note_) Trash::forget(item_.folder, {private_, item_.name}, *note_);
+        std::ignore = tell(Kind::done);
+    }
+
+    /// Tells how it ended, where the item stays in the Trash.
+    void finishInTrash(bool isOurs = true) {
+        if (isHidden_) reveal(isOurs);
+        std::ignore = tell(Kind::done);
+    }
+
+    const std::string& privateName() const { return private_; }
+    FileIdentity identity() const { return identity_; }
+    bool isHidden() const { return isHidden_; }
+
+private:
+    std::optional<HistoryProblem> tell(Kind kind) const {
+        if (!steps_) return std::nullopt;
+        TrashStep step{.record = record_.id, .operation = operation_, .privateName = private_, .kind = kind};
+        if (kind == Kind::done) {
+            step.outcome = record_.outcome;
+            step.message = record_.message;
+            step.trashedPath = record_.trashedPath;
+            step.trashedChanged = record_.trashedChanged;
+        }
+        return steps_(step);
+    }
+
+    /// Ends an operation that the journal has heard of with a refusal, so that it knows the item stayed.
+    std::string end(std::string refusal) {
+        record_.message = refusal;
+        std::ignore = tell(Kind::done);
+        return refusal;
+    }
+
+    std::string stopped(const HistoryProblem& problem) const {
+        return (operation_ == Operation::putBack ? "Not put back, because " : "Not deleted, because ") +
+               problem.message();
+    }
+
+    void forgetPrivateNote() const {
+        if (note_) Trash::forget(item_.folder, {private_}, *note_);
+    }
+
+    CleanupRecord& record_;
+    const TrashedItem& item_;
+    const Operation operation_;
+    const Steps& steps_;
+    const std::string private_ = Cleaner::privateName();
+
+    FileDescriptor pin_;
+    FileIdentity identity_;
+    bool isFolder_ = false;
+    std::uint32_t linkCount_ = 0;
+    std::optional<std::string> note_;
+    bool isHidden_ = false;
+};
+
+/// Puts the item back through its private name; what is moved to its place is checked to be the pinned item.
+Refusal moveBack(CleanupRecord& record, const Steps& steps) {
     const std::string otherwise = "so it wasn't moved";
     const auto item = openTrashed(record, Home::path(), Purpose::puttingBack);
     if (!item) return describe(item.error(), noLongerInTrash, otherwise);
@@ -77,29 +231,75 @@ Refusal moveBack(const CleanupRecord& record) {
     const auto folder =
         NoFollow::openFolder(std::string(Path::parent(destination)), {.creatingMissing = !item->unconfirmedDisk});
     if (!folder) return explainUnopenedDestination(folder.error(), *item);
+    const std::string& name = components->back();
 
-    const auto stillThere = Files::status(item->folder, item->name);
-    if (!stillThere || stillThere->identity() != item->identity) return describeReplaced(otherwise);
-    const auto moved = NoFollow::moveWithoutReplacing(item->folder, item->name, *folder, components->back());
-    if (!moved) return explainFailedMove(moved.error());
-    Trash::forget(item->folder, item->name);
+    Passage passage(record, *item, Operation::putBack, steps);
+    if (auto refusal = passage.hide(otherwise)) return refusal;
+    if (auto refusal = passage.act()) return refusal;
+
+    const auto moved = NoFollow::moveWithoutReplacing(item->folder, passage.privateName(), *folder, name);
+    if (!moved) {
+        record.message = explainFailedMove(moved.error());
+        passage.finishInTrash();
+        return record.message;
+    }
+    if (!passage.isPinnedAt(*folder, name)) {
+        // Whatever was swapped in under the private name at the last moment goes back to the Trash.
+        passage.undoMove(*folder, name);
+        record.message = describeReplaced(otherwise);
+        passage.finishInTrash();
+        return record.message;
+    }
+    Files::syncFolder(*folder);
+    record.outcome = Outcome::restored;
+    record.message.reset();
+    passage.finish();
     return std::nullopt;
 }
 
-RemovalOutcome deleteForGood(const CleanupRecord& record) {
+/// Deletes the item through its private name, and checks that what went was the pinned item.
+void deleteForGood(CleanupRecord& record, const Steps& steps) {
     const std::string otherwise = "so it was left alone";
     const auto item = openTrashed(record, Home::path(), Purpose::deleting);
     if (!item) {
         const bool isGone = item.error().kind == TrashedItemProblem::Kind::gone;
-        return {isGone ? Outcome::deleted : Outcome::failed, describe(item.error(), alreadyRemoved, otherwise)};
+        if (isGone && isBackInPlace(record)) {
+            record.outcome = Outcome::restored;
+            record.message = alreadyPutBack;
+            return;
+        }
+        if (isGone) record.outcome = Outcome::deleted;
+        record.message = describe(item.error(), alreadyRemoved, otherwise);
+        return;
     }
 
-    const auto removal = NoFollow::removeItem(item->name, item->folder, item->identity.device, item->identity);
-    if (removal.error && std::holds_alternative<NoFollow::Replaced>(*removal.error)) {
-        return {Outcome::failed, describeReplaced(otherwise)};
+    Passage passage(record, *item, Operation::deletion, steps);
+    if (auto refusal = passage.hide(otherwise)) {
+        record.message = std::move(refusal);
+        return;
     }
-    if (removal.deleted > 0) Trash::forget(item->folder, item->name);
-    return outcome(removal);
+    if (auto refusal = passage.act()) {
+        record.message = std::move(refusal);
+        return;
+    }
+
+    const auto removal =
+        NoFollow::removeItem(passage.privateName(), item->folder, passage.identity().device, passage.identity());
+    const bool wasReplaced = removal.error && std::holds_alternative<NoFollow::Replaced>(*removal.error);
+    if (wasReplaced || (removal.deleted > 0 && !passage.hasLostItsLink())) {
+        record.message = describeReplaced(otherwise);
+        passage.finishInTrash(/*isOurs=*/false);
+        return;
+    }
+    auto result = outcome(removal);
+    record.message = std::move(result.message);
+    // What can't be deleted stays trashed, so that it can be tried again or put back.
+    if (result.outcome != Outcome::failed) record.outcome = result.outcome;
+    if (passage.isPinnedAt(item->folder, passage.privateName())) {
+        passage.finishInTrash();
+    } else {
+        passage.finish();
+    }
 }
 
 } // namespace
@@ -115,10 +315,29 @@ std::optional<std::string> preflightRestore(const CleanupRecord& record) {
     return destinationProblem(record);
 }
 
-CleanupRecord restore(CleanupRecord record) {
+bool isBackInPlace(const CleanupRecord& record) {
+    const auto found = Files::status(record.destination());
+    return found && record.trashedInode == found->inode &&
+           record.trashedDevice == static_cast<std::int64_t>(found->device);
+}
+
+bool isOurNote(std::string_view bytes, const CleanupRecord& record) {
+    const auto note = Trash::parseNote(bytes);
+    if (!note) return false;
+    if (record.trashedDeletionDate && note->deletionDate != *record.trashedDeletionDate) return false;
+    // On another mount the info file names the place relative to that mount.
+    const std::string& origin = record.destination();
+    return note->path == origin ||
+           (!note->path.empty() && !note->path.starts_with('/') && origin.ends_with('/' + note->path));
+}
+
+std::string privateName() {
+    return ".sorrelwick-" + Uuid::random().text();
+}
+
+CleanupRecord restore(CleanupRecord record, const Steps& steps) {
     if (!record.isInTrash()) return record;
-    record.message = moveBack(record);
-    if (!record.message) record.outcome = Outcome::restored;
+    record.message = moveBack(record, steps);
     return record;
 }
 
@@ -129,16 +348,14 @@ std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record)
     return std::nullopt;
 }
 
-std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const Progress& progress) {
+std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const Progress& progress,
+                                           const Steps& steps) {
     const auto total = static_cast<int>(std::ranges::count(records, Outcome::trashed, &CleanupRecord::outcome));
     int done = 0;
     for (CleanupRecord& record : records) {
         if (!record.isInTrash()) continue;
         if (progress) progress(done++, total, record.title);
-        auto result = deleteForGood(record);
-        record.message = std::move(result.message);
-        // What can't be deleted stays trashed, so that it can be tried again or put back.
-        if (result.outcome != Outcome::failed) record.outcome = result.outcome;
+        deleteForGood(record, steps);
     }
     if (progress) progress(total, total, "");
     return records;

@@ -47,6 +47,9 @@ JournalContents JournalContents::parse(std::string_view bytes) {
             journal.sessions.push_back({.id = *id, .date = *date});
         } else if (const auto ended = CleanupJson::readUuid(value["ended"])) {
             journal.ended.insert(*ended);
+        } else if (auto landing = CleanupJson::readRecord(value["moving"])) {
+            if (journal.sessions.empty()) journal.sessions.push_back({.date = Dates::now()});
+            journal.landings.push_back({journal.sessions.back().id, std::move(*landing)});
         } else if (auto record = CleanupJson::readRecord(value)) {
             if (journal.sessions.empty()) journal.sessions.push_back({.date = Dates::now()});
             journal.sessions.back().records.push_back(std::move(*record));
@@ -106,9 +109,17 @@ std::optional<HistoryProblem> CleanupJournal::begin(const CleanupSession& cleanu
 }
 
 std::optional<HistoryProblem> CleanupJournal::record(const CleanupRecord& record) {
+    return append(CleanupJson::write(record));
+}
+
+std::optional<HistoryProblem> CleanupJournal::landing(const CleanupRecord& record) {
+    return append(Value::Object{{"moving", CleanupJson::write(record)}});
+}
+
+std::optional<HistoryProblem> CleanupJournal::append(const Value& value) {
     if (!file_) return problem_.value_or(HistoryProblem{"the record of this cleanup wasn't started"});
     if (!file_->isStillInPlace()) return fail({"the record of this cleanup was removed while it ran"});
-    const auto written = file_->append(line(CleanupJson::write(record)));
+    const auto written = file_->append(line(value));
     return written ? std::nullopt : fail(HistoryProblem::from(written.error()));
 }
 

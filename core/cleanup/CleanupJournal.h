@@ -2,13 +2,21 @@
 
 #include "core/cleanup/CleanupSession.h"
 #include "core/cleanup/HistoryProblem.h"
+#include "platform/base/Value.h"
 #include "platform/system/AppendFile.h"
 
 #include <unordered_set>
 
 /// What a journal file holds: one session for each header line, with the records that follow it.
 struct JournalContents {
+    /// An item about to be moved, named before its info file was written: its record as it would be once moved.
+    struct Landing {
+        Uuid session;
+        CleanupRecord record;
+    };
+
     std::vector<CleanupSession> sessions;
+    std::vector<Landing> landings;
     std::unordered_set<Uuid> ended;
     int unreadableLines = 0;
 
@@ -24,6 +32,10 @@ struct JournalContents {
 
     /// Adds to the History what it lacks, leaving out the cleanup that is still running.
     Completion complete(std::vector<CleanupSession>& history, std::optional<Uuid> running) const;
+
+    /// After `complete`: adds the record of an item that was moved before its record could be written, and removes
+    /// an info file of ours that was written for an item that never moved. Whether the History changed.
+    bool settleLandings(std::vector<CleanupSession>& history, std::optional<Uuid> running) const;
 };
 
 /// Writes the journal of a running cleanup: JSON Lines, each on the disk before the next item is touched.
@@ -42,10 +54,14 @@ public:
     /// After a failure the journal is closed, and every later call gives the same problem.
     std::optional<HistoryProblem> record(const CleanupRecord& record);
 
+    /// Names the place an item is about to be moved to, before its info file is written there.
+    std::optional<HistoryProblem> landing(const CleanupRecord& record);
+
     void end();
 
 private:
     std::optional<HistoryProblem> fail(HistoryProblem cause);
+    std::optional<HistoryProblem> append(const Value& value);
 
     std::optional<AppendFile> file_;
     std::optional<Uuid> session_;

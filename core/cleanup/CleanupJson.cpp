@@ -10,12 +10,6 @@ namespace {
 /// In the order of the enumeration.
 constexpr std::string_view outcomeTexts[] = {"trashed", "deleted", "failed", "restored", "partlyDeleted", "simulated"};
 
-std::optional<CleanupRecord::Outcome> readOutcome(const Value& value) {
-    const auto found = std::ranges::find(outcomeTexts, value.string().value_or(""));
-    if (found == std::end(outcomeTexts)) return std::nullopt;
-    return static_cast<CleanupRecord::Outcome>(found - outcomeTexts);
-}
-
 std::optional<Tier> readTier(const Value& value) {
     return tierFromText(value.string().value_or(""));
 }
@@ -60,6 +54,16 @@ Value writeTexts(const std::vector<std::string>& texts) {
 }
 
 } // namespace
+
+std::optional<CleanupRecord::Outcome> readOutcome(const Value& value) {
+    const auto found = std::ranges::find(outcomeTexts, value.string().value_or(""));
+    if (found == std::end(outcomeTexts)) return std::nullopt;
+    return static_cast<CleanupRecord::Outcome>(found - outcomeTexts);
+}
+
+std::string_view outcomeText(CleanupRecord::Outcome outcome) {
+    return outcomeTexts[std::to_underlying(outcome)];
+}
 
 Value write(const CleanupItem& item) {
     Value::Object object{

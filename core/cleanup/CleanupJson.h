@@ -18,6 +18,8 @@ std::optional<CleanupRecord> readRecord(const Value& value);
 std::optional<CleanupSession> readSession(const Value& value);
 
 std::optional<Uuid> readUuid(const Value& value);
+std::optional<CleanupRecord::Outcome> readOutcome(const Value& value);
+std::string_view outcomeText(CleanupRecord::Outcome outcome);
 std::optional<Date> readDate(const Value& value);
 
 /// The readable elements of an array, and how many were passed over.

@@ -2,6 +2,7 @@
 
 #include "core/cleanup/CleanupJournal.h"
 #include "core/cleanup/CleanupJson.h"
+#include "core/cleanup/TrashJournal.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Json.h"
 #include "platform/base/Path.h"
@@ -26,10 +27,12 @@ std::expected<std::string, Errno> copyAside(const std::string& path, std::string
 /// Everything here is touched only in the queue's turn.
 struct HistoryStore::State {
     explicit State(std::string historyPath)
-        : path(std::move(historyPath)), journal(Path::append(Path::parent(path), "Cleanup in progress.jsonl")) {}
+        : path(std::move(historyPath)), journal(Path::append(Path::parent(path), "Cleanup in progress.jsonl")),
+          trashJournal(Path::append(Path::parent(path), "Trash in progress.jsonl")) {}
 
     const std::string path;
     CleanupJournal journal;
+    TrashJournal trashJournal;
     std::optional<std::string> keptAside;
     Sessions cutShort;
     Problem loadProblem;
@@ -46,12 +49,14 @@ struct HistoryStore::State {
 
         Sessions history = readHistory();
         completeFromJournal(history);
+        completeFromTrashJournal(history);
         return history;
     }
 
     Problem save(const Sessions& sessions) {
         if (auto problem = writeHistory(sessions)) return problem;
         if (!journal.running() && isJournalSavedIn(sessions)) AppendFile::remove(journal.path);
+        if (isTrashJournalSavedIn(sessions)) retireTrashJournal();
         return std::nullopt;
     }
 
@@ -102,6 +107,7 @@ private:
 
         const auto contents = JournalContents::parse(*bytes);
         auto completion = contents.complete(history, journal.running());
+        completion.hasChanged |= contents.settleLandings(history, journal.running());
         cutShort = std::move(completion.cutShort);
         if (completion.hasChanged) loadProblem = writeHistory(history);
         if (loadProblem || journal.running()) return;
@@ -112,6 +118,42 @@ private:
             if (!keptAside) keptAside = *aside;
         }
         AppendFile::remove(journal.path);
+    }
+
+    bool isTrashJournalSavedIn(const Sessions& sessions) const {
+        const auto bytes = Files::read(trashJournal.path, largestFile);
+        if (!bytes) return false;
+        const auto contents = TrashJournalContents::parse(*bytes);
+        return contents.unreadableLines == 0 && contents.isSavedIn(sessions);
+    }
+
+    void retireTrashJournal() {
+        trashJournal.close();
+        AppendFile::remove(trashJournal.path);
+    }
+
+    /// Put-backs and deletions that were cut short: their items are brought back to where the History can say.
+    void completeFromTrashJournal(Sessions& history) {
+        const auto bytes = Files::read(trashJournal.path, largestFile);
+        if (!bytes) {
+            if (bytes.error() != ENOENT && !loadProblem) {
+                loadProblem = {"the record of a put-back or deletion that was cut short couldn't be read"};
+            }
+            return;
+        }
+        const auto contents = TrashJournalContents::parse(*bytes);
+        if (contents.apply(history)) {
+            if (auto problem = writeHistory(history)) {
+                if (!loadProblem) loadProblem = std::move(problem);
+                return;
+            }
+        }
+        if (contents.unreadableLines > 0) {
+            const auto aside = copyAside(trashJournal.path, *bytes);
+            if (!aside) return;
+            if (!keptAside) keptAside = *aside;
+        }
+        retireTrashJournal();
     }
 };
 
@@ -164,4 +206,12 @@ Problem HistoryStore::beginJournal(const CleanupSession& session) {
 
 Problem HistoryStore::journal(const CleanupRecord& record) {
     return state_->queue.sync([&] { return state_->journal.record(record); });
+}
+
+Problem HistoryStore::journalLanding(const CleanupRecord& record) {
+    return state_->queue.sync([&] { return state_->journal.landing(record); });
+}
+
+Problem HistoryStore::journalStep(const TrashStep& step) {
+    return state_->queue.sync([&] { return state_->trashJournal.record(step); });
 }

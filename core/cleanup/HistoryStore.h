@@ -2,6 +2,7 @@
 
 #include "core/cleanup/CleanupSession.h"
 #include "core/cleanup/HistoryProblem.h"
+#include "core/cleanup/TrashStep.h"
 
 #include <functional>
 #include <memory>
@@ -9,8 +10,9 @@
 #include <string>
 #include <vector>
 
-/// Owns the History file and, beside it, the journal of the running cleanup. A save never leaves half a file, and
-/// a History that can't be read is set aside, never written over.
+/// Owns the History file and, beside it, the journal of the running cleanup ("Cleanup in progress.jsonl") and that
+/// of put-backs and deletions ("Trash in progress.jsonl"). A save never leaves half a file, and a History that
+/// can't be read is set aside, never written over.
 ///
 /// Every operation may be called from any thread; they are carried out one at a time, in the order of the calls.
 /// Destroying the store waits for the saves that are queued.
@@ -52,6 +54,13 @@ public:
 
     /// Appends a record to the journal. Nothing means that it is on the disk.
     [[nodiscard]] std::optional<HistoryProblem> journal(const CleanupRecord& record);
+
+    /// Names in the journal the place an item is about to be moved to, before its info file is written there.
+    [[nodiscard]] std::optional<HistoryProblem> journalLanding(const CleanupRecord& record);
+
+    /// Appends a step of a put-back or a deletion to their journal. Nothing means that it is on the disk. That
+    /// journal is removed once the History holds what every operation in it came to.
+    [[nodiscard]] std::optional<HistoryProblem> journalStep(const TrashStep& step);
 
 private:
     struct State;

@@ -34,8 +34,9 @@ struct FileStatus {
     Date modified = 0;
     std::optional<Date> created;                    ///< Absent where the file system keeps none.
     std::optional<std::int64_t> createdNanoseconds; ///< The same, with the digits that a `Date` loses.
-    bool isMountRoot = false; ///< A mount or an automount begins here. A bind mount keeps its `device`.
-    bool isLocked = false;    ///< Immutable or append-only.
+    std::int64_t changedNanoseconds = 0; ///< When the item itself last changed (renamed, linked, chmod), since 1970.
+    bool isMountRoot = false;            ///< A mount or an automount begins here. A bind mount keeps its `device`.
+    bool isLocked = false;               ///< Immutable or append-only.
     bool isCompressed = false;
 
     bool isRegular() const { return kind == Kind::regular; }
@@ -95,6 +96,10 @@ std::expected<FileDescriptor, Errno> openFile(const std::string& path);
 
 std::expected<FileDescriptor, Errno> duplicate(const FileDescriptor& file);
 
+/// Holds an item of any kind, a link or a FIFO included, by its inode, without opening it for reading or following
+/// a link. `status` of the pin tells about that very item, wherever it is moved.
+std::expected<FileDescriptor, Errno> pin(const FileDescriptor& folder, const std::string& name);
+
 /// The next `count` bytes of an open file; fewer only at its end.
 std::expected<std::string, Errno> readUpTo(const FileDescriptor& file, std::size_t count);
 
@@ -112,6 +117,9 @@ std::expected<void, Errno> writeAll(const FileDescriptor& file, std::string_view
 /// Replaces or creates a file atomically and durably: a temporary file beside it is written, synced and renamed over
 /// it, and the folder is synced. On failure the old file is untouched and nothing is left behind.
 std::expected<void, Errno> replace(const std::string& path, std::string_view bytes, std::uint32_t permissions = 0644);
+
+/// Puts the entries of an open folder on the disk. Failure is not reported: some file systems can't sync a folder.
+void syncFolder(const FileDescriptor& folder);
 
 /// Renames a file durably; EEXIST when the new name is taken.
 std::expected<void, Errno> moveWithoutReplacing(const std::string& path, const std::string& newPath);

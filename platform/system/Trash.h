@@ -2,20 +2,53 @@
 
 #include "platform/system/Files.h"
 
+#include <functional>
+
 /// The desktop's own Trash, so that the file manager shows and restores what was moved there.
 /// `TrashFolder` says where it lies.
 namespace Trash {
 
+/// Where an item landed, and the `DeletionDate` of its info file exactly as written.
+struct Landing {
+    std::string path;
+    std::string deletionDate;
+};
+
+/// Told where an item is about to land and the `DeletionDate` its info file will hold, before that info file is
+/// written. False stops the move with ECANCELED.
+using Announcement = std::function<bool(const std::string& trashedPath, const std::string& deletionDate)>;
+
 /// Moves an item into the Trash of its own mount, never by copying and never replacing anything. No folder on the
-/// way to `path` may be a link. Returns where it landed; on failure the item is where it was.
-std::expected<std::string, Errno> moveInto(const std::string& path, const std::string& home);
+/// way to `path` may be a link. The info file is written exclusively and synced, the item renamed, and then both
+/// folders are synced. On failure the item is where it was.
+std::expected<Landing, Errno> moveInto(const std::string& path, const std::string& home,
+                                       const Announcement& announce = {});
+
+/// The bytes of the info file of an item in an open Trash folder.
+std::expected<std::string, Errno> readNote(const FileDescriptor& trashFolder, const std::string& name);
+
+/// What an info file says: its `Path`, decoded, and its `DeletionDate` as written.
+struct Note {
+    std::string path;
+    std::string deletionDate;
+};
+std::optional<Note> parseNote(std::string_view bytes);
+
+/// Creates the info file of a name exclusively with these bytes, and syncs it and the info folder.
+std::expected<void, Errno> writeNote(const FileDescriptor& trashFolder, const std::string& name,
+                                     std::string_view bytes);
+
+/// Syncs the Trash folder and the folder of its info files.
+void sync(const FileDescriptor& trashFolder);
 
 /// Whether permissions let this item be taken out of its folder.
 bool mayMoveOut(const std::string& path, const FileStatus& item);
 
-/// Drops the desktop's note on an item that has left an open Trash folder. While anything is left of it, the note
-/// stays.
+/// Drops the desktop's note on an item that has left an open Trash folder, and syncs the info folder. While anything
+/// is left of it, the note stays; with `bytes`, so does a note that holds anything else.
 void forget(const FileDescriptor& trashFolder, const std::string& name);
+void forget(const FileDescriptor& trashFolder, const std::vector<std::string>& names,
+            std::optional<std::string_view> bytes);
 
 /// Drops the notes whose items are gone, except fresh ones: their items may be on their way in.
 void forgetVanished(const FileDescriptor& trashFolder);

@@ -22,8 +22,7 @@ std::expected<AppendFile, Errno> AppendFile::open(const std::string& path) {
 
 std::expected<void, Errno> AppendFile::append(std::string_view bytes) {
     if (const auto written = Files::writeAll(file_, bytes); !written) return written;
-    if (::fdatasync(file_.get()) != 0) return failure();
-    return {};
+    return FileCalls::sync(file_.get(), /*dataOnly=*/true);
 }
 
 bool AppendFile::endsMidLine() const {
@@ -38,5 +37,5 @@ bool AppendFile::isStillInPlace() const {
 }
 
 void AppendFile::remove(const std::string& path) {
-    ::unlink(path.c_str());
+    FileCalls::unlink(AT_FDCWD, path);
 }

@@ -1,6 +1,7 @@
 #include "platform/system/linux/FileCalls.h"
 
 #include "platform/base/Strings.h"
+#include "platform/system/FileSteps.h"
 
 #include <cstdio>
 #include <fcntl.h>
@@ -56,6 +57,7 @@ FileStatus statusFrom(const struct statx& raw) {
         .modified = dateFrom(raw.stx_mtime),
         .created = knowsCreation ? std::optional(dateFrom(raw.stx_btime)) : std::nullopt,
         .createdNanoseconds = knowsCreation ? std::optional(nanosecondsFrom(raw.stx_btime)) : std::nullopt,
+        .changedNanoseconds = nanosecondsFrom(raw.stx_ctime),
         .isMountRoot = (raw.stx_attributes & (STATX_ATTR_MOUNT_ROOT | STATX_ATTR_AUTOMOUNT)) != 0,
         .isLocked = (raw.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0,
         .isCompressed = (raw.stx_attributes & STATX_ATTR_COMPRESSED) != 0,
@@ -63,6 +65,7 @@ FileStatus statusFrom(const struct statx& raw) {
 }
 
 std::expected<FileDescriptor, Errno> open(int folder, const std::string& path, int flags, mode_t permissions) {
+    if (flags & O_CREAT) FileSteps::announce({.kind = FileSteps::Kind::create, .folder = folder, .name = path});
     const int descriptor = retrying([&] { return ::openat(folder, kernelPath(path), flags | O_CLOEXEC, permissions); });
     if (descriptor < 0) return failure();
     return FileDescriptor(descriptor);
@@ -81,19 +84,46 @@ std::expected<FileDescriptor, Errno> openWithoutLinks(int folder, const std::str
 
 std::expected<void, Errno> renameWithoutReplacing(int folder, const std::string& path, int newFolder,
                                                   const std::string& newPath) {
-    if (::renameat2(folder, kernelPath(path), newFolder, kernelPath(newPath), RENAME_NOREPLACE) == 0) return {};
+    if (rename(folder, path, newFolder, newPath, RENAME_NOREPLACE) == 0) return {};
     if (errno != EINVAL) return failure();
 
     // This file system has no exclusive rename: looking first is the best it allows.
     struct stat taken;
     if (::fstatat(newFolder, kernelPath(newPath), &taken, AT_SYMLINK_NOFOLLOW) == 0) return failure(EEXIST);
     if (errno != ENOENT) return failure();
-    if (::renameat(folder, kernelPath(path), newFolder, kernelPath(newPath)) == 0) return {};
+    if (rename(folder, path, newFolder, newPath) == 0) return {};
     return failure();
 }
 
 void syncFolder(const std::string& path) {
-    if (const auto folder = open(AT_FDCWD, path, O_RDONLY | O_DIRECTORY)) ::fsync(folder->get());
+    if (const auto folder = open(AT_FDCWD, path, O_RDONLY | O_DIRECTORY)) std::ignore = sync(folder->get());
+}
+
+void syncFolder(int folder) {
+    // A folder opened only as a path can't be synced; its reopened self can.
+    if (const auto opened = open(folder, ".", O_RDONLY | O_DIRECTORY)) std::ignore = sync(opened->get());
+}
+
+std::expected<void, Errno> sync(int file, bool dataOnly) {
+    FileSteps::announce({.kind = FileSteps::Kind::sync, .folder = file});
+    if (retrying([&] { return dataOnly ? ::fdatasync(file) : ::fsync(file); }) < 0) return failure();
+    return {};
+}
+
+int unlink(int folder, const std::string& name, int flags) {
+    FileSteps::announce({.kind = FileSteps::Kind::unlink, .folder = folder, .name = name});
+    return ::unlinkat(folder, kernelPath(name), flags);
+}
+
+int makeFolder(int folder, const std::string& name, mode_t permissions) {
+    FileSteps::announce({.kind = FileSteps::Kind::makeFolder, .folder = folder, .name = name});
+    return ::mkdirat(folder, kernelPath(name), permissions);
+}
+
+int rename(int folder, const std::string& name, int newFolder, const std::string& newName, unsigned flags) {
+    FileSteps::announce(
+        {.kind = FileSteps::Kind::rename, .folder = folder, .name = name, .newFolder = newFolder, .newName = newName});
+    return ::renameat2(folder, kernelPath(name), newFolder, kernelPath(newName), flags);
 }
 
 } // namespace FileCalls

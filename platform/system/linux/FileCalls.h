@@ -40,5 +40,18 @@ std::expected<void, Errno> renameWithoutReplacing(int folder, const std::string&
 
 /// Failure is not reported: the change itself has been made, and some file systems can't sync a folder.
 void syncFolder(const std::string& path);
+void syncFolder(int folder);
+
+/// `fsync`, or `fdatasync` for the data alone, repeated after a signal.
+std::expected<void, Errno> sync(int file, bool dataOnly = false);
+
+/// `unlinkat`, announced as a step.
+int unlink(int folder, const std::string& name, int flags = 0);
+
+/// `mkdirat`, announced as a step.
+int makeFolder(int folder, const std::string& name, mode_t permissions);
+
+/// `renameat2`, announced as a step.
+int rename(int folder, const std::string& name, int newFolder, const std::string& newName, unsigned flags = 0);
 
 } // namespace FileCalls

@@ -2,6 +2,7 @@
 
 #include "platform/base/Path.h"
 #include "platform/base/Uuid.h"
+#include "platform/system/FileSteps.h"
 #include "platform/system/linux/FileCalls.h"
 
 #include <cstdio>
@@ -19,8 +20,7 @@ std::string folderOf(const std::string& path) {
 
 std::expected<void, Errno> writeAndSync(const FileDescriptor& file, std::string_view bytes) {
     if (const auto written = writeAll(file, bytes); !written) return written;
-    if (retrying([&] { return ::fsync(file.get()); }) < 0) return failure();
-    return {};
+    return sync(file.get());
 }
 
 } // namespace
@@ -30,7 +30,7 @@ std::expected<void, Errno> makeFolders(const std::string& path, std::uint32_t pe
     for (std::size_t end = 0; end != std::string::npos;) {
         end = path.find('/', end + 1);
         const std::string folder = path.substr(0, end);
-        if (::mkdir(kernelPath(folder), permissions) == 0) continue;
+        if (FileCalls::makeFolder(AT_FDCWD, folder, permissions) == 0) continue;
         const int error = errno;
         if (!isFolder(folder)) return failure(error == EEXIST ? ENOTDIR : error);
     }
@@ -38,6 +38,7 @@ std::expected<void, Errno> makeFolders(const std::string& path, std::uint32_t pe
 }
 
 std::expected<void, Errno> writeAll(const FileDescriptor& file, std::string_view bytes) {
+    FileSteps::announce({.kind = FileSteps::Kind::write, .folder = file.get()});
     while (!bytes.empty()) {
         const ssize_t written = retrying([&] { return ::write(file.get(), bytes.data(), bytes.size()); });
         if (written <= 0) return failure(written == 0 ? EIO : errno);
@@ -54,11 +55,11 @@ std::expected<void, Errno> replace(const std::string& path, std::string_view byt
     if (!file) return std::unexpected(file.error());
 
     auto outcome = writeAndSync(*file, bytes);
-    if (outcome && ::rename(temporary.c_str(), kernelPath(path)) < 0) outcome = failure();
+    if (outcome && FileCalls::rename(AT_FDCWD, temporary, AT_FDCWD, path) < 0) outcome = failure();
     if (outcome)
-        syncFolder(folder);
+        FileCalls::syncFolder(folder);
     else
-        ::unlink(temporary.c_str());
+        FileCalls::unlink(AT_FDCWD, temporary);
     return outcome;
 }
 
@@ -73,9 +74,13 @@ std::string asidePath(const std::string& path, Date now) {
     return candidate;
 }
 
+void syncFolder(const FileDescriptor& folder) {
+    FileCalls::syncFolder(folder.get());
+}
+
 std::expected<void, Errno> moveWithoutReplacing(const std::string& path, const std::string& newPath) {
     const auto moved = renameWithoutReplacing(AT_FDCWD, path, AT_FDCWD, newPath);
-    if (moved) syncFolder(folderOf(newPath));
+    if (moved) FileCalls::syncFolder(folderOf(newPath));
     return moved;
 }
 

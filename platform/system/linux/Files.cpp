@@ -45,6 +45,10 @@ std::expected<FileStatus, Errno> status(const FileDescriptor& file) {
     return statusAt(file.get(), "", AT_EMPTY_PATH);
 }
 
+std::expected<FileDescriptor, Errno> pin(const FileDescriptor& folder, const std::string& name) {
+    return FileCalls::open(folder.get(), name, O_PATH | O_NOFOLLOW);
+}
+
 std::expected<FileStatus, Errno> statusFollowingLinks(const std::string& path) {
     return statusAt(AT_FDCWD, kernelPath(path), 0);
 }

@@ -16,7 +16,7 @@ std::expected<FileDescriptor, Error> openComponent(const FileDescriptor& folder,
     const int flags = (opening.readable ? O_RDONLY : O_PATH) | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC;
     int opened = ::openat(folder.get(), name.c_str(), flags);
     if (opened < 0 && errno == ENOENT && opening.creatingMissing) {
-        if (::mkdirat(folder.get(), name.c_str(), 0777) != 0 && errno != EEXIST) return failure();
+        if (FileCalls::makeFolder(folder.get(), name, 0777) != 0 && errno != EEXIST) return failure();
         opened = ::openat(folder.get(), name.c_str(), flags);
     }
     if (opened >= 0) return FileDescriptor(opened);

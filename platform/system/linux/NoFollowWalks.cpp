@@ -151,7 +151,7 @@ private:
 
     /// Deletes an entry of the current folder, or notes why not. False when it wasn't there.
     bool unlink(const std::string& name, int flags = 0) {
-        const int code = ::unlinkat(current().get(), name.c_str(), flags) == 0 ? 0 : errno;
+        const int code = FileCalls::unlink(current().get(), name, flags) == 0 ? 0 : errno;
         if (code == 0) {
             ++removal_.deleted;
         } else if ((code == EPERM || code == EACCES) && isLocked(name, current())) {

@@ -41,7 +41,7 @@ std::string infoName(const std::string& name) {
 std::expected<FileDescriptor, Errno> openOrMake(const FileDescriptor& parent, const std::string& name) {
     auto folder = Files::openFolderWithoutLinks(parent, name);
     if (folder || folder.error() != ENOENT) return folder;
-    if (::mkdirat(parent.get(), name.c_str(), 0700) != 0 && errno != EEXIST) return failure();
+    if (FileCalls::makeFolder(parent.get(), name, 0700) != 0 && errno != EEXIST) return failure();
     return Files::openFolderWithoutLinks(parent, name);
 }
 
@@ -100,9 +100,15 @@ std::expected<Can, Errno> openCanOnMount(const std::string& mount) {
     return can;
 }
 
-std::string infoText(std::string_view origin) {
-    return "[Trash Info]\nPath=" + Strings::percentEncoded(origin) +
-           "\nDeletionDate=" + Dates::localText(Dates::now(), "%Y-%m-%dT%H:%M:%S") + '\n';
+std::string infoText(std::string_view origin, std::string_view deletionDate) {
+    return "[Trash Info]\nPath=" + Strings::percentEncoded(origin) + "\nDeletionDate=" + std::string(deletionDate) +
+           '\n';
+}
+
+constexpr std::size_t largestNote = 64 * 1024;
+
+std::expected<FileDescriptor, Errno> openInfoFolder(const FileDescriptor& trashFolder) {
+    return Files::openFolderWithoutLinks(trashFolder, "../info");
 }
 
 /// "photo 3FA81C07.jpg". Counting up instead would take one try for each namesake that is already there.
@@ -116,36 +122,63 @@ std::string variantOf(std::string_view name) {
     return std::string(Strings::truncatedUtf8(stem, longestName - tail.size())) + tail;
 }
 
-/// The info file comes first and claims the name, so an item is never in the Trash without one.
+bool isVacant(const FileDescriptor& folder, const std::string& name) {
+    const auto item = Files::status(folder, name);
+    return !item && item.error() == ENOENT;
+}
+
+/// Creates an info file exclusively and puts it on the disk, name and all.
+std::expected<void, Errno> writeNoteIn(const FileDescriptor& info, const std::string& note, std::string_view bytes) {
+    const auto file = FileCalls::open(info.get(), note, O_WRONLY | O_CREAT | O_EXCL, 0600);
+    if (!file) return std::unexpected(file.error());
+    auto result = Files::writeAll(*file, bytes);
+    if (result) result = FileCalls::sync(file->get());
+    if (!result) {
+        FileCalls::unlink(info.get(), note);
+        return result;
+    }
+    return {};
+}
+
+/// The info file comes first and claims the name, and is on the disk before the item moves, so an item is never in
+/// the Trash without one. A power cut loses at most the info file of the item in flight, never the item's.
 std::expected<void, Errno> moveAs(const std::string& trashedName, const Can& can, const FileDescriptor& folder,
                                   const std::string& name, std::string_view info) {
     const std::string note = infoName(trashedName);
-    const auto file = FileCalls::open(can.info.get(), note, O_WRONLY | O_CREAT | O_EXCL, 0600);
-    if (!file) return std::unexpected(file.error());
-
-    auto result = Files::writeAll(*file, info);
-    if (result) result = NoFollow::moveWithoutReplacing(folder, name, can.files, trashedName);
-    if (!result) ::unlinkat(can.info.get(), note.c_str(), 0);
+    if (auto written = writeNoteIn(can.info, note, info); !written) return written;
+    auto result = NoFollow::moveWithoutReplacing(folder, name, can.files, trashedName);
+    if (!result) {
+        FileCalls::unlink(can.info.get(), note);
+        FileCalls::syncFolder(can.info.get());
+        return result;
+    }
+    FileCalls::syncFolder(can.files.get());
+    FileCalls::syncFolder(can.info.get());
     return result;
 }
 
-std::expected<std::string, Errno> moveIntoCan(const Can& can, const FileDescriptor& folder, const std::string& name,
-                                              std::string_view origin) {
-    const std::string info = infoText(origin);
+std::expected<Landing, Errno> moveIntoCan(const Can& can, const FileDescriptor& folder, const std::string& name,
+                                          std::string_view origin, const Announcement& announce) {
+    const std::string deletionDate = Dates::localText(Dates::now(), "%Y-%m-%dT%H:%M:%S");
+    const std::string info = infoText(origin, deletionDate);
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
         const std::string trashedName = attempt == 0 && name.size() <= longestName ? name : variantOf(name);
+        // A name that is plainly taken isn't worth announcing; the exclusive creation still decides.
+        if (!isVacant(can.info, infoName(trashedName))) continue;
+        std::string landed = can.path + '/' + trashedName;
+        if (announce && !announce(landed, deletionDate)) return failure(ECANCELED);
         const auto moved = moveAs(trashedName, can, folder, name, info);
-        if (moved) return can.path + '/' + trashedName;
+        if (moved) return Landing{std::move(landed), deletionDate};
         if (moved.error() != EEXIST) return std::unexpected(moved.error());
     }
     return failure(EEXIST);
 }
 
-std::expected<std::string, Errno> moveIntoHomeCan(const std::string& trashFolder, const FileDescriptor& folder,
-                                                  const std::string& path) {
+std::expected<Landing, Errno> moveIntoHomeCan(const std::string& trashFolder, const FileDescriptor& folder,
+                                              const std::string& path, const Announcement& announce) {
     const auto can = openHomeCan(trashFolder);
     if (!can) return std::unexpected(can.error());
-    return moveIntoCan(*can, folder, std::string(Path::lastComponent(path)), path);
+    return moveIntoCan(*can, folder, std::string(Path::lastComponent(path)), path, announce);
 }
 
 std::optional<std::string> mountHolding(std::string path) {
@@ -154,21 +187,16 @@ std::optional<std::string> mountHolding(std::string path) {
     return Volumes::mountPoint(path);
 }
 
-bool isVacant(const FileDescriptor& folder, const std::string& name) {
-    const auto item = Files::status(folder, name);
-    return !item && item.error() == ENOENT;
-}
-
 } // namespace
 
-std::expected<std::string, Errno> moveInto(const std::string& path, const std::string& home) {
+std::expected<Landing, Errno> moveInto(const std::string& path, const std::string& home, const Announcement& announce) {
     const std::string folderPath(Path::parent(path));
     const auto folder = openFolder(folderPath);
     if (!folder) return std::unexpected(folder.error());
 
     // Nearly everything lies on the home's mount, and the rename itself is the quickest way to find out.
     const std::string homeTrash = TrashFolder::ofHome(home);
-    const auto moved = moveIntoHomeCan(homeTrash, *folder, path);
+    const auto moved = moveIntoHomeCan(homeTrash, *folder, path, announce);
     if (moved) return moved;
     const auto mount = Volumes::mountPoint(folderPath);
     if (!mount || mount == mountHolding(homeTrash)) return moved;
@@ -177,7 +205,52 @@ std::expected<std::string, Errno> moveInto(const std::string& path, const std::s
     if (!can) return std::unexpected(can.error());
     // Relative to the mount, so that it still holds when the disk is connected under another name.
     const std::string origin = path.substr(*mount == "/" ? 1 : mount->size() + 1);
-    return moveIntoCan(*can, *folder, std::string(Path::lastComponent(path)), origin);
+    return moveIntoCan(*can, *folder, std::string(Path::lastComponent(path)), origin, announce);
+}
+
+std::expected<std::string, Errno> readNote(const FileDescriptor& trashFolder, const std::string& name) {
+    const auto info = openInfoFolder(trashFolder);
+    if (!info) return std::unexpected(info.error());
+    const auto file = FileCalls::open(info->get(), infoName(name), O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+    if (!file) return std::unexpected(file.error());
+    const auto status = Files::status(*file);
+    if (!status) return std::unexpected(status.error());
+    if (!status->isRegular()) return failure(EINVAL);
+    if (status->size > static_cast<std::int64_t>(largestNote)) return failure(EFBIG);
+    return Files::readUpTo(*file, largestNote);
+}
+
+std::optional<Note> parseNote(std::string_view bytes) {
+    std::optional<std::string> path;
+    std::optional<std::string> deletionDate;
+    bool inGroup = false;
+    for (std::string_view line : Strings::split(bytes, '\n')) {
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.starts_with('[')) {
+            inGroup = line == "[Trash Info]";
+        } else if (inGroup && line.starts_with("Path=") && !path) {
+            path = Strings::percentDecoded(line.substr(5));
+            if (!path) return std::nullopt;
+        } else if (inGroup && line.starts_with("DeletionDate=") && !deletionDate) {
+            deletionDate = std::string(line.substr(13));
+        }
+    }
+    if (!path) return std::nullopt;
+    return Note{std::move(*path), deletionDate.value_or("")};
+}
+
+std::expected<void, Errno> writeNote(const FileDescriptor& trashFolder, const std::string& name,
+                                     std::string_view bytes) {
+    const auto info = openInfoFolder(trashFolder);
+    if (!info) return std::unexpected(info.error());
+    auto written = writeNoteIn(*info, infoName(name), bytes);
+    if (written) FileCalls::syncFolder(info->get());
+    return written;
+}
+
+void sync(const FileDescriptor& trashFolder) {
+    FileCalls::syncFolder(trashFolder.get());
+    if (const auto info = openInfoFolder(trashFolder)) FileCalls::syncFolder(info->get());
 }
 
 bool mayMoveOut(const std::string& path, const FileStatus& item) {
@@ -189,9 +262,20 @@ bool mayMoveOut(const std::string& path, const FileStatus& item) {
 }
 
 void forget(const FileDescriptor& trashFolder, const std::string& name) {
-    if (!isVacant(trashFolder, name)) return;
-    if (const auto info = Files::openFolderWithoutLinks(trashFolder, "../info"))
-        ::unlinkat(info->get(), infoName(name).c_str(), 0);
+    forget(trashFolder, std::vector{name}, std::nullopt);
+}
+
+void forget(const FileDescriptor& trashFolder, const std::vector<std::string>& names,
+            std::optional<std::string_view> bytes) {
+    const auto info = openInfoFolder(trashFolder);
+    if (!info) return;
+    bool hasForgotten = false;
+    for (const std::string& name : names) {
+        if (!isVacant(trashFolder, name)) continue;
+        if (bytes && readNote(trashFolder, name) != *bytes) continue;
+        hasForgotten |= FileCalls::unlink(info->get(), infoName(name)) == 0;
+    }
+    if (hasForgotten) FileCalls::syncFolder(info->get());
 }
 
 void forgetVanished(const FileDescriptor& trashFolder) {
@@ -202,8 +286,9 @@ void forgetVanished(const FileDescriptor& trashFolder) {
         if (!note.ends_with(infoSuffix)) continue;
         if (!isVacant(trashFolder, note.substr(0, note.size() - infoSuffix.size()))) continue;
         const auto status = Files::status(*info, note);
-        if (status && status->modified < freshSince) ::unlinkat(info->get(), note.c_str(), 0);
+        if (status && status->modified < freshSince) FileCalls::unlink(info->get(), note);
     }
+    FileCalls::syncFolder(info->get());
 }
 
 std::optional<std::string> mountOf(std::string_view trashFolder, std::uint32_t user) {

@@ -54,8 +54,8 @@ protected:
 
 TEST_F(History, HasItsStoredFormToTheKey) {
     const Uuid id = Uuid::parse("0a1b2c3d-0000-4000-8000-00000000000f").value();
-    const CleanupRecord full{id, "T",       "/a", "/t/a", 1,   Outcome::partlyDeleted, "M", -2, UINT64_MAX, "V",
-                             3,  INT64_MAX, 5,    "Thu",  "/r"};
+    const CleanupRecord full{id,         "T", "/a", "/t/a",    1, Outcome::partlyDeleted, "M", -2,
+                             UINT64_MAX, "V", 3,    INT64_MAX, 4, "2025-03-01T10:30:00",  "/r"};
     const Sessions sessions{{.id = id, .date = 1'740'821'400, .records = {{.id = id, .originalPath = "/b"}, full}}};
     ASSERT_EQ(store_.save(sessions), std::nullopt);
 
@@ -80,9 +80,9 @@ TEST_F(History, HasItsStoredFormToTheKey) {
         "outcome" : "partlyDeleted",
         "resolvedOriginalPath" : "\/r",
         "title" : "T",
-        "trashedChanged" : 5,
+        "trashedChanged" : 4,
         "trashedCreated" : 9223372036854775807,
-        "trashedDeletionDate" : "Thu",
+        "trashedDeletionDate" : "2025-03-01T10:30:00",
         "trashedDevice" : -2,
         "trashedFileSize" : 3,
         "trashedInode" : 18446744073709551615,
