@@ -32,7 +32,9 @@ struct FileStatus {
     std::int64_t size = 0;
     std::int64_t allocated = 0;
     Date modified = 0;
-    std::optional<Date> created;                    ///< Absent where the file system keeps none.
+    std::int64_t modifiedNanoseconds = 0; ///< The same, in nanoseconds since 1970.
+    std::int64_t changedNanoseconds = 0;  ///< When its contents or its metadata last changed; a rename counts.
+    std::optional<Date> created;          ///< Absent where the file system keeps none.
     std::optional<std::int64_t> createdNanoseconds; ///< The same, with the digits that a `Date` loses.
     bool isMountRoot = false; ///< A mount or an automount begins here. A bind mount keeps its `device`.
     bool isLocked = false;    ///< Immutable or append-only.
@@ -92,6 +94,10 @@ std::expected<FileDescriptor, Errno> openFolderWithoutLinks(const FileDescriptor
 
 /// Opens a regular file for reading, following links. EISDIR for a folder, EINVAL for anything else.
 std::expected<FileDescriptor, Errno> openFile(const std::string& path);
+
+/// Holds on to the item itself, whatever it is, without opening it: a link, a FIFO or an unreadable file too. For
+/// `status` and for telling it from whatever takes its name later.
+std::expected<FileDescriptor, Errno> pin(const FileDescriptor& folder, const std::string& name);
 
 std::expected<FileDescriptor, Errno> duplicate(const FileDescriptor& file);
 

@@ -20,6 +20,15 @@ void forget(const FileDescriptor& trashFolder, const std::string& name);
 /// Drops the notes whose items are gone, except fresh ones: their items may be on their way in.
 void forgetVanished(const FileDescriptor& trashFolder);
 
+/// What the desktop's note on an item in an open Trash folder says.
+struct Note {
+    std::string path;         ///< Where the item came from: absolute, or on a mount relative to it.
+    std::string deletionDate; ///< Exactly as written.
+};
+
+/// Nothing when the item has no note, or none that can be read and says where it came from.
+std::optional<Note> noteOn(const FileDescriptor& trashFolder, const std::string& name);
+
 /// When a path has the form of this user's Trash folder on a mount: where that mount begins. By text alone.
 std::optional<std::string> mountOf(std::string_view trashFolder, std::uint32_t user);
 

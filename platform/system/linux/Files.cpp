@@ -113,6 +113,11 @@ std::expected<FileDescriptor, Errno> openFile(const std::string& path) {
     return file;
 }
 
+std::expected<FileDescriptor, Errno> pin(const FileDescriptor& folder, const std::string& name) {
+    if (name.empty() || name.contains('/')) return failure(EINVAL);
+    return FileCalls::open(folder.get(), name, O_PATH | O_NOFOLLOW);
+}
+
 std::expected<FileDescriptor, Errno> duplicate(const FileDescriptor& file) {
     const int descriptor = ::fcntl(file.get(), F_DUPFD_CLOEXEC, 0);
     if (descriptor < 0) return failure();

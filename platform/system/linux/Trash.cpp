@@ -206,6 +206,31 @@ void forgetVanished(const FileDescriptor& trashFolder) {
     }
 }
 
+std::optional<Note> noteOn(const FileDescriptor& trashFolder, const std::string& name) {
+    constexpr std::size_t longestNote = 64 << 10;
+    if (name.empty() || name.contains('/')) return std::nullopt;
+    const auto file =
+        FileCalls::openWithoutLinks(trashFolder.get(), "../info/" + infoName(name), O_RDONLY | O_NONBLOCK | O_NOCTTY);
+    if (!file) return std::nullopt;
+    const auto status = Files::status(*file);
+    if (!status || !status->isRegular() || static_cast<std::size_t>(status->size) > longestNote) return std::nullopt;
+    const auto text = Files::readUpTo(*file, longestNote + 1);
+    if (!text || text->size() > longestNote) return std::nullopt;
+
+    std::optional<std::string> path;
+    std::string deletionDate;
+    bool isInGroup = false;
+    for (std::string_view line : Strings::split(*text, '\n')) {
+        if (line.ends_with('\r')) line.remove_suffix(1);
+        if (line.starts_with('[')) isInGroup = line == "[Trash Info]";
+        if (!isInGroup) continue;
+        if (line.starts_with("Path=") && !path) path = Strings::percentDecoded(line.substr(5));
+        if (line.starts_with("DeletionDate=") && deletionDate.empty()) deletionDate = line.substr(13);
+    }
+    if (!path) return std::nullopt;
+    return Note{std::move(*path), std::move(deletionDate)};
+}
+
 std::optional<std::string> mountOf(std::string_view trashFolder, std::uint32_t user) {
     for (const std::string& tail : {fmt::format("/.Trash/{}/files", user), fmt::format("/.Trash-{}/files", user)}) {
         if (!trashFolder.ends_with(tail)) continue;
