@@ -135,6 +135,8 @@ private:
         record.trashedDevice = static_cast<std::int64_t>(item->device);
         record.trashedInode = item->inode;
         record.trashedCreated = item->createdNanoseconds;
+        record.trashedChanged = item->changedNanoseconds;
+        record.trashedModified = item->modifiedNanoseconds;
         if (item->isRegular()) record.trashedFileSize = item->size;
 
         // Asked of the Trash folder, since the item may be a link to another disk.

@@ -104,8 +104,9 @@ RemovalOutcome deleteForGood(const CleanupRecord& record) {
 
 } // namespace
 
-std::optional<std::string> preflightRestore(const CleanupRecord& record) {
-    if (!record.isInTrash()) return notInTrash;
+std::optional<std::string> preflightRestore(const CleanupRecord& recorded) {
+    if (!recorded.isInTrash()) return notInTrash;
+    const CleanupRecord record = locatedNow(recorded, Home::path());
     const auto item = openTrashed(record, Home::path(), Purpose::puttingBack);
     if (!item) return describe(item.error(), noLongerInTrash, "so it wouldn't be moved");
     if (Files::exists(record.destination())) return nameTaken;
@@ -117,14 +118,14 @@ std::optional<std::string> preflightRestore(const CleanupRecord& record) {
 
 CleanupRecord restore(CleanupRecord record) {
     if (!record.isInTrash()) return record;
-    record.message = moveBack(record);
+    record.message = moveBack(locatedNow(record, Home::path()));
     if (!record.message) record.outcome = Outcome::restored;
     return record;
 }
 
 std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record) {
     if (!record.isInTrash()) return notInTrash;
-    const auto item = openTrashed(record, Home::path(), Purpose::deleting);
+    const auto item = openTrashed(locatedNow(record, Home::path()), Home::path(), Purpose::deleting);
     if (!item) return describe(item.error(), alreadyRemoved, "so it would be left alone");
     return std::nullopt;
 }
@@ -135,7 +136,7 @@ std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, c
     for (CleanupRecord& record : records) {
         if (!record.isInTrash()) continue;
         if (progress) progress(done++, total, record.title);
-        auto result = deleteForGood(record);
+        auto result = deleteForGood(locatedNow(record, Home::path()));
         record.message = std::move(result.message);
         // What can't be deleted stays trashed, so that it can be tried again or put back.
         if (result.outcome != Outcome::failed) record.outcome = result.outcome;
