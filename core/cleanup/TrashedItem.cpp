@@ -117,8 +117,12 @@ ItemIdentity identity(const FileStatus& found, const CleanupRecord& record, cons
 }
 
 ItemIdentity identityIn(const std::string& trashFolder, const FileStatus& found, const CleanupRecord& record) {
+    // The file system is asked only when the answer can depend on it.
+    const ItemIdentity usual = identity(found, record, {});
+    if (usual != ItemIdentity::different) return usual;
     const auto folder = NoFollow::openFolder(trashFolder);
-    return identity(found, record, folder ? Volumes::kindOf(*folder) : Volumes::Kind());
+    const Volumes::Kind fileSystem = folder ? Volumes::kindOf(*folder) : Volumes::Kind();
+    return fileSystem == Volumes::Kind() ? usual : identity(found, record, fileSystem);
 }
 
 CleanupRecord locatedNow(const CleanupRecord& record, const std::string& home) {

@@ -8,7 +8,9 @@
 
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -163,6 +165,19 @@ TEST_F(History, WhatCanBeNeitherReadNorSetAsideIsSaid) {
         chmod(path("h").c_str(), 0700);
         EXPECT_EQ(contentsOf(journalFile), "torn");
     });
+}
+
+TEST_F(History, AnImmutableHistoryThatCantBeReadIsSaid) {
+    const std::string file = TemporaryHome::write(historyFile, "garbage");
+    const FileDescriptor history = Files::openFileWithoutLinks(file).value();
+    int flags = FS_IMMUTABLE_FL;
+    if (ioctl(history.get(), FS_IOC_SETFLAGS, &flags) != 0) GTEST_SKIP() << "Files can't be made immutable here.";
+    store_.load();
+    flags = 0;
+    ioctl(history.get(), FS_IOC_SETFLAGS, &flags);
+    EXPECT_EQ(store_.keptAside(), std::nullopt);
+    EXPECT_EQ(store_.loadProblem(), HistoryProblem{"the saved History couldn't be read, so it isn't written over"});
+    EXPECT_EQ(contentsOf(historyFile), "garbage");
 }
 
 TEST_F(History, AFifoOrADeviceInPlaceOfItsFilesIsRefusedAsAFolderIs) {
