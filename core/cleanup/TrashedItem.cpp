@@ -129,8 +129,8 @@ CleanupRecord locatedNow(const CleanupRecord& record, const std::string& home) {
     if (!record.trashedPath || !record.trashedVolume) return record;
     const auto mount = otherVolumeOf(Path::parent(*record.trashedPath), home);
     if (!mount || *mount == "/") return record;
-    // A volume without an identity, or the recorded one, is looked for where it was.
-    if (Files::exists(*mount) && Volumes::isIdentifiedBy(*mount, *record.trashedVolume) != false) return record;
+    // Where something else is mounted now, such as another stick of the same name, it may have come back elsewhere.
+    if (Volumes::isIdentifiedBy(*mount, *record.trashedVolume) == true) return record;
     const auto mountNow = Volumes::mountedWithIdentity(*record.trashedVolume);
     if (!mountNow || *mountNow == *mount) return record;
 

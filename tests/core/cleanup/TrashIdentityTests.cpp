@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
 
@@ -211,7 +212,10 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
             }
         });
 
+        // As the desktop mounts it when another stick of that name is at its old place.
         ASSERT_TRUE(mountDisk(*disk, "mount.exfat-fuse", second, owner));
+        fs::create_directories(first);
+        ASSERT_EQ(mount("none", first.c_str(), "tmpfs", 0, "size=1m"), 0);
         actingAsOrdinaryUser([&] {
             EXPECT_EQ(Cleaner::preflightRestore(records[0]), std::nullopt);
             const CleanupRecord back = Cleaner::restore(records[0]);
@@ -223,6 +227,7 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
             EXPECT_THAT(namesIn(second + trash + "/../info"), IsEmpty());
         });
         unmountDisk(second);
+        unmountDisk(first);
     });
 }
 
