@@ -6,6 +6,7 @@
 #include "platform/system/TrashFolder.h"
 #include "platform/system/Volumes.h"
 
+#include <algorithm>
 #include <chrono>
 #include <cstdint>
 
@@ -43,8 +44,13 @@ auto refuseUnopened(const NoFollow::Error& error, const std::optional<std::strin
     return refuse(*same ? gone : diskMissing);
 }
 
-bool isSameTime(std::optional<std::int64_t> found, std::int64_t recorded, bool localTimes) {
-    return found && (*found == recorded || (localTimes && differsByTimeZone(*found, recorded)));
+/// At the grain the file system keeps: a time it was told may have been finer than what it wrote.
+bool isSameTime(std::optional<std::int64_t> found, std::int64_t recorded, const Volumes::Kind& fileSystem) {
+    if (!found) return false;
+    const std::int64_t grain = std::max<std::int64_t>(fileSystem.timeGrain, 1);
+    const auto grained = [&](std::int64_t time) { return (time / grain - (time % grain < 0)) * grain; };
+    const std::int64_t a = grained(*found), b = grained(recorded);
+    return a == b || (fileSystem.storesLocalTimes && differsByTimeZone(a, b));
 }
 
 /// Whether the record holds anything that tells the item from a successor that got its name, size and inode number.
@@ -93,15 +99,14 @@ std::optional<std::string> otherVolumeOf(std::string_view trashFolder, std::stri
 }
 
 ItemIdentity identity(const FileStatus& found, const CleanupRecord& record, const Volumes::Kind& fileSystem) {
-    const bool localTimes = fileSystem.storesLocalTimes;
     // Records from before the modification time was kept are judged as they always were.
     if (fileSystem.renumbersItems && record.trashedModified) {
-        if (!isSameTime(found.modifiedNanoseconds, *record.trashedModified, localTimes)) return ItemIdentity::different;
+        if (!isSameTime(found.modifiedNanoseconds, *record.trashedModified, fileSystem)) return ItemIdentity::different;
     } else if (record.trashedInode != found.inode) {
         return ItemIdentity::different;
     }
     const bool hasCreation = record.trashedCreated && found.createdNanoseconds;
-    if (hasCreation && !isSameTime(found.createdNanoseconds, *record.trashedCreated, localTimes)) {
+    if (hasCreation && !isSameTime(found.createdNanoseconds, *record.trashedCreated, fileSystem)) {
         return ItemIdentity::different;
     }
     // Inode numbers are reused at once; without a creation time, only the change time since our last move tells the

@@ -70,6 +70,8 @@ struct Kind {
     std::string type;              ///< "msdos", "exfat", "ntfs", "fuse"; empty for the others.
     bool storesLocalTimes = false; ///< Its times shift when the time zone changes.
     bool renumbersItems = false;   ///< Inode and device numbers are handed out afresh at each mount.
+    /// How finely it keeps times, in nanoseconds: what it was told may be finer until it is mounted again.
+    std::int64_t timeGrain = 1;
 
     bool operator==(const Kind&) const = default;
 };

@@ -111,11 +111,22 @@ std::optional<std::string> systemIdentity(const FileDescriptor& file) {
 constexpr std::pair<std::uint64_t, std::string_view> renumberingFileSystems[] = {
     {0x4d44, "msdos"}, {0x2011BAB0, "exfat"}, {0x5346544e, "ntfs"}, {0x7366746e, "ntfs"}, {0x65735546, "fuse"}};
 
+/// FAT keeps two seconds, exFAT ten milliseconds, NTFS a hundred nanoseconds; a FUSE program may keep whole seconds.
+std::int64_t timeGrainOf(std::string_view type) {
+    if (type == "msdos") return 2'000'000'000;
+    if (type == "exfat") return 10'000'000;
+    if (type == "ntfs") return 100;
+    return type == "fuse" ? 1'000'000'000 : 1;
+}
+
 Kind kindNamed(std::string_view type) {
     const bool renumbers =
         std::ranges::any_of(renumberingFileSystems, [&](const auto& known) { return known.second == type; });
-    return {
-        .type = renumbers ? std::string(type) : "", .storesLocalTimes = type == "msdos", .renumbersItems = renumbers};
+    if (!renumbers) return {};
+    return {.type = std::string(type),
+            .storesLocalTimes = type == "msdos",
+            .renumbersItems = true,
+            .timeGrain = timeGrainOf(type)};
 }
 
 } // namespace

@@ -149,6 +149,21 @@ TEST(TrashIdentity, WhereItemsAreNumberedAfreshAtEachMountTheTimesAndTheSizeTell
     EXPECT_FALSE(exists(*thrown.trashedPath));
 }
 
+TEST(TrashIdentity, WhereItemsAreNumberedAfreshTimesCountAtTheGrainTheDiskKeeps) {
+    constexpr std::int64_t second = 1'000'000'000;
+    const Volumes::Kind fat{.type = "msdos", .storesLocalTimes = true, .renumbersItems = true, .timeGrain = 2 * second};
+    const Volumes::Kind exfat{.type = "exfat", .renumbersItems = true, .timeGrain = second / 100};
+    // Told half a second; the disk keeps what its grain allows, and a renumbered inode says nothing.
+    const CleanupRecord record{.trashedInode = 5, .trashedModified = 100 * second + second / 2};
+    const auto matches = [&](std::int64_t modified, const Volumes::Kind& kind) {
+        const FileStatus found{.inode = 9, .modifiedNanoseconds = modified};
+        return Cleaner::identity(found, record, kind) == Cleaner::ItemIdentity::same;
+    };
+    EXPECT_TRUE(matches(100 * second, fat) && matches(3700 * second, fat) && matches(100 * second + second / 2, exfat));
+    EXPECT_FALSE(matches(102 * second, fat) || matches(100 * second, exfat) || matches(3700 * second, exfat));
+    EXPECT_FALSE(matches(100 * second + second / 2, {}));
+}
+
 /// Second-grained change times: waits until a change made now falls in a later second than this one.
 void waitForTheNextSecondAfter(std::int64_t nanoseconds) {
     while (Dates::now() < static_cast<Date>(nanoseconds / 1'000'000'000 + 1))
