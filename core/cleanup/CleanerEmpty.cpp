@@ -88,12 +88,13 @@ struct Emptied {
     const StringSet& partlyDeleted;
     const std::optional<StringSet>& deleted;
     bool isOnOtherVolume = otherVolumeOf(path, Home::path()).has_value();
-    std::optional<std::string> volumeID = isOnOtherVolume ? Volumes::identity(folder) : std::nullopt;
 
     /// The name of the record's item, when it provably lay directly in this Trash.
     std::optional<std::string> nameOf(const CleanupRecord& record) const {
         if (!record.isInTrash() || !record.trashedPath->starts_with(path + '/')) return std::nullopt;
-        if (isOnOtherVolume && !(volumeID && record.trashedVolume == volumeID && record.trashedCreated)) {
+        if (isOnOtherVolume &&
+            !(record.trashedVolume && Volumes::isIdentifiedBy(folder, *record.trashedVolume) == true &&
+              record.trashedCreated)) {
             return std::nullopt;
         }
         std::string name = record.trashedPath->substr(path.size() + 1);

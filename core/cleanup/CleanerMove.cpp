@@ -143,16 +143,15 @@ private:
         record.outcome = Outcome::trashed;
         record.trashedPath = landed->path;
         record.trashedDeletionDate = landed->deletionDate;
-        if (const auto item = Files::status(*record.trashedPath)) {
-            noteIdentity(record, *item);
-            record.trashedChanged = item->changedNanoseconds;
-        }
+        if (const auto item = Files::status(*record.trashedPath)) noteIdentity(record, *item);
     }
 
     void noteIdentity(CleanupRecord& record, const FileStatus& item) {
         record.trashedDevice = static_cast<std::int64_t>(item.device);
         record.trashedInode = item.inode;
         record.trashedCreated = item.createdNanoseconds;
+        record.trashedChanged = item.changedNanoseconds;
+        record.trashedModified = item.modifiedNanoseconds;
         if (item.isRegular()) record.trashedFileSize = item.size;
 
         // Asked of the Trash folder, since the item may be a link to another disk.

@@ -304,8 +304,9 @@ void deleteForGood(CleanupRecord& record, const Steps& steps) {
 
 } // namespace
 
-std::optional<std::string> preflightRestore(const CleanupRecord& record) {
-    if (!record.isInTrash()) return notInTrash;
+std::optional<std::string> preflightRestore(const CleanupRecord& recorded) {
+    if (!recorded.isInTrash()) return notInTrash;
+    const CleanupRecord record = locatedNow(recorded, Home::path());
     const auto item = openTrashed(record, Home::path(), Purpose::puttingBack);
     if (!item) return describe(item.error(), noLongerInTrash, "so it wouldn't be moved");
     if (Files::exists(record.destination())) return nameTaken;
@@ -337,13 +338,15 @@ std::string privateName() {
 
 CleanupRecord restore(CleanupRecord record, const Steps& steps) {
     if (!record.isInTrash()) return record;
+    // A disk that came back at another mount folder is followed there, and the record with it.
+    record = locatedNow(record, Home::path());
     record.message = moveBack(record, steps);
     return record;
 }
 
 std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record) {
     if (!record.isInTrash()) return notInTrash;
-    const auto item = openTrashed(record, Home::path(), Purpose::deleting);
+    const auto item = openTrashed(locatedNow(record, Home::path()), Home::path(), Purpose::deleting);
     if (!item) return describe(item.error(), alreadyRemoved, "so it would be left alone");
     return std::nullopt;
 }
@@ -355,6 +358,7 @@ std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, c
     for (CleanupRecord& record : records) {
         if (!record.isInTrash()) continue;
         if (progress) progress(done++, total, record.title);
+        record = locatedNow(record, Home::path());
         deleteForGood(record, steps);
     }
     if (progress) progress(total, total, "");

@@ -96,6 +96,7 @@ Value write(const CleanupRecord& record) {
     addIfPresent(object, "trashedCreated", record.trashedCreated);
     addIfPresent(object, "trashedChanged", record.trashedChanged);
     addIfPresent(object, "trashedDeletionDate", record.trashedDeletionDate);
+    addIfPresent(object, "trashedModified", record.trashedModified);
     addIfPresent(object, "resolvedOriginalPath", record.resolvedOriginalPath);
     return object;
 }
@@ -143,6 +144,7 @@ std::optional<CleanupRecord> readRecord(const Value& value) {
     members.optional("trashedCreated", record.trashedCreated, &Value::integer);
     members.optional("trashedChanged", record.trashedChanged, &Value::integer);
     members.optional("trashedDeletionDate", record.trashedDeletionDate, &Value::string);
+    members.optional("trashedModified", record.trashedModified, &Value::integer);
     members.optional("resolvedOriginalPath", record.resolvedOriginalPath, &Value::string);
     return members.give(record);
 }

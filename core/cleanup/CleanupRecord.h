@@ -32,13 +32,18 @@ struct CleanupRecord {
     std::optional<std::string> trashedVolume;
     std::optional<std::int64_t> trashedFileSize; ///< Regular files only.
     std::optional<std::int64_t> trashedCreated;  ///< Nanoseconds since 1970.
+
+    /// `originalPath` with its enclosing folder resolved through links.
+    std::optional<std::string> resolvedOriginalPath;
+
+    // Newer records also have these.
     /// The item's change time after the last move Sorrelwick made of it, in nanoseconds since 1970.
     std::optional<std::int64_t> trashedChanged;
     /// The `DeletionDate` of the info file Sorrelwick wrote for it, exactly as written.
     std::optional<std::string> trashedDeletionDate;
-
-    /// `originalPath` with its enclosing folder resolved through links.
-    std::optional<std::string> resolvedOriginalPath;
+    /// The item's modification time when it was trashed, in nanoseconds since 1970. What tells it apart on file
+    /// systems that number their items afresh at each mount.
+    std::optional<std::int64_t> trashedModified;
 
     /// Whether, as far as the record knows, the item lies in the Trash.
     bool isInTrash() const { return outcome == Outcome::trashed && trashedPath; }

@@ -16,6 +16,9 @@ using Problem = std::optional<HistoryProblem>;
 
 constexpr std::size_t largestFile = std::size_t{1} << 30;
 
+const HistoryProblem keptInPlace{"the saved History couldn't be read, so it isn't written over"};
+const HistoryProblem unreadableJournal{"the record of a cleanup that was cut short couldn't be read"};
+
 std::expected<std::string, Errno> copyAside(const std::string& path, std::string_view bytes) {
     std::string aside = Files::asidePath(path, Dates::now());
     if (const auto written = Files::replace(aside, bytes); !written) return std::unexpected(written.error());
@@ -77,13 +80,15 @@ private:
         return std::move(list->items);
     }
 
+    /// A History that stays where it is, unread, is news too: nothing can be saved until it is dealt with.
     void noteAside(const std::expected<std::string, Errno>& aside) {
         if (aside) keptAside = *aside;
         mustNotBeWritten = !aside;
+        if (!aside) loadProblem = keptInPlace;
     }
 
     Problem writeHistory(const Sessions& sessions) const {
-        if (mustNotBeWritten) return HistoryProblem{"the saved History couldn't be read, so it isn't written over"};
+        if (mustNotBeWritten) return keptInPlace;
         const Value json = mapped(sessions, [](const CleanupSession& session) { return CleanupJson::write(session); });
         auto written = Files::makeFolders(std::string(Path::parent(path)));
         if (written) written = Files::replace(path, Json::pretty(json));
@@ -101,7 +106,7 @@ private:
     void completeFromJournal(Sessions& history) {
         const auto bytes = Files::read(journal.path, largestFile);
         if (!bytes) {
-            if (bytes.error() != ENOENT) loadProblem = {"the record of a cleanup that was cut short couldn't be read"};
+            if (bytes.error() != ENOENT) loadProblem = unreadableJournal;
             return;
         }
 
@@ -109,11 +114,16 @@ private:
         auto completion = contents.complete(history, journal.running());
         completion.hasChanged |= contents.settleLandings(history, journal.running());
         cutShort = std::move(completion.cutShort);
-        if (completion.hasChanged) loadProblem = writeHistory(history);
-        if (loadProblem || journal.running()) return;
+        if (completion.hasChanged) {
+            if (auto problem = writeHistory(history)) loadProblem = std::move(problem);
+            if (loadProblem) return;
+        }
+        if (journal.running()) return;
 
         if (contents.unreadableLines > 0) {
             const auto aside = copyAside(journal.path, *bytes);
+            // It stays for the next start, and what it couldn't hold is said now.
+            if (!aside && !loadProblem) loadProblem = unreadableJournal;
             if (!aside) return;
             if (!keptAside) keptAside = *aside;
         }

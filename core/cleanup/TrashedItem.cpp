@@ -6,7 +6,9 @@
 #include "platform/system/TrashFolder.h"
 #include "platform/system/Volumes.h"
 
+#include <algorithm>
 #include <chrono>
+#include <cstdint>
 
 namespace Cleaner {
 namespace {
@@ -26,9 +28,8 @@ bool differsByTimeZone(std::int64_t a, std::int64_t b) {
 }
 
 /// Whether the volume that is there now is the recorded one; nothing when either has no identity.
-std::optional<bool> isSameVolume(const std::optional<std::string>& volumeID, const CleanupRecord& record) {
-    if (!volumeID || !record.trashedVolume) return std::nullopt;
-    return volumeID == record.trashedVolume;
+std::optional<bool> isSameVolume(const FileDescriptor& there, const CleanupRecord& record) {
+    return record.trashedVolume ? Volumes::isIdentifiedBy(there, *record.trashedVolume) : std::nullopt;
 }
 
 auto refuseUnopened(const NoFollow::Error& error, const std::optional<std::string>& volume,
@@ -38,9 +39,47 @@ auto refuseUnopened(const NoFollow::Error& error, const std::optional<std::strin
     if (number->code != ENOENT) return refuse(unreachable, *number);
     if (!volume) return refuse(gone);
     if (!Files::exists(*volume)) return refuse(diskMissing);
-    const auto same = isSameVolume(Volumes::identity(*volume), record);
+    const auto same = record.trashedVolume ? Volumes::isIdentifiedBy(*volume, *record.trashedVolume) : std::nullopt;
     if (!same) return refuse(unconfirmedDisk);
     return refuse(*same ? gone : diskMissing);
+}
+
+/// At the grain the file system keeps: a time it was told may have been finer than what it wrote.
+bool isSameTime(std::optional<std::int64_t> found, std::int64_t recorded, const Volumes::Kind& fileSystem) {
+    if (!found) return false;
+    const std::int64_t grain = std::max<std::int64_t>(fileSystem.timeGrain, 1);
+    const auto grained = [&](std::int64_t time) { return (time / grain - (time % grain < 0)) * grain; };
+    const std::int64_t a = grained(*found), b = grained(recorded);
+    return a == b || (fileSystem.storesLocalTimes && differsByTimeZone(a, b));
+}
+
+/// Whether the record holds anything that tells the item from a successor that got its name, size and inode number.
+bool canTell(const CleanupRecord& record, const FileStatus& found, const Volumes::Kind& fileSystem) {
+    const bool hasCreation = record.trashedCreated && found.createdNanoseconds;
+    if (fileSystem.renumbersItems) return hasCreation || record.trashedModified;
+    return hasCreation || record.trashedChanged;
+}
+
+/// The `Path` that the desktop's note on the item has when Sorrelwick wrote it: on a mount, relative to the mount.
+bool isOrigin(std::string_view notePath, const std::string& path, const std::optional<std::string>& mount) {
+    if (!mount) return notePath == path;
+    const std::string root = *mount == "/" ? "/" : *mount + '/';
+    return path.starts_with(root) && notePath == std::string_view(path).substr(root.size());
+}
+
+/// The note says where the item came from, and a newer record knows the exact date that Sorrelwick wrote there.
+/// Another program that trashed something of the same name, after ours was emptied, wrote its own.
+bool isOurNote(const FileDescriptor& folder, const std::string& name, const CleanupRecord& record,
+               const std::optional<std::string>& mount) {
+    const auto note = Trash::noteOn(folder, name);
+    if (!note) return false;
+    const bool isFromThere =
+        isOrigin(note->path, record.destination(), mount) || isOrigin(note->path, record.originalPath, mount);
+    return isFromThere && (!record.trashedDeletionDate || note->deletionDate == *record.trashedDeletionDate);
+}
+
+std::string movedUnder(const std::string& path, const std::string& mount, const std::string& mountNow) {
+    return path.starts_with(mount + '/') ? mountNow + path.substr(mount.size()) : path;
 }
 
 } // namespace
@@ -59,12 +98,22 @@ std::optional<std::string> otherVolumeOf(std::string_view trashFolder, std::stri
     return Trash::mountOf(trashFolder, Files::currentUser());
 }
 
-ItemIdentity identity(const FileStatus& found, const CleanupRecord& record, bool localTimes) {
-    if (record.trashedInode != found.inode) return ItemIdentity::different;
-    if (record.trashedCreated && record.trashedCreated != found.createdNanoseconds) {
-        const bool isShifted = localTimes && found.createdNanoseconds &&
-                               differsByTimeZone(*found.createdNanoseconds, *record.trashedCreated);
-        if (!isShifted) return ItemIdentity::different;
+ItemIdentity identity(const FileStatus& found, const CleanupRecord& record, const Volumes::Kind& fileSystem) {
+    // Records from before the modification time was kept are judged as they always were.
+    if (fileSystem.renumbersItems && record.trashedModified) {
+        if (!isSameTime(found.modifiedNanoseconds, *record.trashedModified, fileSystem)) return ItemIdentity::different;
+    } else if (record.trashedInode != found.inode) {
+        return ItemIdentity::different;
+    }
+    const bool hasCreation = record.trashedCreated && found.createdNanoseconds;
+    if (hasCreation && !isSameTime(found.createdNanoseconds, *record.trashedCreated, fileSystem)) {
+        return ItemIdentity::different;
+    }
+    // Inode numbers are reused at once; without a creation time, only the change time since our last move tells the
+    // item from a successor. Where items are numbered afresh, the change time isn't kept either.
+    if (!hasCreation && !fileSystem.renumbersItems && record.trashedChanged &&
+        found.changedNanoseconds != *record.trashedChanged) {
+        return ItemIdentity::different;
     }
     if (record.trashedFileSize && !(found.isRegular() && found.size == record.trashedFileSize)) {
         return ItemIdentity::changed;
@@ -73,11 +122,29 @@ ItemIdentity identity(const FileStatus& found, const CleanupRecord& record, bool
 }
 
 ItemIdentity identityIn(const std::string& trashFolder, const FileStatus& found, const CleanupRecord& record) {
-    // The mount table is read only when the answer can depend on it.
-    const ItemIdentity exact = identity(found, record, false);
-    if (exact != ItemIdentity::different) return exact;
-    const auto mount = Volumes::holding(trashFolder);
-    return identity(found, record, mount && mount->fileSystem == "msdos");
+    // The file system is asked only when the answer can depend on it.
+    const ItemIdentity usual = identity(found, record, {});
+    if (usual != ItemIdentity::different) return usual;
+    const auto folder = NoFollow::openFolder(trashFolder);
+    const Volumes::Kind fileSystem = folder ? Volumes::kindOf(*folder) : Volumes::Kind();
+    return fileSystem == Volumes::Kind() ? usual : identity(found, record, fileSystem);
+}
+
+CleanupRecord locatedNow(const CleanupRecord& record, const std::string& home) {
+    if (!record.trashedPath || !record.trashedVolume) return record;
+    const auto mount = otherVolumeOf(Path::parent(*record.trashedPath), home);
+    if (!mount || *mount == "/") return record;
+    // Where something else is mounted now, such as another stick of the same name, it may have come back elsewhere.
+    if (Volumes::isIdentifiedBy(*mount, *record.trashedVolume) == true) return record;
+    const auto mountNow = Volumes::mountedWithIdentity(*record.trashedVolume);
+    if (!mountNow || *mountNow == *mount) return record;
+
+    CleanupRecord located = record;
+    located.trashedPath = movedUnder(*record.trashedPath, *mount, *mountNow);
+    located.originalPath = movedUnder(record.originalPath, *mount, *mountNow);
+    if (record.resolvedOriginalPath)
+        located.resolvedOriginalPath = movedUnder(*record.resolvedOriginalPath, *mount, *mountNow);
+    return located;
 }
 
 std::expected<TrashedItem, TrashedItemProblem> openTrashed(const CleanupRecord& record, const std::string& home,
@@ -90,23 +157,32 @@ std::expected<TrashedItem, TrashedItemProblem> openTrashed(const CleanupRecord& 
     auto folder = NoFollow::openFolder(folderPath);
     if (!folder) return refuseUnopened(folder.error(), volume, record);
 
-    // Inode numbers are reused at once: without a creation time, nothing tells the item from a successor.
-    bool unconfirmed = !record.trashedCreated;
+    bool isDiskUnproved = false;
     if (volume) {
-        const auto same = isSameVolume(Volumes::identity(*folder), record);
+        const auto same = isSameVolume(*folder, record);
         if (same == false) return refuse(diskMissing);
-        if (!same) unconfirmed = true;
+        isDiskUnproved = !same;
     }
 
-    const auto found = Files::status(*folder, name);
-    if (!found && found.error() != ENOENT) return refuse(unreachable, found.error());
-    if (!found) return refuse(volume && unconfirmed ? unconfirmedDisk : gone);
+    auto pin = Files::pin(*folder, name);
+    if (!pin && pin.error() == ENOENT) return refuse(isDiskUnproved ? unconfirmedDisk : gone);
+    if (!pin) return refuse(unreachable, pin.error());
+    const auto found = Files::status(*pin);
+    if (!found) return refuse(unreachable, found.error());
 
-    const ItemIdentity match = identityIn(folderPath, *found, record);
-    if (match != ItemIdentity::same) return refuse(match == ItemIdentity::changed ? changed : replaced);
+    const Volumes::Kind fileSystem = Volumes::kindOf(*folder);
+    const ItemIdentity match = identity(*found, record, fileSystem);
+    if (match == ItemIdentity::different) return refuse(replaced);
+    if (!isOurNote(*folder, name, record, volume)) return refuse(replaced);
+    if (match == ItemIdentity::changed) return refuse(changed);
+    if (!canTell(record, *found, fileSystem)) return refuse(isDiskUnproved ? unconfirmedDisk : unproved);
+
+    // Without the volume's identity, only the device number says that the disk is the one it was on.
     const bool isSameDevice = record.trashedDevice == static_cast<std::int64_t>(found->device);
-    if (unconfirmed && (purpose == Purpose::deleting || !isSameDevice)) return refuse(unconfirmedDisk);
-    return TrashedItem{std::move(*folder), name, found->identity(), unconfirmed};
+    if (isDiskUnproved && (purpose == Purpose::deleting || fileSystem.renumbersItems || !isSameDevice)) {
+        return refuse(unconfirmedDisk);
+    }
+    return TrashedItem{std::move(*folder), name, found->identity(), isDiskUnproved, std::move(*pin)};
 }
 
 std::string describe(const TrashedItemProblem& problem, std::string_view goneText, const std::string& otherwise) {
@@ -123,6 +199,8 @@ std::string describe(const TrashedItemProblem& problem, std::string_view goneTex
     case diskMissing: return "The disk it's on isn't connected.";
     case unconfirmedDisk:
         return "Sorrelwick can't tell whether the disk connected there now is the one it was on, " + otherwise + ".";
+    case unproved:
+        return "Sorrelwick can't tell whether the item in the Trash is the one it put there, " + otherwise + ".";
     }
     return explain(problem.error);
 }

@@ -2,6 +2,7 @@
 
 #include "core/cleanup/Cleaner.h"
 #include "platform/system/Files.h"
+#include "platform/system/Volumes.h"
 
 #include <expected>
 
@@ -12,7 +13,9 @@ struct TrashedItem {
     FileDescriptor folder; ///< The Trash folder that holds it.
     std::string name;
     FileIdentity identity;
-    bool unconfirmedDisk = false; ///< It was accepted on its device number alone.
+    /// Its volume has no identity, so nothing proves that the disk is the one it was on; the item itself matched.
+    bool unconfirmedDisk = false;
+    FileDescriptor pin; ///< The item that was checked, whatever takes its name afterwards.
 };
 
 struct TrashedItemProblem {
@@ -24,7 +27,8 @@ struct TrashedItemProblem {
         outside,         ///< The record names no place in one of the user's Trash folders.
         folderIsLink,    ///< The Trash folder is no longer a real folder.
         diskMissing,     ///< Its volume isn't connected.
-        unconfirmedDisk, ///< What is there can't be proved to be what was trashed.
+        unconfirmedDisk, ///< A disk is there, but it can't be proved to be the one the item was on.
+        unproved,        ///< Nothing that the record holds can tell the item from a successor with its name.
     };
 
     Kind kind = Kind::unreachable;
@@ -33,9 +37,11 @@ struct TrashedItemProblem {
 
 enum class ItemIdentity { same, changed, different };
 
-/// Compares what lies under the trashed name with the record. A volume that stores local times shifts creation
-/// times when the time zone changes.
-ItemIdentity identity(const FileStatus& found, const CleanupRecord& record, bool localTimes);
+/// Compares what lies under the trashed name with the record, by what that file system keeps: a volume that stores
+/// local times shifts them when the time zone changes, and one that numbers its items afresh at each mount is judged
+/// by its times and size alone. Without a creation time, an item whose change time moved since the last move of
+/// ours is not the same.
+ItemIdentity identity(const FileStatus& found, const CleanupRecord& record, const Volumes::Kind& fileSystem);
 
 /// The same, for an item in this Trash folder.
 ItemIdentity identityIn(const std::string& trashFolder, const FileStatus& found, const CleanupRecord& record);
@@ -43,7 +49,12 @@ ItemIdentity identityIn(const std::string& trashFolder, const FileStatus& found,
 /// Where the mount begins when this is a Trash folder on another volume; nothing for the home's.
 std::optional<std::string> otherVolumeOf(std::string_view trashFolder, std::string_view home);
 
-/// Deleting needs proof; putting back loses nothing, and so makes do with the device number.
+/// The record as it is to be looked for now: when its volume is mounted at another folder than it was, its paths
+/// there lie under that folder.
+CleanupRecord locatedNow(const CleanupRecord& record, const std::string& home);
+
+/// Deleting needs proof of the disk too; putting back loses nothing, and so accepts an item that proved to be the
+/// one on a disk without an identity, when it lies on the same device.
 enum class Purpose { puttingBack, deleting };
 
 std::expected<TrashedItem, TrashedItemProblem> openTrashed(const CleanupRecord& record, const std::string& home,

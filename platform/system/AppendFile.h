@@ -5,7 +5,8 @@
 /// A file that only grows, and whose every addition is on the disk before the next.
 class AppendFile {
 public:
-    /// Opens or creates it. Anything at that name but a regular file is refused, a link included.
+    /// Opens or creates it. Anything at that name but a regular file is refused, a link included (ELOOP); a
+    /// folder, a FIFO or a device with EISDIR, never waiting for it.
     static std::expected<AppendFile, Errno> open(const std::string& path);
 
     std::expected<void, Errno> append(std::string_view bytes);

@@ -32,11 +32,12 @@ struct FileStatus {
     std::int64_t size = 0;
     std::int64_t allocated = 0;
     Date modified = 0;
-    std::optional<Date> created;                    ///< Absent where the file system keeps none.
+    std::int64_t modifiedNanoseconds = 0; ///< The same, in nanoseconds since 1970.
+    std::int64_t changedNanoseconds = 0;  ///< When its contents or its metadata last changed; a rename counts.
+    std::optional<Date> created;          ///< Absent where the file system keeps none.
     std::optional<std::int64_t> createdNanoseconds; ///< The same, with the digits that a `Date` loses.
-    std::int64_t changedNanoseconds = 0; ///< When the item itself last changed (renamed, linked, chmod), since 1970.
-    bool isMountRoot = false;            ///< A mount or an automount begins here. A bind mount keeps its `device`.
-    bool isLocked = false;               ///< Immutable or append-only.
+    bool isMountRoot = false; ///< A mount or an automount begins here. A bind mount keeps its `device`.
+    bool isLocked = false;    ///< Immutable or append-only.
     bool isCompressed = false;
 
     bool isRegular() const { return kind == Kind::regular; }
@@ -94,11 +95,11 @@ std::expected<FileDescriptor, Errno> openFolderWithoutLinks(const FileDescriptor
 /// Opens a regular file for reading, following links. EISDIR for a folder, EINVAL for anything else.
 std::expected<FileDescriptor, Errno> openFile(const std::string& path);
 
-std::expected<FileDescriptor, Errno> duplicate(const FileDescriptor& file);
-
-/// Holds an item of any kind, a link or a FIFO included, by its inode, without opening it for reading or following
-/// a link. `status` of the pin tells about that very item, wherever it is moved.
+/// Holds on to the item itself, whatever it is, without opening it: a link, a FIFO or an unreadable file too. For
+/// `status` and for telling it from whatever takes its name later.
 std::expected<FileDescriptor, Errno> pin(const FileDescriptor& folder, const std::string& name);
+
+std::expected<FileDescriptor, Errno> duplicate(const FileDescriptor& file);
 
 /// The next `count` bytes of an open file; fewer only at its end.
 std::expected<std::string, Errno> readUpTo(const FileDescriptor& file, std::size_t count);

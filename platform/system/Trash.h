@@ -27,11 +27,12 @@ std::expected<Landing, Errno> moveInto(const std::string& path, const std::strin
 /// The bytes of the info file of an item in an open Trash folder.
 std::expected<std::string, Errno> readNote(const FileDescriptor& trashFolder, const std::string& name);
 
-/// What an info file says: its `Path`, decoded, and its `DeletionDate` as written.
+/// What the desktop's note on an item says.
 struct Note {
-    std::string path;
-    std::string deletionDate;
+    std::string path;         ///< Where the item came from: absolute, or on a mount relative to it.
+    std::string deletionDate; ///< Exactly as written.
 };
+/// Nothing unless it says where the item came from.
 std::optional<Note> parseNote(std::string_view bytes);
 
 /// Creates the info file of a name exclusively with these bytes, and syncs it and the info folder.
@@ -52,6 +53,10 @@ void forget(const FileDescriptor& trashFolder, const std::vector<std::string>& n
 
 /// Drops the notes whose items are gone, except fresh ones: their items may be on their way in.
 void forgetVanished(const FileDescriptor& trashFolder);
+
+/// What the note on an item in an open Trash folder says. Nothing when the item has no note, or none that can be read
+/// and says where it came from.
+std::optional<Note> noteOn(const FileDescriptor& trashFolder, const std::string& name);
 
 /// When a path has the form of this user's Trash folder on a mount: where that mount begins. By text alone.
 std::optional<std::string> mountOf(std::string_view trashFolder, std::uint32_t user);

@@ -51,9 +51,33 @@ Description describe(const Mount& mount);
 /// The figures of the file system that holds a path.
 std::optional<Space> space(const std::string& path);
 
-/// What tells the file system that holds this from every other, also after a restart; nothing when it has no identity.
+/// What tells the file system that holds this from every other, also after a restart and wherever it is mounted;
+/// nothing when it has no identity. Its UUID, in the one form that /dev/disk/by-uuid gives it, else a text of its
+/// `f_fsid`.
 std::optional<std::string> identity(const std::string& path);
 std::optional<std::string> identity(const FileDescriptor& file);
+
+/// Whether the file system that holds this is the one with the identity recorded, in any form it was ever recorded
+/// in; nothing when either has no identity.
+std::optional<bool> isIdentifiedBy(const FileDescriptor& file, std::string_view recorded);
+std::optional<bool> isIdentifiedBy(const std::string& path, std::string_view recorded);
+
+/// Where the volume with this identity is mounted now, whole; nothing when it isn't connected.
+std::optional<std::string> mountedWithIdentity(std::string_view recorded);
+
+/// What a file system keeps that tells its items apart.
+struct Kind {
+    std::string type;              ///< "msdos", "exfat", "ntfs", "fuse"; empty for the others.
+    bool storesLocalTimes = false; ///< Its times shift when the time zone changes.
+    bool renumbersItems = false;   ///< Inode and device numbers are handed out afresh at each mount.
+    /// How finely it keeps times, in nanoseconds: what it was told may be finer until it is mounted again.
+    std::int64_t timeGrain = 1;
+
+    bool operator==(const Kind&) const = default;
+};
+
+/// The kind of the file system that holds this.
+Kind kindOf(const FileDescriptor& file);
 
 /// Whether names that differ only in letter case or composition are different items on this system.
 bool namesAreExact();

@@ -17,11 +17,15 @@ namespace {
 constexpr uid_t ordinaryId = 54321;
 constexpr int skippedStatus = 77;
 
-void becomeOrdinaryUser() {
+void handScratchToOrdinaryUser() {
     const std::string root = TemporaryHome::scratch();
     ASSERT_EQ(lchown(root.c_str(), ordinaryId, ordinaryId), 0);
     for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
         ASSERT_EQ(lchown(entry.path().c_str(), ordinaryId, ordinaryId), 0) << entry.path();
+}
+
+void becomeOrdinaryUser() {
+    ASSERT_NO_FATAL_FAILURE(handScratchToOrdinaryUser());
     ASSERT_EQ(setgroups(0, nullptr), 0);
     ASSERT_EQ(setgid(ordinaryId), 0);
     ASSERT_EQ(setuid(ordinaryId), 0);
@@ -64,4 +68,22 @@ void withPrivateMounts(const std::function<void()>& body) {
             GTEST_SKIP() << "This user can't make a private mount namespace.";
         body();
     });
+}
+
+std::uint32_t ordinaryUserId() {
+    return ordinaryId;
+}
+
+void actingAsOrdinaryUser(const std::function<void()>& body) {
+    if (geteuid() != 0) return body();
+    static bool isHandedOver = false;
+    if (!std::exchange(isHandedOver, true)) {
+        ASSERT_NO_FATAL_FAILURE(handScratchToOrdinaryUser());
+    }
+    ASSERT_EQ(setegid(ordinaryId), 0);
+    ASSERT_EQ(seteuid(ordinaryId), 0);
+    prctl(PR_SET_DUMPABLE, 1);
+    body();
+    ASSERT_EQ(seteuid(0), 0);
+    ASSERT_EQ(setegid(0), 0);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstdint>
 #include <functional>
 
 /// Runs the body in a child process, whose failed expectations fail the test and whose skip skips it. For whatever
@@ -12,3 +13,10 @@ void asOrdinaryUser(const std::function<void()>& body);
 
 /// Runs the body in a child process that may mount file systems which nobody else sees, or skips the test aloud.
 void withPrivateMounts(const std::function<void()>& body);
+
+/// The user that `asOrdinaryUser` runs as.
+std::uint32_t ordinaryUserId();
+
+/// Runs the body with the ordinary user's identity, and then takes root's back: for a test that mounts and unmounts in
+/// between. The first call hands the scratch folder, as it is then, to that user.
+void actingAsOrdinaryUser(const std::function<void()>& body);

@@ -9,11 +9,15 @@
 using FileCalls::failure;
 
 std::expected<AppendFile, Errno> AppendFile::open(const std::string& path) {
-    auto file = FileCalls::open(AT_FDCWD, path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK, 0644);
+    // Merely opening a device can have effects, so what is there is looked at first, and again once it is open.
+    // A FIFO or a device is as much in the way as a folder.
+    if (const auto there = Files::status(path); there && !there->isRegular() && !there->isLink())
+        return failure(EISDIR);
+    auto file = FileCalls::open(AT_FDCWD, path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
     if (!file) return std::unexpected(file.error());
     const auto status = Files::status(*file);
     if (!status) return std::unexpected(status.error());
-    if (!status->isRegular()) return failure(EINVAL);
+    if (!status->isRegular()) return failure(EISDIR);
 
     // Synced lines are of no use after a power cut unless the file's name has survived it too.
     FileCalls::syncFolder(std::string(Path::parent(path)));

@@ -2,10 +2,13 @@
 
 #include "platform/base/Strings.h"
 #include "platform/system/FileSteps.h"
+#include "platform/system/FileSystemPretence.h"
 
+#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <linux/openat2.h>
+#include <mutex>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -39,25 +42,35 @@ std::expected<FileDescriptor, Errno> openByComponents(int folder, const std::str
     return current;
 }
 
+std::atomic<bool> isPretending = false;
+std::mutex pretenceLock;
+std::optional<FileSystemPretence> pretence;
+
 } // namespace
 
 FileStatus statusFrom(const struct statx& raw) {
     // Tools that make disk images leave the creation time at zero.
-    const bool knowsCreation =
-        (raw.stx_mask & STATX_BTIME) && (raw.stx_btime.tv_sec != 0 || raw.stx_btime.tv_nsec != 0);
+    bool knowsCreation = (raw.stx_mask & STATX_BTIME) && (raw.stx_btime.tv_sec != 0 || raw.stx_btime.tv_nsec != 0);
+    const dev_t device = makedev(raw.stx_dev_major, raw.stx_dev_minor);
+    std::uint64_t inode = raw.stx_ino;
+    if (const auto pretence = FileSystemPretence::on(device)) {
+        knowsCreation = knowsCreation && pretence->keepsCreationTimes;
+        inode += pretence->mounting << 40;
+    }
     return {
         .kind = kindFrom(raw.stx_mode),
-        .device = makedev(raw.stx_dev_major, raw.stx_dev_minor),
-        .inode = raw.stx_ino,
+        .device = device,
+        .inode = inode,
         .linkCount = raw.stx_nlink,
         .owner = raw.stx_uid,
         .permissions = raw.stx_mode & 07777u,
         .size = static_cast<std::int64_t>(raw.stx_size),
         .allocated = static_cast<std::int64_t>(raw.stx_blocks * 512),
         .modified = dateFrom(raw.stx_mtime),
+        .modifiedNanoseconds = nanosecondsFrom(raw.stx_mtime),
+        .changedNanoseconds = nanosecondsFrom(raw.stx_ctime),
         .created = knowsCreation ? std::optional(dateFrom(raw.stx_btime)) : std::nullopt,
         .createdNanoseconds = knowsCreation ? std::optional(nanosecondsFrom(raw.stx_btime)) : std::nullopt,
-        .changedNanoseconds = nanosecondsFrom(raw.stx_ctime),
         .isMountRoot = (raw.stx_attributes & (STATX_ATTR_MOUNT_ROOT | STATX_ATTR_AUTOMOUNT)) != 0,
         .isLocked = (raw.stx_attributes & (STATX_ATTR_IMMUTABLE | STATX_ATTR_APPEND)) != 0,
         .isCompressed = (raw.stx_attributes & STATX_ATTR_COMPRESSED) != 0,
@@ -127,3 +140,16 @@ int rename(int folder, const std::string& name, int newFolder, const std::string
 }
 
 } // namespace FileCalls
+
+void FileSystemPretence::set(std::optional<FileSystemPretence> replacement) {
+    const std::scoped_lock held(FileCalls::pretenceLock);
+    FileCalls::pretence = std::move(replacement);
+    FileCalls::isPretending = FileCalls::pretence.has_value();
+}
+
+std::optional<FileSystemPretence> FileSystemPretence::on(std::uint64_t device) {
+    if (!FileCalls::isPretending.load(std::memory_order_relaxed)) return std::nullopt;
+    const std::scoped_lock held(FileCalls::pretenceLock);
+    if (!FileCalls::pretence || FileCalls::pretence->device != device) return std::nullopt;
+    return FileCalls::pretence;
+}

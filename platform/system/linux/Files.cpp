@@ -45,10 +45,6 @@ std::expected<FileStatus, Errno> status(const FileDescriptor& file) {
     return statusAt(file.get(), "", AT_EMPTY_PATH);
 }
 
-std::expected<FileDescriptor, Errno> pin(const FileDescriptor& folder, const std::string& name) {
-    return FileCalls::open(folder.get(), name, O_PATH | O_NOFOLLOW);
-}
-
 std::expected<FileStatus, Errno> statusFollowingLinks(const std::string& path) {
     return statusAt(AT_FDCWD, kernelPath(path), 0);
 }
@@ -115,6 +111,11 @@ std::expected<FileDescriptor, Errno> openFile(const std::string& path) {
     if (!file) return file;
     if (const auto checked = requireRegular(status(*file)); !checked) return std::unexpected(checked.error());
     return file;
+}
+
+std::expected<FileDescriptor, Errno> pin(const FileDescriptor& folder, const std::string& name) {
+    if (name.empty() || name.contains('/')) return failure(EINVAL);
+    return FileCalls::open(folder.get(), name, O_PATH | O_NOFOLLOW);
 }
 
 std::expected<FileDescriptor, Errno> duplicate(const FileDescriptor& file) {

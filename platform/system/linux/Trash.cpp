@@ -291,6 +291,12 @@ void forgetVanished(const FileDescriptor& trashFolder) {
     FileCalls::syncFolder(info->get());
 }
 
+std::optional<Note> noteOn(const FileDescriptor& trashFolder, const std::string& name) {
+    if (name.empty() || name.contains('/')) return std::nullopt;
+    const auto bytes = readNote(trashFolder, name);
+    return bytes ? parseNote(*bytes) : std::nullopt;
+}
+
 std::optional<std::string> mountOf(std::string_view trashFolder, std::uint32_t user) {
     for (const std::string& tail : {fmt::format("/.Trash/{}/files", user), fmt::format("/.Trash-{}/files", user)}) {
         if (!trashFolder.ends_with(tail)) continue;

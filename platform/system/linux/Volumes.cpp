@@ -3,6 +3,7 @@
 #include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
+#include "platform/system/FileSystemPretence.h"
 #include "platform/system/UserFolders.h"
 #include "platform/system/linux/FileCalls.h"
 #include "platform/system/linux/MountTable.h"
@@ -11,6 +12,8 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <sys/ioctl.h>
+#include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
 
@@ -67,6 +70,63 @@ std::optional<bool> isRemovable(dev_t device) {
     if (!node) return std::nullopt;
     const std::string disk = Files::exists(*node + "/partition") ? std::string(Path::parent(*node)) : *node;
     return disk.contains("/usb") || Files::read(disk + "/removable", 4096).value_or("").starts_with('1');
+}
+
+/// "0000-0000" and the UUID of zeros that tools leave in disk images name no volume.
+bool isAllZero(std::string_view text) {
+    return std::ranges::all_of(text, [](char c) { return c == '0' || c == '-'; });
+}
+
+/// As the kernel gives it: of the file system, whatever the device, also where /dev/disk is missing.
+std::optional<std::string> uuidFromKernel(const FileDescriptor& file) {
+    // FS_IOC_GETFSUUID, which the C library's headers may not name yet.
+    struct FileSystemUuid {
+        std::uint8_t length;
+        std::uint8_t bytes[16];
+    };
+    constexpr unsigned long getUuid = _IOR(0x15, 0, FileSystemUuid);
+
+    // The call needs a descriptor that is open for more than being a place.
+    auto readable = FileCalls::open(file.get(), ".", O_RDONLY | O_DIRECTORY | O_NONBLOCK);
+    FileSystemUuid uuid{};
+    if (::ioctl(readable ? readable->get() : file.get(), getUuid, &uuid) != 0) return std::nullopt;
+    const std::size_t length = std::min<std::size_t>(uuid.length, sizeof uuid.bytes);
+    std::string text;
+    for (std::size_t index = 0; index < length; ++index) {
+        // The form of /dev/disk/by-uuid: 8-4-4-4-12 lower-case digits.
+        if (length == 16 && (index == 4 || index == 6 || index == 8 || index == 10)) text += '-';
+        text += fmt::format("{:02x}", uuid.bytes[index]);
+    }
+    if (text.empty() || isAllZero(text)) return std::nullopt;
+    return text;
+}
+
+std::optional<std::string> systemIdentity(const FileDescriptor& file) {
+    struct statvfs figures;
+    if (::fstatvfs(file.get(), &figures) < 0 || figures.f_fsid == 0) return std::nullopt;
+    return fmt::format("{:016x}", figures.f_fsid);
+}
+
+// The file systems that give inode and device numbers out afresh at each mount, by the kernel's number for them.
+constexpr std::pair<std::uint64_t, std::string_view> renumberingFileSystems[] = {
+    {0x4d44, "msdos"}, {0x2011BAB0, "exfat"}, {0x5346544e, "ntfs"}, {0x7366746e, "ntfs"}, {0x65735546, "fuse"}};
+
+/// FAT keeps two seconds, exFAT ten milliseconds, NTFS a hundred nanoseconds; a FUSE program may keep whole seconds.
+std::int64_t timeGrainOf(std::string_view type) {
+    if (type == "msdos") return 2'000'000'000;
+    if (type == "exfat") return 10'000'000;
+    if (type == "ntfs") return 100;
+    return type == "fuse" ? 1'000'000'000 : 1;
+}
+
+Kind kindNamed(std::string_view type) {
+    const bool renumbers =
+        std::ranges::any_of(renumberingFileSystems, [&](const auto& known) { return known.second == type; });
+    if (!renumbers) return {};
+    return {.type = std::string(type),
+            .storesLocalTimes = type == "msdos",
+            .renumbersItems = true,
+            .timeGrain = timeGrainOf(type)};
 }
 
 } // namespace
@@ -150,11 +210,46 @@ std::optional<std::string> identity(const std::string& path) {
 
 std::optional<std::string> identity(const FileDescriptor& file) {
     if (const auto found = Files::status(file))
-        if (auto uuid = nameOfDevice("/dev/disk/by-uuid", found->device)) return uuid;
+        if (auto uuid = nameOfDevice("/dev/disk/by-uuid", found->device); uuid && !isAllZero(*uuid)) return uuid;
+    if (auto uuid = uuidFromKernel(file)) return uuid;
+    return systemIdentity(file);
+}
 
-    struct statvfs figures;
-    if (::fstatvfs(file.get(), &figures) < 0 || figures.f_fsid == 0) return std::nullopt;
-    return fmt::format("{:016x}", figures.f_fsid);
+std::optional<bool> isIdentifiedBy(const FileDescriptor& file, std::string_view recorded) {
+    if (isAllZero(recorded)) return std::nullopt;
+    const auto current = identity(file);
+    if (!current) return std::nullopt;
+    // Before the kernel was asked for UUIDs, a volume without a link in /dev/disk/by-uuid was recorded by this.
+    return Strings::equalIgnoringAsciiCase(*current, recorded) || systemIdentity(file) == recorded;
+}
+
+std::optional<bool> isIdentifiedBy(const std::string& path, std::string_view recorded) {
+    const auto item = FileCalls::open(AT_FDCWD, path, O_PATH | O_NOFOLLOW);
+    return item ? isIdentifiedBy(*item, recorded) : std::nullopt;
+}
+
+std::optional<std::string> mountedWithIdentity(std::string_view recorded) {
+    if (isAllZero(recorded)) return std::nullopt;
+    const MountTable table = MountTable::current();
+    for (const Row& row : table.rows) {
+        if (row.folder != "/" || !row.isLocalDisk() || !isVisibleFolder(table, row)) continue;
+        const auto root = FileCalls::open(AT_FDCWD, row.path, O_PATH | O_DIRECTORY | O_NOFOLLOW);
+        if (root && isIdentifiedBy(*root, recorded) == true) return row.path;
+    }
+    return std::nullopt;
+}
+
+Kind kindOf(const FileDescriptor& file) {
+    const auto found = Files::status(file);
+    if (const auto pretence = found ? FileSystemPretence::on(found->device) : std::nullopt;
+        pretence && !pretence->type.empty())
+        return kindNamed(pretence->type);
+
+    struct statfs figures;
+    if (::fstatfs(file.get(), &figures) < 0) return {};
+    for (const auto& [magic, name] : renumberingFileSystems)
+        if (static_cast<std::uint64_t>(figures.f_type) == magic) return kindNamed(name);
+    return {};
 }
 
 bool namesAreExact() {

@@ -1,10 +1,14 @@
 #include "app/model/BusyPaths.h"
+#include "platform/system/Files.h"
 #include "platform/system/TrashFolder.h"
+#include "platform/system/UserFolders.h"
 #include "tests/app/model/ModelTest.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <filesystem>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 
 using namespace testing;
 using enum CleanupRecord::Outcome;
@@ -195,6 +199,19 @@ TEST_F(Cleanups, ARunThatOutlivesTheModelIsCompletedFromItsJournal) {
     model.launch();
     EXPECT_THAT(outcomes(), ElementsAre(trashed));
     EXPECT_THAT(model->historyNotice(), Optional(HasSubstr("was cut short. What it had moved is in History")));
+}
+
+TEST_F(Cleanups, AHistoryThatCanBeNeitherReadNorSetAsideIsSaidAtStart) {
+    const std::string file = TemporaryHome::write(UserFolders::applicationSupport() + "/History.json", "garbage");
+    const FileDescriptor history = Files::openFileWithoutLinks(file).value();
+    int flags = FS_IMMUTABLE_FL;
+    if (ioctl(history.get(), FS_IOC_SETFLAGS, &flags) != 0) GTEST_SKIP() << "Files can't be made immutable here.";
+    model.launch();
+    flags = 0;
+    ioctl(history.get(), FS_IOC_SETFLAGS, &flags);
+    EXPECT_EQ(model->historySaveProblem(),
+              HistoryProblem{"the saved History couldn't be read, so it isn't written over"});
+    EXPECT_EQ(TemporaryHome::read(file), "garbage");
 }
 
 TEST_F(Cleanups, AnItemWaitsForTheFolderItWasIn) {

@@ -8,9 +8,12 @@
 
 #include <filesystem>
 #include <gmock/gmock.h>
+#include <linux/fs.h>
 #include <signal.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/sysmacros.h>
 
 using namespace testing;
 using TemporaryHome::exists;
@@ -54,8 +57,8 @@ protected:
 
 TEST_F(History, HasItsStoredFormToTheKey) {
     const Uuid id = Uuid::parse("0a1b2c3d-0000-4000-8000-00000000000f").value();
-    const CleanupRecord full{id,         "T", "/a", "/t/a",    1, Outcome::partlyDeleted, "M", -2,
-                             UINT64_MAX, "V", 3,    INT64_MAX, 4, "2025-03-01T10:30:00",  "/r"};
+    const CleanupRecord full{id,  "T", "/a",      "/t/a", 1, Outcome::partlyDeleted, "M", -2, UINT64_MAX,
+                             "V", 3,   INT64_MAX, "/r",   4, "2025-03-01T10:30:00",  6};
     const Sessions sessions{{.id = id, .date = 1'740'821'400, .records = {{.id = id, .originalPath = "/b"}, full}}};
     ASSERT_EQ(store_.save(sessions), std::nullopt);
 
@@ -86,6 +89,7 @@ TEST_F(History, HasItsStoredFormToTheKey) {
         "trashedDevice" : -2,
         "trashedFileSize" : 3,
         "trashedInode" : 18446744073709551615,
+        "trashedModified" : 6,
         "trashedPath" : "\/t\/a",
         "trashedVolume" : "V"
       }
@@ -139,6 +143,69 @@ TEST_F(History, WhatCannotBeSetAsideIsNeverWrittenOver) {
         EXPECT_EQ(store_.save({}), HistoryProblem{"the saved History couldn't be read, so it isn't written over"});
         EXPECT_EQ(contentsOf(historyFile), "garbage");
     });
+}
+
+TEST_F(History, WhatCanBeNeitherReadNorSetAsideIsSaid) {
+    const HistoryProblem keptInPlace{"the saved History couldn't be read, so it isn't written over"};
+    asOrdinaryUser([&] {
+        // Not JSON; not readable at all (or immutable: the same to this user); partly readable.
+        const std::tuple<std::string, mode_t> histories[] = {{"garbage", 0600}, {"[]", 0}, {"[null]", 0600}};
+        for (const auto& [bytes, permissions] : histories) {
+            chmod(TemporaryHome::write(historyFile, bytes).c_str(), permissions);
+            chmod(path("h").c_str(), 0500);
+            store_.load();
+            EXPECT_EQ(store_.keptAside(), std::nullopt) << bytes;
+            EXPECT_EQ(store_.loadProblem(), keptInPlace) << bytes;
+            chmod(path("h").c_str(), 0700);
+            std::filesystem::remove(path(historyFile));
+        }
+
+        // A journal with a line that can't be read, which can't be set aside either, stays for the next start.
+        TemporaryHome::write(journalFile, "torn");
+        chmod(path("h").c_str(), 0500);
+        store_.load();
+        EXPECT_EQ(store_.loadProblem(), HistoryProblem{"the record of a cleanup that was cut short couldn't be read"});
+        chmod(path("h").c_str(), 0700);
+        EXPECT_EQ(contentsOf(journalFile), "torn");
+    });
+}
+
+TEST_F(History, AnImmutableHistoryThatCantBeReadIsSaid) {
+    const std::string file = TemporaryHome::write(historyFile, "garbage");
+    const FileDescriptor history = Files::openFileWithoutLinks(file).value();
+    int flags = FS_IMMUTABLE_FL;
+    if (ioctl(history.get(), FS_IOC_SETFLAGS, &flags) != 0) GTEST_SKIP() << "Files can't be made immutable here.";
+    store_.load();
+    flags = 0;
+    ioctl(history.get(), FS_IOC_SETFLAGS, &flags);
+    EXPECT_EQ(store_.keptAside(), std::nullopt);
+    EXPECT_EQ(store_.loadProblem(), HistoryProblem{"the saved History couldn't be read, so it isn't written over"});
+    EXPECT_EQ(contentsOf(historyFile), "garbage");
+}
+
+TEST_F(History, AFifoOrADeviceInPlaceOfItsFilesIsRefusedAsAFolderIs) {
+    const HistoryProblem inTheWay = HistoryProblem::from(Errno{EISDIR});
+    makeFolder("h");
+    const auto inPlace = [](const std::string& kind, const std::string& file) {
+        if (kind == "folder") return makeFolder(file), true;
+        if (kind == "FIFO") return mkfifo(path(file).c_str(), 0600) == 0;
+        // A terminal would become the controlling one, and a tape would rewind: this one is harmless.
+        return mknod(path(file).c_str(), S_IFCHR | 0600, makedev(1, 3)) == 0;
+    };
+    for (const std::string kind : {"folder", "FIFO", "device"}) {
+        if (!inPlace(kind, journalFile)) continue;
+        EXPECT_EQ(store_.beginJournal(sessionAt(1)), inTheWay) << kind;
+        store_.load();
+        EXPECT_EQ(store_.loadProblem(), HistoryProblem{"the record of a cleanup that was cut short couldn't be read"});
+        std::filesystem::remove(path(journalFile));
+
+        // Read without waiting for a writer, and set aside.
+        ASSERT_TRUE(inPlace(kind, historyFile));
+        EXPECT_THAT(store_.load(), IsEmpty());
+        EXPECT_TRUE(store_.keptAside()) << kind;
+        EXPECT_FALSE(exists(historyFile));
+        std::filesystem::remove(*store_.keptAside());
+    }
 }
 
 TEST_F(History, AFullDiskLeavesTheOldFileAndTheJournal) {

@@ -77,22 +77,25 @@ TEST(TrashedItem, OnlyTheVeryItemThatWasMovedIsTouched) {
     expectLeftAlone(record, "replaced by a link");
 }
 
-TEST(TrashedItem, WithoutACreationTimeItCanBePutBackButNotDeleted) {
+TEST(TrashedItem, WithoutACreationTimeOrAChangeTimeNothingIsTouched) {
     CleanupRecord record = trashOne(write("dir/a"));
     record.trashedCreated.reset();
-    EXPECT_THAT(deleteOne(record).message, Optional(StartsWith("Sorrelwick can't tell whether")));
+    record.trashedChanged.reset();
+    EXPECT_THAT(deleteOne(record).message, Optional(StartsWith("Sorrelwick can't tell whether the item in the Trash")));
 
     fs::remove(path("dir"));
-    expectPutBackRefused(record, "the folder it was in isn't there, so it wasn't moved back");
-    makeFolder("dir");
+    expectPutBackRefused(record,
+                         "can't tell whether the item in the Trash is the one it put there, so it wasn't moved.");
+    record.trashedChanged = Files::status(*record.trashedPath)->changedNanoseconds;
     EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+    EXPECT_TRUE(exists("dir/a"));
 }
 
 TEST(TrashedItem, LocalTimesMayShiftByATimeZone) {
     const CleanupRecord record{.trashedInode = 5, .trashedCreated = 0};
     const auto matches = [&](std::int64_t minutes, bool localTimes) {
         const FileStatus found{.inode = 5, .createdNanoseconds = minutes * 60'000'000'000};
-        return Cleaner::identity(found, record, localTimes) == Cleaner::ItemIdentity::same;
+        return Cleaner::identity(found, record, {.storesLocalTimes = localTimes}) == Cleaner::ItemIdentity::same;
     };
     EXPECT_TRUE(matches(60, true) && matches(-345, true) && matches(840, true));
     EXPECT_FALSE(matches(855, true) || matches(10, true) || matches(60, false));

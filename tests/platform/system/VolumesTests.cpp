@@ -1,15 +1,20 @@
 #include "platform/system/Volumes.h"
 
+#include "platform/base/Strings.h"
+#include "platform/system/FileSystemPretence.h"
 #include "platform/system/FileTypes.h"
 #include "platform/system/Files.h"
 #include "platform/system/TrashFolder.h"
 #include "platform/system/linux/MountTable.h"
+#include "tests/support/DiskImage.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gmock/gmock.h>
 
+#include <fmt/format.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 
 using namespace TemporaryHome;
 
@@ -60,6 +65,81 @@ TEST(Volumes, SeesMountsButListsEachDiskOnce) {
         EXPECT_EQ(Volumes::space(memory)->used, 1 << 16);
         EXPECT_EQ(Volumes::space(memory)->capacity, 1 << 20);
     });
+}
+
+std::string uppercased(std::string text) {
+    std::ranges::transform(text, text.begin(), [](unsigned char c) { return static_cast<char>(std::toupper(c)); });
+    return text;
+}
+
+std::string systemIdentityOf(const std::string& folder) {
+    struct statvfs figures {};
+    statvfs(folder.c_str(), &figures);
+    return fmt::format("{:016x}", figures.f_fsid);
+}
+
+TEST(Volumes, AVolumeHasOneIdentityHoweverItIsReadAndWhereverItIsMounted) {
+    withPrivateMounts([] {
+        const auto disk = DiskImage::make({"mkfs.ext4", "-q"}, "disk");
+        if (!disk) GTEST_SKIP() << "No loop device or mkfs.ext4 here.";
+        const std::string folder = scratch("media/u/DISK"), elsewhere = scratch("media/u/DISK1");
+        ASSERT_TRUE(mountDisk(*disk, "ext4", folder));
+        const std::string recordedBefore = systemIdentityOf(folder);
+
+        // The kernel's answer where /dev/disk/by-uuid has no link, then the link's.
+        EXPECT_EQ(Volumes::identity(folder), disk->uuid());
+        if (addUuidLink(disk->uuid(), disk->device())) {
+            EXPECT_EQ(Volumes::identity(write(folder + "/a")), disk->uuid());
+        }
+        EXPECT_EQ(Volumes::isIdentifiedBy(folder, uppercased(disk->uuid())), true);
+        EXPECT_EQ(Volumes::isIdentifiedBy(folder, recordedBefore), true);
+        EXPECT_EQ(Volumes::isIdentifiedBy(folder, "0123456789abcdef"), false);
+        for (const char* none : {"", "00000000-0000-0000-0000-000000000000", "0000-0000"})
+            EXPECT_EQ(Volumes::isIdentifiedBy(folder, none), std::nullopt) << none;
+
+        EXPECT_EQ(Volumes::mountedWithIdentity(disk->uuid()), folder);
+        unmountDisk(folder);
+        EXPECT_EQ(Volumes::mountedWithIdentity(disk->uuid()), std::nullopt);
+        ASSERT_TRUE(mountDisk(*disk, "ext4", elsewhere));
+        EXPECT_EQ(Volumes::mountedWithIdentity(disk->uuid()), elsewhere);
+        EXPECT_EQ(Volumes::mountedWithIdentity(recordedBefore), elsewhere);
+        unmountDisk(elsewhere);
+    });
+}
+
+TEST(Volumes, AVolumeOnAnotherDeviceIsTheSameVolume) {
+    withPrivateMounts([] {
+        // Its system identity follows the device it is mounted from.
+        auto disk = DiskImage::make({"mkfs.xfs", "-q"}, "xfs", 320 << 20);
+        if (!disk) GTEST_SKIP() << "No loop device or mkfs.xfs here.";
+        const std::string folder = scratch("xfs");
+        ASSERT_TRUE(mountDisk(*disk, "xfs", folder));
+        const auto before = Volumes::identity(folder);
+        unmountDisk(folder);
+        ASSERT_TRUE(disk->moveToAnotherDevice());
+        ASSERT_TRUE(mountDisk(*disk, "xfs", folder));
+        EXPECT_EQ(Volumes::identity(folder), before);
+        EXPECT_EQ(before, disk->uuid());
+        unmountDisk(folder);
+    });
+}
+
+TEST(Volumes, KnowWhichFileSystemsNumberTheirItemsAfresh) {
+    const auto home = Files::openFolderWithoutLinks(path()).value();
+    EXPECT_EQ(Volumes::kindOf(home), Volumes::Kind());
+    for (const std::string type : {"msdos", "exfat", "ntfs", "fuse"}) {
+        FileSystemPretence::set(FileSystemPretence{.device = Files::status(home)->device, .type = type});
+        const Volumes::Kind kind = Volumes::kindOf(home);
+        EXPECT_EQ(kind.type, type);
+        EXPECT_TRUE(kind.renumbersItems);
+        EXPECT_EQ(kind.storesLocalTimes, type == "msdos");
+    }
+    FileSystemPretence::set(
+        FileSystemPretence{.device = Files::status(home)->device, .keepsCreationTimes = false, .mounting = 1});
+    const FileStatus pretended = Files::status(path()).value();
+    FileSystemPretence::set(std::nullopt);
+    EXPECT_EQ(pretended.createdNanoseconds, std::nullopt);
+    EXPECT_NE(pretended.inode, Files::status(path())->inode);
 }
 
 TEST(TrashFolder, IsRecognisedInTheHomeAndOnMounts) {

@@ -1,0 +1,249 @@
+#include "core/cleanup/TrashedItem.h"
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
+#include "platform/system/FileSystemPretence.h"
+#include "platform/system/Trash.h"
+#include "tests/core/cleanup/CleanupFixtures.h"
+#include "tests/support/DiskImage.h"
+#include "tests/support/OrdinaryUser.h"
+
+#include <filesystem>
+#include <fmt/format.h>
+#include <gmock/gmock.h>
+#include <sys/mount.h>
+#include <sys/stat.h>
+#include <thread>
+
+using namespace testing;
+using namespace TemporaryHome;
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* notOurs = "The item in the Trash isn't the one Sorrelwick put there";
+
+/// Makes the home's file system look like one that keeps less, until the end of the test.
+class Pretending {
+public:
+    explicit Pretending(FileSystemPretence pretence) : pretence_(std::move(pretence)) {
+        pretence_.device = Files::status(path()).value().device;
+        FileSystemPretence::set(pretence_);
+    }
+    ~Pretending() { FileSystemPretence::set(std::nullopt); }
+
+    /// As if the disk had been unplugged and plugged in again.
+    void mountAgain() {
+        ++pretence_.mounting;
+        FileSystemPretence::set(pretence_);
+    }
+
+private:
+    FileSystemPretence pretence_;
+};
+
+/// A record as a cleanup makes it, with the date of the note that the Trash wrote.
+CleanupRecord trashed(const std::string& item) {
+    CleanupRecord record = trashOne(item);
+    EXPECT_EQ(record.outcome, Outcome::trashed) << record.message.value_or("");
+    if (!record.trashedPath || record.trashedDeletionDate) return record;
+    const auto folder = Files::openFolderWithoutLinks(std::string(Path::parent(*record.trashedPath)));
+    const auto note = Trash::noteOn(folder.value(), std::string(Path::lastComponent(*record.trashedPath)));
+    record.trashedDeletionDate = note.value().deletionDate;
+    return record;
+}
+
+std::string noteOf(const std::string& trashedPath) {
+    return Path::append(Path::parent(Path::parent(trashedPath)), "info/") +
+           std::string(Path::lastComponent(trashedPath)) + ".trashinfo";
+}
+
+/// What another program writes when it trashes something.
+void writeNote(const std::string& trashedPath, const std::string& origin, const std::string& date) {
+    write(noteOf(trashedPath),
+          "[Trash Info]\nPath=" + Strings::percentEncoded(origin) + "\nDeletionDate=" + date + '\n');
+}
+
+/// Neither put back nor deleted, for this reason; and no text speaks of a disk that isn't there.
+void expectRefused(const CleanupRecord& record, const std::string& reason) {
+    const CleanupRecord back = Cleaner::restore(record);
+    const CleanupRecord deleted = deleteOne(record);
+    for (const CleanupRecord& after : {back, deleted}) {
+        EXPECT_EQ(after.outcome, Outcome::trashed);
+        EXPECT_THAT(after.message, Optional(AllOf(HasSubstr(reason), Not(HasSubstr("disk")))));
+    }
+    EXPECT_THAT(Cleaner::preflightRestore(record), Optional(HasSubstr(reason)));
+    EXPECT_TRUE(exists(*record.trashedPath));
+    EXPECT_TRUE(exists(noteOf(*record.trashedPath)));
+    EXPECT_FALSE(exists(record.originalPath));
+}
+
+void expectPutBackAndDeletedTwiceOver() {
+    for (int round = 0; round < 2; ++round) {
+        const CleanupRecord kept = trashed(write("kept", "mine")), thrown = trashed(write("dir/thrown"));
+        EXPECT_EQ(kept.trashedCreated, std::nullopt);
+        EXPECT_EQ(Cleaner::preflightRestore(kept), std::nullopt);
+        EXPECT_EQ(Cleaner::restore(kept).outcome, Outcome::restored) << Cleaner::restore(kept).message.value_or("");
+        EXPECT_EQ(Cleaner::preflightDeleteFromTrash(thrown), std::nullopt);
+        EXPECT_EQ(deleteOne(thrown).outcome, Outcome::deleted) << deleteOne(thrown).message.value_or("");
+    }
+    EXPECT_EQ(read("kept"), "mine");
+    EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
+    EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
+}
+
+TEST(TrashIdentity, WithoutCreationTimesTheChangeTimeTellsTheItemFromASuccessor) {
+    const Pretending pretending({.keepsCreationTimes = false});
+    expectPutBackAndDeletedTwiceOver();
+
+    // A successor that got its name, size and inode number was put there later.
+    CleanupRecord successor = trashed(write("successor", "12345"));
+    successor.trashedChanged = *successor.trashedChanged - 1;
+    expectRefused(successor, notOurs);
+
+    // A record from before the change time was kept can't tell, and the device number alone never lets it through.
+    CleanupRecord older = trashed(write("older"));
+    older.trashedChanged.reset();
+    older.trashedModified.reset();
+    older.trashedDeletionDate.reset();
+    expectRefused(older, "Sorrelwick can't tell whether the item in the Trash is the one it put there");
+}
+
+TEST(TrashIdentity, AnItemThatAnotherProgramTrashedUnderItsNameIsNotOurs) {
+    const CleanupRecord ours = trashed(write("photo", "12345"));
+    // The Trash is emptied by other means, and another program trashes a file of that name and size from there.
+    fs::remove(*ours.trashedPath);
+    fs::remove(noteOf(*ours.trashedPath));
+    fs::rename(write("photo", "abcde"), *ours.trashedPath);
+    writeNote(*ours.trashedPath, ours.destination(), "2020-01-01T00:00:00");
+
+    // Even when the file system can tell them apart by nothing at all.
+    CleanupRecord lookalike = ours;
+    const FileStatus successor = Files::status(*ours.trashedPath).value();
+    lookalike.trashedInode = successor.inode;
+    lookalike.trashedCreated = successor.createdNanoseconds;
+    lookalike.trashedChanged = successor.changedNanoseconds;
+    lookalike.trashedModified = successor.modifiedNanoseconds;
+    expectRefused(lookalike, notOurs);
+
+    // A record from before the date was kept still knows where its item came from.
+    lookalike.trashedDeletionDate.reset();
+    writeNote(*ours.trashedPath, path("elsewhere/photo"), "2020-01-01T00:00:00");
+    expectRefused(lookalike, notOurs);
+    fs::remove(noteOf(*ours.trashedPath));
+    EXPECT_THAT(Cleaner::restore(lookalike).message, Optional(HasSubstr(notOurs)));
+    EXPECT_EQ(read(*ours.trashedPath), "abcde");
+}
+
+TEST(TrashIdentity, WhereItemsAreNumberedAfreshAtEachMountTheTimesAndTheSizeTell) {
+    Pretending pretending({.type = "exfat", .keepsCreationTimes = false});
+    const CleanupRecord kept = trashed(write("kept", "mine")), thrown = trashed(write("thrown"));
+    const CleanupRecord touched = trashed(write("touched", "x"));
+    pretending.mountAgain();
+    ASSERT_NE(Files::status(*kept.trashedPath)->inode, kept.trashedInode);
+
+    setModified(*touched.trashedPath, Dates::now() - Dates::day);
+    expectRefused(touched, notOurs);
+    EXPECT_EQ(Cleaner::restore(kept).outcome, Outcome::restored);
+    EXPECT_EQ(read("kept"), "mine");
+    EXPECT_EQ(deleteOne(thrown).outcome, Outcome::deleted);
+    EXPECT_FALSE(exists(*thrown.trashedPath));
+}
+
+TEST(TrashIdentity, WhereItemsAreNumberedAfreshTimesCountAtTheGrainTheDiskKeeps) {
+    constexpr std::int64_t second = 1'000'000'000;
+    const Volumes::Kind fat{.type = "msdos", .storesLocalTimes = true, .renumbersItems = true, .timeGrain = 2 * second};
+    const Volumes::Kind exfat{.type = "exfat", .renumbersItems = true, .timeGrain = second / 100};
+    // Told half a second; the disk keeps what its grain allows, and a renumbered inode says nothing.
+    const CleanupRecord record{.trashedInode = 5, .trashedModified = 100 * second + second / 2};
+    const auto matches = [&](std::int64_t modified, const Volumes::Kind& kind) {
+        const FileStatus found{.inode = 9, .modifiedNanoseconds = modified};
+        return Cleaner::identity(found, record, kind) == Cleaner::ItemIdentity::same;
+    };
+    EXPECT_TRUE(matches(100 * second, fat) && matches(3700 * second, fat) && matches(100 * second + second / 2, exfat));
+    EXPECT_FALSE(matches(102 * second, fat) || matches(100 * second, exfat) || matches(3700 * second, exfat));
+    EXPECT_FALSE(matches(100 * second + second / 2, {}));
+}
+
+/// Second-grained change times: waits until a change made now falls in a later second than this one.
+void waitForTheNextSecondAfter(std::int64_t nanoseconds) {
+    while (Dates::now() < static_cast<Date>(nanoseconds / 1'000'000'000 + 1))
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+}
+
+TEST(TrashIdentity, OnAnExt4WithoutCreationTimesOnlyTheVeryItemIsPutBackOrDeleted) {
+    withPrivateMounts([] {
+        const auto disk = DiskImage::make({"mkfs.ext4", "-q", "-I", "128"}, "small inodes");
+        if (!disk) GTEST_SKIP() << "No loop device or mkfs.ext4 here.";
+        // The home and with it its Trash.
+        ASSERT_TRUE(mountDisk(*disk, "ext4", path()));
+        ASSERT_EQ(chown(path().c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+        actingAsOrdinaryUser([] {
+            expectPutBackAndDeletedTwiceOver();
+
+            // Another program empties the Trash and trashes a file of the same name, size and place, whose note
+            // even has our date; the file system gives it the inode number that ours had.
+            const CleanupRecord ours = trashed(write("photo", "12345"));
+            fs::remove(*ours.trashedPath);
+            fs::remove(noteOf(*ours.trashedPath));
+            waitForTheNextSecondAfter(ours.trashedChanged.value());
+            const std::string successor = write("photo", "abcde");
+            if (Files::status(successor)->inode != ours.trashedInode) GTEST_SKIP() << "The inode number wasn't reused.";
+            fs::rename(successor, *ours.trashedPath);
+            writeNote(*ours.trashedPath, ours.destination(), *ours.trashedDeletionDate);
+
+            expectRefused(ours, notOurs);
+            EXPECT_EQ(read(*ours.trashedPath), "abcde");
+        });
+        fs::remove_all(path(".local"));
+        unmountDisk(path());
+    });
+}
+
+TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
+    withPrivateMounts([] {
+        if (!runs("command -v mount.exfat-fuse")) GTEST_SKIP() << "exfat-fuse isn't installed.";
+        const auto disk = DiskImage::make({"mkfs.exfat", "-L", "STICK"}, "stick");
+        if (!disk) GTEST_SKIP() << "No loop device or mkfs.exfat here.";
+        if (!addUuidLink(disk->uuid(), disk->device())) GTEST_SKIP() << "/dev/disk can't be made here.";
+        const std::string owner = fmt::format("uid={0},gid={0}", ordinaryUserId());
+        const std::string first = scratch("media/u/STICK"), second = scratch("media/u/STICK1");
+        const std::string trash = fmt::format("/.Trash-{}/files", ordinaryUserId());
+
+        ASSERT_TRUE(mountDisk(*disk, "mount.exfat-fuse", first, owner));
+        std::vector<CleanupRecord> records;
+        actingAsOrdinaryUser([&] {
+            records = {trashed(write(first + "/photo.jpg", "pixels")), trashed(write(first + "/old.txt", "old"))};
+        });
+        ASSERT_EQ(records.size(), 2u);
+        EXPECT_EQ(records[0].trashedVolume, disk->uuid());
+        EXPECT_EQ(Path::parent(*records[0].trashedPath), first + trash);
+
+        unmountDisk(first);
+        actingAsOrdinaryUser([&] {
+            for (const CleanupRecord& record : records) {
+                EXPECT_EQ(Cleaner::restore(record).message, "The disk it's on isn't connected.");
+                EXPECT_EQ(deleteOne(record).message, "The disk it's on isn't connected.");
+                EXPECT_EQ(deleteOne(record).outcome, Outcome::trashed);
+            }
+        });
+
+        // As the desktop mounts it when another stick of that name is at its old place.
+        ASSERT_TRUE(mountDisk(*disk, "mount.exfat-fuse", second, owner));
+        fs::create_directories(first);
+        ASSERT_EQ(mount("none", first.c_str(), "tmpfs", 0, "size=1m"), 0);
+        actingAsOrdinaryUser([&] {
+            EXPECT_EQ(Cleaner::preflightRestore(records[0]), std::nullopt);
+            const CleanupRecord back = Cleaner::restore(records[0]);
+            EXPECT_EQ(back.outcome, Outcome::restored) << back.message.value_or("");
+            EXPECT_EQ(read(second + "/photo.jpg"), "pixels");
+            const CleanupRecord gone = deleteOne(records[1]);
+            EXPECT_EQ(gone.outcome, Outcome::deleted) << gone.message.value_or("");
+            EXPECT_THAT(namesIn(second + trash), IsEmpty());
+            EXPECT_THAT(namesIn(second + trash + "/../info"), IsEmpty());
+        });
+        unmountDisk(second);
+        unmountDisk(first);
+    });
+}
+
+} // namespace
