@@ -17,10 +17,13 @@ inline std::string_view text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-/// A folder of the harness's own, made at the first call and removed at the exit, for readers that take a path.
+/// A folder of the harness's own, made at the first call and removed at the exit, for readers that take a path. In
+/// memory where there is room: ext4 writes out a file that is emptied and written again when it is closed.
 inline const std::string& folder() {
     static const std::string made = [] {
-        std::string name = "/tmp/sorrelwick-fuzz-XXXXXX";
+        std::error_code ignored;
+        std::string name = std::filesystem::is_directory("/dev/shm", ignored) ? "/dev/shm/sorrelwick-fuzz-XXXXXX"
+                                                                              : "/tmp/sorrelwick-fuzz-XXXXXX";
         if (!::mkdtemp(name.data())) std::abort();
         return name;
     }();
@@ -35,7 +38,8 @@ inline const std::string& folder() {
 /// Puts the input where a reader will look for it.
 inline void write(const std::string& path, std::string_view bytes) {
     std::FILE* file = std::fopen(path.c_str(), "wb");
-    if (!file || std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size() || std::fclose(file) != 0)
+    if (!file || (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), file) != bytes.size()) ||
+        std::fclose(file) != 0)
         std::abort();
 }
 
