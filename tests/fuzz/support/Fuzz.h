@@ -17,13 +17,17 @@ inline std::string_view text(const std::uint8_t* data, std::size_t size) {
     return {reinterpret_cast<const char*>(data), size};
 }
 
-/// A folder of the harness's own, made at the first call and removed at the exit, for readers that take a path. In
-/// memory where there is room: ext4 writes out a file that is emptied and written again when it is closed.
+/// A folder of the harness's own, made at the first call and removed at the exit, for readers that take a path: in
+/// TMPDIR, else in memory where there is room, as ext4 writes out a file that is emptied and written again when it
+/// is closed. afl-fuzz kills the harness at the end of a run, so scripts/fuzz gives each run a TMPDIR it removes.
 inline const std::string& folder() {
     static const std::string made = [] {
         std::error_code ignored;
-        std::string name = std::filesystem::is_directory("/dev/shm", ignored) ? "/dev/shm/sorrelwick-fuzz-XXXXXX"
-                                                                              : "/tmp/sorrelwick-fuzz-XXXXXX";
+        const char* chosen = std::getenv("TMPDIR");
+        const std::string base = chosen && std::filesystem::is_directory(chosen, ignored) ? chosen
+                                 : std::filesystem::is_directory("/dev/shm", ignored)     ? "/dev/shm"
+                                                                                          : "/tmp";
+        std::string name = base + "/sorrelwick-fuzz-XXXXXX";
         if (!::mkdtemp(name.data())) std::abort();
         return name;
     }();
