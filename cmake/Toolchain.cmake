@@ -28,6 +28,12 @@ if(SORRELWICK_SANITIZERS)
     add_link_options(-fsanitize=${SORRELWICK_SANITIZERS})
 endif()
 
+set(AFL_PATH /usr/lib/afl CACHE PATH "Where afl++ keeps its runtime")
+if(SORRELWICK_FUZZ AND NOT CMAKE_CXX_COMPILER MATCHES "afl-")
+    # Without afl++'s compiler, g++ marks every branch and tests/fuzz/support/Coverage.cpp feeds the marks to afl-fuzz.
+    add_compile_options(-fsanitize-coverage=trace-pc)
+endif()
+
 find_program(CCACHE ccache)
 if(CCACHE)
     set(CMAKE_CXX_COMPILER_LAUNCHER

@@ -2,7 +2,6 @@
 
 #include "platform/base/Collections.h"
 #include "platform/base/Strings.h"
-#include "platform/base/Unicode.h"
 #include "platform/base/Value.h"
 
 namespace {
@@ -17,10 +16,6 @@ struct ActionWords {
 const ActionWords& words(Action action) {
     static constexpr ActionWords table[] = {{"warn", "Tell me"}, {"stop", "Stop it"}, {"restart", "Restart it"}};
     return table[static_cast<std::size_t>(action)];
-}
-
-bool areEquivalent(std::string_view a, std::string_view b) {
-    return a == b || (!(Strings::isAscii(a) && Strings::isAscii(b)) && Unicode::nfc(a) == Unicode::nfc(b));
 }
 
 bool isPlainName(std::string_view name) {
@@ -54,7 +49,8 @@ std::optional<MemoryLimit> decodeOne(const Value& stored) {
 } // namespace
 
 std::optional<MemoryLimit::Match> MemoryLimit::match(const LimitIdentity& identity) const {
-    const auto isOurs = [&](const std::string& other) { return areEquivalent(key, other); };
+    // Byte for byte: here two folders whose names differ only in normal form are two folders.
+    const auto isOurs = [&](const std::string& other) { return key == other; };
     if (isOurs(identity.key)) return Match::exact;
     if (std::ranges::any_of(identity.olderKeys, isOurs)) return Match::older;
     return std::nullopt;

@@ -16,44 +16,98 @@ constexpr std::int64_t bytesPerNode = 128;
 
 constexpr double secondsFrom1970To2001 = 978'307'200;
 
-/// Walks the references of a binary property list as the library would, without building anything.
+/// Walks a binary property list as the library would, without building anything, and passes only what the library
+/// reads safely: every offset, length and reference inside the file, only texts as keys, and every text well formed
+/// and free of NUL.
 class BinaryCheck {
 public:
     explicit BinaryCheck(std::string_view bytes) : bytes_(bytes) {}
 
     bool passes() {
         constexpr std::size_t trailerSize = 32;
-        if (bytes_.size() < trailerSize) return false;
+        if (bytes_.size() < headerSize + trailerSize) return false;
         const std::size_t trailer = bytes_.size() - trailerSize;
         offsetSize_ = number(trailer + 6, 1);
         referenceSize_ = number(trailer + 7, 1);
+        objects_ = number(trailer + 8, 8);
+        const std::uint64_t top = number(trailer + 16, 8);
         offsetTable_ = number(trailer + 24, 8);
-        return visit(number(trailer + 16, 8), 0);
+        return isFine(offsetSize_) && isFine(referenceSize_) && top < objects_ && offsetTable_ >= headerSize &&
+               offsetTable_ <= trailer && objects_ <= (trailer - offsetTable_) / offsetSize_ &&
+               visit(top, Role::value, 0);
     }
 
 private:
-    bool visit(std::uint64_t object, int depth) {
+    enum class Role { value, key };
+    static constexpr std::uint64_t headerSize = 8;
+
+    static bool isFine(std::uint64_t size) { return size >= 1 && size <= 8; }
+
+    bool visit(std::uint64_t object, Role role, int depth) {
+        if (object >= objects_ || depth > deepest) return false;
         std::uint64_t at = number(offsetTable_ + object * offsetSize_, offsetSize_);
+        if (at < headerSize || at >= offsetTable_) return false;
         const std::uint64_t marker = number(at++, 1);
         const std::uint64_t type = marker >> 4;
-        const bool isList = type == 0xA || type == 0xC;
-        const bool isDictionary = type == 0xD;
-        const bool isText = type >= 0x4 && type <= 0x6;
-
         std::uint64_t count = marker & 0xF;
-        if ((isList || isDictionary || isText) && count == 0xF) {
-            const std::uint64_t size = std::uint64_t{1} << (number(at++, 1) & 0xF);
+        if (role == Role::key && type != 0x5 && type != 0x6) return false;
+
+        const bool hasLength = type == 0x4 || type == 0x5 || type == 0x6 || type == 0xA || type == 0xC || type == 0xD;
+        if (hasLength && count == 0xF) {
+            const std::uint64_t lengthMarker = number(at++, 1);
+            if (lengthMarker >> 4 != 0x1 || (lengthMarker & 0xF) > 3) return false;
+            const std::uint64_t size = std::uint64_t{1} << (lengthMarker & 0xF);
             count = number(at, size);
             at += size;
         }
-        if (count > bytes_.size()) return false;
-        budget_ -= bytesPerNode + static_cast<std::int64_t>(count);
-        if (isDamaged_ || budget_ < 0 || depth > deepest) return false;
+        if (isDamaged_) return false;
 
-        const std::uint64_t references = isDictionary ? 2 * count : isList ? count : 0;
-        for (std::uint64_t index = 0; index < references; ++index)
-            if (!visit(number(at + index * referenceSize_, referenceSize_), depth + 1)) return false;
+        budget_ -= bytesPerNode;
+        if (budget_ < 0) return false;
+        switch (type) {
+        case 0x0: return marker == 0x08 || marker == 0x09;
+        case 0x1: return count <= 4 && fits(at, std::uint64_t{1} << count, 1);
+        case 0x2: return (count == 2 || count == 3) && fits(at, std::uint64_t{1} << count, 1);
+        case 0x3: return marker == 0x33 && fits(at, 8, 1);
+        case 0x4: return fits(at, count, 1);
+        case 0x5: return fits(at, count, 1) && !bytes_.substr(at, count).contains('\0');
+        case 0x6: return fits(at, count, 2) && isWellFormedUtf16(bytes_.substr(at, 2 * count));
+        case 0x8: return count <= 7 && fits(at, count + 1, 1);
+        case 0xA:
+        case 0xC: return fits(at, count, referenceSize_) && visitAll(at, count, 1, depth);
+        case 0xD: return fits(at, count, 2 * referenceSize_) && visitAll(at, count, 2, depth);
+        default: return false;
+        }
+    }
+
+    /// Each element of a list, or the keys and then the values of a dictionary.
+    bool visitAll(std::uint64_t at, std::uint64_t count, std::uint64_t perElement, int depth) {
+        for (std::uint64_t index = 0; index < perElement * count; ++index) {
+            const Role role = perElement == 2 && index < count ? Role::key : Role::value;
+            if (!visit(number(at + index * referenceSize_, referenceSize_), role, depth + 1)) return false;
+        }
         return true;
+    }
+
+    /// Whether `count` parts of `size` bytes lie between `at` and the offset table, and the memory allows them.
+    bool fits(std::uint64_t at, std::uint64_t count, std::uint64_t size) {
+        if (at > offsetTable_ || count > (offsetTable_ - at) / size) return false;
+        budget_ -= static_cast<std::int64_t>(count * size);
+        return budget_ >= 0;
+    }
+
+    /// The library stops a text at a NUL, and a key it stops short aborts it.
+    static bool isWellFormedUtf16(std::string_view bytes) {
+        bool expectsLow = false;
+        for (std::size_t at = 0; at < bytes.size(); at += 2) {
+            const unsigned unit =
+                static_cast<unsigned char>(bytes[at]) << 8 | static_cast<unsigned char>(bytes[at + 1]);
+            const bool isHigh = unit >= 0xD800 && unit < 0xDC00;
+            const bool isLow = unit >= 0xDC00 && unit < 0xE000;
+            if (unit == 0 || isLow != expectsLow) return false;
+            expectsLow = isHigh;
+        }
+        return !expectsLow;
     }
 
     std::uint64_t number(std::uint64_t at, std::uint64_t size) {
@@ -71,6 +125,7 @@ private:
     std::uint64_t offsetSize_ = 0;
     std::uint64_t referenceSize_ = 0;
     std::uint64_t offsetTable_ = 0;
+    std::uint64_t objects_ = 0;
     std::int64_t budget_ = mostUnpackedBytes;
     bool isDamaged_ = false;
 };

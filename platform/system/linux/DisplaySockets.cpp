@@ -26,8 +26,21 @@ namespace {
 /// By the text that a descriptor of the socket links to: "socket:[1234]". The process IDs are not filled in.
 using Sockets = std::map<std::string, Holder>;
 
+/// Where the user's Wayland displays put their sockets.
+std::string runtimeFolder() {
+    const char* folder = std::getenv("XDG_RUNTIME_DIR");
+    if (folder && Path::isAbsolute(folder)) return Path::standardized(folder);
+    return "/run/user/" + std::to_string(::getuid());
+}
+
+/// Only the real sockets: "/tmp/.X11-unix/X<n>" and its abstract twin, which carries the same name, "wayland-*" in
+/// the user's runtime folder, and the display this program was started on. Anyone may make a socket with a similar
+/// name elsewhere, and that makes nobody a display server.
 bool isDisplay(std::string_view socketName) {
-    return socketName.contains("/.X11-unix/X") || Path::lastComponent(socketName).starts_with("wayland-") ||
+    if (const auto number = Strings::afterPrefix(socketName, "/tmp/.X11-unix/X"))
+        return !number->empty() && number->find_first_not_of("0123456789") == std::string_view::npos;
+    return (Path::lastComponent(socketName).starts_with("wayland-") && Path::parent(socketName) == runtimeFolder() &&
+            !socketName.ends_with('/')) ||
            socketName == ownWaylandSocket();
 }
 
@@ -51,14 +64,14 @@ void addDisplaySocket(std::string_view message, Sockets& sockets) {
         const auto attribute = recordAt<nlattr>(rest);
         if (attribute.nla_len < sizeof attribute) break;
         const std::string_view value = rest.substr(sizeof attribute, attribute.nla_len - sizeof attribute);
+        // An abstract name is all its bytes after the first; a path ends at its NUL.
         if (attribute.nla_type == UNIX_DIAG_NAME)
-            name = value.substr(value.starts_with('\0') ? 1 : 0);
+            name = value.starts_with('\0') ? value.substr(1) : value.substr(0, value.find('\0'));
         else if (attribute.nla_type == UNIX_DIAG_PEER)
             peer = recordAt<std::uint32_t>(value);
         rest = skipping(rest, attribute.nla_len);
     }
 
-    name = name.substr(0, name.find('\0'));
     const bool isServer = socket.udiag_state == TCP_LISTEN;
     const std::uint32_t inode = isServer ? socket.udiag_ino : peer;
     if (inode != 0 && !name.empty() && isDisplay(name))
@@ -143,12 +156,24 @@ private:
     std::map<std::string, std::vector<Place>> places_;
 };
 
+/// The name in a line of the kernel's table of sockets, after seven columns; an abstract one begins with "@".
+std::optional<std::string_view> socketNameIn(std::string_view line) {
+    constexpr int columnsBefore = 7;
+    std::size_t at = 0;
+    for (int column = 0; column < columnsBefore; ++column) {
+        at = line.find_first_not_of(' ', at);
+        at = at == line.npos ? at : line.find(' ', at);
+        if (at == line.npos) return std::nullopt;
+    }
+    const std::string_view name = line.substr(at + 1);
+    return name.starts_with('@') ? name.substr(1) : name;
+}
+
 std::set<std::string> displaysInNamespaceOf(Pid pid) {
     const std::string table = Procfs::read(pid, "net/unix");
     std::set<std::string> displays;
     for (const std::string_view line : Strings::lines(table)) {
-        if (const auto name = line.find('/'); name != line.npos && isDisplay(line.substr(name)))
-            displays.emplace(line.substr(name));
+        if (const auto name = socketNameIn(line); name && isDisplay(*name)) displays.emplace(*name);
     }
     return displays;
 }

@@ -3,6 +3,7 @@
 #include "platform/system/Files.h"
 #include "platform/system/Subprocess.h"
 #include "tests/support/FakeMachine.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/ui/TestApp.h"
@@ -92,6 +93,18 @@ TEST(SnapshotProgram, FullRunWithoutADisplayWritesEveryImage) {
     }
     EXPECT_TRUE(TemporaryHome::exists("new/shots/MemoryHistory.json"));
     EXPECT_FALSE(TemporaryHome::exists(".local/share/Sorrelwick/History.json"));
+}
+
+TEST(SnapshotProgram, StartsAndScansPastAHostilePropertyList) {
+    TemporaryHome::write("Library/LaunchAgents/com.hostile.plist", hostilePropertyList);
+    TemporaryHome::write("Applications/Hostile.app/Contents/Info.plist", hostilePropertyList);
+    const std::string folder = TemporaryHome::path("shots");
+    const auto run = Subprocess::run(
+        "/usr/bin/env",
+        {"-u", "QT_QPA_PLATFORM", SORRELWICK_PROGRAM, "--snapshot", folder, "--scan", "~", "--screen", "apps"},
+        {.timeout = 120});
+    ASSERT_EQ(run.status, 0) << run.output;
+    EXPECT_THAT(imagesIn(folder), UnorderedElementsAre("00-scanning.png", "12-apps.png"));
 }
 
 class SnapshotRunTest : public Test {

@@ -3,6 +3,7 @@
 #include "core/analysis/BundleIDs.h"
 #include "platform/base/Path.h"
 #include "tests/core/analysis/AnalysisFixture.h"
+#include "tests/support/HostileFiles.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -133,13 +134,14 @@ TEST(AppsAnalyzer, AnUnreadableInfoPlistLeavesTheAppWithoutAnIdentifier) {
     };
     TemporaryHome::write(plist("Binary"), binaryPlist);
     TemporaryHome::write(plist("Damaged"), binaryPlist.substr(0, 50));
+    TemporaryHome::write(plist("Hostile"), hostilePropertyList);
     TemporaryHome::write(plist("Number"), xmlPlist("<key>CFBundleIdentifier</key><integer>1</integer>"));
     writeApp("Applications/Huge.app", "com.huge.app");
     ASSERT_EQ(truncate(plist("Huge").c_str(), 4000 * MB), 0);
     ASSERT_EQ(mkfifo(plist("Fifo").c_str(), 0600), 0);
 
     const AppsReport report = analyzeHome();
-    ASSERT_EQ(report.apps.size(), 5u);
+    ASSERT_EQ(report.apps.size(), 6u);
     for (const InstalledApp& app : report.apps)
         EXPECT_EQ(app.bundleID.value_or(""), app.name == "Binary" ? "com.bin.app" : "") << app.name;
     EXPECT_FALSE(appOnDisk(TemporaryHome::path("Applications/Fifo.app")));

@@ -109,6 +109,16 @@ TEST(LimitIdentity, AFolderThatIsNotUtf8StillMatchesAfterStoringAndOnlyItself) {
     EXPECT_FALSE(limit.match(identityOf("/opt/tool", {}, "/srv/\xFE")));
 }
 
+TEST(LimitIdentity, FoldersWhoseNamesDifferOnlyInNormalFormAreTwoPrograms) {
+    const std::string composed = "/srv/Caf\u00E9", decomposed = "/srv/Cafe\u0301";
+    const MemoryLimit command{identityOf("/opt/tool", {}, composed).key};
+    EXPECT_TRUE(command.match(identityOf("/opt/tool", {}, composed)));
+    EXPECT_FALSE(command.match(identityOf("/opt/tool", {}, decomposed)));
+
+    const MemoryLimit app{MemoryLimit::identity({.appPath = composed + ".desktop"}, {}).key};
+    EXPECT_FALSE(app.match(MemoryLimit::identity({.appPath = decomposed + ".desktop"}, {})));
+}
+
 TEST(LimitIdentity, AppsAndJobsArePreciseAndHiddenCommandLinesAreNot) {
     ProcessMemory process = madeUpProcess(20, "/opt/nginx");
     const std::vector<LaunchJobRef> jobs{{"com.a"}, {"com.b"}};

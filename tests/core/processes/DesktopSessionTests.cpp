@@ -1,5 +1,6 @@
 #include "core/processes/WindowLook.h"
 #include "platform/base/Collections.h"
+#include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/system/SystemMoment.h"
 #include "platform/system/UserFolders.h"
@@ -7,6 +8,8 @@
 #include "tests/support/XSession.h"
 
 #include <csignal>
+#include <cstddef>
+#include <filesystem>
 #include <future>
 #include <gmock/gmock.h>
 #include <sys/socket.h>
@@ -31,6 +34,21 @@ bool comesToBeSeen(Pid pid, Seen wanted) {
 std::optional<RunningApplication> appWith(Pid pid) {
     RunningApps::all();
     return RunningApps::find(pid);
+}
+
+/// A process that serves a socket of that name, a leading NUL making it abstract, and writes `ready` when it does.
+std::function<void()> serving(const std::string& socketName, const std::string& ready) {
+    return [=] {
+        if (!socketName.starts_with('\0')) std::filesystem::create_directories(Path::parent(socketName));
+        sockaddr_un address{.sun_family = AF_UNIX};
+        socketName.copy(address.sun_path, sizeof address.sun_path - 1);
+        const auto length = static_cast<socklen_t>(offsetof(sockaddr_un, sun_path) + socketName.size());
+        const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+        if (bind(listener, reinterpret_cast<const sockaddr*>(&address), length) != 0 || listen(listener, 4) != 0)
+            return;
+        TemporaryHome::write(ready);
+        while (accept(listener, nullptr, nullptr) >= 0) {}
+    };
 }
 
 bool has(const auto& range, Pid pid, auto member) {
@@ -116,9 +134,36 @@ TEST_F(XSession, WithoutAWindowManagerEveryClientMayHaveAWindow) {
     EXPECT_EQ(seen(script.pid()), Seen::none);
 }
 
+TEST_F(XSession, ASocketThatOnlyLooksLikeADisplaysMakesNobodyASessionProcess) {
+    startWindowManager();
+    const std::string lookalikes[] = {
+        TemporaryHome::scratch("tmp/.X11-unix/X0"),     TemporaryHome::scratch("wayland-0"),
+        TemporaryHome::scratch("run/nested/wayland-1"), std::string("\0/var/.X11-unix/X0", 18),
+        std::string("\0/tmp/.X11-unix/X0\0", 19),       std::string("\0/tmp/.X11-unix/X0a", 19),
+    };
+    std::vector<std::unique_ptr<ChildProcess>> servers;
+    for (const std::string& name : lookalikes) {
+        const std::string ready = "serving " + std::to_string(servers.size());
+        servers.push_back(std::make_unique<ChildProcess>(serving(name, ready)));
+        ASSERT_TRUE(eventually([&] { return TemporaryHome::exists(ready); })) << name;
+    }
+
+    for (const auto& server : servers) {
+        EXPECT_EQ(listed(server->pid()).role, ProcessRole::own);
+        EXPECT_EQ(seen(server->pid()), Seen::none);
+        EXPECT_TRUE(programWith(server->pid()));
+        EXPECT_TRUE(ProcessList::send(Signal::terminate, listed(server->pid())));
+        EXPECT_EQ(server->wait(), -SIGTERM);
+    }
+    for (const Pid pid : {server_.pid(), windowManager_->pid()}) {
+        EXPECT_FALSE(programWith(pid));
+        EXPECT_EQ(ProcessList::send(Signal::terminate, listed(pid)).error(), EPERM);
+    }
+}
+
 TEST(WaylandSession, AClientCountsAsHavingAWindowAndCannotBeAskedToQuit) {
     sockaddr_un address{.sun_family = AF_UNIX};
-    TemporaryHome::scratch("wayland-7").copy(address.sun_path, sizeof address.sun_path - 1);
+    TemporaryHome::scratch("run/wayland-7").copy(address.sun_path, sizeof address.sun_path - 1);
     const auto* name = reinterpret_cast<const sockaddr*>(&address);
     const ChildProcess compositor([&] {
         const int listener = socket(AF_UNIX, SOCK_STREAM, 0);

@@ -1,6 +1,7 @@
 #include "core/processes/BackgroundItems.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Strings.h"
+#include "tests/support/HostileFiles.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -146,6 +147,17 @@ TEST(BackgroundItems, JoinsPropertyListsWithWhatLaunchdSays) {
     launchctl.answers["print-disabled system"] = {1};
     EXPECT_EQ(BackgroundItems::currentIfKnown(previous, sources), std::nullopt);
     EXPECT_THAT(BackgroundItems::current(sources), SizeIs(6));
+}
+
+TEST(BackgroundItems, AHostilePropertyListCountsAsUnreadable) {
+    TemporaryHome::write("Library/LaunchAgents/com.hostile.plist", hostilePropertyList);
+    writeJob("Library/LaunchAgents/after", "<key>Label</key><string>After</string>");
+    FakeTool launchctl, ps;
+    const auto items =
+        BackgroundItems::currentIfKnown({}, {launchctl.runner(), ps.runner(), TemporaryHome::path("all")});
+    EXPECT_THAT(
+        mapped(items.value(), [](const BackgroundItem& item) { return item.label + (item.program ? " runs" : ""); }),
+        ElementsAre("After", "com.hostile"));
 }
 
 TEST(BackgroundItems, AProgramInAPrivatePlaceIsNotDeclaredGone) {

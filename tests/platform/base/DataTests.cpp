@@ -76,6 +76,37 @@ TEST(PropertyList, RefusesHostileFiles) {
         EXPECT_FALSE(PropertyList::parse(bytes));
 }
 
+TEST(PropertyList, ReadsEveryKindOfBinaryValue) {
+    const std::string longText = "\x5F\x10\x10" + std::string(16, 't');
+    const auto list = PropertyList::parse(binaryList(
+        {"\xA8\x01\x02\x03\x04\x05\x06\x07\x08", "\x11\x01\x02", "\x23\x3F\xF8\0\0\0\0\0\0"s, "\x33\0\0\0\0\0\0\0\0"s,
+         "\x42\xFF\0"s, "\x62\xD8\x3D\xDE\x00"s, "\x09", longText, "\xD1\x09\x0A", "\x51k", "\x51v"}));
+    ASSERT_TRUE(list);
+    EXPECT_EQ(*list, Value(Value::Array{258, 1.5, Value::Moment{978'307'200}, Value::Data{"\xFF\0"s}, "\U0001F600",
+                                        true, std::string(16, 't'), Value::Object{{"k", "v"}}}));
+}
+
+TEST(PropertyList, RefusesBinaryListsTheLibraryWouldMisread) {
+    const std::vector<std::string> cases[] = {
+        {"\xD1\x01\x02", "\x61\0\0"s, "\x51v"},     // a key holding U+0000
+        {"\xD1\x01\x02", "\x52k\0"s, "\x51v"},      // a key cut short by a NUL
+        {"\xD1\x01\x02", "\x61\xD8\x00"s, "\x51v"}, // a key of half a surrogate pair
+        {"\xA1\x01", "\x62\xDC\x00\xD8\x00"s},      // a text of surrogates in the wrong order
+        {"\xA1\x01", "\x53v\0w"s},                  // a text cut short by a NUL
+        {"\xD1\x01\x02", "\x10\x05", "\x51v"},      // a key that isn't a text
+        {"\xA1\x05", "\x51v"},                      // a reference past the last object
+        {"\xA1\x01", "\x5F\x20\x01v"},              // a length that isn't an integer
+        {"\xA1\x01", "\x44"
+                     "ab"}, // data that runs into the offset table
+    };
+    for (const auto& objects : cases)
+        EXPECT_FALSE(PropertyList::parse(binaryList(objects))) << testing::PrintToString(objects);
+
+    std::string pastTheTable = binaryList({"\x51v"});
+    pastTheTable[pastTheTable.size() - 1] = 100;
+    EXPECT_FALSE(PropertyList::parse(pastTheTable));
+}
+
 TEST(Dates, ReadsAndWritesIso8601) {
     EXPECT_EQ(Dates::iso8601(1'740'821'400.9), "2025-03-01T09:30:00Z");
     EXPECT_EQ(Dates::fromIso8601("2025-03-01T10:30:00.5+01:00"), 1'740'821'400.5);

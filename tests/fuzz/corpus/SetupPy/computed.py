@@ -1,0 +1,2 @@
+import setuptools
+setuptools.setup(name=NAME, install_requires=REQUIRES + ["x"])
