@@ -72,7 +72,7 @@ public:
     bool key(const std::string& key);
     void moveFocus(bool forward);
     void focus(Node* node, bool visibly);
-    /// Gives the first focusable node in it the focus, after the next layout.
+    /// Gives the first focusable node in it the focus once it has one, unless the user moves the focus first.
     void focusSoon(Node& node);
     Node* focused() const;
     bool isFocusVisible() const { return isFocusVisible_; }
@@ -106,6 +106,7 @@ private:
     Weak focusWanted_;
     std::vector<Weak> focusBeforeModals_;
     bool isFocusVisible_ = false;
+    bool isFocusLost_ = false; ///< The focused node went, and another near it is to take the focus.
 };
 
 } // namespace ui
