@@ -30,7 +30,10 @@ if(CMAKE_CXX_COMPILER_ID STREQUAL GNU AND CMAKE_CXX_COMPILER_VERSION VERSION_LES
 endif()
 if(NOT SORRELWICK_SANITIZERS)
     # Hardened as Debian hardens its packages.
-    list(APPEND compile_defaults -fstack-protector-strong -fstack-clash-protection -fcf-protection)
+    list(APPEND compile_defaults -fstack-protector-strong -fstack-clash-protection)
+    if(CMAKE_SYSTEM_PROCESSOR MATCHES "^(x86_64|AMD64|i[3-6]86)$")
+        list(APPEND compile_defaults -fcf-protection)
+    endif()
     list(APPEND link_defaults -Wl,-z,relro,-z,now)
     # A second definition is an error under -Werror, and without optimisation the checks only warn.
     string(TOUPPER "${CMAKE_BUILD_TYPE}" build_type)

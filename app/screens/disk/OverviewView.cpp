@@ -256,7 +256,7 @@ View UnseenRow(const StartupDiskLayout::Part& part, bool spelledOut) {
     const Row line{.spacing = 4,
                    .items = {
                        Text(part.name).elide(Middle),
-                       spelledOut ? View() : InfoButton(part.detail),
+                       spelledOut ? View() : InfoButton(part.detail, part.name),
                        Spacer(8),
                        Text(Format::bytes(part.bytes)).tabular().fixedSize(),
                    }};

@@ -106,7 +106,7 @@ private:
     Weak focusWanted_;
     std::vector<Weak> focusBeforeModals_;
     bool isFocusVisible_ = false;
-    bool isFocusLost_ = false; ///< The focused node went, and another near it is to take the focus.
+    bool isFocusLost_ = false; ///< What had the focus before a modal node went, and one near it is to take it.
 };
 
 } // namespace ui

@@ -15,12 +15,6 @@ std::vector<Node::Pointer> pathFrom(Node* node, const Node& last) {
     return path;
 }
 
-/// Whether it was given a node, which may be gone since.
-bool wasEverSet(const std::weak_ptr<Node>& node) {
-    const std::weak_ptr<Node> none;
-    return node.owner_before(none) || none.owner_before(node);
-}
-
 PointerEvent relativeTo(const Node& node, PointerEvent event) {
     event.position = event.position - node.frameInWindow().origin();
     return event;
@@ -184,18 +178,13 @@ void Host::followScope() {
     Node& within = scope();
     const bool isModal = &within != root_.get();
     isModal_.set(isModal);
-    // A control that goes away hands the focus on, so that a screen reader has something to say and Tab goes on.
     if (auto node = focused_.lock(); node && !focused()) {
-        if (node->isShown())
-            focusBeforeModals_.push_back(node);
-        else
-            isFocusLost_ = true;
+        if (node->isShown()) focusBeforeModals_.push_back(node);
         focus(nullptr, isFocusVisible_);
-    } else if (!node && wasEverSet(focused_)) {
-        isFocusLost_ = true;
-        focused_.reset();
     }
-    // What had the focus before a sheet or dialog opened gets it back, unless it went meanwhile.
+    // What had the focus before a sheet, dialog or progress panel opened gets it back. When it went meanwhile, as
+    // the button of the work that the panel showed, the nearest control takes it, where a screen reader finds the
+    // work's outcome.
     const bool wasWaiting = !focusBeforeModals_.empty();
     std::erase_if(focusBeforeModals_, [&](const Weak& weak) {
         const auto node = weak.lock();

@@ -81,7 +81,7 @@ TEST_F(OverviewTest, LeadsToTheOtherScreens) {
     EXPECT_FALSE(driver.shows("Space Finder doesn't show"));
     // A screen reader hears what each row leads to and how much it holds.
     EXPECT_EQ(driver.count("Large & Old Files, 300 MB"), 1);
-    EXPECT_EQ(driver.count("Videos, 400 MB · 1 item"), 1);
+    EXPECT_EQ(driver.count("Videos, 700 MB · 2 items"), 1);
     EXPECT_EQ(driver.count("new.mov, 400 MB"), 1);
 
     driver.click("Videos");
