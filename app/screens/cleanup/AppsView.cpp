@@ -136,7 +136,8 @@ View appTable(AppModel* model, const AppsState& state) {
                  .list = {.rows = {rows, &InstalledApp::path, row},
                           .selection = state.selection,
                           .onActivate = activate,
-                          .menu = menu}};
+                          .menu = menu,
+                          .name = "Installed Apps"}};
 }
 
 View installedTab(AppModel* model, const AppsState& state) {
