@@ -52,6 +52,34 @@ Matcher<const ReaderFocus&> controlOf(Screen screen) {
                               Field("groups", &ReaderFocus::groups, ElementsAre(Screens::title(screen)))));
 }
 
+/// The buttons that a screen reader is told are the chosen one of several.
+std::vector<std::string> selectedButtons(ui::Window& window) {
+    std::vector<std::string> names;
+    std::vector<QAccessibleInterface*> left = {
+        QAccessible::queryAccessibleInterface(&window.host().surface().widget())};
+    while (!left.empty()) {
+        QAccessibleInterface* node = left.back();
+        left.pop_back();
+        if (node->role() == QAccessible::Button && node->state().selectable && node->state().selected)
+            names.push_back(node->text(QAccessible::Name).toStdString());
+        for (int index = node->childCount() - 1; index >= 0; --index)
+            if (QAccessibleInterface* child = node->child(index)) left.push_back(child);
+    }
+    return names;
+}
+
+TEST(ReaderState, TheChosenDiskAndTheCurrentScreenAreSelected) {
+    TestApp app;
+    Driver& window = app.launch();
+    window.click("Home");
+    EXPECT_THAT(selectedButtons(window.window()), ElementsAre("Home"));
+    app.model->prepareAndScan(ScanTarget::home());
+    window.waitUntil([&] { return app.model->phase() == AppModel::Phase::ready; });
+    EXPECT_THAT(selectedButtons(window.window()), ElementsAre("Overview"));
+    window.press("Ctrl+2");
+    EXPECT_THAT(selectedButtons(window.window()), ElementsAre("Explore"));
+}
+
 struct Focus : Test {
     Focus() {
         TemporaryHome::write("Exports/table.csv", "figures");
