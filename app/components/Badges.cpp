@@ -51,9 +51,11 @@ View IconBubble(LiveText symbol, Live<Color> color, double size) {
         .background(faded(color, 0.15), std::round(size * 0.24));
 }
 
-View InfoButton(LiveText text) {
+View InfoButton(LiveText text, LiveText about) {
     State<bool> open;
-    return IconButton("info.circle", "What is this?", [open] { open.set(true); }).popover(open, [text] {
-        return Scroll(Text(text).callout().selectable().padding(14)).width(320);
-    });
+    // Beside others of its kind, a screen reader tells them apart by what they explain.
+    const auto name = [about] { return about().empty() ? "What is this?" : "What is this: " + about(); };
+    return IconButton("info.circle", "What is this?", [open] { open.set(true); })
+        .accessibleName(name)
+        .popover(open, [text] { return Scroll(Text(text).callout().selectable().padding(14)).width(320); });
 }

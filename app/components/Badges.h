@@ -12,5 +12,5 @@ ui::View TierBadge(ui::Live<Tier> tier);
 /// A symbol on a tinted rounded square.
 ui::View IconBubble(ui::LiveText symbol, ui::Live<ui::Color> color, double size = 30);
 
-/// A "What is this?" button that shows the text in a popover.
-ui::View InfoButton(ui::LiveText text);
+/// A "What is this?" button that shows the text in a popover; `about`, what it explains, goes into its name.
+ui::View InfoButton(ui::LiveText text, ui::LiveText about = std::string());

@@ -38,7 +38,8 @@ std::expected<InstanceLock, int> BrackwaterApp::claim(const LaunchArguments& arg
 BrackwaterApp::BrackwaterApp(const LaunchArguments& arguments, InstanceLock lock)
     : lock_(std::move(lock)), application_({.name = Desktop::applicationName,
                                             .desktopFileName = Desktop::applicationID,
-                                            .offscreen = takesScreenshots(arguments)}),
+                                            .offscreen = takesScreenshots(arguments),
+                                            .toolkitWords = arguments.toolkitWords}),
       desktop_(application_.scheduler()), model_({.monitor = {.scheduler = application_.scheduler(),
                                                               .preferences = preferences_,
                                                               .arguments = arguments,

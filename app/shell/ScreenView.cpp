@@ -58,7 +58,11 @@ View ScreenView(AppModel* model) {
     const auto showable = [=] {
         return model->result() || !Commands::needsScan(model->screen()) ? std::optional(model->screen()) : std::nullopt;
     };
+    // A screen that opens takes the keyboard, at its main list or its first control, and a screen reader says where.
     return Switch(showable,
-                  [=](std::optional<Screen> screen) { return screen ? contentOf(model, *screen) : ScanFirst(model); })
+                  [=](std::optional<Screen> screen) {
+                      const View content = screen ? contentOf(model, *screen) : ScanFirst(model);
+                      return content.accessibleGroup(Screens::title(model->screen())).autofocus();
+                  })
         .fillAvailableSpace();
 }

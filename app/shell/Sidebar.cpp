@@ -29,7 +29,7 @@ View ScreenRow(AppModel* model, Screen screen) {
     return Button(face, [=] { model->screen = screen; })
         .plain()
         .accessibleName(Screens::title(screen))
-        .accessibleValue([=] { return model->screen() == screen ? "Selected" : ""; });
+        .accessibleSelected([=] { return model->screen() == screen; });
 }
 
 View GroupTitle(const std::string& title) {

@@ -54,7 +54,7 @@ View OfferRow(Item<Offer> offer, Live<bool> isChosen, Action choose) {
     return Button(face, std::move(choose))
         .plain()
         .accessibleName([=] { return offer->target.name; })
-        .accessibleValue([=] { return isChosen() ? "Selected" : "Not selected"; });
+        .accessibleSelected(std::move(isChosen));
 }
 
 View TargetsCard(AppModel* model, State<WelcomeChoice> choice) {

@@ -3,6 +3,7 @@
 #include "app/model/SnapshotNotification.h"
 #include "app/shell/DockTileView.h"
 #include "app/snapshot/SnapshotRun.h"
+#include "core/text/Format.h"
 #include "core/text/Home.h"
 
 namespace {
@@ -25,8 +26,12 @@ Task<> developerExpanded(SnapshotRun& run) {
 
 Task<> exploreDeep(SnapshotRun& run) {
     const auto result = run.model.result();
-    const auto folder = result ? result->tree->node(Home::path() + "/Library/Developer") : std::nullopt;
-    if (!folder) co_return;
+    const std::string path = Home::path() + "/Library/Developer";
+    const auto folder = result ? result->tree->node(path) : std::nullopt;
+    if (!folder) {
+        run.skip("What was scanned holds no " + Format::path(path) + " to show in Explore.");
+        co_return;
+    }
     run.model.explore(*folder);
     co_await run.wait(1.2);
     run.capture("21-explore-developer.png");
@@ -34,7 +39,10 @@ Task<> exploreDeep(SnapshotRun& run) {
 
 Task<> selectAll(SnapshotRun& run) {
     const auto result = run.model.result();
-    if (!result) co_return;
+    if (!result) {
+        run.skip("There are no files to choose without a scan.");
+        co_return;
+    }
     run.model.screen = Screen::largeFiles;
     co_await run.wait(1.2);
     const auto files = LargeFiles::find(*result->tree, LargeFileQuery(), Dates::now(), Home::path());
@@ -95,6 +103,8 @@ Task<> settings(SnapshotRun& run) {
     if (ui::Window* window = ui::Window::find(AppDelegate::settingsWindowID)) {
         run.capture("41-settings.png", window);
         window->close();
+    } else {
+        run.skip("The settings window didn't open.");
     }
 }
 
@@ -115,7 +125,7 @@ Task<> uninstallSheet(SnapshotRun& run) {
     co_await run.wait(0.6);
     SnapshotObserver::post(snapshotUninstall);
     co_await run.wait(1);
-    run.captureSheet("31-uninstall-sheet.png");
+    run.captureSheet("31-uninstall-sheet.png", "uninstall sheet");
     if (ui::Window* window = SnapshotRun::mainWindow()) window->dismissSheet();
     co_await run.wait(0.5);
 }
@@ -147,7 +157,7 @@ Task<> resultSheet(SnapshotRun& run) {
     run.model.screen = Screen::cleanup;
     run.model.finishedSession = sampleSession();
     co_await run.wait(1.2);
-    run.captureSheet("30-result-sheet.png");
+    run.captureSheet("30-result-sheet.png", "result sheet");
     run.model.finishedSession = std::nullopt;
 }
 

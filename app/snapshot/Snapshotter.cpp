@@ -3,11 +3,13 @@
 #include "app/snapshot/Shots.h"
 #include "app/snapshot/SnapshotRun.h"
 #include "core/text/Home.h"
+#include "platform/base/Strings.h"
 #include "platform/system/Files.h"
 
 namespace {
 
 constexpr Seconds pollInterval = 0.1;
+constexpr const char* welcomeShot = "welcome";
 
 Task<> sizeWindow(SnapshotRun& run) {
     co_await run.wait(0.8);
@@ -62,12 +64,30 @@ Task<> Snapshotter::runIfRequested(AppDelegate* application, LaunchArguments arg
     // When this fails, so does each image, which then says so.
     (void)Files::makeFolders(*folder, 0777);
     co_await sizeWindow(run);
-    if (isWanted("welcome")) run.capture("00-welcome.png");
+    if (isWanted(welcomeShot)) run.capture("00-welcome.png");
 
+    // The picture of the scan comes whatever was asked for.
+    const std::size_t beforeData = run.imagesWritten();
     Task<bool> data = loadData(run, arguments.valueAfter("--scan"), only.value_or(""));
     const bool isReady = co_await data;
+    const std::size_t unasked = run.imagesWritten() - beforeData;
     const std::vector<Shot> shots = allShots();
     for (const Shot& shot : shots)
         if (isReady && isWanted(shot.name)) co_await shot.take(run);
+    if (isReady && run.imagesWritten() == unasked && !run.hasFailed())
+        run.fail("No picture was taken. " + run.whyNothing());
     co_await quit(run, application);
+}
+
+std::optional<std::string> Snapshotter::check(const LaunchArguments& arguments) {
+    if (!arguments.has("--snapshot"))
+        for (const char* flag : {"--screen", "--scan"})
+            if (arguments.has(flag)) return fmt::format("“{}” is read only with “--snapshot”.", flag);
+    const auto only = arguments.valueAfter("--screen");
+    if (!only) return std::nullopt;
+    std::vector<std::string> names = {welcomeShot};
+    for (const Shot& shot : allShots())
+        names.push_back(shot.name);
+    if (contains(names, *only)) return std::nullopt;
+    return fmt::format("There is no picture called “{}”. These are: {}.", *only, Strings::joined(names, ", "));
 }

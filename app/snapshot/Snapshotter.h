@@ -13,4 +13,8 @@ namespace Snapshotter {
 /// makes the exit status 1.
 Task<> runIfRequested(AppDelegate* application, LaunchArguments arguments);
 
+/// What is wrong with the arguments of a run, before anything starts: a picture that no shot takes, or "--screen" or
+/// "--scan" without "--snapshot".
+std::optional<std::string> check(const LaunchArguments& arguments);
+
 } // namespace Snapshotter

@@ -1,10 +1,12 @@
 #pragma once
 
 #include "platform/base/Scheduler.h"
+#include "platform/system/LaunchArguments.h"
 #include "platform/ui/Image.h"
 #include "platform/ui/Live.h"
 
 #include <optional>
+#include <span>
 
 namespace ui {
 
@@ -13,7 +15,8 @@ enum class Appearance { system, light, dark };
 struct ApplicationOptions {
     std::string name;
     std::string desktopFileName;
-    bool offscreen = false; ///< Needs no display, and shows nothing.
+    bool offscreen = false;                ///< Needs no display, and shows nothing.
+    std::vector<std::string> toolkitWords; ///< What the command line said to the toolkit.
 };
 
 /// The event loop. There is one, made before any view; it never quits by itself.
@@ -24,6 +27,8 @@ public:
 
     /// Whether the environment names a display; ask before making an application that is not off screen.
     static bool hasDisplay();
+    /// The arguments that the toolkit takes from a command line, such as "-platform NAME" and "-session ID".
+    static std::span<const LaunchOption> toolkitOptions();
     static Application& shared();
 
     int run();

@@ -25,6 +25,8 @@ struct List : Modifiers<List> {
     std::function<void(const std::string& key)> onActivate; ///< Double-click or Return.
     std::function<void(const Keys&)> onSpace;               ///< Space, with the selected rows.
     std::function<std::vector<MenuItem>(const Keys&)> menu; ///< For the selection, once the clicked row is in it.
+    std::string name = "List";                              ///< For screen readers, also inside a `Table`.
+    bool autofocus = false;                                 ///< Takes the focus when it appears.
 
     operator View() const;
 };

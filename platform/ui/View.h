@@ -131,6 +131,10 @@ struct Modifiers {
     View accessibleName(LiveText name) const;
     View accessibleValue(LiveText value) const;
     View accessibleHint(LiveText hint) const;
+    /// Gathers what is inside under a name, such as a screen's, which a screen reader says on entering it.
+    View accessibleGroup(LiveText name) const;
+    /// Tells a screen reader that this is one of several to choose from, and whether it is the chosen one.
+    View accessibleSelected(Live<bool> selected) const;
 
     // Presentations: shown while the value is true; when the user closes one, the value is set to false.
     View sheet(Bound<bool> shown, Builder content) const;

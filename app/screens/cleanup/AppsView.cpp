@@ -82,7 +82,8 @@ View appRow(AppModel* model, Item<InstalledApp> app, State<std::optional<Install
         Button("Uninstall…", [=] { uninstalling.set(app()); })
             .small()
             .disabled([=] { return !app->canRemove; })
-            .help([=] { return app->canRemove ? "Remove the app and its data" : "Built into macOS"; });
+            .help([=] { return app->canRemove ? "Remove the app and its data" : "Built into macOS"; })
+            .accessibleName([=] { return "Uninstall " + app->name + "…"; });
     const auto lastUse = [=](const std::optional<Date>&) { return lastUseCell(app(), model->scheduler().now()); };
     return Cells({
         nameCell(app),
@@ -135,7 +136,8 @@ View appTable(AppModel* model, const AppsState& state) {
                  .list = {.rows = {rows, &InstalledApp::path, row},
                           .selection = state.selection,
                           .onActivate = activate,
-                          .menu = menu}};
+                          .menu = menu,
+                          .name = "Installed Apps"}};
 }
 
 View installedTab(AppModel* model, const AppsState& state) {

@@ -69,12 +69,17 @@ View Buttons(AppModel* model, Result result) {
                            .help("Permanently delete only the items this cleanup moved to the Trash."),
                    }};
     };
-    const Row buttons{
-        .items = {
-            If([=] { return result->inTrash.count > 0; }, followUps),
-            Spacer(),
-            Button(Text("Done").minWidth(52), dismiss).prominent().defaultAction().cancelAction().autofocus(),
-        }};
+    const Row buttons{.items = {
+                          If([=] { return result->inTrash.count > 0; }, followUps),
+                          Spacer(),
+                          // It takes the focus, so a screen reader says with it what the cleanup did.
+                          Button(Text("Done").minWidth(52), dismiss)
+                              .prominent()
+                              .defaultAction()
+                              .cancelAction()
+                              .autofocus()
+                              .accessibleHint([=] { return result->title; }),
+                      }};
     return buttons.disabled([=] { return model->cleaning->has_value(); }).dialog(confirmingDelete, [=] {
         const Uuid id = result->id;
         return deleteForGoodDialog(result->inTrash, asConfirmed(model, [=] { model->emptyTrash(id); }));

@@ -67,7 +67,9 @@ View explanation(Memo<Finding> shown) {
     constexpr double width = 24;
     return Switch([=] { return shown->explanation; },
                   [=](const std::optional<std::string>& text) {
-                      return (text ? InfoButton(*text) : Rectangle(Colors::clear).height(1)).width(width);
+                      return (text ? InfoButton(*text, [=] { return shown->title; })
+                                   : Rectangle(Colors::clear).height(1))
+                          .width(width);
                   });
 }
 

@@ -45,7 +45,10 @@ View SessionHeader(AppModel* model, Item<SessionSummary> session, Live<bool> isE
             Column{.spacing = 2, .items = {title, Text([=] { return session->text; }).caption().secondary()}},
             Spacer(),
             If([=] { return !isTest && session->inTrash.count > 0; }, [=] { return SessionActions(model, session); }),
-            Button(chevron, toggle).plain().accessibleName([=] { return isExpanded() ? "Collapse" : "Expand"; }),
+            Button(chevron, toggle).plain().accessibleName([=] {
+                return (isExpanded() ? "Collapse " : "Expand ") + Format::dateAndTime(session->date) + ", " +
+                       session->text;
+            }),
         }};
     return header.padding(14).onTap(toggle);
 }

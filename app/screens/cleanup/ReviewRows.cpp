@@ -48,7 +48,8 @@ View CleanupItemRow(AppModel* model, Item<Review::Entry<CleanupItem>> item) {
                       Button(Symbol("xmark.circle.fill"), [=] { model->deselect(item()->id); })
                           .plain()
                           .tertiary()
-                          .help("Keep this"),
+                          .help("Keep this")
+                          .accessibleName([=] { return "Keep this: " + item()->title; }),
                   }};
     return row.padding(14, 7);
 }

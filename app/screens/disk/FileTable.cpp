@@ -124,5 +124,7 @@ View FileTable(AppModel* model, Live<std::vector<LargeItem>> items, bool showsKi
                      .onActivate = [=](const std::string& path) { model->quickLook(path); },
                      .onSpace = [=](const Keys& keys) { toggleItems(model, findingsOf(rows(), keys), source); },
                      .menu = [=](const Keys& keys) { return contextMenu(model, findingsOf(rows(), keys)); },
+                     .name = source,
+                     .autofocus = true,
                  }};
 }

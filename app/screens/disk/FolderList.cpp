@@ -163,7 +163,8 @@ View ChildRow(const Browser& browser, NodeId node) {
         return Button(Symbol("chevron.right", 11).size(18, 24), [=] { browser.enter(node); })
             .plain()
             .secondary()
-            .help("Open");
+            .help("Open")
+            .accessibleName([=] { return "Open " + finding->title; });
     };
     const Row row{
         .spacing = 10,

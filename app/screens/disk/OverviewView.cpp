@@ -67,10 +67,10 @@ View TitledCard(const char* title, View rows) {
                 /*fillHeight=*/true);
 }
 
-View LinkRow(const Row& content, const std::string& name, Action open) {
+View LinkRow(const Row& content, LiveText name, Action open) {
     return Button(content.fillWidth().padding(rowOverhang, 5).hoverHighlight(7), std::move(open))
         .plain()
-        .accessibleName(name);
+        .accessibleName(std::move(name));
 }
 
 View CardNote(LiveText text) {
@@ -133,19 +133,20 @@ View SourceRow(AppModel* model, const PendingSavings& savings, const Source& sou
         if (source.screen == Screen::largeFiles) model->largeFilesPreset = Overview::oldLargeFiles;
         model->screen = source.screen;
     };
-    return LinkRow({.spacing = 10,
-                    .items =
-                        {
-                            ScreenLabel(source.screen, source.color, source.detail).fillWidth(),
-                            Text(size)
-                                .semibold()
-                                .tabular()
-                                .color([=] { return bytes() > 0 ? Colors::primary : Colors::tertiary; })
-                                .fixedSize(),
-                            Symbol("chevron.right", 11).secondary(),
-                        }},
-                   Screens::title(source.screen), open)
-        .accessibleValue(size);
+    return LinkRow(
+        {.spacing = 10,
+         .items =
+             {
+                 ScreenLabel(source.screen, source.color, source.detail).fillWidth(),
+                 Text(size)
+                     .semibold()
+                     .tabular()
+                     .color([=] { return bytes() > 0 ? Colors::primary : Colors::tertiary; })
+                     .fixedSize(),
+                 Symbol("chevron.right", 11).secondary(),
+             }},
+        [=] { return savings() ? Screens::title(source.screen) + ", " + size() : Screens::title(source.screen); },
+        open);
 }
 
 View SavingsSummary(const Savings& savings) {
@@ -221,7 +222,7 @@ View BigItemRow(AppModel* model, const BigItem& item) {
                             SizeBar(item.share).width(52),
                             Text(Format::bytes(item.bytes)).tabular().minWidth(68, Align::trailing).fixedSize(),
                         }},
-                   item.name, open)
+                   item.name + ", " + Format::bytes(item.bytes), open)
         .help(Format::path(item.path));
 }
 
@@ -245,8 +246,8 @@ View KindsCard(AppModel* model, int columns) {
             return found ? Format::bytes(found->bytes) + " · " + Format::items(found->count) : "None";
         };
         const Row label{.items = {ScreenLabel(screen, grid.items.size(), total)}};
-        grid.items.push_back(
-            LinkRow(label, Screens::title(screen), [=] { model->screen = screen; }).accessibleValue(total));
+        grid.items.push_back(LinkRow(
+            label, [=] { return Screens::title(screen) + ", " + total(); }, [=] { model->screen = screen; }));
     }
     return TitledCard("Files by type", grid);
 }
@@ -255,7 +256,7 @@ View UnseenRow(const StartupDiskLayout::Part& part, bool spelledOut) {
     const Row line{.spacing = 4,
                    .items = {
                        Text(part.name).elide(Middle),
-                       spelledOut ? View() : InfoButton(part.detail),
+                       spelledOut ? View() : InfoButton(part.detail, part.name),
                        Spacer(8),
                        Text(Format::bytes(part.bytes)).tabular().fixedSize(),
                    }};

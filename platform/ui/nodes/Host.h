@@ -76,7 +76,7 @@ public:
     bool key(const std::string& key);
     void moveFocus(bool forward);
     void focus(Node* node, bool visibly);
-    /// Gives the first focusable node in it the focus, after the next layout.
+    /// Gives the first focusable node in it the focus once it has one, unless the user moves the focus first.
     void focusSoon(Node& node);
     Node* focused() const;
     bool isFocusVisible() const { return isFocusVisible_; }
@@ -113,6 +113,7 @@ private:
     Weak focusWanted_;
     std::vector<Weak> focusBeforeModals_;
     bool isFocusVisible_ = false;
+    bool isFocusLost_ = false; ///< What had the focus before a modal node went, and one near it is to take it.
 };
 
 } // namespace ui

@@ -34,6 +34,8 @@ void Host::press(PointerEvent event) {
     updateHover();
     const auto path = pathFrom(nodeAt(event.position), scope());
     const auto focusable = std::ranges::find_if(path, [](auto& node) { return node->takesFocusOnClick(); });
+    focusWanted_.reset();
+    isFocusLost_ = false;
     focus(focusable == path.end() ? focused() : focusable->get(), false);
     const auto taker = std::ranges::find_if(path, [&](auto& node) { return node->press(relativeTo(*node, event)); });
     pressed_ = taker == path.end() ? nullptr : *taker;
@@ -138,6 +140,8 @@ void Host::moveFocus(bool forward) {
     auto order = focusOrder(focused() ? scope() : whereFocusWas());
     if (order.empty()) return;
     if (!forward) std::ranges::reverse(order);
+    focusWanted_.reset();
+    isFocusLost_ = false;
     auto next = std::ranges::find(order, focused());
     if (next == order.end() || ++next == order.end()) next = order.begin();
     focus(*next, true);
@@ -156,6 +160,7 @@ void Host::focus(Node* node, bool visibly) {
     if (old.get() == node) return;
     focused_ = node ? node->weak_from_this() : Weak();
     if (node) {
+        isFocusLost_ = false;
         const auto path = pathFrom(node, *root_);
         aroundLastFocus_.assign(path.begin(), path.end());
     }
@@ -171,19 +176,39 @@ void Host::focusSoon(Node& node) {
 
 void Host::followScope() {
     Node& within = scope();
-    isModal_.set(&within != root_.get());
+    const bool isModal = &within != root_.get();
+    isModal_.set(isModal);
     if (auto node = focused_.lock(); node && !focused()) {
         if (node->isShown()) focusBeforeModals_.push_back(node);
         focus(nullptr, isFocusVisible_);
     }
-    // What had the focus before a sheet or dialog opened gets it back.
-    std::erase_if(focusBeforeModals_, [](const Weak& node) { return node.expired(); });
+    // What had the focus before a sheet, dialog or progress panel opened gets it back. When it went meanwhile, as
+    // the button of the work that the panel showed, the nearest control takes it, where a screen reader finds the
+    // work's outcome.
+    const bool wasWaiting = !focusBeforeModals_.empty();
+    std::erase_if(focusBeforeModals_, [&](const Weak& weak) {
+        const auto node = weak.lock();
+        return !node || (!isModal && !node->isShown());
+    });
     if (!focusBeforeModals_.empty() && focusBeforeModals_.back().lock()->isInside(within)) {
         focus(focusBeforeModals_.back().lock().get(), isFocusVisible_);
         focusBeforeModals_.pop_back();
+    } else if (wasWaiting && focusBeforeModals_.empty() && !isModal && !focused()) {
+        isFocusLost_ = true;
     }
-    if (auto wanted = std::exchange(focusWanted_, {}).lock(); wanted && wanted->isInside(within))
-        if (const auto order = focusOrder(*wanted); !order.empty()) focus(order.front(), isFocusVisible_);
+    // Content that asked for the focus waits for its first control, unless the user moves it first.
+    if (auto wanted = focusWanted_.lock(); wanted && wanted->isInside(within)) {
+        if (const auto order = focusOrder(*wanted); !order.empty()) {
+            focus(order.front(), isFocusVisible_);
+            focusWanted_.reset();
+        }
+    }
+    // Content that waits for the focus gets it; what is left of the old one doesn't.
+    if (!isFocusLost_ || focused() || !focusWanted_.expired()) return;
+    if (Node& place = whereFocusWas(); &place != &within)
+        focus(focusOrder(place).front(), isFocusVisible_);
+    else if (!isModal)
+        isFocusLost_ = false;
 }
 
 } // namespace ui

@@ -24,7 +24,7 @@ public:
 
 private:
     Kind kind() const override { return Kind::list; }
-    std::string text() const override { return "List"; }
+    std::string text() const override { return list_.name; }
     bool isFocusable() const override { return true; }
     bool takesFocusOnClick() const override { return true; }
     bool showsFocusRing() const override { return false; }
@@ -189,7 +189,8 @@ void ListNode::paintOver(QPainter& painter) {
 } // namespace
 
 List::operator View() const {
-    return makeView<ListNode>(*this);
+    const View list = makeView<ListNode>(*this);
+    return autofocus ? list.autofocus() : list;
 }
 
 } // namespace ui

@@ -153,6 +153,15 @@ MODIFIER cancelAction() const { return shortcut("Escape"); }
 MODIFIER help(LiveText text) const { return with(view(), &Traits::help, std::move(text)); }
 MODIFIER accessibleName(LiveText name) const { return with(view(), &Traits::name, std::move(name)); }
 MODIFIER accessibleValue(LiveText value) const { return with(view(), &Traits::value, std::move(value)); }
+MODIFIER accessibleGroup(LiveText name) const {
+    const View group = Wrappers::padding(view(), {});
+    group.node()->traits.name = std::move(name);
+    group.node()->traits.group = true;
+    return group;
+}
+MODIFIER accessibleSelected(Live<bool> selected) const {
+    return with(view(), &Traits::selected, std::move(selected));
+}
 MODIFIER accessibleHint(LiveText hint) const { return with(view(), &Traits::hint, std::move(hint)); }
 
 // Presentations.

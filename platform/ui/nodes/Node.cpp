@@ -328,6 +328,15 @@ std::string Node::said(std::optional<LiveText> Traits::*trait) const {
     return (*(node->traits.*trait))();
 }
 
+std::optional<bool> Node::isSelected() const {
+    const Node* node = this;
+    while (!node->traits.selected) {
+        node = node->parent_;
+        if (!node || node->children_.size() != 1 || node->kind() != Kind::none) return std::nullopt;
+    }
+    return (*node->traits.selected)();
+}
+
 std::string Node::accessibleName() const {
     std::string name = said(&Traits::name);
     if (name.empty()) name = text();

@@ -34,7 +34,7 @@ struct PointerEvent {
 };
 
 /// What a node is to a screen reader.
-enum class Kind { none, text, image, button, checkBox, radioButton, field, progress, list, row, dialog };
+enum class Kind { none, text, image, button, checkBox, radioButton, field, progress, list, row, dialog, group };
 
 /// What modifiers have said of a node.
 struct Traits {
@@ -55,11 +55,13 @@ struct Traits {
     std::optional<LiveText> name;
     std::optional<LiveText> value;
     std::optional<LiveText> hint;
+    std::optional<Live<bool>> selected;
     std::string shortcut;
     bool hidden = false;
     bool ignoresPointer = false;
     bool modal = false;
     bool autofocus = false;
+    bool group = false;
 };
 
 /// One piece of a window's content. By itself it passes its size on to its children, which all cover it.
@@ -178,11 +180,16 @@ public:
     virtual void activate() {}
 
     // What it says about itself.
-    virtual Kind kind() const { return traits.name && !wrapsControl() ? Kind::image : Kind::none; }
+    virtual Kind kind() const {
+        if (traits.group) return Kind::group;
+        return traits.name && !wrapsControl() ? Kind::image : Kind::none;
+    }
     virtual std::string text() const { return {}; }
     virtual std::optional<bool> isChecked() const { return std::nullopt; }
     /// A trait set on it, or on the modifiers that wrap only it.
     std::string said(std::optional<LiveText> Traits::*trait) const;
+    /// Whether it is the chosen one of several, when a modifier on it says so.
+    std::optional<bool> isSelected() const;
     std::string accessibleName() const;
     /// The tooltip of the innermost node around it that has one.
     std::string help() const;

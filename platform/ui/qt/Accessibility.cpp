@@ -17,7 +17,8 @@ QAccessibleInterface* interfaceFor(Node& node);
 std::vector<Node*> elementsIn(Node& parent) {
     std::vector<Node*> elements;
     const bool isOneElement = parent.kind() == Kind::image;
-    const bool readsItsTexts = parent.kind() != Kind::none && parent.kind() != Kind::dialog;
+    const bool readsItsTexts =
+        parent.kind() != Kind::none && parent.kind() != Kind::dialog && parent.kind() != Kind::group;
     for (const auto& child : parent.children())
         child->walk([&](Node& node) {
             const Kind kind = node.kind();
@@ -92,6 +93,7 @@ public:
             {Kind::list, QAccessible::List},
             {Kind::row, QAccessible::ListItem},
             {Kind::dialog, QAccessible::Dialog},
+            {Kind::group, QAccessible::Grouping},
         };
         const auto role = roles.find(node_.kind());
         return role == roles.end() ? QAccessible::Grouping : role->second;
@@ -105,8 +107,9 @@ public:
         state.checkable = node_.kind() == Kind::checkBox || node_.kind() == Kind::radioButton;
         state.checked = state.checkable && node_.isChecked() == true;
         state.checkStateMixed = state.checkable && !node_.isChecked();
-        state.selectable = node_.kind() == Kind::row;
-        state.selected = state.selectable && node_.isChecked() == true;
+        const std::optional<bool> chosen = node_.kind() == Kind::row ? node_.isChecked() : node_.isSelected();
+        state.selectable = chosen.has_value();
+        state.selected = chosen == true;
         return state;
     }
 

@@ -24,9 +24,10 @@ Observed<bool>& darkness() {
     return isDark;
 }
 
-/// Qt's command line: it sees none of the user's arguments.
+/// Qt's command line: it sees only those of the user's arguments that are its own.
 struct Arguments {
     explicit Arguments(const ApplicationOptions& options) : words{options.name} {
+        words.insert(words.end(), options.toolkitWords.begin(), options.toolkitWords.end());
         if (options.offscreen) words.insert(words.end(), {"-platform", "offscreen"});
         for (std::string& word : words)
             pointers.push_back(word.data());
@@ -106,6 +107,37 @@ Application::~Application() {
 bool Application::hasDisplay() {
     return std::ranges::any_of(std::array{"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"},
                                [](const char* name) { return !qEnvironmentVariableIsEmpty(name); });
+}
+
+std::span<const LaunchOption> Application::toolkitOptions() {
+    using enum LaunchOption::Value;
+    static constexpr LaunchOption options[] = {
+        {"-platform", required, "a platform's name"},
+        {"-platformpluginpath", required, "a folder"},
+        {"-platformtheme", required, "a theme's name"},
+        {"-plugin", required, "a plugin's name"},
+        {"-qwindowgeometry", required, "a geometry"},
+        {"-geometry", required, "a geometry"},
+        {"-qwindowtitle", required, "a title"},
+        {"-title", required, "a title"},
+        {"-qwindowicon", required, "an icon"},
+        {"-icon", required, "an icon"},
+        {"-style", required, "a style's name"},
+        {"-style=", attached},
+        {"-stylesheet", required, "a file"},
+        {"-stylesheet=", attached},
+        {"-session", required, "a session's name"},
+        {"-display", required, "a display"},
+        {"-name", required, "a name"},
+        {"-visual", required, "a visual"},
+        {"-qmljsdebugger=", attached},
+        {"-reverse"},
+        {"-widgetcount"},
+        {"-testability"},
+        {"-nograb"},
+        {"-dograb"},
+    };
+    return options;
 }
 
 Application& Application::shared() {

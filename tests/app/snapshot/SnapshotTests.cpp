@@ -131,18 +131,27 @@ protected:
 
 TEST_F(SnapshotRunTest, ScreenPicksOneShotAndScanAddsItsOwn) {
     TemporaryHome::writeBytes("Work/report.pdf", 10'000);
-    const std::pair<std::vector<std::string>, std::vector<std::string>> cases[] = {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::vector<std::string> images;
+        std::string errors;
+    };
+    const Case cases[] = {
         {{"--screen", "junk"}, {"10-junk.png"}},
-        {{"--screen", "largefiles"}, {}},
+        {{"--screen", "welcome"}, {"00-welcome.png"}},
         {{"--screen", "settings"}, {"41-settings.png"}},
         {{"--scan", "~/Work", "--screen", "overview"}, {"00-scanning.png", "01-overview.png"}},
-        {{"--scan", "~/Work", "--screen", "explore-deep"}, {"00-scanning.png"}},
+        // The picture of the scan was not asked for.
+        {{"--scan", "~/Work", "--screen", "explore-deep"},
+         {"00-scanning.png"},
+         "No picture was taken. What was scanned holds no ~/Library/Developer to show in Explore.\n"},
     };
-    for (const auto& [arguments, images] : cases) {
+    for (const auto& [arguments, images, errors] : cases) {
+        SCOPED_TRACE(testing::PrintToString(arguments));
         folder_ += "+";
         start(arguments);
-        EXPECT_EQ(finish(), "");
-        EXPECT_EQ(app_.exitStatus, 0);
+        EXPECT_EQ(finish(), errors);
+        EXPECT_EQ(app_.exitStatus, errors.empty() ? 0 : 1);
         EXPECT_THAT(imagesIn(folder_), UnorderedElementsAreArray(images));
     }
 }

@@ -237,7 +237,7 @@ struct AppsScreen : FindingsScreens {
         scan();
     }
 
-    void openSheet() { driver->click({"Uninstall…", "Foo"}); }
+    void openSheet() { driver->click("Uninstall Foo…"); }
 
     static std::vector<std::string> stillThere() {
         return filtered(std::vector<std::string>{bundle, cache, settings, shared}, TemporaryHome::exists);
@@ -326,12 +326,12 @@ TEST_F(AppsScreen, ThePlanNamesTheProgramsInTheWay) {
 
 TEST_F(AppsScreen, LeftoversAreTickedAndTheSearchOutlivesTheTab) {
     driver->fill("Search apps", "BETA");
-    EXPECT_EQ(driver->count("Uninstall…"), 1);
+    EXPECT_EQ(driver->count("Uninstall *"), 1);
     driver->click("Leftovers (1)");
     driver->click(model->result()->apps.leftovers.title);
     EXPECT_EQ(model->selectionState().at(0).source, "Apps & Leftovers");
     driver->click("Installed Apps (2)");
-    EXPECT_EQ(driver->count("Uninstall…"), 1);
+    EXPECT_EQ(driver->count("Uninstall *"), 1);
 }
 
 TEST_F(AppsScreen, TheSampleCannotBeUninstalled) {

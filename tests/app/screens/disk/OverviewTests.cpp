@@ -79,7 +79,10 @@ TEST_F(OverviewTest, LeadsToTheOtherScreens) {
     Driver driver = show(OverviewView);
     EXPECT_TRUE(driver.shows("700 MB in this folder · 3 items"));
     EXPECT_FALSE(driver.shows("Space Finder doesn't show"));
-    EXPECT_EQ(driver.value("Large & Old Files"), "300 MB");
+    // A screen reader hears what each row leads to and how much it holds.
+    EXPECT_EQ(driver.count("Large & Old Files, 300 MB"), 1);
+    EXPECT_EQ(driver.count("Videos, 700 MB · 2 items"), 1);
+    EXPECT_EQ(driver.count("new.mov, 400 MB"), 1);
 
     driver.click("Videos");
     EXPECT_EQ(model.screen(), Screen::videos);
