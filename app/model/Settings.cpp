@@ -73,6 +73,10 @@ void AppModel::setDockDisplay(DockMemoryDisplay display) {
     if (DockTile* tile = services_.monitor.dockTile) tile->update(memory.snapshot(), display);
 }
 
+bool AppModel::canShowStatusItem() const {
+    return services_.host.canShowStatusItem();
+}
+
 void AppModel::setKeepInMenuBar(bool keep) {
     keepInMenuBar_ = keep;
     preferences().set(Key::keepInMenuBar, keep);
