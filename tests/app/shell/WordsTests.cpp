@@ -8,6 +8,7 @@
 #include <gmock/gmock.h>
 
 #include <regex>
+#include <set>
 
 using namespace testing;
 
@@ -84,6 +85,13 @@ protected:
         user_->click({Screens::title(Screen::explore), "Files by Type"});
         user_->rightClick("Videos");
         readMenu(*user_, "Explore");
+        user_->press("Alt+1");
+        user_->rightClick(nameWithTheirWords);
+        readMenu(*user_, "Videos");
+        user_->rightClick(nameWithTheirWords);
+        user_->choose("Quick Look");
+        read(*user_, "Quick Look");
+        user_->press("Escape");
         user_->click({Screens::title(Screen::junk), "Files by Type"});
         user_->rightClick("*Trash*");
         readMenu(*user_, "Caches & Junk");
@@ -118,6 +126,10 @@ protected:
             read(*user_, "Result sheet");
             user_->press("Escape");
             hasCleaned_ = true;
+            user_->click({Screens::title(Screen::history), "Files by Type"});
+            user_->click("Empty from Trash…");
+            read(*user_, "History's confirmation");
+            user_->press("Escape");
         } else {
             EXPECT_TRUE(user_->shows("Delete 1 item for good?") && user_->shows("Delete 50 MB Permanently"));
             user_->press("Escape");
@@ -156,7 +168,10 @@ TEST_F(LinuxWords, NoScreenSheetMenuOrNotificationSpeaksOfTheOtherSystemButInNam
     ASSERT_THAT(readings_, Contains(Field(&Reading::where, "Notification")));
     EXPECT_THAT(readings_, Contains(Field(&Reading::text, HasSubstr(nameWithTheirWords))));
     EXPECT_THAT(readings_, Contains(Field(&Reading::text, "Show in File Manager")));
-    for (const auto& [where, text] : readings_) {
+    std::set<std::pair<std::string, std::string>> distinct;
+    for (const auto& [where, text] : readings_)
+        distinct.emplace(where, text);
+    for (const auto& [where, text] : distinct) {
         const std::string withoutNames = std::regex_replace(text, std::regex(nameWithTheirWords), "");
         EXPECT_FALSE(std::regex_search(withoutNames, theirWords)) << where << ": " << text;
     }
