@@ -5,7 +5,6 @@
 #include "app/model/AppModel.h"
 #include "app/screens/cleanup/SessionSummary.h"
 #include "core/text/Format.h"
-#include "platform/system/Wording.h"
 
 #include <fmt/format.h>
 
@@ -38,13 +37,12 @@ View Heading(Result result) {
 }
 
 View ProblemRow(const CleanupRecord& record) {
-    const Column lines{
-        .spacing = 2,
-        .items = {
-            Text(record.title).medium().elide(Middle),
-            Text(Format::path(record.originalPath)).caption().secondary().elide(Middle),
-            Text(Wording::local(record.message.value_or("Unknown error"))).caption().color(Colors::orange),
-        }};
+    const Column lines{.spacing = 2,
+                       .items = {
+                           Text(record.title).medium().elide(Middle),
+                           Text(Format::path(record.originalPath)).caption().secondary().elide(Middle),
+                           Text(record.message.value_or("Unknown error")).caption().color(Colors::orange),
+                       }};
     return lines.fillWidth();
 }
 

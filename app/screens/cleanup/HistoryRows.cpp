@@ -5,7 +5,6 @@
 #include "app/model/AppModel.h"
 #include "app/screens/cleanup/ItemIcon.h"
 #include "core/text/Format.h"
-#include "platform/system/Wording.h"
 
 using namespace ui;
 
@@ -82,11 +81,9 @@ View RecordRow(AppModel* model, Item<CleanupRecord> record, Item<SessionSummary>
                   [=] { return RecordActions(model, record, session->id); },
                   [] { return Spacer().width(actionsWidth); });
     };
-    // The messages on record are Sorrelwick's own, and older ones may be worded for another system.
     const auto message = [=](const std::string& text) {
-        return Text(Wording::local(text)).caption().color([=] {
-            return record->outcome == Outcome::failed ? Colors::orange : Colors::secondary;
-        });
+        return Text(text).caption().color(
+            [=] { return record->outcome == Outcome::failed ? Colors::orange : Colors::secondary; });
     };
     // Only a file has its size on record.
     const auto wasFolder = [=] { return record->trashedInode && !record->trashedFileSize; };

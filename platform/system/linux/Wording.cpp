@@ -47,6 +47,7 @@ constexpr Rewording sentences[] = {
      "Installers, old update downloads and other things the system leaves behind after upgrades or deleted accounts. "
      "Most belong to the system: the app shows where they are, and removing them needs an administrator's "
      "password."},
+    {". Use Finder instead.", ". Use the file manager instead."},
     // Pieces that go after a colon.
     {"macOS said “", "the system said “"},
     {"macOS didn't answer within ", "the system didn't answer within "},

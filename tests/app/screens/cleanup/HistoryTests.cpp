@@ -131,17 +131,14 @@ TEST_F(HistoryScreen, ShowsTheNewestEightOfTheTestLog) {
     EXPECT_TRUE(screen.shows("No cleanups yet"));
 }
 
-TEST_F(HistoryScreen, WhatIsOnRecordIsSaidInThisSystemsWords) {
+TEST_F(HistoryScreen, ANoticeIsSaidInThisSystemsWordsButARecordKeepsTheNamesInIt) {
     clean({"w/a"});
-    // As an older History has it.
-    model->history.edit()[0].records[0].message = "Its original place is on a different disk now, so it wasn't "
-                                                  "moved back. Put it back in Finder.";
+    model->history.edit()[0].records[0].message = "Skipped because Finder Helper is open. Quit it and try again.";
     model->historyNotice = "Sorrelwick needs Full Disk Access to empty the Trash. You can also empty it in Finder.";
     Driver& screen = show(HistoryView);
     screen.click("* in the Trash");
-    EXPECT_TRUE(screen.shows("*so it wasn't moved back. Put it back in the file manager."));
+    EXPECT_TRUE(screen.shows("Skipped because Finder Helper is open. Quit it and try again."));
     EXPECT_TRUE(screen.shows("*You can also empty it in the file manager."));
-    EXPECT_FALSE(screen.shows("*Finder*"));
 }
 
 TEST_F(HistoryScreen, ResultSheetListsADeletionThatWasRefused) {
