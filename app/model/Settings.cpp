@@ -85,7 +85,8 @@ void AppModel::setKeepInMenuBar(bool keep) {
 
 void AppModel::connectMenuBar(Job openWindow) {
     openMainWindow = std::move(openWindow);
-    services_.host.updateStatusItem(keepInMenuBar());
+    // As the setting says: a tray that comes later still gets the item.
+    services_.host.updateStatusItem(keepInMenuBar_());
 }
 
 void AppModel::setInactiveDays(int days) {
