@@ -177,7 +177,9 @@ public:
     void setAppearance(AppearanceChoice choice);
     DockMemoryDisplay dockDisplay() const { return dockDisplay_(); }
     void setDockDisplay(DockMemoryDisplay display);
-    bool keepInMenuBar() const { return keepInMenuBar_(); }
+    /// Whether it goes on from the menu bar once the window is closed: never where there is no place for the item.
+    bool keepInMenuBar() const { return keepInMenuBar_() && canShowStatusItem(); }
+    bool canShowStatusItem() const;
     void setKeepInMenuBar(bool keep);
     int inactiveDays() const { return inactiveDays_(); }
     void setInactiveDays(int days);

@@ -1,7 +1,10 @@
 #include "app/model/AppModel.h"
 
 #include "core/text/Shell.h"
+#include "platform/base/Path.h"
+#include "platform/base/Strings.h"
 #include "platform/desktop/Workspace.h"
+#include "platform/system/Wording.h"
 
 namespace {
 
@@ -89,11 +92,17 @@ void AppModel::reveal(const std::string& path) {
 }
 
 void AppModel::revealAll(const std::vector<std::string>& paths) {
-    workspace().reveal(paths);
+    workspace().reveal(paths, lifetime_.guard([this](const std::string& why) {
+        errorMessage = Wording::local("It couldn't be shown in Finder. ") + why;
+    }));
 }
 
 void AppModel::open(const std::string& path) {
-    if (!isSample()) workspace().open(path);
+    if (isSample()) return;
+    workspace().open(
+        path, lifetime_.guard([this, name = Strings::repairedUtf8(Path::lastComponent(path))](const std::string& why) {
+            errorMessage = "“" + name + "” couldn't be opened. " + why;
+        }));
 }
 
 void AppModel::quickLook(const std::string& path) {

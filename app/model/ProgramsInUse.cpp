@@ -1,6 +1,7 @@
 #include "app/model/AppModel.h"
 
 #include "app/model/BusyPaths.h"
+#include "platform/system/Wording.h"
 
 #include <fmt/format.h>
 
@@ -78,7 +79,7 @@ void AppModel::quit(const std::vector<RunningApplication>& apps) {
     for (const RunningApplication& app : apps) {
         if (testMode()) {
             logTest("Quit " + (app.name.empty() ? "app" : app.name),
-                    fmt::format("Asks the app to quit, like ⌘Q (process {})", app.pid()), std::nullopt);
+                    Wording::format("Asks the app to quit, like ⌘Q (process {})", app.pid()), std::nullopt);
         } else {
             RunningApps::terminate(app);
             watchForQuit(app);

@@ -73,6 +73,10 @@ void AppModel::setDockDisplay(DockMemoryDisplay display) {
     if (DockTile* tile = services_.monitor.dockTile) tile->update(memory.snapshot(), display);
 }
 
+bool AppModel::canShowStatusItem() const {
+    return services_.host.canShowStatusItem();
+}
+
 void AppModel::setKeepInMenuBar(bool keep) {
     keepInMenuBar_ = keep;
     preferences().set(Key::keepInMenuBar, keep);
@@ -81,7 +85,8 @@ void AppModel::setKeepInMenuBar(bool keep) {
 
 void AppModel::connectMenuBar(Job openWindow) {
     openMainWindow = std::move(openWindow);
-    services_.host.updateStatusItem(keepInMenuBar());
+    // As the setting says: a tray that comes later still gets the item.
+    services_.host.updateStatusItem(keepInMenuBar_());
 }
 
 void AppModel::setInactiveDays(int days) {

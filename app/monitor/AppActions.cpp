@@ -1,6 +1,7 @@
 #include "app/monitor/MemoryMonitor.h"
 #include "core/text/Format.h"
 #include "platform/base/Path.h"
+#include "platform/system/Wording.h"
 
 #include <fmt/format.h>
 
@@ -10,7 +11,7 @@ using Kind = AppQuit::Outcome::Kind;
 using Part = StopReport::Part;
 
 std::string quitDetail(const RunningApplication& app) {
-    return fmt::format("Asks the app to quit, like ⌘Q (process {})", app.pid());
+    return Wording::format("Asks the app to quit, like ⌘Q (process {})", app.pid());
 }
 
 } // namespace
@@ -24,7 +25,8 @@ void MemoryMonitor::quit(const MemoryConsumer& consumer) {
     if (testMode()) return logTest(what, quitDetail(*app));
     if (!isVerified(*app, *fresh)) return leftAlone(what, consumer.name, openedAgainReason);
 
-    if (!machine_.terminate(*app)) show(consumer.name + " wasn't asked to quit: macOS didn't pass the request on.");
+    if (!machine_.terminate(*app))
+        show(consumer.name + Wording::local(" wasn't asked to quit: macOS didn't pass the request on."));
     refreshSoon();
 }
 
@@ -45,7 +47,9 @@ std::optional<ActionHandle> MemoryMonitor::restart(const MemoryConsumer& consume
     if (!app) return refuse("it isn't an app that can be quit");
     const auto window = options.unlessWindowOpen ? windowProblem(*fresh) : std::nullopt;
     if (testMode()) {
-        logTest(what, "Quits it like ⌘Q, then opens " + Format::path(app->bundlePath) + " again once it has quit",
+        logTest(what,
+                Wording::local("Quits it like ⌘Q, then opens ") + Format::path(app->bundlePath) +
+                    " again once it has quit",
                 window);
         if (done && window) return refuse(*window);
         if (done) done(AppQuit::Outcome{Kind::reopened}, wouldBeRestarted);
@@ -72,7 +76,7 @@ MemoryMonitor::RestartDone MemoryMonitor::restartNotices(std::string name, std::
 
 std::string MemoryMonitor::restartWords(const AppQuit::Outcome& outcome) {
     switch (outcome.kind) {
-    case Kind::couldNotAsk: return std::string(notRestarted) + notPassedOnReason;
+    case Kind::couldNotAsk: return std::string(notRestarted) + Wording::local(notPassedOnReason);
     case Kind::quit:
     case Kind::reopened: return "Restarted";
     case Kind::stillRunning:
@@ -88,7 +92,7 @@ std::string MemoryMonitor::restartWords(const AppQuit::Outcome& outcome) {
 
 StopReport MemoryMonitor::quitReport(const AppQuit::Outcome& outcome) {
     switch (outcome.kind) {
-    case Kind::couldNotAsk: return {{Part::failed(notPassedOnReason)}};
+    case Kind::couldNotAsk: return {{Part::failed(Wording::local(notPassedOnReason))}};
     case Kind::reopenFailed: return {{Part::failed(outcome.failure)}};
     case Kind::quit:
     case Kind::reopened: return ProgramStop::report(Ending::ended);

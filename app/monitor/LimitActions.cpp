@@ -1,4 +1,5 @@
 #include "app/monitor/MemoryMonitor.h"
+#include "platform/system/Wording.h"
 
 namespace {
 
@@ -46,9 +47,11 @@ std::optional<std::string> MemoryMonitor::whyNotToAct(const MemoryLimit& limit, 
     const std::string notDone = restarts ? "not restarted" : "not stopped";
     if (!MemoryLimit::mayAct(match, candidate.identity)) return notDone + ": " + cantAct(match, candidate.identity);
     if (entry.inTerminal()) return notDone + " because it's running in a Terminal window";
-    if (entry.kind == BackgroundEntry::Kind::managedByMacOS) return "macOS manages it, so it's left alone";
+    if (entry.kind == BackgroundEntry::Kind::managedByMacOS)
+        return Wording::local("macOS manages it, so it's left alone");
     if (const auto window = windowProblem(entry.consumer)) return notDone + " because " + *window;
-    if (restarts && !restartWay(entry)) return "not restarted: macOS doesn't start it, so it can't be restarted";
+    if (restarts && !restartWay(entry))
+        return Wording::local("not restarted: macOS doesn't start it, so it can't be restarted");
     return std::nullopt;
 }
 

@@ -2,6 +2,7 @@
 
 #include "platform/base/Path.h"
 #include "platform/desktop/LoginItem.h"
+#include "platform/system/Wording.h"
 
 #include <cmath>
 
@@ -126,6 +127,6 @@ void MemoryMonitor::setOpensAtLogin(bool opens) {
                 opens ? "SMAppService.mainApp.register()" : "SMAppService.mainApp.unregister()");
     } else if (services_.loginItem) {
         if (const auto changed = services_.loginItem->setEnabled(opens); !changed)
-            owner->showError("macOS didn't allow it: " + changed.error());
+            owner->showError(Wording::local("macOS didn't allow it: ") + changed.error());
     }
 }

@@ -94,6 +94,9 @@ public:
     MonitorOwner* owner = nullptr;
     /// Takes the first sample and sets up notifications. Called once, after `owner` is set.
     void start();
+    /// Where no tray keeps it running, tells the user in a notification that the limits set go unwatched once it has
+    /// quit, and then runs the job: once, when the notification is out or has waited long enough.
+    void sayLimitsGoUnwatched(Job then);
 
     // What the screens show. Only the monitor writes these.
 
@@ -335,6 +338,7 @@ private:
     Machine& machine_;
 
     Timer timer_;
+    Timer quitTimer_;
     Seconds timerInterval_ = 0;
     bool windowOpen_ = false;
 

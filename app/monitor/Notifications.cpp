@@ -73,6 +73,21 @@ void MemoryMonitor::tell(const MemoryLimit& limit, Kind kind, std::uint64_t foot
         tasks_.spawn(deliver(limit.key, kind, compose(limit, kind, footprint, outcome)));
 }
 
+void MemoryMonitor::sayLimitsGoUnwatched(Job then) {
+    if (limits->empty() || !canNotify()) return then();
+    constexpr Seconds longestWait = 3;
+    const auto once = std::make_shared<Job>(std::move(then));
+    const auto finish = [once] {
+        if (const Job job = std::exchange(*once, nullptr)) job();
+    };
+    quitTimer_ = scheduler_.after(longestWait, finish);
+    services_.notifications->post(
+        {"limits-unwatched", "Memory limits aren't watched now",
+         "Sorrelwick quit when its last window closed, and watches limits only while it runs. Open it again to go on "
+         "watching them."},
+        [finish](Delivery) { finish(); });
+}
+
 Task<> MemoryMonitor::deliver(std::string key, Kind kind, Notification notification) {
     auto posting = post(*services_.notifications, std::move(notification));
     const Delivery delivery = co_await posting;

@@ -5,6 +5,7 @@
 #include "platform/base/Collections.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Unicode.h"
+#include "platform/system/Wording.h"
 
 #include <fmt/format.h>
 
@@ -13,9 +14,9 @@ namespace {
 using Part = StopReport::Part;
 
 std::optional<std::string> whyNeverStopped(const ProcessMemory& process) {
-    if (process.isSystem()) return "Part of macOS: never stopped";
+    if (process.isSystem()) return Wording::local("Part of macOS: never stopped");
     if (BackgroundAnalyzer::isExtension(process.path))
-        return "An extension macOS starts when it's needed: never stopped";
+        return Wording::local("An extension macOS starts when it's needed: never stopped");
     return std::nullopt;
 }
 
@@ -33,7 +34,7 @@ bool underJob(const ProcessMemory& process, const MemoryConsumer& program, const
 }
 
 std::string signalDetail(const ProcessMemory& process, Signal signal, const RunningApplication* app) {
-    if (app) return fmt::format("Quit {} like ⌘Q (process {})", app->name.empty() ? "app" : app->name, process.pid);
+    if (app) return Wording::format("Quit {} like ⌘Q (process {})", app->name.empty() ? "app" : app->name, process.pid);
     return fmt::format("kill -{} {}   ({})", signal == Signal::kill ? "KILL" : "TERM", process.pid,
                        Format::path(process.path));
 }
@@ -161,7 +162,7 @@ StopReport::Part MemoryMonitor::signal(const ProcessMemory& process, Signal kind
 
     if (appToAsk) {
         const bool asked = kind == Signal::kill ? machine_.forceTerminate(*app) : machine_.terminate(*app);
-        return asked ? Part::stopped() : Part::failed(notPassedOnReason);
+        return asked ? Part::stopped() : Part::failed(Wording::local(notPassedOnReason));
     }
     const auto sent = machine_.send(kind, process);
     if (sent) return Part::stopped();

@@ -79,7 +79,9 @@ Window& AppDelegate::openSettings() {
 void AppDelegate::windowDidClose() {
     if (Window::find(mainWindowID) || Window::find(settingsWindowID)) return;
     model_->memory.setWindowOpen(false);
-    if (applicationShouldTerminateAfterLastWindowClosed()) terminate();
+    if (!applicationShouldTerminateAfterLastWindowClosed()) return;
+    if (outside.canShowStatusItem()) return terminate();
+    model_->memory.sayLimitsGoUnwatched([this] { terminate(); });
 }
 
 void AppDelegate::applicationDidBecomeActive() {

@@ -41,6 +41,7 @@ public:
 
     void applyAppearance(AppearanceChoice choice) override;
     void updateStatusItem(bool enabled) override { outside.updateStatusItem(enabled); }
+    bool canShowStatusItem() const override { return outside.canShowStatusItem(); }
     void resetIconCache(bool sampleMode) override;
     void continueTerminating() override { terminate(); }
 

@@ -4,6 +4,8 @@
 #include "app/model/AppModel.h"
 #include "app/shell/ModalPanel.h"
 #include "platform/desktop/Workspace.h"
+#include "platform/system/Privacy.h"
+#include "platform/system/Wording.h"
 
 using namespace ui;
 
@@ -13,6 +15,7 @@ constexpr std::string_view filesAndFoldersSettings =
     "x-apple.systempreferences:com.apple.preference.security?Privacy_FilesAndFolders";
 
 View SettingsBadge(const std::string& text, Action open) {
+    if (!Privacy::hasAccessSettings()) return NoteBadge(Wording::local(text), Colors::orange);
     return Button(NoteBadge(text, Colors::orange), std::move(open)).plain().help("Change this in System Settings");
 }
 
@@ -45,7 +48,7 @@ View PlaceRow(AppModel* model, Place place) {
                           .items =
                               {
                                   Text(Places::title(place)).elide(),
-                                  Text(Places::detail(place)).caption().secondary(),
+                                  Text(Wording::local(Places::detail(place))).caption().secondary(),
                               }}
                        .fillWidth(),
                    Switch(access, [=](PlaceAccess now) { return Status(model, place, now).fixedSize(); }),

@@ -5,6 +5,7 @@
 #include "app/shell/FilePreview.h"
 #include "core/text/Format.h"
 #include "platform/base/Path.h"
+#include "platform/system/Wording.h"
 
 using namespace ui;
 
@@ -51,7 +52,7 @@ View QuickLookSheet(AppModel* model, const std::string& path) {
         return read ? Contents(path, *read) : Spinner().fill();
     });
     const Row buttons{.items = {
-                          Button("Show in Finder", [=] { model->reveal(path); }),
+                          Button(Wording::local("Show in Finder"), [=] { model->reveal(path); }),
                           Button("Open", [=] { model->open(path); }),
                           Spacer(),
                           Button(Text("Done").minWidth(52), close).prominent().defaultAction().autofocus(),

@@ -12,6 +12,7 @@
 #include "app/screens/disk/OverviewView.h"
 #include "app/screens/memory/MemoryView.h"
 #include "app/shell/Commands.h"
+#include "platform/system/Wording.h"
 
 using namespace ui;
 
@@ -22,7 +23,7 @@ View ScanFirst(AppModel* model) {
         .spacing = 0,
         .align = Align::center,
         .items = {
-            EmptyState("internaldrive", "Scan your Mac first",
+            EmptyState("internaldrive", Wording::local("Scan your Mac first"),
                        "This screen shows what a scan finds. Scanning changes nothing.")
                 .fixedSize(),
             Row{.items =

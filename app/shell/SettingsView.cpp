@@ -7,6 +7,8 @@
 #include "app/shell/PlacesView.h"
 #include "core/text/Format.h"
 #include "platform/desktop/Workspace.h"
+#include "platform/system/Privacy.h"
+#include "platform/system/Wording.h"
 
 using namespace ui;
 
@@ -124,7 +126,10 @@ View TestMode(AppModel* model) {
 
 View SettingsView(AppModel* model) {
     const Column first{.spacing = 16, .items = {General(model), Cleanup(model), ExcludedFolders(model)}};
-    const View places = Section("Places to include", {PlacesList(model), Divider(), FullDiskAccess(model)});
+    // Where the system has no such setting, access is never in question.
+    const View places = Privacy::hasAccessSettings()
+                            ? Section("Places to include", {PlacesList(model), Divider(), FullDiskAccess(model)})
+                            : Section("Places to include", {PlacesList(model)});
     const Column second{.spacing = 16, .items = {places, TestMode(model)}};
     const Row columns{.spacing = 16, .align = Align::top, .items = {first.width(380), second}};
     return Scroll(columns.padding(20)).background(Colors::window).onAppear([=] { model->refreshPlaces(); });

@@ -8,6 +8,7 @@
 #include "platform/base/Unicode.h"
 #include "platform/system/RunningApps.h"
 #include "platform/system/UserPlaces.h"
+#include "platform/system/Wording.h"
 
 #include <map>
 
@@ -68,9 +69,10 @@ FindingGroup noLeftovers() {
     return {.id = "leftovers",
             .title = "Possibly unused app data",
             .symbol = "puzzlepiece.extension",
-            .explanation = "Settings, caches and data that no app on this Mac seems to use. Most were left behind by "
-                           "apps you removed, but some may belong to helper tools, plug-ins or apps kept somewhere "
-                           "else, so review them before removing anything."};
+            .explanation = Wording::local(
+                "Settings, caches and data that no app on this Mac seems to use. Most were left behind by apps you "
+                "removed, but some may belong to helper tools, plug-ins or apps kept somewhere else, so review them "
+                "before removing anything.")};
 }
 
 FindingGroup findLeftovers(const LibraryIndex& index, const FileTree& tree, const StringSet& installedIDs,
@@ -88,8 +90,8 @@ FindingGroup findLeftovers(const LibraryIndex& index, const FileTree& tree, cons
             tree, entry.node,
             {.id = "leftover:",
              .title = std::string(entry.location->label),
-             .explanation =
-                 "No app on this Mac seems to use this. It was probably left behind by an app you removed."}));
+             .explanation = Wording::local(
+                 "No app on this Mac seems to use this. It was probably left behind by an app you removed.")}));
     }
 
     FindingGroup group = noLeftovers();

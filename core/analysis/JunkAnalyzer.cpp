@@ -3,6 +3,7 @@
 #include "core/analysis/SystemLeftovers.h"
 #include "core/findings/ScanCoverage.h"
 #include "core/text/Home.h"
+#include "platform/system/Wording.h"
 
 namespace JunkAnalyzer {
 namespace {
@@ -42,9 +43,9 @@ constexpr GroupTexts groupOrder[] = {
 FindingGroup makeGroup(const GroupTexts& texts, std::vector<Finding> findings) {
     sortLargestFirst(findings);
     return {.id = std::string(texts.id),
-            .title = std::string(texts.title),
+            .title = Wording::local(texts.title),
             .symbol = std::string(texts.symbol),
-            .explanation = std::string(texts.explanation),
+            .explanation = Wording::local(texts.explanation),
             .sections = {{.id = std::string(texts.id), .findings = std::move(findings)}}};
 }
 

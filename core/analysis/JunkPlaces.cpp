@@ -8,6 +8,7 @@
 #include "core/text/Format.h"
 #include "core/text/Home.h"
 #include "platform/base/Strings.h"
+#include "platform/system/Wording.h"
 
 namespace JunkAnalyzer {
 namespace {
@@ -94,8 +95,9 @@ std::vector<Finding> trash(const FileTree& tree) {
                                 {.id = "trash",
                                  .title = "Empty the Trash",
                                  .subtitle = Format::items(tree.itemCount(*node)),
-                                 .explanation = "Permanently removes everything in the Trash, including items you "
-                                                "deleted with Finder. This can't be undone.",
+                                 .explanation = Wording::local("Permanently removes everything in the Trash, "
+                                                               "including items you deleted with Finder. This can't "
+                                                               "be undone."),
                                  .action = CleanupAction::emptyTrash});
     finding.date.reset();
     return {finding};

@@ -6,6 +6,7 @@
 #include "platform/base/Strings.h"
 #include "platform/system/Trash.h"
 #include "platform/system/Volumes.h"
+#include "platform/system/Wording.h"
 
 #include <fmt/format.h>
 
@@ -23,11 +24,11 @@ bool isDenied(const NoFollow::Error& error) {
 }
 
 std::string cantReach(const NoFollow::Error& error) {
-    return isDenied(error) ? needsAccess : explain(error);
+    return isDenied(error) ? Wording::local(needsAccess) : explain(error);
 }
 
 std::string cantList(Errno error) {
-    return isDenied(error) ? needsAccess : "Nothing was deleted: " + explain(error);
+    return isDenied(error) ? Wording::local(needsAccess) : "Nothing was deleted: " + explain(error);
 }
 
 /// The folder's status when it is certainly the owner's own Trash and no link leads to it; else the refusal.

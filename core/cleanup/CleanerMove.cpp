@@ -6,6 +6,7 @@
 #include "platform/system/Trash.h"
 #include "platform/system/TrashFolder.h"
 #include "platform/system/Volumes.h"
+#include "platform/system/Wording.h"
 
 #include <algorithm>
 #include <map>
@@ -215,8 +216,8 @@ std::optional<std::string> preflight(const std::string& path, const Safety::Cont
     if (!folder) return explain(folder.error());
     if (folder->isLocked) return "The folder it's in is locked.";
     if (!Trash::mayMoveOut(canonical, item)) {
-        return "No permission to move it out of its folder. It may belong to macOS or another user — try removing it "
-               "in Finder.";
+        return Wording::local("No permission to move it out of its folder. It may belong to macOS or another user — "
+                              "try removing it in Finder.");
     }
     const std::uint32_t user = Files::currentUser();
     if ((folder->permissions & stickyBit) && item.owner != user && folder->owner != user) {

@@ -5,6 +5,7 @@
 #include "core/text/Home.h"
 #include "platform/base/Path.h"
 #include "platform/system/Trash.h"
+#include "platform/system/Wording.h"
 
 #include <algorithm>
 
@@ -29,7 +30,7 @@ std::string describeReplaced(const std::string& otherwise) {
 std::string unconfirmedAndFolderMissing(const std::string& consequence) {
     return "Sorrelwick can't tell whether the disk connected there now is the one it was on, and the folder it was in "
            "isn't there, so it " +
-           consequence + ". Put it back in Finder.";
+           consequence + Wording::local(". Put it back in Finder.");
 }
 
 /// Judges the nearest folder above the destination that exists; those that don't are made again.
@@ -42,13 +43,13 @@ Refusal destinationProblem(const CleanupRecord& record) {
     }
     const auto resolved = Files::realPath(folder);
     if (!resolved) return "The folder it was in can't be reached anymore.";
-    if (*resolved != folder) return leadsElsewhere;
+    if (*resolved != folder) return Wording::local(leadsElsewhere);
     return std::nullopt;
 }
 
 std::string explainUnopenedDestination(const NoFollow::Error& error, const TrashedItem& item) {
     if (const auto* obstacle = std::get_if<NoFollow::NotAFolder>(&error)) {
-        return obstacle->isLink ? leadsElsewhere
+        return obstacle->isLink ? Wording::local(leadsElsewhere)
                                 : "The folder it was in has been replaced by a file, so it wasn't moved back.";
     }
     if (item.unconfirmedDisk && NoFollow::isErrno(error, ENOENT)) {
@@ -59,7 +60,8 @@ std::string explainUnopenedDestination(const NoFollow::Error& error, const Trash
 
 std::string explainFailedMove(Errno error) {
     if (error == EXDEV) {
-        return "Its original place is on a different disk now, so it wasn't moved back. Put it back in Finder.";
+        return Wording::local(
+            "Its original place is on a different disk now, so it wasn't moved back. Put it back in Finder.");
     }
     return error == EEXIST ? nameTaken : explain(error);
 }

@@ -1,14 +1,16 @@
 #include "core/cleanup/Explanations.h"
+#include "platform/system/Wording.h"
 
 namespace Cleaner {
 
 std::string explain(Errno error) {
     switch (error.code) {
     case EPERM:
-        return "macOS blocked this. Allow Sorrelwick in System Settings → Privacy & Security → Full Disk Access "
-               "(and App Management, for apps), then try again.";
+        return Wording::local("macOS blocked this. Allow Sorrelwick in System Settings → Privacy & Security → Full "
+                              "Disk Access (and App Management, for apps), then try again.");
     case ENOENT: return "It's already gone.";
-    case EACCES: return "No permission. It may belong to macOS or another user — try removing it in Finder.";
+    case EACCES:
+        return Wording::local("No permission. It may belong to macOS or another user — try removing it in Finder.");
     case EBUSY: return "It's in use. Quit the app using it and try again.";
     case ENOSPC: return "The disk is full.";
     case EROFS: return "The disk is read-only.";
@@ -24,8 +26,8 @@ std::string explain(const NoFollow::Error& error) {
         [](OtherDisk) { return "Another disk is connected inside it, so that disk was left alone."; },
         [](TooDeep) { return "Folders inside it are nested too deeply, so that part was left alone."; },
         [](Locked locked) {
-            return locked.inside ? "Something inside it is locked (Finder → Get Info → Locked)."
-                                 : "It's locked (Finder → Get Info → Locked).";
+            return Wording::local(locked.inside ? "Something inside it is locked (Finder → Get Info → Locked)."
+                                                : "It's locked (Finder → Get Info → Locked).");
         },
         [](Replaced) { return "It was replaced by something else, so it was left alone."; },
         [](const NotAFolder& obstacle) {
@@ -38,7 +40,7 @@ std::string explain(const NoFollow::Error& error) {
 
 std::string partlyDeleted(const NoFollow::Error& error) {
     if (std::holds_alternative<NoFollow::Locked>(error)) {
-        return "Partly deleted — some files inside are locked (Finder → Get Info → Locked).";
+        return Wording::local("Partly deleted — some files inside are locked (Finder → Get Info → Locked).");
     }
     if (std::holds_alternative<NoFollow::TooDeep>(error)) {
         return "Partly deleted — folders inside it are nested too deeply, so that part was left alone.";

@@ -11,6 +11,7 @@
 #include "platform/system/ProtectedPlaces.h"
 #include "platform/system/UserFolders.h"
 #include "platform/system/Volumes.h"
+#include "platform/system/Wording.h"
 
 namespace Safety {
 namespace {
@@ -139,22 +140,22 @@ private:
         for (const SystemPrefix& prefix : systemPrefixes_) {
             if (!isWithin(path, prefix.path) || (prefix.holdsHome && isInsideHome)) continue;
             if (isWithinAny(path, allowedExceptions) || Volumes::rootOf(path)) break;
-            return "Part of macOS or a system tool. It's protected.";
+            return Wording::local("Part of macOS or a system tool. It's protected.");
         }
-        if (isWithinAny(path, builtInApps)) return "Built into macOS.";
+        if (isWithinAny(path, builtInApps)) return Wording::local("Built into macOS.");
         for (const PrivateFolder& folder : privateFolders_) {
-            if (isWithin(path, folder.path)) return std::string(folder.text);
+            if (isWithin(path, folder.path)) return Wording::local(folder.text);
         }
         return std::nullopt;
     }
 
     Text blockAsHolder(std::string_view path) const {
         for (const PrivateFolder& folder : privateFolders_) {
-            if (isWithin(folder.path, path)) return "It contains " + folder.shown + ". " + std::string(folder.text);
+            if (isWithin(folder.path, path)) return "It contains " + folder.shown + ". " + Wording::local(folder.text);
         }
         for (const SystemPrefix& prefix : systemPrefixes_) {
             if (!isWithin(prefix.path, path)) continue;
-            return "It contains " + std::string(prefix.shown) + ", which is part of macOS.";
+            return "It contains " + std::string(prefix.shown) + Wording::local(", which is part of macOS.");
         }
         return std::nullopt;
     }
@@ -167,7 +168,7 @@ private:
             return "Inside an iPhone or iPad backup. Remove the whole backup instead, or the backup stops working.";
         }
         if (rest.starts_with("/preferences/com.apple.") || isWithin(rest, "/preferences/byhost")) {
-            return "macOS settings.";
+            return Wording::local("macOS settings.");
         }
         return std::nullopt;
     }

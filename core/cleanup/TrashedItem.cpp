@@ -5,6 +5,7 @@
 #include "platform/system/Trash.h"
 #include "platform/system/TrashFolder.h"
 #include "platform/system/Volumes.h"
+#include "platform/system/Wording.h"
 
 #include <algorithm>
 #include <chrono>
@@ -194,7 +195,8 @@ std::string describe(const TrashedItemProblem& problem, std::string_view goneTex
         return "It has changed since it was moved to the Trash (something may still be writing to it), " + otherwise +
                ".";
     case outside:
-        return "It isn't in a Trash folder Sorrelwick takes things out of, " + otherwise + ". Use Finder instead.";
+        return "It isn't in a Trash folder Sorrelwick takes things out of, " + otherwise +
+               Wording::local(". Use Finder instead.");
     case folderIsLink: return "The Trash folder it's in has been replaced by a link, " + otherwise + ".";
     case diskMissing: return "The disk it's on isn't connected.";
     case unconfirmedDisk:

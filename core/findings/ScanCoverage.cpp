@@ -7,6 +7,7 @@
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Unicode.h"
+#include "platform/system/Wording.h"
 
 #include <algorithm>
 #include <fmt/format.h>
@@ -159,20 +160,21 @@ std::string relativeName(const FileTree& tree, NodeId node, NodeId ancestor) {
 }
 
 std::string describe(std::string_view name, Reason reason) {
-    return fmt::format("{}{}", name, rowOf(reason).sentence);
+    return std::string(name) + Wording::local(rowOf(reason).sentence);
 }
 
 std::string advice(const std::vector<Reason>& reasons) {
-    if (reasons.empty()) return "Scan it again, or remove it in Finder.";
+    if (reasons.empty()) return Wording::local("Scan it again, or remove it in Finder.");
 
     std::vector<std::string> actions;
     for (Reason reason : reasons) {
-        const std::string action(rowOf(reason).action);
+        const std::string action = Wording::local(rowOf(reason).action);
         if (!action.empty() && actions.size() < 2 && !contains(actions, action)) actions.push_back(action);
     }
-    if (actions.empty()) return std::string(rowOf(reasons.front()).fallback);
+    if (actions.empty()) return Wording::local(rowOf(reasons.front()).fallback);
 
-    return Unicode::capitalizedFirst(Strings::joined(actions, ", ")) + " and scan again, or remove it in Finder.";
+    return Unicode::capitalizedFirst(Strings::joined(actions, ", ")) +
+           Wording::local(" and scan again, or remove it in Finder.");
 }
 
 bool liesInLibraryFolder(std::string_view path, std::string_view home) {

@@ -17,9 +17,10 @@ constexpr double idleShareOfCore = 0.0005;
 constexpr std::uint64_t heavyBytes = std::uint64_t{1} << 30;
 constexpr std::int64_t mostUsualCopies = 2;
 
+/// Copies of a program without a file are told by the name they give themselves.
 const std::string& executableOf(const MemoryConsumer& consumer) {
     const ProcessMemory* root = consumer.root();
-    return root ? root->path : consumer.name;
+    return root && !root->executableIsGone ? root->path : consumer.name;
 }
 
 bool isAllExtensions(const MemoryConsumer& consumer) {

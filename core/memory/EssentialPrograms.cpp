@@ -125,7 +125,8 @@ bool isEssentialTool(std::string_view name) {
 
 bool isEssentialProcess(const ProcessMemory& process) {
     return process.role == ProcessRole::kept || namesSomethingEssential(process.path) ||
-           isEssentialTool(process.name) || isEssentialTool(Path::lastComponent(process.path));
+           (!process.executableIsGone && isEssentialTool(process.name)) ||
+           isEssentialTool(Path::lastComponent(process.path));
 }
 
 } // namespace
@@ -136,7 +137,10 @@ bool namesSomethingEssential(const std::string& name) {
 }
 
 bool isEssential(const MemoryConsumer& consumer, const std::vector<std::string>& labels) {
-    return std::ranges::any_of(consumer.processes, isEssentialProcess) || namesSomethingEssential(consumer.name) ||
+    const ProcessMemory* root = consumer.root();
+    const bool namesItself = root && root->executableIsGone;
+    return std::ranges::any_of(consumer.processes, isEssentialProcess) ||
+           (!namesItself && namesSomethingEssential(consumer.name)) ||
            (consumer.appPath && namesSomethingEssential(*consumer.appPath)) ||
            std::ranges::any_of(labels, namesSomethingEssential) ||
            std::ranges::any_of(consumer.bundleIDs, namesSomethingEssential);

@@ -7,6 +7,7 @@
 #include "platform/base/Collections.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Unicode.h"
+#include "platform/system/Wording.h"
 
 #include <fmt/format.h>
 
@@ -39,7 +40,7 @@ MemoryAdvice restartMac(const MemorySnapshot& snapshot, Seconds uptime) {
     return {.id = "restart",
             .kind = Kind::restartMac,
             .severity = isUnderPressure(snapshot) ? Severity::serious : Severity::warning,
-            .title = "Restart your Mac",
+            .title = Wording::local("Restart your Mac"),
             .detail = fmt::format("It has been running for {} days and has moved {} of memory to disk (swap). "
                                   "A restart clears swap and gives every app a fresh start — the most effective thing "
                                   "you can do right now.",
@@ -127,9 +128,9 @@ MemoryAdvice healthy(const MemorySnapshot& snapshot) {
             .kind = Kind::healthy,
             .severity = Severity::good,
             .title = "Memory is healthy",
-            .detail = snapshot.swapUsed == 0 ? "macOS has room to work. Nothing needs doing."
-                                             : fmt::format("macOS has room to work. A little swap ({}) is normal.",
-                                                           Format::memory(snapshot.swapUsed))};
+            .detail = snapshot.swapUsed == 0 ? Wording::local("macOS has room to work. Nothing needs doing.")
+                                             : Wording::format("macOS has room to work. A little swap ({}) is normal.",
+                                                               Format::memory(snapshot.swapUsed))};
 }
 
 } // namespace

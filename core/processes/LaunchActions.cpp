@@ -3,6 +3,7 @@
 #include "core/text/Shell.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Strings.h"
+#include "platform/system/Wording.h"
 
 #include <algorithm>
 
@@ -100,13 +101,13 @@ Completion<LaunchOutcome> performInBackground(Scheduler& scheduler, Commands com
 }
 
 std::string reason(const HelperProgram::Result& result, Seconds timeout) {
-    if (result.timedOut) return "macOS didn't answer within " + timeInWords(timeout);
+    if (result.timedOut) return Wording::local("macOS didn't answer within ") + timeInWords(timeout);
 
     const std::string written = result.output + '\n' + result.errors;
     auto lines = mapped(Strings::split(written, '\n'), Strings::trimmedSpaces);
     std::erase_if(lines, [](std::string_view text) { return text.empty() || text == "Bad request."; });
-    if (lines.empty()) return "macOS reported error " + std::to_string(result.status);
-    return "macOS said “" + Strings::joined(lines, " ") + "”";
+    if (lines.empty()) return Wording::local("macOS reported error ") + std::to_string(result.status);
+    return Wording::local("macOS said “") + Strings::joined(lines, " ") + "”";
 }
 
 } // namespace LaunchJobs

@@ -53,6 +53,7 @@ ProcessMemory converted(ProcessRecord&& record) {
         .workingDirectory = std::move(record.workingDirectory),
         .execPath = std::move(record.commandLine.execPath),
         .imageStamp = record.identity.imageStamp,
+        .executableIsGone = record.executableIsGone,
     };
 }
 

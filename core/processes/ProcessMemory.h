@@ -64,6 +64,9 @@ struct ProcessMemory {
     std::optional<ProcessRole> role;
     /// See `ProcessIdentity::imageStamp`.
     std::uint64_t imageStamp = 0;
+    /// It runs a sealed memory file, or a deleted one: `name` is then its first argument's, which only labels and
+    /// groups it, and decides neither its role nor its limit.
+    bool executableIsGone = false;
 
     Pid id() const { return pid; }
     ProcessIdentity identity() const { return {pid, startStamp, path, imageStamp}; }

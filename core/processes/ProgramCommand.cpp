@@ -65,6 +65,8 @@ std::optional<Family> family(std::string_view name) {
 }
 
 std::optional<Family> family(const ProcessMemory& process) {
+    // What a process without a file calls itself can't be checked, so it doesn't make it an interpreter.
+    if (process.executableIsGone) return family(Path::lastComponent(process.path));
     if (const auto found = family(process.name)) return found;
     if (const auto found = family(Path::lastComponent(process.path))) return found;
     return process.arguments.empty() ? std::nullopt : family(Path::lastComponent(process.arguments.front()));

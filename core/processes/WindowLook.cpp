@@ -2,6 +2,7 @@
 
 #include "platform/base/Collections.h"
 #include "platform/system/SystemMoment.h"
+#include "platform/system/Wording.h"
 
 #include <algorithm>
 #include <span>
@@ -72,8 +73,8 @@ std::optional<std::string> WindowLook::words(Seen seen, std::string_view subject
     case Seen::none: return std::nullopt;
     case Seen::onScreen: return name + " has a window open";
     case Seen::offScreen:
-        return name + " may have a window open that isn't on screen: minimized, on another Space, or one it keeps "
-                      "hidden; macOS doesn't say which";
+        return name + Wording::local(" may have a window open that isn't on screen: minimized, on another Space, or "
+                                     "one it keeps hidden; macOS doesn't say which");
     case Seen::unknown:
         if (isOneOf(subject, {"It", "it"})) return "its windows couldn't be looked at just now";
         return "the windows of " + name + " couldn't be looked at just now";

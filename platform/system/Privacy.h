@@ -7,6 +7,8 @@ namespace Privacy {
 
 /// Whether the system lets this process read everything that the user can.
 bool hasFullDiskAccess();
+/// Whether the system has settings where the user gives applications access to private places.
+bool hasAccessSettings();
 
 /// The name under which the system keeps this application's own data; empty when it has none.
 std::string ownBundleIdentifier();

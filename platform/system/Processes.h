@@ -49,7 +49,10 @@ struct ProcessRecord {
     ProcessIdentity identity;
     /// 1 for a process whose parent has gone.
     Pid parent = 0;
+    /// Of a process whose executable is gone, its first argument's last part: the kernel names it after the file.
     std::string name;
+    /// Its executable is a sealed memory file, or was deleted. Then `name` only labels it, and nothing is judged by it.
+    bool executableIsGone = false;
     std::uint64_t footprint = 0;
     double cpuSeconds = 0;
     bool hasTerminal = false;

@@ -10,6 +10,7 @@
 #include "app/screens/cleanup/UninstallSheet.h"
 #include "core/text/Format.h"
 #include "platform/base/Unicode.h"
+#include "platform/system/Wording.h"
 
 #include <fmt/format.h>
 
@@ -82,7 +83,9 @@ View appRow(AppModel* model, Item<InstalledApp> app, State<std::optional<Install
         Button("Uninstall…", [=] { uninstalling.set(app()); })
             .small()
             .disabled([=] { return !app->canRemove; })
-            .help([=] { return app->canRemove ? "Remove the app and its data" : "Built into macOS"; })
+            .help([=] {
+                return app->canRemove ? std::string("Remove the app and its data") : Wording::local("Built into macOS");
+            })
             .accessibleName([=] { return "Uninstall " + app->name + "…"; });
     const auto lastUse = [=](const std::optional<Date>&) { return lastUseCell(app(), model->scheduler().now()); };
     return Cells({

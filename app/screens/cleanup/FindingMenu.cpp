@@ -3,11 +3,12 @@
 #include "app/model/AppModel.h"
 #include "platform/base/Strings.h"
 #include "platform/desktop/Workspace.h"
+#include "platform/system/Wording.h"
 
 using namespace ui;
 
 MenuItem showInFinderItem(AppModel* model, const std::string& path) {
-    return {"Show in Finder", [=] { model->reveal(path); }};
+    return {Wording::local("Show in Finder"), [=] { model->reveal(path); }};
 }
 
 MenuItem openInExploreItem(AppModel* model, const std::string& path) {

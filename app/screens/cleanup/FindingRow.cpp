@@ -6,6 +6,7 @@
 #include "app/screens/cleanup/FindingMenu.h"
 #include "app/screens/cleanup/ItemIcon.h"
 #include "core/text/Format.h"
+#include "platform/system/Wording.h"
 
 using namespace ui;
 
@@ -26,7 +27,7 @@ std::vector<MenuItem> commandMenu(AppModel* model, const std::string& command) {
     MenuItem run{"Run in Terminal…", [=] { present(runConfirmation(model, command)); }};
     if (model->isSample()) {
         run.enabled = false;
-        run.help = "This is sample data: the command would act on your Mac, so it isn't run.";
+        run.help = Wording::local("This is sample data: the command would act on your Mac, so it isn't run.");
     }
     return {run, copyCommandItem(model, command)};
 }

@@ -9,6 +9,8 @@
 #include "app/screens/cleanup/FindingGroupCard.h"
 #include "app/screens/cleanup/JunkView.h"
 #include "core/text/Format.h"
+#include "platform/system/Privacy.h"
+#include "platform/system/Wording.h"
 
 using namespace ui;
 
@@ -89,7 +91,7 @@ View pageContent(AppModel* model, const FindingsPage& page) {
     const State<Keys> expanded;
 
     const auto nothingFound = [=] {
-        return EmptyState("checkmark.seal", "Nothing found", page.emptyMessage).height(260);
+        return EmptyState("checkmark.seal", "Nothing found", Wording::local(page.emptyMessage)).height(260);
     };
     const auto card = [=](Item<SharedGroup> group) {
         return FindingGroupCard(model, group, title, membership(expanded, group()->id));
@@ -120,10 +122,10 @@ View inactivityChoice(AppModel* model) {
 }
 
 View fullDiskAccessNote(AppModel* model) {
-    return Label("Allow Full Disk Access to include the Trash, Mail and device backups", "lock")
+    return Label(Wording::local("Allow Full Disk Access to include the Trash, Mail and device backups"), "lock")
         .caption()
         .color(Colors::orange)
-        .shown([=] { return !model->hasFullDiskAccess(); });
+        .shown([=] { return !model->hasFullDiskAccess() && Privacy::hasAccessSettings(); });
 }
 
 constexpr FindingsPage developerPage{

@@ -7,6 +7,7 @@
 #include "app/screens/cleanup/HistoryRows.h"
 #include "app/screens/cleanup/SessionSummary.h"
 #include "core/text/Format.h"
+#include "platform/system/Wording.h"
 
 using namespace ui;
 
@@ -115,10 +116,10 @@ View NoCleanups() {
 
 View HistoryView(AppModel* model) {
     const auto notice = [=](const std::string& text) {
-        return HistoryWarning(text, Button("OK", [=] { model->historyNotice = std::nullopt; }).small());
+        return HistoryWarning(Wording::local(text), Button("OK", [=] { model->historyNotice = std::nullopt; }).small());
     };
     const auto saveProblem = [](const HistoryProblem& problem) {
-        return HistoryWarning(problem.message() + " It's tried again with the next change.");
+        return HistoryWarning(Wording::local(problem.message()) + " It's tried again with the next change.");
     };
     const Column page{
         .spacing = 16,

@@ -5,6 +5,7 @@
 #include "app/components/Presenting.h"
 #include "app/screens/cleanup/ReviewTexts.h"
 #include "core/text/Format.h"
+#include "platform/system/Wording.h"
 
 using namespace ui;
 
@@ -12,7 +13,8 @@ namespace {
 
 View SampleNotice() {
     return NoticeRow("info.circle.fill", Colors::accent,
-                     "This is sample data, so nothing will be removed. Scan your Mac to clean it for real.");
+                     Wording::local("This is sample data, so nothing will be removed. Scan your Mac to clean it for "
+                                    "real."));
 }
 
 View ProgramsNotice(AppModel* model, Memo<OpenApps> inUse) {

@@ -3,6 +3,7 @@
 #include "core/text/Describe.h"
 #include "core/text/Format.h"
 #include "platform/base/Strings.h"
+#include "platform/system/Wording.h"
 
 #include <ranges>
 
@@ -15,6 +16,7 @@ std::string consequence(const SharedItems& items, const Circumstances& circumsta
     if (circumstances.isTest)
         return "Test mode is on: every item is checked, and you'll see what would be moved and what would fail. "
                "Nothing is moved or deleted.";
+    if (onlyEmptiesTrash(items)) return emptyTrashWarning(circumstances.restorable);
     if (emptiesTrash(items))
         return "The Trash will also be emptied permanently. " + emptyTrashWarning(circumstances.restorable);
     return "You can put them back from History until you empty the Trash.";
@@ -34,8 +36,8 @@ std::string quitTitle(const std::vector<RunningApplication>& apps) {
 }
 
 std::string emptyTrashWarning(AppModel::Restorable restorable) {
-    std::string text =
-        "Emptying the Trash deletes everything in it for good, including things you deleted earlier in Finder.";
+    std::string text = Wording::local(
+        "Emptying the Trash deletes everything in it for good, including things you deleted earlier in Finder.");
     if (restorable.count > 0)
         text += fmt::format(" That includes {} ({}) Sorrelwick moved there before, which can still be put back from "
                             "History until then. The size shown for the Trash is from the scan; it may hold more now.",
@@ -72,6 +74,10 @@ bool emptiesTrash(const SharedItems& items) {
     return std::ranges::any_of(items, &CleanupItem::emptiesTrash);
 }
 
+bool onlyEmptiesTrash(const SharedItems& items) {
+    return !items.empty() && std::ranges::all_of(items, &CleanupItem::emptiesTrash);
+}
+
 Confirmation confirmation(const SharedItems& items, const Circumstances& circumstances) {
     const AppModel::ContentsSummary& contents = circumstances.contents;
     std::string message =
@@ -82,6 +88,9 @@ Confirmation confirmation(const SharedItems& items, const Circumstances& circums
     const std::string count = Format::items(std::ssize(items));
     if (circumstances.isTest) return {"Test cleaning up " + count + "?", message, "Run Test"};
     const std::int64_t bytes = std::max<std::int64_t>(sumOf(items, &CleanupItem::bytes) - contents.blockedBytes, 0);
+    // Emptying the Trash deletes for good, and is named as the History names it.
+    if (onlyEmptiesTrash(items))
+        return {"Delete " + count + " for good?", message, "Delete " + Format::bytes(bytes) + " Permanently"};
     return {"Move " + count + " to the Trash?", message, "Move " + Format::bytes(bytes) + " to Trash"};
 }
 

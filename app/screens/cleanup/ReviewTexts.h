@@ -20,6 +20,8 @@ std::string coveringMessage(const std::vector<CleanupItem>& folders);
 std::string insideNote(std::int64_t warned, std::int64_t blocked);
 
 bool emptiesTrash(const SharedItems& items);
+/// Whether every item empties the Trash, so that nothing is moved and everything is deleted.
+bool onlyEmptiesTrash(const SharedItems& items);
 
 /// What bears on the question whether to go ahead.
 struct Circumstances {

@@ -3,6 +3,7 @@
 #include "app/model/AppModel.h"
 #include "core/text/Describe.h"
 #include "platform/base/Strings.h"
+#include "platform/system/Wording.h"
 
 #include <fmt/format.h>
 
@@ -21,10 +22,10 @@ std::string backgroundNoteFor(const InstalledApp& app, const OpenFiles::Programs
         if (program.appPath == app.path && !program.isApp) names.insert(program.name);
     if (names.empty()) return {};
     const bool isOne = names.size() == 1;
-    return fmt::format("{} running from inside the app, in the background. The app can still be moved to the Trash, "
-                       "as in Finder; what {} open stays until {}.",
-                       namesAre({names.begin(), names.end()}), isOne ? "it has" : "they have",
-                       isOne ? "it stops" : "they stop");
+    return Wording::format(
+        "{} running from inside the app, in the background. The app can still be moved to the Trash, "
+        "as in Finder; what {} open stays until {}.",
+        namesAre({names.begin(), names.end()}), isOne ? "it has" : "they have", isOne ? "it stops" : "they stop");
 }
 
 std::string inUseNoteFor(const Finding& finding, const OpenFiles::ProgramsByPath& programs,

@@ -4,6 +4,7 @@
 #include "app/model/AppModel.h"
 #include "app/screens/disk/FolderList.h"
 #include "app/screens/disk/SunburstView.h"
+#include "platform/system/Wording.h"
 
 using namespace ui;
 
@@ -77,7 +78,7 @@ View PathBar(AppModel* model, const Live<ScannedFolder>& folder) {
                 [=] { return folder().node == FileTree::root; }),
             Switch(folder, [=](const ScannedFolder& shown) { return Breadcrumbs(model, shown).padding(8, 0); }),
             Spacer(),
-            Button("Show in Finder", [=] { model->reveal(folder().tree->path(folder().node)); })
+            Button(Wording::local("Show in Finder"), [=] { model->reveal(folder().tree->path(folder().node)); })
                 .disabled([=] { return model->isSample(); })
                 .help([=] { return model->isSample() ? "Sample data has no real files." : ""; })
                 .fixedSize(),

@@ -9,6 +9,7 @@
 #include "app/screens/disk/TrashConfirmation.h"
 #include "core/findings/ScanCoverage.h"
 #include "core/text/Format.h"
+#include "platform/system/Wording.h"
 
 #include <ranges>
 
@@ -119,7 +120,7 @@ std::vector<MenuItem> contextMenu(const Browser& browser, const std::vector<Node
          .shown = isOne,
          .enabled = isReal,
          .help = help},
-        {.title = "Show in Finder",
+        {.title = Wording::local("Show in Finder"),
          .action = [=] { model->reveal(path); },
          .shown = isOne,
          .enabled = isReal,

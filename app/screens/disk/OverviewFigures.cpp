@@ -4,6 +4,7 @@
 #include "core/text/Home.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Path.h"
+#include "platform/system/Wording.h"
 
 namespace Overview {
 
@@ -25,7 +26,7 @@ ui::Color colorOf(SpaceCategory category) {
 
 BarSegment segmentOf(const SpaceBreakdown::Share& share) {
     return {std::string(rawText(share.category)), std::string(title(share.category)), share.bytes,
-            colorOf(share.category), std::string(explanation(share.category))};
+            colorOf(share.category), Wording::local(explanation(share.category))};
 }
 
 /// The paths of those findings that have the flag.

@@ -7,6 +7,8 @@
 #include "core/text/Format.h"
 #include "platform/base/Path.h"
 #include "platform/desktop/Workspace.h"
+#include "platform/system/Privacy.h"
+#include "platform/system/Wording.h"
 
 using namespace ui;
 using Overview::DiskUse;
@@ -61,7 +63,7 @@ std::vector<BigItem> bigItems(const ScanResult& result) {
 }
 
 /// Its rows bring their own inset of `rowOverhang`.
-View TitledCard(const char* title, View rows) {
+View TitledCard(const std::string& title, View rows) {
     const View heading = Text(title).headline().padding({.top = 8, .leading = rowOverhang});
     return Card(Column{.spacing = 6, .items = {heading, rows}}.padding({.bottom = 2}), 16 - rowOverhang,
                 /*fillHeight=*/true);
@@ -256,12 +258,13 @@ View UnseenRow(const StartupDiskLayout::Part& part, bool spelledOut) {
     const Row line{.spacing = 4,
                    .items = {
                        Text(part.name).elide(Middle),
-                       spelledOut ? View() : InfoButton(part.detail, part.name),
+                       spelledOut ? View() : InfoButton(Wording::local(part.detail), part.name),
                        Spacer(8),
                        Text(Format::bytes(part.bytes)).tabular().fixedSize(),
                    }};
     if (!spelledOut) return line.padding(rowOverhang, 1);
-    return Column{.spacing = 4, .items = {line, Text(part.detail).callout().secondary()}}.padding(rowOverhang, 5);
+    return Column{.spacing = 4, .items = {line, Text(Wording::local(part.detail)).callout().secondary()}}.padding(
+        rowOverhang, 5);
 }
 
 View UnseenCard(AppModel* model, const Memo<DiskUse>& use) {
@@ -272,13 +275,13 @@ View UnseenCard(AppModel* model, const Memo<DiskUse>& use) {
     };
     const auto allowAccess = [=] { model->workspace().openSettingsPane(Permissions::fullDiskAccessSettings); };
     return TitledCard(
-        "Space Finder doesn't show",
+        Wording::local("Space Finder doesn't show"),
         Column{.spacing = 0,
                .items = {
                    Switch([=] { return use->unseen.size() == 1; }, rows),
                    CardNote("The scan accounts for all of the used space.").shown([=] { return use->unseen.empty(); }),
                    Button("Allow Full Disk Access to see more", allowAccess).link().padding(rowOverhang, 5).shown([=] {
-                       return !model->hasFullDiskAccess() && !model->isSample();
+                       return !model->hasFullDiskAccess() && !model->isSample() && Privacy::hasAccessSettings();
                    }),
                }});
 }

@@ -1,6 +1,7 @@
 #include "app/model/AppModel.h"
 #include "app/screens/memory/MemoryCards.h"
 #include "app/screens/memory/VizColor.h"
+#include "platform/system/Wording.h"
 #include "platform/ui/Ui.h"
 
 using namespace ui;
@@ -64,7 +65,9 @@ View LeftoverButtons(AppModel* model, Advice advice, const Confirm& confirm) {
         return Button([=] { return own->size() == 1 ? "Remove It…" : "Remove " + std::to_string(own->size()) + "…"; },
                       [=] { confirm(MemoryAction::RemoveItems{own()}); });
     };
-    const auto reveal = [=] { return Button("Show System Ones in Finder", [=] { model->revealAll(systemPaths()); }); };
+    const auto reveal = [=] {
+        return Button(Wording::local("Show System Ones in Finder"), [=] { model->revealAll(systemPaths()); });
+    };
     return Row{.items = {If([=] { return !own->empty(); }, remove), If([=] { return !systemPaths->empty(); }, reveal)}}
         .small();
 }
@@ -73,7 +76,8 @@ View Actions(AppModel* model, MemoryAdvice::Kind kind, Advice advice, const Conf
     using enum MemoryAdvice::Kind;
     switch (kind) {
     case healthy: return {};
-    case restartMac: return Text("Save your work, then choose Restart from the Apple menu.").caption().secondary();
+    case restartMac:
+        return Text(Wording::local("Save your work, then choose Restart from the Apple menu.")).caption().secondary();
     case heavyApps:
     case growing: return AppMenus(model, advice, confirm);
     case unneededBackground: return StopUnneeded(model, advice, confirm);

@@ -6,6 +6,7 @@
 #include "app/screens/memory/VizColor.h"
 #include "core/memory/BackgroundAnalyzer.h"
 #include "core/text/Format.h"
+#include "platform/system/Wording.h"
 
 using namespace ui;
 
@@ -27,7 +28,7 @@ std::vector<MenuItem> menu(AppModel* model, const MemoryConsumer& app, const Con
         {"Quit…", [=] { confirm(MemoryAction::QuitApp{app}); }, isRunning},
         menuDivider,
         {"Limit Memory…", [=] { editLimit(LimitTarget::of(app, identityOf(app, model->memory))); }},
-        {"Show in Finder", [=] { model->revealAll({*app.appPath}); }, app.isApp()},
+        {Wording::local("Show in Finder"), [=] { model->revealAll({*app.appPath}); }, app.isApp()},
     };
 }
 

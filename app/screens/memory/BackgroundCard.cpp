@@ -7,6 +7,7 @@
 #include "app/screens/memory/MemoryNotices.h"
 #include "app/screens/memory/VizColor.h"
 #include "core/memory/BackgroundAnalyzer.h"
+#include "platform/system/Wording.h"
 
 using namespace ui;
 using Kind = BackgroundEntry::Kind;
@@ -72,8 +73,8 @@ std::vector<MenuItem> menu(AppModel* model, const BackgroundEntry& entry, const 
         {"Force Stop…", [=] { confirm(ForceStop{entry}); }, canForce},
         {"Limit Memory…", [=] { editLimit(LimitTarget::of(entry)); }, !isManaged},
         menuDivider,
-        {"Show in Finder", [=] { model->revealAll({path}); }, !path.empty()},
-        {"Stop It Opening at Login…", [=] { openLoginItems(model); }, isAppKind(entry.kind)},
+        {Wording::local("Show in Finder"), [=] { model->revealAll({path}); }, !path.empty()},
+        {"Stop It Opening at Login…", [=] { openLoginItems(model); }, isAppKind(entry.kind) && hasLoginItems(model)},
     };
 }
 
@@ -157,7 +158,7 @@ View BackgroundCard(AppModel* model, Confirm confirm, EditLimit editLimit) {
         If([=] { return !listing->unneeded.empty(); }, [=] { return UnneededBanner(listing, confirm); }),
         Divider(),
         MemoryCard::EmptyText([=] { return count() == 0; },
-                              "Nothing is running in the background apart from macOS itself."),
+                              Wording::local("Nothing is running in the background apart from macOS itself.")),
         LazyColumn({visible, &BackgroundEntry::id, row}, 0, 56),
         If([=] { return showAllBackground() || count() > rowsAtFirst; },
            [=] { return ShowAllButton(showAllBackground, count); }),

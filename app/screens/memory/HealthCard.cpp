@@ -3,6 +3,7 @@
 #include "app/screens/memory/MemoryCards.h"
 #include "app/screens/memory/PressureBadge.h"
 #include "core/text/Format.h"
+#include "platform/system/Wording.h"
 #include "platform/ui/Ui.h"
 
 using namespace ui;
@@ -58,7 +59,7 @@ View StatTile(const Tile& tile, Snapshot snapshot) {
         .items = {
             Text(tile.label).caption().secondary(),
             Text([=] { return Format::memory(snapshot().*tile.value); }).font(Fonts::title3).semibold().tabular(),
-            Text(tile.caption).font(Fonts::caption2).tertiary(),
+            Text(Wording::local(tile.caption)).font(Fonts::caption2).tertiary(),
         }};
     return texts.fillWidth().padding(10).background(Colors::primary.opacity(0.04), 8);
 }

@@ -2,6 +2,7 @@
 
 #include "app/screens/memory/MemoryLists.h"
 #include "platform/base/Collections.h"
+#include "platform/system/Wording.h"
 
 using Action = MemoryLimit::Action;
 using KeyKind = MemoryLimit::KeyKind;
@@ -95,13 +96,13 @@ MemoryLimit LimitTarget::proposal(const std::optional<MemoryLimit>& stored) cons
 
 std::string LimitTarget::explanation(Action action, bool keepInMenuBar) const {
     if (action == Action::warn) return std::string(whatTellingDoes).append(menuBarEnding(keepInMenuBar));
-    std::string text(action == Action::stop ? whatStoppingDoes : whatRestartingDoes);
-    if (isApp) text += hiddenWindowsCaveat;
+    std::string text = Wording::local(action == Action::stop ? whatStoppingDoes : whatRestartingDoes);
+    if (isApp) text += Wording::local(hiddenWindowsCaveat);
     return text;
 }
 
-std::string_view menuBarEnding(bool keepInMenuBar) {
-    return keepInMenuBar ? " and in the menu bar." : ".";
+std::string menuBarEnding(bool keepInMenuBar) {
+    return keepInMenuBar ? Wording::local(" and in the menu bar.") : ".";
 }
 
 std::string abbreviatingHome(std::string_view command, std::string_view home) {

@@ -34,7 +34,7 @@ struct LimitTarget {
 };
 
 /// The end of a sentence that says the Memory screen tells the user: the menu bar does too, if it is on.
-std::string_view menuBarEnding(bool keepInMenuBar);
+std::string menuBarEnding(bool keepInMenuBar);
 
 /// A command line with "~/" for the home folder wherever a path begins with it.
 std::string abbreviatingHome(std::string_view command, std::string_view home);

@@ -4,6 +4,7 @@
 #include "app/screens/memory/MemoryLists.h"
 #include "app/screens/memory/MemoryNotices.h"
 #include "app/screens/memory/VizColor.h"
+#include "platform/system/Wording.h"
 #include "platform/ui/Ui.h"
 
 using namespace ui;
@@ -54,8 +55,11 @@ View Settings(AppModel* model) {
     };
     const Column settings{
         .items = {
-            Toggle("Keep watching in the menu bar when the window is closed",
-                   {[=] { return model->keepInMenuBar(); }, [=](bool keep) { model->setKeepInMenuBar(keep); }}),
+            // Without a tray the application quits with its last window, and says so if limits are set.
+            model->canShowStatusItem()
+                ? Toggle(Wording::local("Keep watching in the menu bar when the window is closed"),
+                         {[=] { return model->keepInMenuBar(); }, [=](bool keep) { model->setKeepInMenuBar(keep); }})
+                : View(),
             Toggle("Open Sorrelwick at login", {[=] { return model->memory.opensAtLogin(); },
                                                 [=](bool opens) { model->memory.setOpensAtLogin(opens); }}),
             If([=] { return !model->memory.limits->empty() && !model->keepInMenuBar(); }, reminder),

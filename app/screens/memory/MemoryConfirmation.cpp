@@ -8,6 +8,7 @@
 #include "core/text/Shell.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Strings.h"
+#include "platform/system/Wording.h"
 
 #include <fmt/format.h>
 
@@ -27,14 +28,15 @@ std::string serviceName(const BackgroundItem& item) {
     return std::string(Strings::afterPrefix(item.label, BackgroundAnalyzer::homebrewPrefix).value_or(item.label));
 }
 
-std::string_view whatStoppingDoes(const BackgroundEntry& entry, const MemoryMonitor& monitor) {
+std::string whatStoppingDoes(const BackgroundEntry& entry, const MemoryMonitor& monitor) {
     if (entry.kind == BackgroundEntry::Kind::service) {
         return "Stops the service until your next login. It stays set up in Homebrew; to stop it for good, use “Stop "
                "with Homebrew” in its ••• menu.";
     }
     if (isAppKind(entry.kind))
-        return monitor.runningApp(entry.consumer) ? "Quits it, like ⌘Q." : "Asks its processes to quit.";
-    return entry.jobs.empty() ? "Asks it to quit, so it can finish what it's doing." : stopsUntilLogin;
+        return monitor.runningApp(entry.consumer) ? Wording::local("Quits it, like ⌘Q.")
+                                                  : "Asks its processes to quit.";
+    return std::string(entry.jobs.empty() ? "Asks it to quit, so it can finish what it's doing." : stopsUntilLogin);
 }
 
 std::string stopAllLine(const BackgroundEntry& entry) {
@@ -54,11 +56,12 @@ std::string explain(const StopAll& stop) {
     const std::size_t named = std::min<std::size_t>(entries.size(), 10);
     auto lines = mapped(entries.first(named), stopAllLine);
     if (named < entries.size()) lines.push_back(fmt::format("…and {} more", entries.size() - named));
-    return fmt::format("{}\n\nFrees about {}. Apps are quit like ⌘Q, background agents and services are stopped until "
-                       "your next login, and other programs are asked to quit. Nothing is removed or turned off for "
-                       "good. Anything that changed since you looked (it opened a window, or ended and another program "
-                       "took its place) is left alone.",
-                       Strings::joined(lines, "\n"), Format::memory(totalFootprint(stop.entries)));
+    return Wording::format(
+        "{}\n\nFrees about {}. Apps are quit like ⌘Q, background agents and services are stopped until "
+        "your next login, and other programs are asked to quit. Nothing is removed or turned off for "
+        "good. Anything that changed since you looked (it opened a window, or ended and another program "
+        "took its place) is left alone.",
+        Strings::joined(lines, "\n"), Format::memory(totalFootprint(stop.entries)));
 }
 
 std::string explain(const ForceStop& stop) {
@@ -83,24 +86,25 @@ std::string explain(const RestartJobs& restart) {
 }
 
 std::string explain(const QuitApp& quit) {
-    return fmt::format("Asks it to quit, like ⌘Q — if something isn't saved, it asks you first. It frees about {}.",
-                       memoryOf(quit.app));
+    return Wording::format("Asks it to quit, like ⌘Q — if something isn't saved, it asks you first. It frees about {}.",
+                           memoryOf(quit.app));
 }
 
 constexpr std::string_view ifItDoesNotQuit =
     "If it hasn't quit within 10 minutes, it isn't opened again by itself; you can open it from here.";
 
 std::string explain(const RestartApp& restart) {
-    return fmt::format(
+    return Wording::format(
         "Quits it like ⌘Q — if something isn't saved, it asks you first — and opens it again once it has "
         "quit. That gives back the memory it has piled up (it uses {} now). {}",
         memoryOf(restart.app), ifItDoesNotQuit);
 }
 
 std::string explain(const RestartInBackground& restart) {
-    return fmt::format("Quits it like ⌘Q and opens it again once it has quit, which gives back the memory it has piled "
-                       "up (it uses {} now). If it has opened a window by then, it's left alone. {}",
-                       memoryOf(restart.entry.consumer), ifItDoesNotQuit);
+    return Wording::format(
+        "Quits it like ⌘Q and opens it again once it has quit, which gives back the memory it has piled "
+        "up (it uses {} now). If it has opened a window by then, it's left alone. {}",
+        memoryOf(restart.entry.consumer), ifItDoesNotQuit);
 }
 
 std::string explain(const StopItem&) {
@@ -109,7 +113,7 @@ std::string explain(const StopItem&) {
 
 std::string explain(const TurnOffItem& off) {
     std::string message = "It's stopped and won't start again until you turn it back on here.";
-    if (off.item.needsPassword()) message += " It runs system-wide, so macOS asks for your password.";
+    if (off.item.needsPassword()) message += Wording::local(" It runs system-wide, so macOS asks for your password.");
     if (BackgroundAnalyzer::isUpdaterName(off.item.label))
         message += " Its app won't update itself in the background while it's off.";
     return message;
@@ -117,7 +121,7 @@ std::string explain(const TurnOffItem& off) {
 
 std::string explain(const TurnOnItem& on) {
     std::string message = "It can start again, and starts now.";
-    if (on.item.needsPassword()) message += " macOS asks for your password.";
+    if (on.item.needsPassword()) message += Wording::local(" macOS asks for your password.");
     return message;
 }
 

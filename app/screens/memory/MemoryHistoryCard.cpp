@@ -5,6 +5,7 @@
 #include "app/screens/memory/MemoryChart.h"
 #include "app/screens/memory/PressureBadge.h"
 #include "app/screens/memory/VizColor.h"
+#include "platform/system/Wording.h"
 #include "platform/ui/Ui.h"
 
 using namespace ui;
@@ -54,20 +55,24 @@ View Readout(AppModel* model, State<MemoryRange> range, Hovered hovered) {
     return Column{.spacing = 2, .items = {values.callout(), second}}.fillWidth().height(34, Align::topLeading);
 }
 
-View NothingToDraw(State<MemoryRange> range) {
+View NothingToDraw(AppModel* model, State<MemoryRange> range) {
     const auto title = [=] {
         return range() == MemoryRange::hour ? "Filling in while this app is open" : "No history for this stretch yet";
     };
-    const Column content{.spacing = 6,
-                         .align = Align::center,
-                         .items = {
-                             Symbol("chart.xyaxis.line", 22).secondary(),
-                             Text(title).medium(),
-                             Text("Memory history is recorded while Sorrelwick is open. Keep it in the menu bar (see "
-                                  "Memory limits below) to record around the clock.")
-                                 .caption()
-                                 .secondary(),
-                         }};
+    const Column content{
+        .spacing = 6,
+        .align = Align::center,
+        .items = {
+            Symbol("chart.xyaxis.line", 22).secondary(),
+            Text(title).medium(),
+            Text(model->canShowStatusItem()
+                     ? Wording::local("Memory history is recorded while Sorrelwick is open. Keep it in "
+                                      "the menu bar (see Memory limits below) to record around the "
+                                      "clock.")
+                     : "Memory history is recorded while Sorrelwick is open.")
+                .caption()
+                .secondary(),
+        }};
     return content.textAlign(Align::center).fillWidth(Align::center).height(memoryChartHeight);
 }
 
@@ -87,13 +92,14 @@ View MemoryHistoryCard(AppModel* model) {
     };
     const auto chart = [=] { return MemoryChart(data, hovered); };
     const View summary = Text([=] { return data->summaryLine(); }).caption().secondary().tabular();
-    const Column content{.spacing = 10,
-                         .items = {
-                             Header({range, choose}),
-                             Readout(model, range, hovered),
-                             If([=] { return data->points.size() > 1; }, chart, [=] { return NothingToDraw(range); }),
-                             summary.shown([=] { return data->summary.has_value(); }),
-                         }};
+    const Column content{
+        .spacing = 10,
+        .items = {
+            Header({range, choose}),
+            Readout(model, range, hovered),
+            If([=] { return data->points.size() > 1; }, chart, [=] { return NothingToDraw(model, range); }),
+            summary.shown([=] { return data->summary.has_value(); }),
+        }};
     return Card(content, 18)
         .keep(std::make_shared<SnapshotObserver>(SnapshotNotification::snapshotMemoryRange, chooseByName));
 }

@@ -3,6 +3,7 @@
 #include "core/text/Format.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Strings.h"
+#include "platform/system/Wording.h"
 
 #include <fmt/format.h>
 
@@ -51,9 +52,10 @@ BackgroundListing BackgroundListing::of(const std::vector<BackgroundEntry>& entr
 std::string BackgroundListing::subtitle() const {
     const std::string share =
         macOSShare == 0 ? "" : ", " + Format::memory(macOSShare) + " of it widgets and extensions of Apple's apps";
-    return fmt::format("Things you don't see: apps without windows, menu bar apps, helpers of closed apps, background "
-                       "agents and programs — {} together{}. Parts of macOS aren't listed.",
-                       Format::memory(totalFootprint(listed) + macOSShare), share);
+    return Wording::format(
+        "Things you don't see: apps without windows, menu bar apps, helpers of closed apps, background "
+        "agents and programs — {} together{}. Parts of macOS aren't listed.",
+        Format::memory(totalFootprint(listed) + macOSShare), share);
 }
 
 std::string BackgroundListing::unneededTitle() const {
@@ -63,7 +65,7 @@ std::string BackgroundListing::unneededTitle() const {
 
 std::string backgroundDetail(const BackgroundEntry& entry, Date now) {
     const MemoryConsumer& consumer = entry.consumer;
-    std::vector parts{std::string(title(entry.kind))};
+    std::vector parts{Wording::local(title(entry.kind))};
     if (entry.ownJob) parts.push_back(entry.ownJob->label);
     if (consumer.isApp())
         parts.push_back(processCount(consumer));

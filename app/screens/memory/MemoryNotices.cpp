@@ -6,6 +6,7 @@
 #include "app/screens/memory/VizColor.h"
 #include "platform/base/Path.h"
 #include "platform/desktop/Workspace.h"
+#include "platform/system/Wording.h"
 #include "platform/ui/Ui.h"
 
 using namespace ui;
@@ -19,12 +20,12 @@ struct SettingsPane {
 };
 
 constexpr SettingsPane loginItems{"Login Items", "x-apple.systempreferences:com.apple.LoginItems-Settings.extension"};
-constexpr SettingsPane notifications{"Notifications",
+constexpr SettingsPane notifications{"Notification settings",
                                      "x-apple.systempreferences:com.apple.Notifications-Settings.extension"};
 
 void openPane(AppModel* model, const SettingsPane& pane) {
     if (!model->workspace().openSettingsPane(pane.address))
-        model->memory.show(std::string("This system has no ") + pane.name + " settings that Sorrelwick can open.");
+        model->memory.show(Wording::local(pane.name) + " couldn't be opened.");
 }
 
 View NoticeLine(AppModel* model, Item<Notice> notice) {
@@ -56,17 +57,23 @@ View MemoryNotices(AppModel* model) {
 
 View NotificationsOffNote(AppModel* model) {
     const auto text = [=] {
-        return std::string("Notifications are off for Sorrelwick in System Settings, so limits can only tell you on "
-                           "this page")
+        return Wording::local("Notifications are off for Sorrelwick in System Settings, so limits can only tell you "
+                              "on this page")
             .append(menuBarEnding(model->keepInMenuBar()));
     };
     return Row{.align = Align::baseline,
                .items = {
                    Label(text, "bell.slash").caption().secondary(),
-                   Button("Notification Settings…", [=] { openPane(model, notifications); }).small().fixedSize(),
+                   model->workspace().hasSettingsPane(notifications.address)
+                       ? Button("Notification Settings…", [=] { openPane(model, notifications); }).small().fixedSize()
+                       : View(),
                }};
 }
 
 void openLoginItems(AppModel* model) {
     openPane(model, loginItems);
+}
+
+bool hasLoginItems(AppModel* model) {
+    return model->workspace().hasSettingsPane(loginItems.address);
 }

@@ -12,3 +12,5 @@ ui::View NotificationsOffNote(AppModel* model);
 
 /// Opens the system's Login Items settings. A notice says so where there are none.
 void openLoginItems(AppModel* model);
+/// Whether the desktop has settings that `openLoginItems` opens.
+bool hasLoginItems(AppModel* model);

@@ -7,6 +7,7 @@
 #include "app/screens/memory/MemoryCards.h"
 #include "app/screens/memory/MemoryNotices.h"
 #include "app/screens/memory/PressureBadge.h"
+#include "platform/system/Wording.h"
 #include "platform/ui/Ui.h"
 
 using namespace ui;
@@ -27,8 +28,8 @@ constexpr const char* explainer =
     "restart your Mac when swap builds up.";
 
 View ExplainerCard() {
-    return Card(
-        Disclosure("Why isn't there a “free up memory” button?", [] { return Text(explainer).callout().secondary(); }));
+    return Card(Disclosure("Why isn't there a “free up memory” button?",
+                           [] { return Text(Wording::local(explainer)).callout().secondary(); }));
 }
 
 View Cards(AppModel* model, const Confirm& confirm, const EditLimit& editLimit) {
@@ -50,9 +51,9 @@ View Page(AppModel* model, const Confirm& confirm, const EditLimit& editLimit) {
     const auto badge = [=] { return PressureBadge([=] { return model->memory.snapshot()->pressure; }); };
     const auto cards = [=] { return Cards(model, confirm, editLimit); };
     const auto waiting = [] { return Spinner(28).fillWidth(Align::center).padding(40); };
-    return Scroll(pageStyle(
-        Column{.spacing = cardSpacing,
-               .items = {PageHeader("Memory", subtitle, If(hasSnapshot, badge)), If(hasSnapshot, cards, waiting)}}));
+    return Scroll(pageStyle(Column{.spacing = cardSpacing,
+                                   .items = {PageHeader("Memory", Wording::local(subtitle), If(hasSnapshot, badge)),
+                                             If(hasSnapshot, cards, waiting)}}));
 }
 
 using PendingConfirmation = State<std::shared_ptr<const MemoryConfirmation>>;

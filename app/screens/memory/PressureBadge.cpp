@@ -1,6 +1,7 @@
 #include "app/screens/memory/PressureBadge.h"
 
 #include "app/screens/memory/VizColor.h"
+#include "platform/system/Wording.h"
 #include "platform/ui/Ui.h"
 
 using namespace ui;
@@ -21,5 +22,5 @@ View PressureBadge(Live<MemoryPressure> pressure) {
                       }};
     return content.padding(10, 5)
         .background([=] { return look().color.opacity(0.14); }, unlimited)
-        .help("Memory pressure, as macOS reports it");
+        .help(Wording::local("Memory pressure, as macOS reports it"));
 }

@@ -4,6 +4,7 @@
 #include "app/screens/memory/MemoryNotices.h"
 #include "app/screens/memory/VizColor.h"
 #include "core/text/Format.h"
+#include "platform/system/Wording.h"
 #include "platform/ui/Ui.h"
 
 using namespace ui;
@@ -23,7 +24,7 @@ std::vector<MenuItem> menu(AppModel* model, const BackgroundItem& item, const Co
     return {
         {"Stop Until Next Login", [=] { confirm(StopItem{item}); }, item.isRunning() && item.scope != Scope::daemon},
         {"Remove…", [=] { confirm(RemoveItems{{item}}); }, item.scope == Scope::userAgent},
-        {"Show in Finder", [=] { model->revealAll({item.plistPath}); }},
+        {Wording::local("Show in Finder"), [=] { model->revealAll({item.plistPath}); }},
     };
 }
 
@@ -71,12 +72,14 @@ View StartupRow(AppModel* model, Item<BackgroundItem> item, const Confirm& confi
 }
 
 View Footer(AppModel* model) {
-    const Row row{
-        .items = {
-            Text("Apps that open at login are in System Settings → General → Login Items.").caption().secondary(),
-            Spacer(),
-            Button("Open Login Items", [=] { openLoginItems(model); }).small(),
-        }};
+    if (!hasLoginItems(model)) return {};
+    const Row row{.items = {
+                      Text(Wording::local("Apps that open at login are in System Settings → General → Login Items."))
+                          .caption()
+                          .secondary(),
+                      Spacer(),
+                      Button(Wording::local("Open Login Items"), [=] { openLoginItems(model); }).small(),
+                  }};
     return row.padding(MemoryCard::inset);
 }
 
@@ -85,9 +88,9 @@ View Footer(AppModel* model) {
 View StartupCard(AppModel* model, Confirm confirm) {
     return MemoryCard::Stack({
         MemoryCard::Header("Start automatically",
-                           "Background programs macOS starts at login or startup (Apple's own aren't listed). Turning "
-                           "one off stops it and keeps it from starting again, until you turn it back on here. "
-                           "System-wide ones need your password."),
+                           Wording::local("Background programs macOS starts at login or startup (Apple's own aren't "
+                                          "listed). Turning one off stops it and keeps it from starting again, until "
+                                          "you turn it back on here. System-wide ones need your password.")),
         Divider(),
         MemoryCard::EmptyText([=] { return model->memory.items->empty(); }, "No third-party background items."),
         ForEach({[=] { return model->memory.items(); }, &BackgroundItem::id,

@@ -2,12 +2,14 @@
 
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
+#include "platform/system/Files.h"
 #include "platform/system/Subprocess.h"
 #include "platform/system/UserFolders.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
 #include <QMimeData>
+#include <QProcess>
 
 namespace {
 
@@ -51,14 +53,54 @@ std::string_view environment(const char* name) {
     return value ? value : "";
 }
 
-bool belongsToThisDesktop(const Terminal& terminal) {
+bool belongsToThisDesktop(std::string_view desktops) {
     const auto current = Strings::split(environment("XDG_CURRENT_DESKTOP"), ':');
-    return std::ranges::find_first_of(current, Strings::words(terminal.desktops)) != current.end();
+    return std::ranges::find_first_of(current, Strings::words(desktops)) != current.end();
+}
+
+constexpr std::string_view loginItemsPane = "x-apple.systempreferences:com.apple.LoginItems-Settings.extension";
+constexpr std::string_view notificationsPane = "x-apple.systempreferences:com.apple.Notifications-Settings.extension";
+
+struct SettingsProgram {
+    std::string_view desktops; ///< Whose settings they are, as `XDG_CURRENT_DESKTOP` names them.
+    std::string_view command;
+};
+
+constexpr SettingsProgram autostartSettings[] = {
+    {"XFCE", "xfce4-session-settings"},  {"KDE", "systemsettings kcm_autostart"},
+    {"MATE", "mate-session-properties"}, {"X-Cinnamon", "cinnamon-session-properties"},
+    {"LXQt", "lxqt-config-session"},
+};
+
+constexpr SettingsProgram notificationSettings[] = {
+    {"GNOME", "gnome-control-center notifications"},
+    {"KDE", "systemsettings kcm_notifications"},
+    {"XFCE", "xfce4-notifyd-config"},
+};
+
+/// The words of the settings program of this desktop that is installed; empty for none.
+std::vector<std::string> settingsCommand(std::span<const SettingsProgram> programs) {
+    for (const SettingsProgram& program : programs) {
+        if (!belongsToThisDesktop(program.desktops)) continue;
+        auto words = Strings::words(program.command);
+        if (const auto path = Subprocess::find(std::string(words.front()))) {
+            std::vector<std::string> command{*path};
+            command.insert(command.end(), std::next(words.begin()), words.end());
+            return command;
+        }
+    }
+    return {};
+}
+
+bool start(const std::vector<std::string>& command) {
+    return !command.empty() &&
+           Subprocess::startDetached(command.front(), {std::next(command.begin()), command.end()}).has_value();
 }
 
 std::vector<Terminal> terminalsByPreference() {
     std::vector<Terminal> found(std::begin(terminals), std::end(terminals));
-    std::ranges::stable_partition(found, belongsToThisDesktop);
+    std::ranges::stable_partition(found,
+                                  [](const Terminal& terminal) { return belongsToThisDesktop(terminal.desktops); });
     found.insert(found.begin(), chosenTerminal);
     if (const std::string_view named = environment("TERMINAL"); !named.empty()) {
         const auto known = std::ranges::find(found, Path::lastComponent(named), &Terminal::program);
@@ -69,7 +111,7 @@ std::vector<Terminal> terminalsByPreference() {
 
 } // namespace
 
-void DesktopWorkspace::reveal(const std::vector<std::string>& paths) {
+void DesktopWorkspace::reveal(const std::vector<std::string>& paths, Failed failed) {
     if (paths.empty()) return;
     QStringList addresses;
     std::set<std::string> folders;
@@ -77,17 +119,75 @@ void DesktopWorkspace::reveal(const std::vector<std::string>& paths) {
         addresses << QString::fromStdString("file://" + Strings::percentEncoded(path));
         folders.emplace(Path::parent(path));
     }
-    bus_.call(fileManager, "ShowItems", {addresses, ""}, [this, folders](const QDBusMessage& answer) {
+    bus_.call(fileManager, "ShowItems", {addresses, ""}, [this, folders, failed](const QDBusMessage& answer) {
         if (Bus::succeeded(answer)) return;
+        const Failed noFileManager = [failed](const std::string&) {
+            if (failed) failed("No file manager answered, and no program is set to open folders.");
+        };
         for (const std::string& folder : folders)
-            open(folder);
+            openWithOpener(folder, noFileManager);
     });
 }
 
-void DesktopWorkspace::open(const std::string& path) {
+void DesktopWorkspace::open(const std::string& path, Failed failed) {
     // Anything else could be read as an option or a web address.
-    if (!Path::isAbsolute(path)) return;
-    if (!Subprocess::startDetached("xdg-open", {path})) (void)Subprocess::startDetached("gio", {"open", path});
+    if (!Path::isAbsolute(path)) {
+        if (failed) failed("It has no place on this computer that a program could open.");
+        return;
+    }
+    openWithOpener(path, [failed](const std::string& why) {
+        if (failed) failed(why);
+    });
+}
+
+void DesktopWorkspace::openWithOpener(const std::string& path, Failed failed) {
+    std::vector<std::string> command;
+    if (const auto opener = Subprocess::find("xdg-open"))
+        command = {*opener, path};
+    else if (const auto gio = Subprocess::find("gio"))
+        command = {*gio, "open", path};
+    if (command.empty()) return failed("There is no program here that opens files (xdg-open or gio).");
+    // A QString would change the bytes of a name that isn't UTF-8, so such a path is handed on without an answer.
+    if (!Strings::isValidUtf8(path)) {
+        if (!Subprocess::startDetached(command.front(), {std::next(command.begin()), command.end()}))
+            failed("The program that opens files couldn't be started.");
+        return;
+    }
+
+    // The opener ends once it has handed the item on, and says by its status whether any program took it.
+    auto* process = new QProcess;
+    process->setStandardInputFile(QProcess::nullDevice());
+    process->setStandardOutputFile(QProcess::nullDevice());
+    process->setStandardErrorFile(QProcess::nullDevice());
+    QObject::connect(process, &QProcess::finished, [process, failed](int status, QProcess::ExitStatus how) {
+        if (status != 0 || how != QProcess::NormalExit) failed("No program is set to open it.");
+        process->deleteLater();
+    });
+    QObject::connect(process, &QProcess::errorOccurred, [process, failed](QProcess::ProcessError error) {
+        if (error != QProcess::FailedToStart) return;
+        failed("The program that opens files couldn't be started.");
+        process->deleteLater();
+    });
+    QStringList arguments;
+    for (const std::string& argument : std::span(command).subspan(1))
+        arguments << QString::fromStdString(argument);
+    process->start(QString::fromStdString(command.front()), arguments);
+}
+
+bool DesktopWorkspace::hasSettingsPane(std::string_view address) const {
+    if (address == loginItemsPane) return true;
+    return address == notificationsPane && !settingsCommand(notificationSettings).empty();
+}
+
+bool DesktopWorkspace::openSettingsPane(std::string_view address) {
+    if (address == notificationsPane) return start(settingsCommand(notificationSettings));
+    if (address != loginItemsPane) return false;
+    if (start(settingsCommand(autostartSettings))) return true;
+    // The desktop reads the entries in this folder at login, whichever program made them.
+    const std::string folder = UserFolders::configuration() + "/autostart";
+    if (!Files::makeFolders(folder)) return false;
+    return Subprocess::startDetached("xdg-open", {folder}).has_value() ||
+           Subprocess::startDetached("gio", {"open", folder}).has_value();
 }
 
 void DesktopWorkspace::copy(const std::string& text) {

@@ -6,6 +6,10 @@ bool Privacy::hasFullDiskAccess() {
     return true;
 }
 
+bool Privacy::hasAccessSettings() {
+    return false;
+}
+
 std::string Privacy::ownBundleIdentifier() {
     return {};
 }

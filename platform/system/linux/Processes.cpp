@@ -50,6 +50,12 @@ std::string fullName(const std::string& kernelName, const ProcessRecord& process
     return kernelName;
 }
 
+/// The kernel names a process after its file, and a sealed memory file has a made-up name: "memfd:sealed-…".
+std::string nameOfGone(const std::string& kernelName, const CommandLine& line) {
+    const std::string_view first = line.arguments.empty() ? "" : Path::lastComponent(line.arguments.front());
+    return first.empty() ? kernelName : std::string(first);
+}
+
 bool runsAsService(Pid pid) {
     static const bool hasServiceManager = Files::isFolder("/run/systemd/system");
     return hasServiceManager && Procfs::isServiceGroup(Procfs::read(pid, "cgroup"));
@@ -78,7 +84,9 @@ std::optional<ProcessRecord> describe(Pid pid, SessionSurvey& survey) {
         process.workingDirectory = workingDirectory(pid);
         process.commandLine = readCommandLine(pid, process.identity.executable, process.workingDirectory);
     }
-    process.name = fullName(stat->name, process);
+    process.executableIsGone = survey.executableIsGone(pid);
+    process.name =
+        process.executableIsGone ? nameOfGone(stat->name, process.commandLine) : fullName(stat->name, process);
     // The user's service manager takes in the orphans that would otherwise go to process 1.
     if (!process.facts.isService && survey.isServiceManager(process.parent)) process.parent = 1;
 

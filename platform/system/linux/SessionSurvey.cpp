@@ -84,9 +84,18 @@ const Procfs::Stat* SessionSurvey::stat(Pid pid) {
 }
 
 const std::string& SessionSurvey::executable(Pid pid) {
-    auto& path = known_[pid].executable;
-    if (!path) path = Procfs::executable(pid);
-    return *path;
+    Known& known = known_[pid];
+    if (!known.executable) {
+        std::string target = Procfs::link(pid, "exe");
+        known.executableIsGone = Procfs::isDeleted(target);
+        known.executable = Procfs::withoutDeletedMark(std::move(target));
+    }
+    return *known.executable;
+}
+
+bool SessionSurvey::executableIsGone(Pid pid) {
+    executable(pid);
+    return known_[pid].executableIsGone;
 }
 
 ProcessIdentity SessionSurvey::identity(Pid pid) {

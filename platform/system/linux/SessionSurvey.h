@@ -38,10 +38,14 @@ public:
     /// Whether it is the app itself or one of the helpers it started.
     bool belongsToApp(Pid pid, Pid app);
 
+    /// Whether the file it runs is a sealed memory file, or was deleted.
+    bool executableIsGone(Pid pid);
+
 private:
     struct Known {
         std::optional<std::optional<Procfs::Stat>> stat;
         std::optional<std::string> executable;
+        bool executableIsGone = false;
         std::optional<const DesktopEntry*> entry;
     };
 

@@ -124,3 +124,15 @@ TEST_F(Scanning, TheResultIsLetGoAQuarterOfAnHourAfterTheLastClose) {
     EXPECT_TRUE(model->selection->isEmpty());
     EXPECT_EQ(model->phase(), Phase::welcome);
 }
+
+TEST_F(Scanning, AnOutsideProgramThatFailsToShowOrOpenAnItemIsToldOf) {
+    model.launch();
+    scanHome();
+    model.workspace.fails = true;
+    model->reveal(TemporaryHome::path("a.txt"));
+    EXPECT_THAT(model->errorMessage(), Optional(AllOf(StartsWith("It couldn't be shown in the file manager."),
+                                                      HasSubstr("The file manager didn't answer."))));
+    model->open(TemporaryHome::path("Finder notes.txt"));
+    EXPECT_THAT(model->errorMessage(),
+                Optional(StartsWith("“Finder notes.txt” couldn't be opened. Nothing opens it.")));
+}

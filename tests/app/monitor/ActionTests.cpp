@@ -91,8 +91,8 @@ TEST_F(Actions, AnAppIsAskedToQuitAndNeverUnderAReusedID) {
     monitor->quit(program(41));
     monitor->stop(entry(40));
     EXPECT_THAT(notices(), ElementsAre("Mail was left alone: it was quit and opened again since it was shown.",
-                                       "Mail wasn't asked to quit: macOS didn't pass the request on.",
-                                       "Couldn't stop Editor: macOS didn't pass the request to quit on."));
+                                       "Mail wasn't asked to quit: the system didn't pass the request on.",
+                                       "Couldn't stop Editor: the system didn't pass the request to quit on."));
     EXPECT_THAT(machine->actions, ElementsAre("quit 40"));
 }
 
@@ -145,8 +145,8 @@ TEST_F(Actions, TestModeChangesNothing) {
     EXPECT_THAT(owner.log,
                 testing::IsSupersetOf<std::string>({
                     "Force stop updater | kill -KILL 20   (/opt/tools/updater)",
-                    "Force stop Editor | Quit Editor like ⌘Q (process 40)",
-                    "Quit Editor | Asks the app to quit, like ⌘Q (process 40)",
+                    "Force stop Editor | Quit Editor like Ctrl+Q (process 40)",
+                    "Quit Editor | Asks the app to quit, like Ctrl+Q (process 40)",
                     "Stop a | /bin/launchctl bootout " + domain + "/com.a",
                     "Turn on com.d | with your password: /bin/launchctl enable system/com.d | Its file is gone",
                     "Open Editor | Opens /Applications/Editor.app",
@@ -160,10 +160,10 @@ TEST_F(Actions, TheUsersOwnJobsAreChangedDirectlyAndFailuresAreTold) {
     machine->launchctlResult = {.status = 5, .output = "No way"};
     monitor->turnOff(agent);
     scheduler.settle();
-    EXPECT_THAT(notices(), ElementsAre("Couldn't turn off com.a: macOS said “No way”."));
+    EXPECT_THAT(notices(), ElementsAre("Couldn't turn off com.a: the system said “No way”."));
     monitor->turnOn(agent);
     scheduler.settle();
-    EXPECT_EQ(notices().at(0), "Couldn't turn on com.a: macOS said “No way”.");
+    EXPECT_EQ(notices().at(0), "Couldn't turn on com.a: the system said “No way”.");
 
     machine->launchctlResult = {};
     machine->actions.clear();

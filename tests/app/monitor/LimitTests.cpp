@@ -41,7 +41,7 @@ TEST_F(Limits, StopAndRestartEachKindOfProgramInItsOwnWay) {
 
 TEST_F(Limits, SayWhyAProgramIsLeftAlone) {
     EXPECT_EQ(enforced(tool, Action::restart),
-              "Over its limit — not restarted: macOS doesn't start it, so it can't be restarted");
+              "Over its limit — not restarted: the system doesn't start it, so it can't be restarted");
 
     (*machine->state.windows)[app] = 1;
     EXPECT_EQ(enforced(app, Action::stop), "Over its limit — not quit because it has a window open");
@@ -74,7 +74,7 @@ TEST_F(Limits, OnlyLogInTestMode) {
     EXPECT_EQ(enforced(app, Action::restart), "Would be restarted (test mode)");
     EXPECT_THAT(owner.log, ElementsAre("Stop worker | kill -TERM 20   (/opt/tools/worker)",
                                        StartsWith("Restart com.example.agent | /bin/launchctl kickstart -k"),
-                                       StartsWith("Restart Editor | Quits it like ⌘Q, then opens /Applications/")));
+                                       StartsWith("Restart Editor | Quits it like Ctrl+Q, then opens /Applications/")));
     EXPECT_THAT(machine->actions, IsEmpty());
     EXPECT_THAT(notified(), IsEmpty());
 }

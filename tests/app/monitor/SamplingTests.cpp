@@ -164,6 +164,6 @@ TEST_F(Sampling, TheLoginSwitchAlwaysReadsBackWhatIsTrue) {
     owner.testMode = true;
     set(false);
     EXPECT_THAT(shown, ElementsAre(false, true, true, true));
-    EXPECT_THAT(owner.errors, ElementsAre("macOS didn't allow it: Read-only file system"));
+    EXPECT_THAT(owner.errors, ElementsAre("The system didn't allow it: Read-only file system"));
     EXPECT_THAT(owner.log, ElementsAre(StartsWith("Don't open at login")));
 }

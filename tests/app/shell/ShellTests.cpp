@@ -1,4 +1,6 @@
+#include "platform/system/Privacy.h"
 #include "platform/ui/Canvas.h"
+#include "tests/support/FakeDesktop.h"
 #include "tests/support/FakeMachine.h"
 #include "tests/support/ManualScheduler.h"
 #include "tests/support/TemporaryHome.h"
@@ -146,7 +148,7 @@ TEST_F(ShellTest, OnlyMemoryAndHistoryWorkWithoutAScan) {
     user_->click("Check Memory");
     for (const Screen screen : Screens::allCases) {
         user_->choose(Screens::title(screen));
-        EXPECT_EQ(user_->shows("Scan your Mac first"), screen != Screen::memory && screen != Screen::history);
+        EXPECT_EQ(user_->shows("Scan your computer first"), screen != Screen::memory && screen != Screen::history);
     }
     user_->press("Ctrl+O");
     user_->chooseFolder(TemporaryHome::path("Videos"));
@@ -207,6 +209,22 @@ TEST_F(ShellTest, LastWindowQuitsUnlessTheMenuBarItemIsReallyShown) {
     }
 }
 
+TEST_F(ShellTest, WithoutATrayTheLastWindowSaysThatLimitsGoUnwatched) {
+    FakeNotificationCenter center;
+    app_.model.services.monitor.notifications = &center;
+    for (const bool hasLimit : {false, true}) {
+        launch();
+        app_.delegate.outside.canShowStatusItem = [] { return false; };
+        if (hasLimit) model().memory.setLimit({"app:/Applications/Editor.app", "Editor", 1 << 30});
+        center.posted.clear();
+        mainWindow()->close();
+        user_->settle();
+        EXPECT_EQ(app_.exitStatus, std::optional(0));
+        EXPECT_EQ(center.posted.size(), hasLimit ? 1u : 0u);
+    }
+    EXPECT_EQ(center.posted.at(0).title, "Memory limits aren't watched now");
+}
+
 TEST_F(ShellTest, ScanIsLetGoOnlyWhileTheWindowStaysClosed) {
     app_.delegate.outside.canShowStatusItem = [] { return true; };
     model().setKeepInMenuBar(true);
@@ -231,8 +249,9 @@ TEST_F(ShellTest, AccessIsAskedBeforeTheScanAndARefusalCanBeChanged) {
     EXPECT_THAT(user_->texts(), IsSupersetOf({"Asking for access to Documents", "1 of 1"}));
     scheduler_.releaseBackground();
 
+    // Only a system with access settings has a place to change it.
     settings().click("Not allowed");
-    EXPECT_EQ(model().placeToRecheck, Place::documents);
+    EXPECT_EQ(model().placeToRecheck == Place::documents, Privacy::hasAccessSettings());
 }
 
 TEST_F(ShellTest, SettingsAreKept) {

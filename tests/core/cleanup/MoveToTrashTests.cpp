@@ -80,7 +80,7 @@ TEST(MoveToTrash, ARunAndItsDryRunRefuseTheSamePathsForTheSameReasons) {
             {"keys/id", "SSH keys give access to servers."},
             {"home/.ssh/", "SSH keys give access to servers."},
             {"home/home/.local", "This is an essential folder."},
-            {"etc/passwd", "Part of macOS or a system tool. It's protected."},
+            {"etc/passwd", "Part of the system or a system tool. It's protected."},
             {"cafe/x", "Not a valid path."},
             {"library-inside", "Inside."},
             {"missing", "It's already gone."},

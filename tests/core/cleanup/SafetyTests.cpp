@@ -22,7 +22,7 @@ const auto allowed = SafetyVerdict::allowed();
 const auto invalid = blocked("Not a valid path.");
 const auto essential = blocked("This is an essential folder.");
 const auto wholeDisk = blocked("This is a whole disk.");
-const auto systemPart = blocked("Part of macOS or a system tool. It's protected.");
+const auto systemPart = blocked("Part of the system or a system tool. It's protected.");
 const auto sshKeys = blocked("SSH keys give access to servers.");
 
 void expectVerdicts(const std::string& home, const std::vector<Case>& cases) {
@@ -58,15 +58,15 @@ TEST(Safety, JudgesPathsByTheFirstRuleThatMatches) {
             {"/System/Volumes/Data/System/x", systemPart},
             {"/.nofollow/Users/me/Desktop", essential},
             {"/Library/Application Support",
-             blocked("It contains /Library/Application Support/com.apple.TCC, which is part of macOS.")},
+             blocked("It contains /Library/Application Support/com.apple.TCC, which is part of the system.")},
             {"/Users/me/x/..//.SSH/./id", sshKeys},
             {"/Users/me/.sshfs", allowed},
             {"/Users/me/.config", blocked("It contains ~/.config/gcloud. Cloud credentials.")},
             {"/Users/me/Library/Application Support/MobileSync/Backup/abc", allowed},
             {"/Users/me/Library/Application Support/MobileSync/Backup/abc/00",
              blocked("Inside an iPhone or iPad backup. Remove the whole backup instead, or the backup stops working.")},
-            {"/Users/me/Library/Preferences/com.apple.dock.plist", blocked("macOS settings.")},
-            {"/Users/me/Library/Preferences/ByHost", blocked("macOS settings.")},
+            {"/Users/me/Library/Preferences/com.apple.dock.plist", blocked("System settings.")},
+            {"/Users/me/Library/Preferences/ByHost", blocked("System settings.")},
             {"/Users/me/Library/Preferences/com.example.plist", allowed},
             {"/Users/me/app/.git/objects", blocked("This is a Git repository's history.")},
             {"/Users/me/app/.github", allowed},
@@ -80,7 +80,7 @@ TEST(Safety, JudgesPathsByTheFirstRuleThatMatches) {
             {"/Users/me/Dropbox", dropbox},
             {"/Users/me/Dropboxes", allowed},
             {"/Applications/Foo.app", SafetyVerdict::warning("This removes the app.")},
-            {"/Applications/Safari.app", blocked("Built into macOS.")},
+            {"/Applications/Safari.app", blocked("Built into the system.")},
         });
     EXPECT_TRUE(Safety::verdict(ProtectedPlaces::ownProgram(), "/Users/me").isBlocked());
 }

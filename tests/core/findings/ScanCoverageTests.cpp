@@ -60,9 +60,9 @@ TEST_F(Coverage, NamesTheNearestItemsAndCountsTheRest) {
 
 TEST_F(Coverage, AdvisesAtMostTwoActions) {
     EXPECT_EQ(advice({Reason::tooDeep, Reason::excluded, Reason::excluded, Reason::inCloud, Reason::unreadable}),
-              "Include it in the scan, download it and scan again, or remove it in Finder.");
+              "Include it in the scan, download it and scan again, or remove it in the file manager.");
     EXPECT_THAT(advice({Reason::linkedFolder, Reason::tooDeep}), StartsWith("Check the folder it links to"));
-    EXPECT_EQ(advice({}), "Scan it again, or remove it in Finder.");
+    EXPECT_EQ(advice({}), "Scan it again, or remove it in the file manager.");
 }
 
 TEST_F(Coverage, DemotesSafeFindingsThatReachIntoUnscannedParts) {
@@ -75,7 +75,8 @@ TEST_F(Coverage, DemotesSafeFindingsThatReachIntoUnscannedParts) {
     EXPECT_EQ(
         refused.explanation,
         "Part of it wasn't scanned (skipped is excluded), so what's there couldn't be checked, and it won't be removed "
-        "until all of it has been scanned. Include it in the scan and scan again, or remove it in Finder. Old.");
+        "until all of it has been scanned. Include it in the scan and scan again, or remove it in the file manager. "
+        "Old.");
 
     EXPECT_EQ(reviewed({.paths = {"Library/Caches/app"}, .tier = Tier::safe}).explanation,
               "Part of it wasn't scanned (locked couldn't be read in full), so what's there couldn't be checked. Look "

@@ -87,9 +87,11 @@ TEST(LaunchJobs, AFailureIsHarmlessOnlyWhenTheJobIsAsWanted) {
     const std::tuple<Result, Result, LaunchOutcome> cases[] = {
         {{3}, notLoaded, LaunchOutcome::done(LaunchOutcome::Note::wasNotRunning)},
         {timedOut, notLoaded, LaunchOutcome::done()},
-        {timedOut, {}, LaunchOutcome::failed("macOS didn't answer within a minute")},
-        {{5, "Bad request.\n"}, timedOut, LaunchOutcome::failed("macOS reported error 5")},
-        {{5, "Boot-out failed\n", "\tTry again "}, {}, LaunchOutcome::failed("macOS said “Boot-out failed Try again”")},
+        {timedOut, {}, LaunchOutcome::failed("the system didn't answer within a minute")},
+        {{5, "Bad request.\n"}, timedOut, LaunchOutcome::failed("the system reported error 5")},
+        {{5, "Boot-out failed\n", "\tTry again "},
+         {},
+         LaunchOutcome::failed("the system said “Boot-out failed Try again”")},
     };
     for (const auto& [bootout, print, outcome] : cases) {
         FakeTool launchctl{{{"bootout " + gui + "/com.a", bootout},
@@ -103,7 +105,7 @@ TEST(LaunchJobs, NothingRunsAfterAFailureOrForAnOddLabel) {
     FakeTool launchctl{{{"disable system/d", timedOut}}};
     const LaunchJobRef daemon{"d", LaunchDomain::system}, odd{"a; b"};
     EXPECT_EQ(perform(turnOffCommands(daemon), daemon, 10, launchctl.runner()).failure,
-              "macOS didn't answer within 10 seconds");
+              "the system didn't answer within 10 seconds");
     EXPECT_THAT(perform(stopCommands(odd), odd, 60, launchctl.runner()).failure, Optional(HasSubstr("unusual name")));
     EXPECT_THAT(launchctl.calls, ElementsAre("disable system/d"));
 }

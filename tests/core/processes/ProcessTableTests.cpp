@@ -1,12 +1,15 @@
 #include "core/processes/HelperProgram.h"
 #include "core/processes/MemoryStats.h"
 #include "platform/base/Strings.h"
+#include "platform/system/Files.h"
 #include "tests/core/processes/RealProcesses.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <csignal>
+#include <fcntl.h>
 #include <gmock/gmock.h>
+#include <sys/mman.h>
 #include <sys/prctl.h>
 #include <unistd.h>
 
@@ -76,6 +79,35 @@ TEST(ProcessList, AProcessOutlivesItsExecutableBeingMovedOrReplaced) {
     EXPECT_TRUE(ProcessList::isSame(before));
     EXPECT_EQ(listed(child.pid()).path, path);
     EXPECT_EQ(listed(child.pid()).invocation(), before.invocation());
+}
+
+/// Runs a copy of sleep from a sealed memory file, under the first argument given.
+ChildProcess fromMemoryFile(const std::string& calledAs) {
+    const std::string program = Files::read("/bin/sleep", 1 << 26).value();
+    return ChildProcess([&] {
+        const int file = memfd_create("sealed-test", MFD_CLOEXEC | MFD_ALLOW_SEALING);
+        if (file < 0 || write(file, program.data(), program.size()) != std::ssize(program)) _exit(127);
+        fcntl(file, F_ADD_SEALS, F_SEAL_WRITE | F_SEAL_GROW | F_SEAL_SHRINK | F_SEAL_SEAL);
+        const char* const arguments[] = {calledAs.c_str(), "600", nullptr};
+        fexecve(file, const_cast<char* const*>(arguments), environ);
+        _exit(127);
+    });
+}
+
+TEST(ProcessList, AProgramWithoutAFileIsNamedByItsFirstArgumentWhichDecidesNothing) {
+    const ChildProcess shell(fromMemoryFile("/usr/bin/gnome-shell"));
+    const ChildProcess copy(fromMemoryFile("bash"));
+    ASSERT_TRUE(eventually([&] { return listed(copy.pid()).path.starts_with("/memfd:"); }));
+
+    const ProcessMemory process = listed(shell.pid());
+    EXPECT_TRUE(process.path.starts_with("/memfd:sealed-test")) << process.path;
+    EXPECT_TRUE(process.executableIsGone);
+    EXPECT_EQ(process.name, "gnome-shell");
+    // A desktop shell's name makes a program of the session; claimed by one without a file, it makes nothing.
+    EXPECT_EQ(process.role, ProcessRole::own);
+    EXPECT_FALSE(process.script());
+    EXPECT_EQ(listed(copy.pid()).name, "bash");
+    EXPECT_EQ(listed(copy.pid()).role, ProcessRole::own);
 }
 
 TEST(ProcessList, WhatServesAnAppImageIsKept) {

@@ -69,6 +69,50 @@ TEST_F(WorkspaceTest, OpensItemsAndWithoutAFileManagerTheirFolders) {
     EXPECT_THAT(takeRuns(2), UnorderedElementsAre(Words{"xdg-open", "/a"}, Words{"xdg-open", "/b"}));
 }
 
+TEST_F(WorkspaceTest, SaysWhenNothingOpensTheItemOrShowsItsFolder) {
+    std::vector<std::string> failures;
+    const Workspace::Failed failed = [&](const std::string& why) { failures.push_back(why); };
+    workspace.open("/a/b", failed);
+    EXPECT_THAT(failures, ElementsAre(HasSubstr("no program here that opens files")));
+
+    // As the desktop's opener does where no program takes the item.
+    writeProgram("bin/xdg-open", "exit 3");
+    failures.clear();
+    workspace.open("/a/b", failed);
+    workspace.reveal({"/a/b"}, failed);
+    EXPECT_TRUE(comesTrue([&] { return failures.size() == 2; }));
+    EXPECT_THAT(failures, UnorderedElementsAre("No program is set to open it.",
+                                               "No file manager answered, and no program is set to open folders."));
+}
+
+TEST_F(WorkspaceTest, OpensTheSettingsOfThisDesktopThatItHasAndNoOthers) {
+    constexpr std::string_view notifications = "x-apple.systempreferences:com.apple.Notifications-Settings.extension";
+    constexpr std::string_view loginItems = "x-apple.systempreferences:com.apple.LoginItems-Settings.extension";
+    install("xdg-open");
+    install("xfce4-notifyd-config");
+    install("systemsettings");
+
+    setenv("XDG_CURRENT_DESKTOP", "GNOME", 1);
+    EXPECT_FALSE(workspace.hasSettingsPane(notifications));
+    EXPECT_FALSE(workspace.openSettingsPane(notifications));
+    // Where the desktop has no autostart settings, the autostart folder is shown.
+    EXPECT_TRUE(workspace.hasSettingsPane(loginItems));
+    EXPECT_TRUE(workspace.openSettingsPane(loginItems));
+    EXPECT_THAT(takeRuns(1), ElementsAre(Words{"xdg-open", TemporaryHome::path(".config/autostart")}));
+
+    setenv("XDG_CURRENT_DESKTOP", "XFCE", 1);
+    EXPECT_TRUE(workspace.hasSettingsPane(notifications));
+    EXPECT_TRUE(workspace.openSettingsPane(notifications));
+    EXPECT_THAT(takeRuns(1), ElementsAre(Words{"xfce4-notifyd-config"}));
+
+    setenv("XDG_CURRENT_DESKTOP", "KDE", 1);
+    EXPECT_TRUE(workspace.openSettingsPane(notifications));
+    EXPECT_TRUE(workspace.openSettingsPane(loginItems));
+    EXPECT_THAT(takeRuns(2), UnorderedElementsAre(Words{"systemsettings", "kcm_notifications"},
+                                                  Words{"systemsettings", "kcm_autostart"}));
+    EXPECT_FALSE(workspace.hasSettingsPane("x-apple.systempreferences:com.apple.preference.security?Privacy_AllFiles"));
+}
+
 TEST_F(WorkspaceTest, CopiesPlainText) {
     workspace.copy("<b>café</b>");
     EXPECT_EQ(QGuiApplication::clipboard()->text().toStdString(), "<b>café</b>");

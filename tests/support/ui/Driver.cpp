@@ -163,6 +163,33 @@ std::vector<std::string> Driver::texts() {
     return texts;
 }
 
+namespace {
+
+void addMenuTexts(const QWidget* menu, std::vector<std::string>& texts) {
+    for (const QAction* action : menu ? menu->actions() : QList<QAction*>()) {
+        texts.push_back(titleOf(*action));
+        texts.push_back(action->toolTip().toStdString());
+        if (action->menu()) texts.push_back(action->menu()->title().toStdString());
+        addMenuTexts(action->menu(), texts);
+    }
+}
+
+} // namespace
+
+std::vector<std::string> Driver::allTexts() {
+    settle();
+    std::vector<std::string> texts;
+    window().host().scope().walk([&](Node& node) {
+        for (std::string text : {node.text(), node.help(), node.accessibleName()})
+            if (!text.empty()) texts.push_back(std::move(text));
+        return true;
+    });
+    addMenuTexts(menuBarOf(window()), texts);
+    addMenuTexts(openMenu(), texts);
+    std::erase(texts, "");
+    return texts;
+}
+
 int Driver::count(const Target& target) {
     settle();
     return static_cast<int>(findAll(window().host().scope(), target).size());

@@ -46,6 +46,9 @@ public:
 
     // Reading. Rows of lazy lists exist only near the visible part.
     std::vector<std::string> texts();
+    /// Every text a user can meet here: those shown, tooltips and accessible names, and the titles and tooltips of
+    /// the menu bar's menus and of the open menu.
+    std::vector<std::string> allTexts();
     bool shows(const Target& target);
     int count(const Target& target);
     bool isEnabled(const Target& target);

@@ -4,6 +4,7 @@
 #include "app/screens/cleanup/DeveloperView.h"
 #include "app/screens/cleanup/JunkView.h"
 #include "app/screens/cleanup/UninstallPlan.h"
+#include "platform/system/Privacy.h"
 #include "tests/core/analysis/AnalysisFixture.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestModel.h"
@@ -61,12 +62,12 @@ TEST_F(FindingsScreens, ShowNothingWithoutAScanAndSayWhenNothingWasFound) {
     show(JunkView);
     EXPECT_THAT(driver->texts(), IsEmpty());
     scan();
-    EXPECT_TRUE(driver->shows("Your Mac is already tidy*"));
+    EXPECT_TRUE(driver->shows("Your computer is already tidy*"));
     EXPECT_TRUE(driver->shows("found"));
     EXPECT_FALSE(driver->isEnabled("Select Safe Items"));
 
     model->hasFullDiskAccess = false;
-    EXPECT_TRUE(driver->shows("Allow Full Disk Access*"));
+    EXPECT_EQ(driver->shows("Allow Full Disk Access*"), Privacy::hasAccessSettings());
     model->hasFullDiskAccess = true;
     EXPECT_FALSE(driver->shows("Allow Full Disk Access*"));
     model->result = nullptr;
@@ -145,10 +146,11 @@ TEST_F(FindingsScreens, TheMenuCopiesEveryPathAndShowsTheFirst) {
                              Finding::make({.id = "bare", .title = "bare"})}}});
     EXPECT_FALSE(driver->isEnabled({"Actions", "bare"}));
     driver->click({"Actions", "gone"});
-    EXPECT_THAT(driver->menuItems(), ElementsAre("Show in Finder", "Quick Look", "Copy Path", "-", "Copy Command"));
+    EXPECT_THAT(driver->menuItems(),
+                ElementsAre("Show in File Manager", "Quick Look", "Copy Path", "-", "Copy Command"));
     driver->closeMenu();
 
-    for (const char* item : {"Copy Path", "Show in Finder", "Open in Explore"})
+    for (const char* item : {"Copy Path", "Show in File Manager", "Open in Explore"})
         chooseFromMenu({"Actions", "logs"}, item);
     EXPECT_EQ(model.workspace.clipboard, first + "\n/second");
     EXPECT_THAT(model.workspace.revealed, ElementsAre(first));
@@ -280,7 +282,7 @@ TEST_F(AppsScreen, OnlyWhatIsTickedIsTestedOrAddedToTheCleanup) {
     driver->press("Escape");
     EXPECT_THAT(chosenTitles(), IsEmpty());
     driver->rightClick("Foo");
-    EXPECT_THAT(driver->menuItems(), ElementsAre("Uninstall…", "Show in Finder", "Open in Explore"));
+    EXPECT_THAT(driver->menuItems(), ElementsAre("Uninstall…", "Show in File Manager", "Open in Explore"));
     driver->choose("Uninstall…");
     driver->click("Add to Cleanup");
     EXPECT_EQ(chosenTitles().size(), 3u);
@@ -315,7 +317,7 @@ TEST_F(AppsScreen, ThePlanNamesTheProgramsInTheWay) {
                                        {TemporaryHome::path(shared), {{3, "vim"}}}};
     UninstallPlan plan = UninstallPlan::make(*model, app, UninstallPlan::sharedData(app), {}, programs);
     EXPECT_EQ(plan.backgroundNote, "Sync is running from inside the app, in the background. The app can still be moved "
-                                   "to the Trash, as in Finder; what it has open stays until it stops.");
+                                   "to the Trash, as in the file manager; what it has open stays until it stops.");
     EXPECT_THAT(notes(plan), ElementsAre("less, vim are using it, so it will be skipped."));
 
     programs[app.path].push_back(inner(5, "Agent"));

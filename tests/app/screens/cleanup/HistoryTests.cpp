@@ -131,6 +131,16 @@ TEST_F(HistoryScreen, ShowsTheNewestEightOfTheTestLog) {
     EXPECT_TRUE(screen.shows("No cleanups yet"));
 }
 
+TEST_F(HistoryScreen, ANoticeIsSaidInThisSystemsWordsButARecordKeepsTheNamesInIt) {
+    clean({"w/a"});
+    model->history.edit()[0].records[0].message = "Skipped because Finder Helper is open. Quit it and try again.";
+    model->historyNotice = "Sorrelwick needs Full Disk Access to empty the Trash. You can also empty it in Finder.";
+    Driver& screen = show(HistoryView);
+    screen.click("* in the Trash");
+    EXPECT_TRUE(screen.shows("Skipped because Finder Helper is open. Quit it and try again."));
+    EXPECT_TRUE(screen.shows("*You can also empty it in the file manager."));
+}
+
 TEST_F(HistoryScreen, ResultSheetListsADeletionThatWasRefused) {
     const CleanupSession session = clean({"w/a", "w/b"});
     // Another file takes the place of one that was moved.

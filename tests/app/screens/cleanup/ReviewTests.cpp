@@ -91,6 +91,15 @@ TEST(ReviewTexts, ConfirmationSaysWhatWillReallyHappen) {
     EXPECT_THAT(texts.message,
                 AllOf(StartsWith("The Trash will also be emptied"), HasSubstr("includes 1 item (2 MB)")));
 
+    // Where nothing is moved and everything is deleted, it says so, as the History does.
+    const std::vector trashOnly = {CleanupItem{.bytes = 3'000'000'000, .action = CleanupAction::emptyTrash}};
+    circumstances.contents = {};
+    texts = Review::confirmation(trashOnly, circumstances);
+    EXPECT_EQ(texts.title, "Delete 1 item for good?");
+    EXPECT_EQ(texts.button, "Delete 3 GB Permanently");
+    EXPECT_THAT(texts.message, AllOf(StartsWith("Emptying the Trash deletes everything in it for good"),
+                                     Not(HasSubstr("put them back")), Not(HasSubstr("also"))));
+
     circumstances.isTest = true;
     texts = Review::confirmation(items, circumstances);
     EXPECT_EQ(texts.title, "Test cleaning up 2 items?");

@@ -151,8 +151,8 @@ TEST_F(ExploreTest, SampleDataOffersNothingThatNeedsRealFiles) {
     model.explore(node(""));
     Driver driver = show(ExploreView);
     openMenu(driver, "Projects");
-    EXPECT_THAT(driver.menuItems(),
-                ElementsAre("Open", "(Quick Look)", "(Show in Finder)", "-", "Add to Cleanup", "(Move to Trash…)"));
+    EXPECT_THAT(driver.menuItems(), ElementsAre("Open", "(Quick Look)", "(Show in File Manager)", "-", "Add to Cleanup",
+                                                "(Move to Trash…)"));
     driver.closeMenu();
 }
 
@@ -162,12 +162,12 @@ TEST_F(ExploreTest, OddNamesAreShownAsTheyAreAndMoveNothing) {
     pretendScan({{folder + "<h1>x<h1> &y", 3 * MB}, {folder + "two\nlines", 2 * MB}, {folder + "n" + longName, MB}});
     Driver driver = show(ExploreView);
     const ui::Rect list = driver.frame("Contents");
-    const ui::Rect button = driver.frame("Show in Finder");
+    const ui::Rect button = driver.frame("Show in File Manager");
 
     model.explore(node(folder));
     EXPECT_THAT(driver.texts(), testing::IsSupersetOf({"<h1>x<h1> &y", "two\nlines"}));
     EXPECT_EQ(driver.frame("Contents"), list);
-    EXPECT_EQ(driver.frame("Show in Finder"), button);
+    EXPECT_EQ(driver.frame("Show in File Manager"), button);
     EXPECT_EQ(driver.frame("1 MB").right(), driver.frame("3 MB").right());
 }
 

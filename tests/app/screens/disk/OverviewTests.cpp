@@ -1,6 +1,7 @@
 #include "app/screens/disk/LargeFilesView.h"
 #include "app/screens/disk/OverviewFigures.h"
 #include "app/screens/disk/OverviewView.h"
+#include "platform/system/Privacy.h"
 #include "tests/app/screens/disk/DiskScreenTest.h"
 
 using namespace Overview;
@@ -78,7 +79,7 @@ TEST_F(OverviewTest, LeadsToTheOtherScreens) {
     pretendScan({{"Films/old.mov", 300 * MB, 1'000'000}, {"Films/new.mov", 400 * MB, Dates::now()}});
     Driver driver = show(OverviewView);
     EXPECT_TRUE(driver.shows("700 MB in this folder · 3 items"));
-    EXPECT_FALSE(driver.shows("Space Finder doesn't show"));
+    EXPECT_FALSE(driver.shows("Space the file manager doesn't show"));
     // A screen reader hears what each row leads to and how much it holds.
     EXPECT_EQ(driver.count("Large & Old Files, 300 MB"), 1);
     EXPECT_EQ(driver.count("Videos, 700 MB · 2 items"), 1);
@@ -101,10 +102,12 @@ TEST_F(OverviewTest, LeadsToTheOtherScreens) {
 TEST_F(OverviewTest, AsksForFullDiskAccessOnlyWhereItIsMissing) {
     model.finishScan(ScanResult::analyze(makeTree("/", {{"etc/a", 1}}), ScanTarget::startupDisk(), 90));
     Driver driver = show(OverviewView);
-    EXPECT_TRUE(driver.shows("Space Finder doesn't show"));
+    EXPECT_TRUE(driver.shows("Space the file manager doesn't show"));
     EXPECT_FALSE(driver.shows("Allow Full Disk Access to see more"));
+    // Where the system has no such setting, there is nothing to ask for.
     model.hasFullDiskAccess = false;
-    EXPECT_TRUE(driver.shows("Allow Full Disk Access to see more"));
+    EXPECT_EQ(driver.shows("Allow Full Disk Access to see more"), Privacy::hasAccessSettings());
+    EXPECT_FALSE(Privacy::hasAccessSettings());
 }
 
 } // namespace

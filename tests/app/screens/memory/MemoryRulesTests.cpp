@@ -84,7 +84,8 @@ TEST(MemoryLists, SmallProgramsCountOnlyWhenUnneeded) {
     EXPECT_EQ(totalFootprint(listing.listed), 15'000'000U);
     EXPECT_EQ(listing.largest, 10'000'000);
     EXPECT_THAT(listing.unneededTitle(), StartsWith("1 is probably not needed — 4.8 MB"));
-    EXPECT_THAT(BackgroundListing().subtitle(), EndsWith("— 0 MB together. Parts of macOS aren't listed."));
+    EXPECT_THAT(BackgroundListing().subtitle(),
+                EndsWith("— 0 MB together. Parts of your desktop session aren't listed."));
     EXPECT_THAT(shownApps({{.footprint = 20'000'000}, {.footprint = 19'999'999}}), SizeIs(1));
 }
 

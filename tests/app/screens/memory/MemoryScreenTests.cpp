@@ -7,6 +7,8 @@ using MemoryScreen = MemoryScreenFixture;
 using Scope = BackgroundItem::Scope;
 using Texts = std::vector<std::string>;
 
+constexpr std::string_view loginItemsPane = "x-apple.systempreferences:com.apple.LoginItems-Settings.extension";
+
 TEST_F(MemoryScreen, ARealScriptIsFoundLimitedAndStopped) {
     Script script("runaway", 60, "signal.signal(signal.SIGTERM, signal.SIG_IGN)");
     realMachine = std::make_shared<OwnChildren>(std::vector{script.pid()});
@@ -50,7 +52,7 @@ TEST_F(MemoryScreen, ARealScriptIsFoundLimitedAndStopped) {
     EXPECT_EQ(script.wait(), -SIGKILL);
     nextSample();
     EXPECT_FALSE(screen.shows("*still running*"));
-    EXPECT_TRUE(screen.shows("Nothing is running in the background apart from macOS itself."));
+    EXPECT_TRUE(screen.shows("Nothing is running in the background apart from the system itself."));
 }
 
 TEST_F(MemoryScreen, WaitsForTheFirstSampleAndSamplesOftenOnlyWhileShown) {
@@ -64,7 +66,7 @@ TEST_F(MemoryScreen, WaitsForTheFirstSampleAndSamplesOftenOnlyWhileShown) {
     for (const char* text :
          {"Healthy", "of 16 GB in use", "Memory used: 50 percent", "No third-party background items."})
         EXPECT_TRUE(shown.shows(text)) << text;
-    EXPECT_FALSE(shown.shows("macOS uses memory*"));
+    EXPECT_FALSE(shown.shows("The system uses memory*"));
 
     screen.reset();
     EXPECT_FALSE(monitor().isVisible());
@@ -124,24 +126,25 @@ TEST_F(MemoryScreen, MenusOfferOnlyWhatFitsTheProgram) {
     machine->addApp(30, "Editor", 500 * mebibyte, 1);
     machine->addApp(31, "Player", 100 * mebibyte);
     machine->backgroundItems->push_back({.label = "org.x.daemon", .plistPath = "/d", .scope = Scope::daemon, .pid = 9});
+    model.workspace.panes.insert(std::string(loginItemsPane));
     Driver& screen = open();
 
     const std::pair<const char*, Texts> menus[] = {
-        {"worker", {"Force Stop…", "Limit Memory…", "-", "Show in Finder"}},
-        {"indexer", {"Turn Off…", "Restart Fresh…", "Limit Memory…", "-", "Show in Finder"}},
+        {"worker", {"Force Stop…", "Limit Memory…", "-", "Show in File Manager"}},
+        {"indexer", {"Turn Off…", "Restart Fresh…", "Limit Memory…", "-", "Show in File Manager"}},
         {"Homebrew service*",
-         {"Restart Fresh…", "Stop with Homebrew (for Good)…", "Limit Memory…", "-", "Show in Finder"}},
-        {"Player", {"Restart…", "Limit Memory…", "-", "Show in Finder", "Stop It Opening at Login…"}},
-        {"Editor", {"Restart…", "Quit…", "-", "Limit Memory…", "Show in Finder"}},
-        {"org.x.indexer", {"Stop Until Next Login", "Remove…", "Show in Finder"}},
-        {"org.x.daemon", {"Show in Finder"}},
+         {"Restart Fresh…", "Stop with Homebrew (for Good)…", "Limit Memory…", "-", "Show in File Manager"}},
+        {"Player", {"Restart…", "Limit Memory…", "-", "Show in File Manager", "Stop It Opening at Login…"}},
+        {"Editor", {"Restart…", "Quit…", "-", "Limit Memory…", "Show in File Manager"}},
+        {"org.x.indexer", {"Stop Until Next Login", "Remove…", "Show in File Manager"}},
+        {"org.x.daemon", {"Show in File Manager"}},
     };
     for (const auto& [row, items] : menus) {
         screen.click({"Actions", row});
         EXPECT_EQ(screen.menuItems(), items) << row;
         screen.closeMenu();
     }
-    choose("Editor", "Show in Finder");
+    choose("Editor", "Show in File Manager");
     EXPECT_THAT(model.workspace.revealed, ElementsAre("/Applications/Editor.app"));
 }
 
@@ -196,7 +199,7 @@ TEST_F(MemoryScreen, LeftoverAdviceRemovesOnlyTheUsersOwnItems) {
                                 gone("org.x.all", "/all.plist", Scope::daemon)};
     Driver& screen = open();
 
-    screen.click("Show System Ones in Finder");
+    screen.click("Show System Ones in File Manager");
     EXPECT_THAT(model.workspace.revealed, ElementsAre("/all.plist"));
     screen.click("Remove It…");
     screen.press("Return");
@@ -208,14 +211,28 @@ TEST_F(MemoryScreen, LeftoverAdviceRemovesOnlyTheUsersOwnItems) {
 }
 
 TEST_F(MemoryScreen, NoticesOpenTheirAppAndClose) {
+    model.workspace.panes.insert(std::string(loginItemsPane));
     Driver& screen = open(620);
     monitor().show("First.");
     monitor().show("Editor was left closed.", "/Applications/Editor.app");
-    screen.click("Open Login Items");
+    screen.click("Open Autostart Settings");
     screen.click({"Close", "First."});
     screen.click("Open Editor");
     EXPECT_THAT(machine->actions, ElementsAre("open /Applications/Editor.app"));
-    EXPECT_THAT(mapped(monitor().notices(), &MemoryMonitor::Notice::text), ElementsAre(HasSubstr("no Login Items")));
+    EXPECT_THAT(model.workspace.openedPanes, ElementsAre(loginItemsPane));
+}
+
+TEST_F(MemoryScreen, WhatLeadsToSettingsTheDesktopLacksIsNotShown) {
+    machine->addApp(31, "Player", 100 * mebibyte);
+    notifications.permission = NotificationCenter::Permission::off;
+    Driver& screen = open();
+    monitor().setLimit({"app:/Applications/Player.app", "Player", gibibyte, MemoryLimit::Action::warn});
+    scheduler.advance(40);
+    EXPECT_TRUE(screen.shows("Notifications are off*"));
+    EXPECT_FALSE(screen.shows("Notification Settings…"));
+    EXPECT_FALSE(screen.shows("Open Autostart Settings"));
+    screen.click({"Actions", "Player"});
+    EXPECT_THAT(screen.menuItems(), Not(Contains("Stop It Opening at Login…")));
 }
 
 TEST_F(MemoryScreen, TheLimitsCardSaysWhatLimitsDependOn) {
@@ -230,9 +247,9 @@ TEST_F(MemoryScreen, TheLimitsCardSaysWhatLimitsDependOn) {
          {"Limit 1.5 GB", "*tell you on this page.", "Limits only work*", "*  Editor at 3 GB (limit*"})
         EXPECT_TRUE(screen.shows(text)) << text;
 
-    screen.click("Keep watching in the menu bar when the window is closed");
+    screen.click("Keep watching in the tray when the window is closed");
     screen.click("Open Sorrelwick at login");
-    EXPECT_TRUE(screen.shows("*on this page and in the menu bar.") && loginItem.enabled);
+    EXPECT_TRUE(screen.shows("*on this page and in the tray.") && loginItem.enabled);
     EXPECT_FALSE(screen.shows("Limits only work*"));
 
     screen.click("Edit…");

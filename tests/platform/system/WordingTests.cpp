@@ -1,0 +1,43 @@
+#include "platform/system/Wording.h"
+
+#include <gmock/gmock.h>
+
+using namespace testing;
+
+namespace {
+
+TEST(Wording, SaysSentencesAndNamesOfPlacesAsThisSystemDoes) {
+    const std::pair<const char*, const char*> cases[] = {
+        // Whole sentences that mean another thing here.
+        {"Sorrelwick needs Full Disk Access to empty the Trash. You can also empty it in Finder.",
+         "Sorrelwick isn't allowed to empty the Trash. You can also empty it in the file manager."},
+        {"It's locked (Finder → Get Info → Locked).",
+         "It's locked: its immutable attribute is set (lsattr shows it, and chattr -i clears it as root)."},
+        {"Save your work, then choose Restart from the Apple menu.", "Save your work, then restart the computer."},
+        // Words, in their place, with a capital where a sentence begins.
+        {"Show in Finder", "Show in File Manager"},
+        {"Put it back in Finder.", "Put it back in the file manager."},
+        {"Your Mac is already tidy — no caches or clutter worth removing were found.",
+         "Your computer is already tidy — no caches or clutter worth removing were found."},
+        {"What's using this Mac's memory", "What's using this computer's memory"},
+        {"macOS didn't allow it: ", "The system didn't allow it: "},
+        {"It shrinks. macOS asks for your password.", "It shrinks. The system asks for your password."},
+        {"Old macOS update downloads", "Old system update downloads"},
+        {"Asks the app to quit, like ⌘Q (process {})", "Asks the app to quit, like Ctrl+Q (process {})"},
+        {"Keep watching in the menu bar when the window is closed",
+         "Keep watching in the tray when the window is closed"},
+        {"Notifications are off for Sorrelwick in System Settings, so",
+         "Notifications are off for Sorrelwick in this desktop's settings, so"},
+        // Words inside other words stay.
+        {"Macintosh HD and MacBook", "Macintosh HD and MacBook"},
+        {"Scan your home folder", "Scan your home folder"},
+    };
+    for (const auto& [there, here] : cases)
+        EXPECT_EQ(Wording::local(there), here) << there;
+}
+
+TEST(Wording, PutsNamesInAfterTheWordsAreChanged) {
+    EXPECT_EQ(Wording::format("Quit {} like ⌘Q", "Finder of macOS"), "Quit Finder of macOS like Ctrl+Q");
+}
+
+} // namespace
