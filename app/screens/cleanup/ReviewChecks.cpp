@@ -53,7 +53,14 @@ Dialog cleanupDialog(AppModel* model, const std::vector<std::string>& programNam
 View CleanupButton(AppModel* model, ReviewChecks checks) {
     State<bool> confirming;
     const auto checking = [=] { return checks.contents->pending; };
-    const auto title = [=] { return checking() ? "Checking…" : model->testMode() ? "Test Cleanup" : "Move to Trash"; };
+    // Emptying the Trash moves nothing: a review that only does that says what it does.
+    const auto deletes = [=] { return Review::onlyEmptiesTrash(model->selectionState()); };
+    const auto title = [=] {
+        return checking()          ? "Checking…"
+               : model->testMode() ? "Test Cleanup"
+               : deletes()         ? "Delete Permanently"
+                                   : "Move to Trash";
+    };
     const auto symbol = [=] { return checking() ? "hourglass" : model->testMode() ? "testtube.2" : "trash"; };
     return Button(Label(title, symbol).minWidth(140), [=] { confirming.set(true); })
         .prominent()

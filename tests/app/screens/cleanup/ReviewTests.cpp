@@ -159,6 +159,21 @@ TEST_F(ReviewScreen, TrimsTheSelectionByTheFilter) {
     EXPECT_FALSE(screen.isEnabled("Move to Trash"));
 }
 
+TEST_F(ReviewScreen, AReviewThatOnlyEmptiesTheTrashOffersToDelete) {
+    const Finding trash = Finding::make({.id = "trash",
+                                         .title = "Trash",
+                                         .paths = {TemporaryHome::path(".local/share/Trash/files")},
+                                         .bytes = 2'000'000,
+                                         .tier = Tier::safe,
+                                         .action = CleanupAction::emptyTrash});
+    model->setSelected({trash}, true, "Caches & Junk");
+    Driver& screen = show();
+    EXPECT_FALSE(screen.shows("Move to Trash"));
+    screen.click("Delete Permanently");
+    EXPECT_TRUE(screen.shows("Delete 1 item for good?"));
+    EXPECT_TRUE(screen.shows("Delete 2 MB Permanently"));
+}
+
 TEST_F(ReviewScreen, AsksAboutFoldersThatStillCoverRemovedMatches) {
     choose({"w/app", "w/apple", "w/app/build", "v/build"});
     Driver& screen = show();
