@@ -93,9 +93,10 @@ struct Emptied {
     /// The name of the record's item, when it provably lay directly in this Trash.
     std::optional<std::string> nameOf(const CleanupRecord& record) const {
         if (!record.isInTrash() || !record.trashedPath->starts_with(path + '/')) return std::nullopt;
+        // A record made where the disk keeps no creation time proves itself by the times Sorrelwick noted.
         if (isOnOtherVolume &&
             !(record.trashedVolume && Volumes::isIdentifiedBy(folder, *record.trashedVolume) == true &&
-              record.trashedCreated)) {
+              (record.trashedCreated || record.trashedModified))) {
             return std::nullopt;
         }
         std::string name = record.trashedPath->substr(path.size() + 1);

@@ -240,6 +240,14 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
             EXPECT_EQ(gone.outcome, Outcome::deleted) << gone.message.value_or("");
             EXPECT_THAT(namesIn(second + trash), IsEmpty());
             EXPECT_THAT(namesIn(second + trash + "/../info"), IsEmpty());
+
+            // The file manager empties the stick's Trash: the record says so, though the disk keeps no creation time.
+            const CleanupRecord emptied = trashed(write(second + "/notes.txt", "notes"));
+            ASSERT_FALSE(emptied.trashedCreated);
+            fs::remove(*emptied.trashedPath);
+            std::vector<CleanupSession> history{{.records = {emptied}}};
+            Cleaner::markEmptied(history, second + trash, {}, std::nullopt);
+            EXPECT_EQ(history[0].records[0].outcome, Outcome::deleted);
         });
         unmountDisk(second);
         unmountDisk(first);
