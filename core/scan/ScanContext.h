@@ -2,7 +2,7 @@
 
 #include "core/scan/DiskScanner.h"
 #include "core/scan/Exclusions.h"
-#include "core/scan/FolderOpener.h"
+#include "core/scan/WalkFolders.h"
 #include "core/scan/WorkQueue.h"
 
 #include <map>
@@ -15,6 +15,9 @@
 
 /// The state of one walk, shared by its workers. It alone writes to the tree until they have all left.
 class ScanContext {
+    /// First, because the folders waiting in the queue belong to it.
+    WalkFolders walk_;
+
 public:
     ScanContext(FileTree& tree, const ScanOptions& options, const FolderSource& source, std::string home);
 
@@ -36,7 +39,8 @@ public:
 private:
     /// One folder on its way into the tree.
     struct Visit {
-        WorkItem folder;
+        std::shared_ptr<WalkFolder> folder;
+        mutable std::optional<std::string> path; ///< Made only when something needs it.
         FolderListing listing;
         FolderContents contents;
         std::vector<std::size_t> toEnter; ///< Positions in `contents.entries`.
@@ -47,8 +51,9 @@ private:
         std::size_t operator()(const FileIdentity& file) const noexcept { return file.fileID * 31 + file.device; }
     };
 
+    const std::string& pathOf(const Visit& visit) const;
     void chooseSubfolders(Visit& visit) const;
-    NodeFlags reasonToSkip(const WorkItem& folder, const PendingEntry& entry, std::string_view name,
+    NodeFlags reasonToSkip(const Visit& visit, const PendingEntry& entry, std::string_view name,
                            const Exclusions::Names* excludedNames) const;
     NodeFlags failureFlags(const Visit& visit) const;
 
@@ -64,14 +69,14 @@ private:
     const Exclusions exclusions_;
     /// The mounts and subvolumes that are entered because they are part of the startup disk.
     const std::map<FileIdentity, std::string> startupParts_;
-    FolderOpener opener_;
 
     /// Shared by the workers that are filling their claims in the tree. Only taken while holding `lock_`.
     mutable std::shared_mutex filling_;
 
     mutable std::mutex lock_; ///< Guards all below.
     FileTree& tree_;
-    ScanProgress counters_;
+    ScanProgress counters_; ///< Without `currentPath`, which is made from `lastRead_`.
+    std::shared_ptr<WalkFolder> lastRead_;
     std::vector<std::int64_t> topBytes_; ///< By node, for the root's children.
     std::unordered_map<FileIdentity, NodeId, IdentityHash> firstLinks_;
     std::vector<std::pair<NodeId, NodeId>> otherLinks_; ///< A file's first link, and a further one.

@@ -46,9 +46,9 @@ std::size_t openDescriptors() {
 /// The real disk, with a step of the test's own before each folder is read.
 FolderSource diskAfter(std::function<void(const std::string&)> before) {
     FolderSource source = FolderSource::disk();
-    source.read = [before](const std::string& folder, FolderOpener* opener, FolderContents& contents) {
-        before(folder);
-        return BulkReader::read(folder, opener, contents);
+    source.read = [before](FolderToRead& folder, FolderContents& contents) {
+        before(folder.path());
+        return BulkReader::read(folder, contents);
     };
     return source;
 }
@@ -245,7 +245,8 @@ TEST(Exclusions, LookOnlyWhereTheScanMayLook) {
 TEST(DiskScanner, EntersAHardLinkedFolderOnce) {
     const FolderSource source{
         .read =
-            [](const std::string& folder, FolderOpener*, FolderContents& contents) {
+            [](FolderToRead& place, FolderContents& contents) {
+                const std::string folder = place.path();
                 contents.names = "ab.vol";
                 const auto subfolder = [](std::size_t start, std::size_t length, std::uint64_t id) {
                     return PendingEntry{
@@ -269,7 +270,8 @@ TEST(DiskScanner, ManyWorkersOutgrowTheReservedRoomWithoutLosingAnEntry) {
     constexpr int fanOut = 64;
     const FolderSource source{
         .read =
-            [](const std::string& folder, FolderOpener*, FolderContents& contents) {
+            [](FolderToRead& place, FolderContents& contents) {
+                const std::string folder = place.path();
                 const bool holdsFiles = std::ranges::count(folder, '/') == 3;
                 for (int index = 0; index < fanOut; ++index) {
                     const std::string name = std::to_string(index);
