@@ -53,6 +53,26 @@ FolderSource diskAfter(std::function<void(const std::string&)> before) {
     return source;
 }
 
+/// Each node's path with its size, count and flags.
+std::map<std::string, std::tuple<std::int64_t, std::int64_t, NodeFlags>> contentsOf(const FileTree& tree) {
+    std::map<std::string, std::tuple<std::int64_t, std::int64_t, NodeFlags>> contents;
+    for (NodeId node = 0; node < tree.count(); ++node)
+        contents[tree.path(node)] = {tree.size(node), tree.itemCount(node), tree.flags(node)};
+    return contents;
+}
+
+/// Folders nested `levels` deep under "r", each beside three others that hold a file, so that the walk leaves
+/// folders waiting at every level on its way down.
+void makeComb(int levels) {
+    std::string folder = "r";
+    for (int level = 0; level < levels; ++level) {
+        for (const char* sibling : {"/a", "/b", "/c"})
+            writeBytes(folder + sibling + "/file", 100 + level);
+        folder += "/d";
+    }
+    makeFolder(folder);
+}
+
 /// Nested folders, all of one name, that may be deeper than a path can say.
 class Shaft {
 public:
@@ -132,6 +152,75 @@ TEST(DiskScanner, StopsAtTheDepthLimitOfAVeryDeepFolder) {
     EXPECT_EQ(tree->itemCount(FileTree::root), 4001);
     EXPECT_EQ(tree->flags(4000), directory | notFullyScanned);
     EXPECT_EQ(tree->flags(4001), directory | tooDeep | unreadable | notFullyScanned);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST(DiskScanner, KeepsNoMoreFoldersOpenThanItsBudgetAndFindsTheSameTree) {
+    makeComb(150);
+    const std::size_t before = openDescriptors();
+    const auto unbounded = scan(path("r"), {.workerCount = 2});
+
+    std::mutex lock;
+    std::size_t mostOpen = 0;
+    const auto tree =
+        scan(path("r"), {.workerCount = 2, .openFolderBudget = 2}, nullptr, diskAfter([&](const std::string&) {
+                 const std::scoped_lock guard(lock);
+                 mostOpen = std::max(mostOpen, openDescriptors() - before);
+             }));
+    EXPECT_EQ(contentsOf(*tree), contentsOf(*unbounded));
+    EXPECT_EQ(tree->itemCount(FileTree::root), 150 * 7);
+    // The budget, the root, and per worker the folder it reads, one it opens from, and its look at the descriptors.
+    EXPECT_LE(mostOpen, 2u + 1 + 2 * 3);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST(DiskScanner, AFolderChangedWhileClosedIsNotFollowedWhenOpenedAgain) {
+    // One worker and room for one open folder: reading p's first subfolder, which has one of its own, closes p, so
+    // that p is opened again, by name from the root, for its second subfolder. Just before that, p is changed.
+    const std::function<void()> changes[] = {
+        [] {
+            std::filesystem::rename(path("r/p"), path("outside"));
+            makeLink("r/p", path("outside"));
+        },
+        [] {
+            std::filesystem::rename(path("r/p"), path("outside"));
+            for (const char* folder : {"r/p/x/deep/file", "r/p/y/deep/file"})
+                writeBytes(folder, 50'000);
+        },
+        [] { std::filesystem::rename(path("r/p"), path("outside")); },
+    };
+    const NodeFlags expected[] = {directory | unreadable | notFullyScanned, directory, directory};
+    for (std::size_t index = 0; index < std::size(changes); ++index) {
+        std::filesystem::remove_all(path("r"));
+        std::filesystem::remove_all(path("outside"));
+        for (const char* folder : {"r/p/x/deep/file", "r/p/y/deep/file"})
+            writeBytes(folder, 5000);
+        int subfoldersOfP = 0;
+        std::string second;
+        const auto tree = scan(path("r"), {.workerCount = 1, .openFolderBudget = 1}, nullptr,
+                               diskAfter([&](const std::string& folder) {
+                                   if (folder != path("r/p/x") && folder != path("r/p/y")) return;
+                                   if (++subfoldersOfP != 2) return;
+                                   changes[index]();
+                                   second = folder;
+                               }));
+        ASSERT_FALSE(second.empty());
+        const std::string first = second.ends_with("x") ? "p/y" : "p/x";
+        EXPECT_EQ(flagsAt(*tree, first + "/deep/file"), none) << index;
+        EXPECT_EQ(tree->itemCount(tree->node(second).value()), 0) << index;
+        EXPECT_EQ(tree->flags(tree->node(second).value()), expected[index]) << index;
+        EXPECT_EQ(tree->size(FileTree::root), allocated(path("outside/" + first.substr(2) + "/deep/file"))) << index;
+    }
+}
+
+TEST(DiskScanner, CancellingLeavesNoFolderOpen) {
+    makeComb(100);
+    const std::size_t before = openDescriptors();
+    std::atomic<int> foldersRead = 0;
+    DiskScanner scanner(ScanTarget::folder(path("r")), {.openFolderBudget = 4}, diskAfter([&](const std::string&) {
+                            if (++foldersRead == 150) scanner.cancel();
+                        }));
+    EXPECT_TRUE(scanner.run().error().isCancelled());
     EXPECT_EQ(openDescriptors(), before);
 }
 
