@@ -12,6 +12,9 @@ namespace BulkReader {
 namespace {
 
 constexpr std::size_t bufferSize = 64 * 1024;
+/// The fewest bytes that a folder's size grows by for each entry, on the file systems that count its records.
+constexpr std::int64_t leastBytesPerEntry = 16;
+constexpr std::int64_t mostEntriesForeseen = 4'000'000;
 
 NodeFlags flagsOf(const FolderEntry& entry, std::uint64_t folderDevice) {
     const FileStatus& status = entry.status;
@@ -76,6 +79,10 @@ FolderListing read(FolderToRead& folder, FolderContents& contents) {
     const auto status = Files::status(descriptor);
     if (!status) return {.error = status.error().code};
 
+    // Room set aside at once for a crowded folder spares copying what was read so far each time it runs out; room
+    // that is never used costs nothing.
+    const auto foreseen = static_cast<std::size_t>(std::min(status->size / leastBytesPerEntry, mostEntriesForeseen));
+    if (foreseen > contents.entries.capacity()) contents.entries.reserve(contents.entries.size() + foreseen);
     contents.buffer.resize(bufferSize);
     const auto listed = Files::forEachEntry(
         descriptor, contents.buffer,

@@ -43,7 +43,7 @@ public:
     /// The absolute path, made when asked for.
     virtual std::string path() const = 0;
 
-    /// Opens the folder, following no link, for as long as this object lives. A failure comes with its explanation.
+    /// Opens the folder, following no link, until its reading ends. A failure comes with its explanation.
     virtual Opened open() = 0;
 };
 

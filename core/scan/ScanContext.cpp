@@ -135,6 +135,8 @@ NodeFlags ScanContext::failureFlags(const Visit& visit) const {
 NodeId ScanContext::record(Visit& visit) {
     const NodeFlags failure = failureFlags(visit);
     const FolderContents& contents = visit.contents;
+    // Let go of after the locks, since it may be the last to hold that folder and those above it.
+    std::shared_ptr<WalkFolder> previous;
 
     std::unique_lock guard(lock_);
     if (failure != NodeFlags::none) {
@@ -146,6 +148,7 @@ NodeId ScanContext::record(Visit& visit) {
     if (!tree_.hasRoomFor(contents.entries.size(), contents.names.size())) waitForFilling();
     const FileTree::Claim claimed = tree_.claim(visit.folder->node, contents.entries.size(), contents.names.size());
     count(visit, claimed.first);
+    previous = std::exchange(lastRead_, visit.folder);
 
     // Writing to fresh memory is the slow part, so the workers do it side by side.
     const std::shared_lock whileFilling(filling_);
@@ -178,7 +181,6 @@ void ScanContext::count(const Visit& visit, NodeId firstChild) {
     counters_.unreadableFolders += visit.refusedSubfolders;
     counters_.items += std::ssize(visit.contents.entries);
     ++counters_.folders;
-    lastRead_ = visit.folder;
 
     const bool isRoot = visit.folder->depth == 0;
     if (isRoot) topBytes_.resize(tree_.count());

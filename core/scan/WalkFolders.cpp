@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <limits>
 #include <ranges>
 #include <vector>
 
@@ -27,13 +28,18 @@ FolderListing couldNotOpen(const FileDescriptor& parent, std::string_view name, 
     return listing;
 }
 
+/// The shard of the folders that this thread takes.
+std::uint32_t& threadShard() {
+    thread_local std::uint32_t shard = std::numeric_limits<std::uint32_t>::max();
+    return shard;
+}
+
 } // namespace
 
 WalkFolder::~WalkFolder() {
-    if (walk_) {
-        const std::scoped_lock guard(walk_->lock_);
+    if (walk_ && isKnownToWalk_.load(std::memory_order_acquire)) {
+        const std::scoped_lock guard(walk_->lockOf(*this));
         walk_->forget(*this);
-        if (descriptor_) --walk_->open_;
     }
     // Letting go of the folders above one at a time: a deep chain would otherwise end in as deep a recursion.
     std::shared_ptr<WalkFolder> above = std::move(parent);
@@ -49,8 +55,12 @@ std::size_t WalkFolders::defaultBudget() {
 }
 
 std::shared_ptr<WalkFolder> WalkFolders::take(WorkItem item) {
+    std::uint32_t& shard = threadShard();
+    if (shard >= shardCount) shard = nextShard_++ % shardCount;
+
     auto folder = std::make_shared<WalkFolder>();
     folder->walk_ = this;
+    folder->shard_ = shard;
     folder->node = item.node;
     folder->top = item.top;
     folder->depth = item.depth;
@@ -70,38 +80,35 @@ std::string WalkFolders::path(const WalkFolder& folder) const {
     return path;
 }
 
-std::size_t WalkFolders::openCount() const {
-    const std::scoped_lock guard(lock_);
-    return open_;
-}
-
 FolderToRead::Opened WalkFolders::open(WalkFolder& folder) {
     if (!folder.parent) {
         auto opened = FolderOpener::openOnce(rootPath);
         if (!opened) return std::unexpected(FolderListing{.error = opened.error().code});
-        const std::scoped_lock guard(lock_);
+        const std::scoped_lock guard(lockOf(folder));
         install(folder, std::move(*opened));
         folder.isReaderPinned_ = true;
-        ++folder.pins_;
-        // The root stays open to the end, for every reopening to start from.
-        ++folder.pins_;
+        // One pin more: the root stays open to the end, for every reopening to start from.
+        folder.pins_ += 2;
         return std::cref(folder.descriptor_);
     }
 
     WalkFolder& above = *folder.parent;
     if (const auto pinned = pin(above); !pinned) {
-        const std::scoped_lock guard(lock_);
+        const std::scoped_lock guard(lockOf(above));
         openedChildOf(above);
         return std::unexpected(pinned.error());
     }
     auto opened = Files::openSubfolder(above.descriptor_, folder.name);
     const std::optional<FolderListing> failure =
         opened ? std::nullopt : std::optional(couldNotOpen(above.descriptor_, folder.name, opened.error().code));
-
-    const std::scoped_lock guard(lock_);
-    openedChildOf(above);
-    unpin(above);
+    {
+        const std::scoped_lock guard(lockOf(above));
+        openedChildOf(above);
+        unpin(above);
+    }
     if (failure) return std::unexpected(*failure);
+
+    const std::scoped_lock guard(lockOf(folder));
     install(folder, std::move(*opened));
     folder.isReaderPinned_ = true;
     ++folder.pins_;
@@ -111,18 +118,16 @@ FolderToRead::Opened WalkFolders::open(WalkFolder& folder) {
 std::expected<void, FolderListing> WalkFolders::pin(WalkFolder& folder) {
     std::vector<WalkFolder*> closed;
     WalkFolder* start = &folder;
-    {
-        const std::scoped_lock guard(lock_);
-        for (; start && !start->descriptor_; start = start->parent.get())
-            closed.push_back(start);
-        // Only a walk whose root could not be opened lacks one, and it has no subfolders.
-        if (!start) return std::unexpected(FolderListing{.error = ENOENT, .gone = true});
-        ++start->pins_;
-        if (start->isKept_) {
-            forget(*start);
-            keep(*start);
+    for (; start; start = start->parent.get()) {
+        const std::scoped_lock guard(lockOf(*start));
+        if (start->descriptor_) {
+            ++start->pins_;
+            break;
         }
+        closed.push_back(start);
     }
+    // Only a walk whose root could not be opened lacks one, and it has no subfolders.
+    if (!start) return std::unexpected(FolderListing{.error = ENOENT, .gone = true});
 
     WalkFolder* current = start;
     for (WalkFolder* next : closed | std::views::reverse) {
@@ -134,29 +139,61 @@ std::expected<void, FolderListing> WalkFolders::pin(WalkFolder& folder) {
             // Another folder stands where this one was read: the folders below it that wait are no longer there.
             failure = FolderListing{.error = ENOENT, .gone = true};
         }
-
-        const std::scoped_lock guard(lock_);
-        unpin(*current);
-        if (failure) return std::unexpected(*failure);
-        // Another worker may have opened it meanwhile; then this descriptor goes.
-        if (!next->descriptor_) {
-            install(*next, std::move(*opened));
-            if (next->childrenToOpen_ > 0) keep(*next);
+        {
+            const std::scoped_lock guard(lockOf(*current));
+            unpin(*current);
         }
-        ++next->pins_;
+        if (failure) return std::unexpected(*failure);
+
+        bool overBudget = false;
+        {
+            const std::scoped_lock guard(lockOf(*next));
+            // Another worker may have opened it meanwhile; then this descriptor goes.
+            if (!next->descriptor_) {
+                install(*next, std::move(*opened));
+                if (next->childrenToOpen_ > 0) {
+                    keep(*next);
+                    overBudget = kept_ > budget_;
+                }
+            }
+            ++next->pins_;
+        }
+        while (overBudget && kept_ > budget_)
+            closeOneKept();
         current = next;
     }
     return {};
 }
 
 void WalkFolders::finishReading(WalkFolder& folder, const FolderListing& listing, std::size_t subfolders) {
-    const std::scoped_lock guard(lock_);
-    folder.identity_ = {listing.device, listing.fileID};
-    folder.childrenToOpen_ = static_cast<std::uint32_t>(subfolders);
-    if (folder.isReaderPinned_) {
+    {
+        const std::scoped_lock guard(lockOf(folder));
+        folder.identity_ = {listing.device, listing.fileID};
+        folder.childrenToOpen_ = static_cast<std::uint32_t>(subfolders);
+        if (!folder.isReaderPinned_) return;
         folder.isReaderPinned_ = false;
         if (folder.descriptor_ && subfolders > 0 && folder.parent) keep(folder);
         unpin(folder);
+    }
+    while (kept_ > budget_)
+        closeOneKept();
+}
+
+void WalkFolders::closeOneKept() {
+    // The folder kept longest: on a walk that goes deep first, the one whose subfolders come last.
+    Shard* chosen = nullptr;
+    std::uint64_t since = std::numeric_limits<std::uint64_t>::max();
+    for (Shard& shard : shards_) {
+        const std::scoped_lock guard(shard.lock);
+        if (!shard.oldest || shard.oldest->keptSince_ >= since) continue;
+        chosen = &shard;
+        since = shard.oldest->keptSince_;
+    }
+    if (!chosen) return;
+    const std::scoped_lock guard(chosen->lock);
+    if (WalkFolder* oldest = chosen->oldest) {
+        forget(*oldest);
+        closeIfUnused(*oldest);
     }
 }
 
@@ -167,7 +204,7 @@ void WalkFolders::openedChildOf(WalkFolder& folder) {
 
 void WalkFolders::install(WalkFolder& folder, FileDescriptor descriptor) {
     folder.descriptor_ = std::move(descriptor);
-    ++open_;
+    folder.isKnownToWalk_.store(true, std::memory_order_release);
 }
 
 void WalkFolders::unpin(WalkFolder& folder) {
@@ -176,29 +213,28 @@ void WalkFolders::unpin(WalkFolder& folder) {
 }
 
 void WalkFolders::keep(WalkFolder& folder) {
+    Shard& shard = shards_[folder.shard_];
     folder.isKept_ = true;
-    folder.older_ = newest_;
-    (newest_ ? newest_->newer_ : oldest_) = &folder;
-    newest_ = &folder;
+    folder.keptSince_ = ++clock_;
+    folder.older_ = shard.newest;
+    (shard.newest ? shard.newest->newer_ : shard.oldest) = &folder;
+    shard.newest = &folder;
     ++kept_;
-    while (kept_ > budget_) {
-        WalkFolder& oldest = *oldest_;
-        forget(oldest);
-        closeIfUnused(oldest);
-    }
 }
 
 void WalkFolders::forget(WalkFolder& folder) {
     if (!folder.isKept_) return;
-    (folder.older_ ? folder.older_->newer_ : oldest_) = folder.newer_;
-    (folder.newer_ ? folder.newer_->older_ : newest_) = folder.older_;
+    Shard& shard = shards_[folder.shard_];
+    (folder.older_ ? folder.older_->newer_ : shard.oldest) = folder.newer_;
+    (folder.newer_ ? folder.newer_->older_ : shard.newest) = folder.older_;
     folder.older_ = folder.newer_ = nullptr;
     folder.isKept_ = false;
     --kept_;
+    folder.isKnownToWalk_.store(bool(folder.descriptor_), std::memory_order_release);
 }
 
 void WalkFolders::closeIfUnused(WalkFolder& folder) {
     if (folder.pins_ > 0 || folder.isKept_ || !folder.descriptor_) return;
     folder.descriptor_ = FileDescriptor();
-    --open_;
+    folder.isKnownToWalk_.store(false, std::memory_order_release);
 }

@@ -3,7 +3,10 @@
 #include "core/scan/FolderSource.h"
 #include "core/scan/WorkQueue.h"
 
+#include <array>
+#include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -31,21 +34,25 @@ private:
     friend class WalkFolders;
 
     WalkFolders* walk_ = nullptr;
-    // Guarded by the walk's lock:
+    std::uint32_t shard_ = 0;
+    // Guarded by the lock of its shard:
     FileIdentity identity_; ///< As it was when read, to recognise it when it is opened again.
     FileDescriptor descriptor_;
     std::uint32_t pins_ = 0;           ///< Users of the descriptor, who may not see it closed.
     std::uint32_t childrenToOpen_ = 0; ///< Subfolders that have yet to be opened from it.
     bool isReaderPinned_ = false;
-    bool isKept_ = false; ///< Among the descriptors kept for subfolders, in the order of use.
+    bool isKept_ = false; ///< Among the descriptors kept for subfolders.
+    std::uint64_t keptSince_ = 0;
     WalkFolder* older_ = nullptr;
     WalkFolder* newer_ = nullptr;
+    /// Whether it is kept or holds a descriptor. Read without the lock only by the last owner, as it goes.
+    std::atomic<bool> isKnownToWalk_ = false;
 };
 
 /// Opens the folders of one walk, each relative to the descriptor of the folder above. A folder's descriptor stays open
-/// while subfolders of it wait to be opened, but no more are kept than the budget allows: beyond it, those used
-/// longest ago are closed. Such a folder is opened again when needed, from the nearest open folder above it, name by
-/// name, never through a link, and only while each is still the folder that was read there.
+/// while subfolders of it wait to be opened, but no more are kept than the budget allows: beyond it, those kept
+/// longest are closed. Such a folder is opened again when needed, from the nearest open folder above it, name by name,
+/// never through a link, and only while each is still the folder that was read there.
 /// The root stays open throughout. Shared by the walk's workers; it must outlive its folders.
 class WalkFolders {
 public:
@@ -80,16 +87,26 @@ public:
     /// The absolute path, made of the names on the way.
     std::string path(const WalkFolder& folder) const;
 
-    /// The descriptors open now, those being read included.
-    std::size_t openCount() const;
-
 private:
     friend struct WalkFolder;
+
+    /// Each worker mostly opens the subfolders of folders that it read itself, so that the folders it takes share a
+    /// lock that others seldom want. Only a walk beyond its budget looks at all of them.
+    struct alignas(64) Shard {
+        std::mutex lock;
+        WalkFolder* oldest = nullptr; ///< The kept folders, in the order they were kept.
+        WalkFolder* newest = nullptr;
+    };
+    static constexpr std::size_t shardCount = 16;
+
+    std::mutex& lockOf(const WalkFolder& folder) { return shards_[folder.shard_].lock; }
 
     FolderToRead::Opened open(WalkFolder& folder);
     /// Pins the folder's descriptor, opening it and those above it again where they were closed.
     std::expected<void, FolderListing> pin(WalkFolder& folder);
+    void closeOneKept();
 
+    // With the folder's shard locked:
     /// Counts a subfolder as opened, or as failed to open; the last lets the descriptor go.
     void openedChildOf(WalkFolder& folder);
     void install(WalkFolder& folder, FileDescriptor descriptor);
@@ -99,9 +116,8 @@ private:
     void closeIfUnused(WalkFolder& folder);
 
     const std::size_t budget_;
-    mutable std::mutex lock_; ///< Guards all below, and the descriptors of the walk's folders.
-    std::size_t kept_ = 0;
-    std::size_t open_ = 0;
-    WalkFolder* oldest_ = nullptr;
-    WalkFolder* newest_ = nullptr;
+    std::array<Shard, shardCount> shards_;
+    std::atomic<std::size_t> kept_ = 0;
+    std::atomic<std::uint64_t> clock_ = 0;
+    std::atomic<std::uint32_t> nextShard_ = 0;
 };
