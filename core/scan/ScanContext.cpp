@@ -134,6 +134,7 @@ NodeFlags ScanContext::failureFlags(const Visit& visit) const {
 
 NodeId ScanContext::record(Visit& visit) {
     const NodeFlags failure = failureFlags(visit);
+    tally(visit);
     const FolderContents& contents = visit.contents;
     // Let go of after the locks, since it may be the last to hold that folder and those above it.
     std::shared_ptr<WalkFolder> previous;
@@ -185,12 +186,36 @@ void ScanContext::count(const Visit& visit, NodeId firstChild) {
     const bool isRoot = visit.folder->depth == 0;
     if (isRoot) topBytes_.resize(tree_.count());
 
-    NodeId next = firstChild;
-    for (const PendingEntry& entry : visit.contents.entries) {
-        const NodeId node = next++;
-        if (hasAny(entry.flags, NodeFlags::directory) || isFurtherLink(entry, node)) continue;
-        counters_.bytes += entry.allocated;
-        topBytes_[isRoot ? node : visit.folder->top] += entry.allocated;
+    if (isRoot) {
+        NodeId next = firstChild;
+        for (const PendingEntry& entry : visit.contents.entries) {
+            const NodeId node = next++;
+            if (hasAny(entry.flags, NodeFlags::directory) || isFurtherLink(entry, node)) continue;
+            counters_.bytes += entry.allocated;
+            topBytes_[node] += entry.allocated;
+        }
+        return;
+    }
+    std::int64_t bytes = visit.unlinkedBytes;
+    for (std::size_t index : visit.linkedFiles) {
+        const PendingEntry& entry = visit.contents.entries[index];
+        if (!isFurtherLink(entry, static_cast<NodeId>(firstChild + index))) bytes += entry.allocated;
+    }
+    counters_.bytes += bytes;
+    topBytes_[visit.folder->top] += bytes;
+}
+
+void ScanContext::tally(Visit& visit) {
+    visit.unlinkedBytes = 0;
+    visit.linkedFiles.clear();
+    const std::vector<PendingEntry>& entries = visit.contents.entries;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const PendingEntry& entry = entries[index];
+        if (hasAny(entry.flags, NodeFlags::directory)) continue;
+        if (entry.linkCount < 2 || entry.fileID == 0)
+            visit.unlinkedBytes += entry.allocated;
+        else
+            visit.linkedFiles.push_back(index);
     }
 }
 

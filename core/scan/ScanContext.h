@@ -45,6 +45,9 @@ private:
         FolderContents contents;
         std::vector<std::size_t> toEnter; ///< Positions in `contents.entries`.
         std::int64_t refusedSubfolders = 0;
+        // Counted before the lock is taken:
+        std::int64_t unlinkedBytes = 0;       ///< Of the files that have a single link.
+        std::vector<std::size_t> linkedFiles; ///< Positions of the others.
     };
 
     struct IdentityHash {
@@ -60,6 +63,7 @@ private:
     NodeId record(Visit& visit);
     void dropLinkedFolders(Visit& visit);
     void waitForFilling() const;
+    static void tally(Visit& visit);
     void count(const Visit& visit, NodeId firstChild);
     bool isFurtherLink(const PendingEntry& entry, NodeId node);
 
