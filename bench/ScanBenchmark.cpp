@@ -16,8 +16,10 @@
 #include <memory>
 #include <mutex>
 #include <random>
+#include <spawn.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
+#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 #include <vector>
@@ -54,7 +56,7 @@ public:
         struct statx status;
         if (::statx(folder->get(), "", AT_EMPTY_PATH, STATX_BASIC_STATS, &status) == 0)
             device_ = {status.stx_dev_major, status.stx_dev_minor};
-        stack_.push_back({std::move(folder), ".", -1});
+        stack_.push_back({std::move(folder), ".", 0});
         pending_ = 1;
         std::vector<std::jthread> threads;
         for (int index = 0; index < std::max(workers, 1); ++index)
@@ -109,8 +111,7 @@ private:
                     if (!isFolder) mine.bytes += static_cast<std::int64_t>(status.stx_blocks * 512);
                     const bool sameDisk = std::pair(status.stx_dev_major, status.stx_dev_minor) == device_ &&
                                           !(status.stx_attributes & STATX_ATTR_MOUNT_ROOT);
-                    if (isFolder && sameDisk && next->depth + 1 <= deepest)
-                        found.push_back({folder, name, next->depth + 1});
+                    if (isFolder && sameDisk && next->depth < deepest) found.push_back({folder, name, next->depth + 1});
                 }
             }
             finish(found);
@@ -142,6 +143,28 @@ std::int64_t peakBytes(bool reset) {
     return kilobytes * 1024;
 }
 
+/// The system's load over the last minute, which tells how far the figures of one run can be trusted.
+std::string loadAverage() {
+    std::ifstream figures("/proc/loadavg");
+    std::string lastMinute;
+    figures >> lastMinute;
+    return lastMinute;
+}
+
+/// How long `du -s` takes over the folder, start and end of the program included.
+Seconds duSeconds(const std::string& path) {
+    return timed([&] {
+        const char* words[] = {"du", "-s", path.c_str(), nullptr};
+        posix_spawn_file_actions_t actions;
+        posix_spawn_file_actions_init(&actions);
+        posix_spawn_file_actions_addopen(&actions, STDOUT_FILENO, "/dev/null", O_WRONLY, 0);
+        pid_t child = 0;
+        if (posix_spawnp(&child, "du", &actions, nullptr, const_cast<char**>(words), environ) == 0)
+            ::waitpid(child, nullptr, 0);
+        posix_spawn_file_actions_destroy(&actions);
+    });
+}
+
 Seconds median(std::vector<Seconds> values) {
     std::ranges::sort(values);
     return values[values.size() / 2];
@@ -158,6 +181,7 @@ bool scan(const LaunchArguments& arguments) {
         return DiskScanner(ScanTarget::folder(folder), options).run();
     };
 
+    const std::string loadBefore = loadAverage();
     // Caches are warmed first, and an empty scan tells what a scan costs before it holds anything.
     BareWalk(path, *workers);
     const std::string empty = Home::path() + "/empty";
@@ -166,7 +190,7 @@ bool scan(const LaunchArguments& arguments) {
     scanOnce(empty).value();
     const std::int64_t emptyPeak = peakBytes(true);
 
-    std::vector<Seconds> scanTimes, bareTimes;
+    std::vector<Seconds> scanTimes, bareTimes, duTimes;
     std::int64_t entries = 0, bytes = 0, peak = 0;
     BareCounts bare;
     for (int round = 0; round < *rounds; ++round) {
@@ -181,16 +205,20 @@ bool scan(const LaunchArguments& arguments) {
         outcome = {};
         if (round == 0) peak = peakBytes(false);
         bareTimes.push_back(timed([&] { bare = BareWalk(path, *workers).counts(); }));
+        if (arguments.has("--du")) duTimes.push_back(duSeconds(path));
     }
     const Seconds seconds = median(scanTimes), bareSeconds = median(bareTimes);
     fmt::print("entries={}\nbytes={}\nseconds={:.4f}\n", entries, bytes, seconds);
     fmt::print("bare_entries={}\nbare_bytes={}\nbare_seconds={:.4f}\nratio={:.3f}\n", bare.entries, bare.bytes,
                bareSeconds, seconds / bareSeconds);
     fmt::print("bytes_per_entry={:.1f}\n", static_cast<double>(peak - emptyPeak) / std::max<std::int64_t>(entries, 1));
+    fmt::print("load_average={} to {}\n", loadBefore, loadAverage());
+    if (!duTimes.empty())
+        fmt::print("du_seconds={:.4f}\nratio_to_du={:.3f}\n", median(duTimes), seconds / median(duTimes));
     return true;
 }
 
-const Benchmark scanning("scan", "PATH [--workers N] [--rounds N]", scan);
+const Benchmark scanning("scan", "PATH [--workers N] [--rounds N] [--du]", scan);
 
 // The trees to scan.
 
