@@ -224,6 +224,23 @@ TEST(DiskScanner, CancellingLeavesNoFolderOpen) {
     EXPECT_EQ(openDescriptors(), before);
 }
 
+TEST(DiskScanner, ReadsAFolderFarLargerThanOneBufferOfRecordsWhole) {
+    // Long names make records of some 280 bytes: the listing takes dozens of reads.
+    constexpr int count = 12'000;
+    const FileDescriptor folder(::open(makeFolder("r").c_str(), O_RDONLY | O_DIRECTORY));
+    for (int number = 0; number < count; ++number) {
+        const std::string name = std::to_string(number) + std::string(250, 'n');
+        ASSERT_EQ(::mkdirat(folder.get(), name.c_str(), 0700), 0);
+    }
+    const auto tree = scan(path("r"));
+    ASSERT_EQ(tree->itemCount(FileTree::root), count);
+    std::set<std::string> names;
+    for (NodeId node : tree->childRange(FileTree::root))
+        names.emplace(tree->nameBytes(node));
+    EXPECT_EQ(names.size(), std::size_t{count});
+    EXPECT_TRUE(names.contains("11999" + std::string(250, 'n')));
+}
+
 TEST(DiskScanner, ReadsPathsLongerThanItKeepsShortCutsFor) {
     const Shaft shaft(makeFolder("r"), std::string(255, 'n'), 100);
     const auto tree = scan(path("r"));
