@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/scan/BriefLock.h"
 #include "core/scan/DiskScanner.h"
 #include "core/scan/Exclusions.h"
 #include "core/scan/WalkFolders.h"
@@ -77,7 +78,7 @@ private:
     /// Shared by the workers that are filling their claims in the tree. Only taken while holding `lock_`.
     mutable std::shared_mutex filling_;
 
-    mutable std::mutex lock_; ///< Guards all below.
+    mutable BriefLock lock_; ///< Guards all below.
     FileTree& tree_;
     ScanProgress counters_; ///< Without `currentPath`, which is made from `lastRead_`.
     std::shared_ptr<WalkFolder> lastRead_;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/scan/BriefLock.h"
 #include "core/scan/FolderSource.h"
 #include "core/scan/WorkQueue.h"
 
@@ -93,13 +94,13 @@ private:
     /// Each worker mostly opens the subfolders of folders that it read itself, so that the folders it takes share a
     /// lock that others seldom want. Only a walk beyond its budget looks at all of them.
     struct alignas(64) Shard {
-        std::mutex lock;
+        BriefLock lock;
         WalkFolder* oldest = nullptr; ///< The kept folders, in the order they were kept.
         WalkFolder* newest = nullptr;
     };
     static constexpr std::size_t shardCount = 16;
 
-    std::mutex& lockOf(const WalkFolder& folder) { return shards_[folder.shard_].lock; }
+    BriefLock& lockOf(const WalkFolder& folder) { return shards_[folder.shard_].lock; }
 
     FolderToRead::Opened open(WalkFolder& folder);
     /// Pins the folder's descriptor, opening it and those above it again where they were closed.
