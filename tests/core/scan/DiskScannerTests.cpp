@@ -169,8 +169,9 @@ TEST(DiskScanner, KeepsNoMoreFoldersOpenThanItsBudgetAndFindsTheSameTree) {
              }));
     EXPECT_EQ(contentsOf(*tree), contentsOf(*unbounded));
     EXPECT_EQ(tree->itemCount(FileTree::root), 150 * 7);
-    // The budget, the root, and per worker the folder it reads, one it opens from, and its look at the descriptors.
-    EXPECT_LE(mostOpen, 2u + 1 + 2 * 3);
+    // The budget and the root; per worker, the folder it reads, the one it opens that from, one it is about to close,
+    // and its look at the descriptors. Without a budget, a folder of every level would be open.
+    EXPECT_LE(mostOpen, 2u + 1 + 2 * 4);
     EXPECT_EQ(openDescriptors(), before);
 }
 
