@@ -12,6 +12,9 @@ namespace BulkReader {
 namespace {
 
 constexpr std::size_t bufferSize = 64 * 1024;
+/// The fewest bytes that a folder's size grows by for each entry, on the file systems that count its records.
+constexpr std::int64_t leastBytesPerEntry = 16;
+constexpr std::int64_t mostEntriesForeseen = 4'000'000;
 
 NodeFlags flagsOf(const FolderEntry& entry, std::uint64_t folderDevice) {
     const FileStatus& status = entry.status;
@@ -49,18 +52,12 @@ std::expected<FileStatus, Errno> statusInParent(const FileDescriptor& parent, co
     return Files::status(parent, std::string(Path::lastComponent(path)));
 }
 
-/// Whether the nearest folder above the path that still exists, the root at most, lacks the next name on the way.
-bool isGone(std::string path, const FolderOpener* opener) {
-    for (;;) {
-        std::string above(Path::parent(path));
-        const auto parent = FolderOpener::openOnce(above);
-        if (parent) {
-            const auto item = statusInParent(*parent, path);
-            return !item && item.error().code == ENOENT;
-        }
-        if (parent.error().code != ENOENT || !opener || above.size() <= opener->root.size()) return false;
-        path = std::move(above);
-    }
+/// Whether the folder above the path exists and lacks its last name.
+bool isGone(const std::string& path) {
+    const auto parent = FolderOpener::openOnce(std::string(Path::parent(path)));
+    if (!parent) return false;
+    const auto item = statusInParent(*parent, path);
+    return !item && item.error().code == ENOENT;
 }
 
 void noteOwners(const std::string& path, FolderListing& listing) {
@@ -73,31 +70,39 @@ void noteOwners(const std::string& path, FolderListing& listing) {
     listing.inOwnFolder = above->owner == Files::currentUser();
 }
 
-FolderListing couldNotOpen(const std::string& path, int error, const FolderOpener* opener) {
-    FolderListing listing{.error = error};
-    if (opener && path == opener->root) return listing;
-    if (error == EACCES) noteOwners(path, listing);
-    if (error == ENOENT) listing.gone = isGone(path, opener);
-    return listing;
-}
-
 } // namespace
 
-FolderListing read(const std::string& path, FolderOpener* opener, FolderContents& contents) {
-    const auto folder = opener ? opener->open(path) : FolderOpener::openOnce(path);
-    if (!folder) return couldNotOpen(path, folder.error().code, opener);
-    const auto status = Files::status(*folder);
+FolderListing read(FolderToRead& folder, FolderContents& contents) {
+    const auto opened = folder.open();
+    if (!opened) return opened.error();
+    const FileDescriptor& descriptor = *opened;
+    const auto status = Files::status(descriptor);
     if (!status) return {.error = status.error().code};
 
+    // Room set aside at once for a crowded folder spares copying what was read so far each time it runs out; room
+    // that is never used costs nothing.
+    const auto foreseen = static_cast<std::size_t>(std::min(status->size / leastBytesPerEntry, mostEntriesForeseen));
+    if (foreseen > contents.entries.capacity()) contents.entries.reserve(contents.entries.size() + foreseen);
     contents.buffer.resize(bufferSize);
-    const auto listed =
-        Files::forEachEntry(*folder, contents.buffer, [&contents, device = status->device](const FolderEntry& entry) {
-            append(entry, device, contents);
-        });
+    const auto listed = Files::forEachEntry(
+        descriptor, contents.buffer,
+        [&contents, device = status->device](const FolderEntry& entry) { append(entry, device, contents); });
     return {.error = listed ? 0 : listed.error().code, .device = status->device, .fileID = status->inode};
 }
 
 } // namespace BulkReader
+
+FolderToRead::Opened FolderAtPath::open() {
+    auto opened = FolderOpener::openOnce(path_);
+    if (!opened) {
+        FolderListing listing{.error = opened.error().code};
+        if (listing.error == EACCES) BulkReader::noteOwners(path_, listing);
+        if (listing.error == ENOENT) listing.gone = BulkReader::isGone(path_);
+        return std::unexpected(listing);
+    }
+    folder_ = std::move(*opened);
+    return std::cref(folder_);
+}
 
 FolderSource FolderSource::disk() {
     return {BulkReader::read, Volumes::allowsFolderHardLinks};

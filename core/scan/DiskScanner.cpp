@@ -52,7 +52,8 @@ DiskScanner::Outcome DiskScanner::run(const Progress& progress, std::stop_token 
         return std::chrono::duration<Seconds>(std::chrono::steady_clock::now() - start).count();
     };
     const std::optional<std::int64_t> estimate = target_.estimatedItemCount();
-    const auto tree = std::make_shared<FileTree>(target_.path, target_.name, capacityFor(estimate));
+    // Room that is never used costs nothing, while a tree that outgrows its room is copied whole, the workers waiting.
+    const auto tree = std::make_shared<FileTree>(target_.path, target_.name, capacityFor(target_.mostItemCount()));
     tree->hasExactNames = Volumes::namesAreExact();
 
     ScanContext context(*tree, options_, source_, Home::path());

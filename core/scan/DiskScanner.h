@@ -16,6 +16,8 @@ struct ScanOptions {
     std::set<std::string> excludedPaths;
     int workerCount = defaultWorkerCount();
     int deepest = 4000; ///< Folders at this depth are read; their subfolders are not entered.
+    /// Folders kept open at most for their subfolders; 0 for a small part of the limit on open files.
+    std::size_t openFolderBudget = 0;
 
     /// Half the processors, at least 4 and at most 8.
     static int defaultWorkerCount();

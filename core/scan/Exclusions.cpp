@@ -63,7 +63,8 @@ void Exclusions::addIdentities(const std::map<std::string, Names>& namesByRealFo
     FolderContents contents;
     for (const auto& [folder, names] : namesByRealFolder) {
         contents.clear();
-        source.read(folder, nullptr, contents);
+        FolderAtPath place(folder);
+        source.read(place, contents);
         for (const PendingEntry& entry : contents.entries) {
             if (!hasAny(entry.flags, NodeFlags::directory) || entry.fileID == 0) continue;
             if (names.contains(Unicode::lowercased(entry.nameIn(contents.names))))

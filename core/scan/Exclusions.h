@@ -19,6 +19,8 @@ public:
 
     /// The lower-case names excluded directly inside a folder; null when there are none.
     const Names* namesIn(std::string_view folder) const;
+    /// Whether any folder has names excluded in it.
+    bool hasNames() const { return !namesByFolder_.empty(); }
     bool contains(const FileIdentity& folder) const { return identities_.contains(folder); }
 
     /// Whether the disk may be asked about an excluded path without a privacy prompt or waking another disk.

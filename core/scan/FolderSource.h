@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/scan/FileTree.h"
+#include "platform/system/Files.h"
 
 #include <cstdint>
+#include <expected>
 #include <functional>
 #include <string>
 #include <vector>
-
-class FolderOpener;
 
 /// How reading one folder went.
 struct FolderListing {
@@ -33,10 +33,37 @@ struct FolderContents {
     }
 };
 
+/// A folder about to be read: one of a walk, which opens it relative to the folder above, or one given by its path.
+class FolderToRead {
+public:
+    using Opened = std::expected<std::reference_wrapper<const FileDescriptor>, FolderListing>;
+
+    virtual ~FolderToRead() = default;
+
+    /// The absolute path, made when asked for.
+    virtual std::string path() const = 0;
+
+    /// Opens the folder, following no link, until its reading ends. A failure comes with its explanation.
+    virtual Opened open() = 0;
+};
+
+/// A folder read on its own, opened by its absolute path.
+class FolderAtPath final : public FolderToRead {
+public:
+    explicit FolderAtPath(std::string path) : path_(std::move(path)) {}
+
+    std::string path() const override { return path_; }
+    Opened open() override;
+
+private:
+    std::string path_;
+    FileDescriptor folder_;
+};
+
 /// The two functions through which a scan reaches the file system.
 struct FolderSource {
-    /// Appends a folder's entries to `contents`. The opener may be null.
-    std::function<FolderListing(const std::string& path, FolderOpener* opener, FolderContents& contents)> read;
+    /// Appends a folder's entries to `contents`.
+    std::function<FolderListing(FolderToRead& folder, FolderContents& contents)> read;
     std::function<bool(const std::string& path)> allowsFolderHardLinks;
 
     static FolderSource disk();

@@ -35,9 +35,10 @@ std::map<FileIdentity, std::string> startupPartsInside(const std::string& scanRo
 } // namespace
 
 ScanContext::ScanContext(FileTree& tree, const ScanOptions& options, const FolderSource& source, std::string home)
-    : queue({.path = tree.rootPath}), source_(source), home_(std::move(home)), deepest_(options.deepest),
+    : walk_(tree.rootPath, options.openFolderBudget > 0 ? options.openFolderBudget : WalkFolders::defaultBudget()),
+      queue(WorkItem{}), source_(source), home_(std::move(home)), deepest_(options.deepest),
       exclusions_(options.excludedPaths, tree.rootPath, home_, source_),
-      startupParts_(startupPartsInside(tree.rootPath, home_)), opener_(tree.rootPath), tree_(tree) {}
+      startupParts_(startupPartsInside(tree.rootPath, home_)), tree_(tree) {}
 
 void ScanContext::work() {
     Visit visit;
@@ -46,22 +47,37 @@ void ScanContext::work() {
     visit.contents.names.reserve(crowdedFolder * 32);
     std::vector<WorkItem> subfolders;
     while (std::optional<WorkItem> next = queue.pop()) {
-        visit.folder = std::move(*next);
+        visit.folder = walk_.take(std::move(*next));
+        WalkFolder& folder = *visit.folder;
+        visit.path.reset();
         visit.contents.clear();
-        visit.listing = source_.read(visit.folder.path, &opener_, visit.contents);
+        WalkFolders::Reading reading(walk_, folder);
+        visit.listing = source_.read(reading, visit.contents);
         chooseSubfolders(visit);
         const NodeId firstChild = record(visit);
 
         for (std::size_t index : visit.toEnter) {
+            const PendingEntry& entry = visit.contents.entries[index];
             const auto node = static_cast<NodeId>(firstChild + index);
-            subfolders.push_back(
-                {.node = node,
-                 .path = Path::append(visit.folder.path, visit.contents.entries[index].nameIn(visit.contents.names)),
-                 .top = visit.folder.depth == 0 ? node : visit.folder.top,
-                 .depth = visit.folder.depth + 1});
+            subfolders.push_back({.parent = visit.folder,
+                                  .nameStart = static_cast<std::uint32_t>(folder.subfolderNames.size()),
+                                  .nameLength = static_cast<std::uint32_t>(entry.nameLength),
+                                  .node = node,
+                                  .top = folder.depth == 0 ? node : folder.top,
+                                  .depth = folder.depth + 1});
+            folder.subfolderNames += entry.nameIn(visit.contents.names);
         }
+        walk_.finishReading(folder, visit.listing, subfolders.size());
+        visit.folder.reset();
         queue.finish(subfolders);
+        // A crowded folder leaves its room to the tree.
+        if (visit.contents.entries.capacity() > crowdedFolder) visit.contents = {};
     }
+}
+
+const std::string& ScanContext::pathOf(const Visit& visit) const {
+    if (!visit.path) visit.path = walk_.path(*visit.folder);
+    return *visit.path;
 }
 
 void ScanContext::chooseSubfolders(Visit& visit) const {
@@ -77,25 +93,26 @@ void ScanContext::chooseSubfolders(Visit& visit) const {
 
         if (const auto part = startupParts_.find(identityOf(entry)); part != startupParts_.end()) {
             // A bind mount shows a folder that the walk may also meet at its own place, where it must not count again.
-            if (Path::append(visit.folder.path, name) == part->second)
+            if (Path::append(pathOf(visit), name) == part->second)
                 entry.flags &= ~mountPoint;
             else if (!hasAny(entry.flags, mountPoint))
                 entry.flags |= hardLinkDuplicate;
         }
         if (isIncomplete(entry.flags)) continue;
 
-        if (!excludedNames) excludedNames = exclusions_.namesIn(visit.folder.path);
-        const NodeFlags reason = reasonToSkip(visit.folder, entry, name, *excludedNames);
+        if (!excludedNames) excludedNames = exclusions_.hasNames() ? exclusions_.namesIn(pathOf(visit)) : nullptr;
+        const NodeFlags reason = reasonToSkip(visit, entry, name, *excludedNames);
         entry.flags |= reason;
         if (reason == none) visit.toEnter.push_back(index);
         if (hasAny(reason, unreadable)) ++visit.refusedSubfolders;
     }
 }
 
-NodeFlags ScanContext::reasonToSkip(const WorkItem& folder, const PendingEntry& entry, std::string_view name,
+NodeFlags ScanContext::reasonToSkip(const Visit& visit, const PendingEntry& entry, std::string_view name,
                                     const Exclusions::Names* excludedNames) const {
     using enum NodeFlags;
-    if (folder.path == "/" && name == ".vol") return excluded;
+    const WalkFolder& folder = *visit.folder;
+    if (folder.depth == 0 && walk_.rootPath == "/" && name == ".vol") return excluded;
     if (exclusions_.contains(identityOf(entry))) return excluded;
     if (excludedNames && excludedNames->contains(Unicode::lowercased(name))) return excluded;
     if (!canStandInPath(name)) return unreadable;
@@ -104,12 +121,12 @@ NodeFlags ScanContext::reasonToSkip(const WorkItem& folder, const PendingEntry& 
 
 NodeFlags ScanContext::failureFlags(const Visit& visit) const {
     const FolderListing& listing = visit.listing;
-    const std::string& path = visit.folder.path;
-    const bool vanished = listing.error == ENOENT && listing.gone && visit.folder.depth > 0;
+    const bool vanished = listing.error == ENOENT && listing.gone && visit.folder->depth > 0;
     if (listing.error == 0 || vanished) return NodeFlags::none;
+    if (listing.error != EACCES || !listing.ownedByOtherUser) return NodeFlags::unreadable;
 
+    const std::string& path = pathOf(visit);
     const bool isStrangerAmongOwn =
-        listing.error == EACCES && listing.ownedByOtherUser &&
         (listing.inOwnFolder || Path::isInside(Unicode::lowercased(path), Unicode::lowercased(home_))) &&
         !Places::containing(path, home_);
     return isStrangerAmongOwn ? NodeFlags::unreadable | NodeFlags::ownedByOtherUser : NodeFlags::unreadable;
@@ -117,18 +134,22 @@ NodeFlags ScanContext::failureFlags(const Visit& visit) const {
 
 NodeId ScanContext::record(Visit& visit) {
     const NodeFlags failure = failureFlags(visit);
+    tally(visit);
     const FolderContents& contents = visit.contents;
+    // Let go of after the locks, since it may be the last to hold that folder and those above it.
+    std::shared_ptr<WalkFolder> previous;
 
     std::unique_lock guard(lock_);
     if (failure != NodeFlags::none) {
-        if (visit.folder.depth == 0 && contents.entries.empty()) rootFailure_ = visit.listing.error;
-        tree_.addFlags(visit.folder.node, failure);
+        if (visit.folder->depth == 0 && contents.entries.empty()) rootFailure_ = visit.listing.error;
+        tree_.addFlags(visit.folder->node, failure);
         ++counters_.unreadableFolders;
     }
     dropLinkedFolders(visit);
     if (!tree_.hasRoomFor(contents.entries.size(), contents.names.size())) waitForFilling();
-    const FileTree::Claim claimed = tree_.claim(visit.folder.node, contents.entries.size(), contents.names.size());
+    const FileTree::Claim claimed = tree_.claim(visit.folder->node, contents.entries.size(), contents.names.size());
     count(visit, claimed.first);
+    previous = std::exchange(lastRead_, visit.folder);
 
     // Writing to fresh memory is the slow part, so the workers do it side by side.
     const std::shared_lock whileFilling(filling_);
@@ -145,7 +166,7 @@ void ScanContext::dropLinkedFolders(Visit& visit) {
     const FolderListing& listing = visit.listing;
     if (listing.device == 0) return;
     const auto [allowsLinks, isNew] = folderHardLinks_.try_emplace(listing.device);
-    if (isNew) allowsLinks->second = source_.allowsFolderHardLinks(visit.folder.path);
+    if (isNew) allowsLinks->second = source_.allowsFolderHardLinks(pathOf(visit));
     if (!allowsLinks->second) return;
 
     enteredFolders_.insert({listing.device, listing.fileID});
@@ -161,17 +182,40 @@ void ScanContext::count(const Visit& visit, NodeId firstChild) {
     counters_.unreadableFolders += visit.refusedSubfolders;
     counters_.items += std::ssize(visit.contents.entries);
     ++counters_.folders;
-    counters_.currentPath = visit.folder.path;
 
-    const bool isRoot = visit.folder.depth == 0;
+    const bool isRoot = visit.folder->depth == 0;
     if (isRoot) topBytes_.resize(tree_.count());
 
-    NodeId next = firstChild;
-    for (const PendingEntry& entry : visit.contents.entries) {
-        const NodeId node = next++;
-        if (hasAny(entry.flags, NodeFlags::directory) || isFurtherLink(entry, node)) continue;
-        counters_.bytes += entry.allocated;
-        topBytes_[isRoot ? node : visit.folder.top] += entry.allocated;
+    if (isRoot) {
+        NodeId next = firstChild;
+        for (const PendingEntry& entry : visit.contents.entries) {
+            const NodeId node = next++;
+            if (hasAny(entry.flags, NodeFlags::directory) || isFurtherLink(entry, node)) continue;
+            counters_.bytes += entry.allocated;
+            topBytes_[node] += entry.allocated;
+        }
+        return;
+    }
+    std::int64_t bytes = visit.unlinkedBytes;
+    for (std::size_t index : visit.linkedFiles) {
+        const PendingEntry& entry = visit.contents.entries[index];
+        if (!isFurtherLink(entry, static_cast<NodeId>(firstChild + index))) bytes += entry.allocated;
+    }
+    counters_.bytes += bytes;
+    topBytes_[visit.folder->top] += bytes;
+}
+
+void ScanContext::tally(Visit& visit) {
+    visit.unlinkedBytes = 0;
+    visit.linkedFiles.clear();
+    const std::vector<PendingEntry>& entries = visit.contents.entries;
+    for (std::size_t index = 0; index < entries.size(); ++index) {
+        const PendingEntry& entry = entries[index];
+        if (hasAny(entry.flags, NodeFlags::directory)) continue;
+        if (entry.linkCount < 2 || entry.fileID == 0)
+            visit.unlinkedBytes += entry.allocated;
+        else
+            visit.linkedFiles.push_back(index);
     }
 }
 
@@ -191,6 +235,7 @@ ScanProgress ScanContext::snapshot() const {
                                    bytesUnder, bytesUnder);
 
     ScanProgress progress = counters_;
+    if (lastRead_) progress.currentPath = walk_.path(*lastRead_);
     for (NodeId node : largest)
         if (topBytes_[node] > 0) progress.topLevel.push_back({node, tree_.name(node), topBytes_[node]});
     return progress;

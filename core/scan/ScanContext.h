@@ -1,8 +1,9 @@
 #pragma once
 
+#include "core/scan/BriefLock.h"
 #include "core/scan/DiskScanner.h"
 #include "core/scan/Exclusions.h"
-#include "core/scan/FolderOpener.h"
+#include "core/scan/WalkFolders.h"
 #include "core/scan/WorkQueue.h"
 
 #include <map>
@@ -15,6 +16,9 @@
 
 /// The state of one walk, shared by its workers. It alone writes to the tree until they have all left.
 class ScanContext {
+    /// First, because the folders waiting in the queue belong to it.
+    WalkFolders walk_;
+
 public:
     ScanContext(FileTree& tree, const ScanOptions& options, const FolderSource& source, std::string home);
 
@@ -36,25 +40,31 @@ public:
 private:
     /// One folder on its way into the tree.
     struct Visit {
-        WorkItem folder;
+        std::shared_ptr<WalkFolder> folder;
+        mutable std::optional<std::string> path; ///< Made only when something needs it.
         FolderListing listing;
         FolderContents contents;
         std::vector<std::size_t> toEnter; ///< Positions in `contents.entries`.
         std::int64_t refusedSubfolders = 0;
+        // Counted before the lock is taken:
+        std::int64_t unlinkedBytes = 0;       ///< Of the files that have a single link.
+        std::vector<std::size_t> linkedFiles; ///< Positions of the others.
     };
 
     struct IdentityHash {
         std::size_t operator()(const FileIdentity& file) const noexcept { return file.fileID * 31 + file.device; }
     };
 
+    const std::string& pathOf(const Visit& visit) const;
     void chooseSubfolders(Visit& visit) const;
-    NodeFlags reasonToSkip(const WorkItem& folder, const PendingEntry& entry, std::string_view name,
+    NodeFlags reasonToSkip(const Visit& visit, const PendingEntry& entry, std::string_view name,
                            const Exclusions::Names* excludedNames) const;
     NodeFlags failureFlags(const Visit& visit) const;
 
     NodeId record(Visit& visit);
     void dropLinkedFolders(Visit& visit);
     void waitForFilling() const;
+    static void tally(Visit& visit);
     void count(const Visit& visit, NodeId firstChild);
     bool isFurtherLink(const PendingEntry& entry, NodeId node);
 
@@ -64,14 +74,14 @@ private:
     const Exclusions exclusions_;
     /// The mounts and subvolumes that are entered because they are part of the startup disk.
     const std::map<FileIdentity, std::string> startupParts_;
-    FolderOpener opener_;
 
     /// Shared by the workers that are filling their claims in the tree. Only taken while holding `lock_`.
     mutable std::shared_mutex filling_;
 
-    mutable std::mutex lock_; ///< Guards all below.
+    mutable BriefLock lock_; ///< Guards all below.
     FileTree& tree_;
-    ScanProgress counters_;
+    ScanProgress counters_; ///< Without `currentPath`, which is made from `lastRead_`.
+    std::shared_ptr<WalkFolder> lastRead_;
     std::vector<std::int64_t> topBytes_; ///< By node, for the root's children.
     std::unordered_map<FileIdentity, NodeId, IdentityHash> firstLinks_;
     std::vector<std::pair<NodeId, NodeId>> otherLinks_; ///< A file's first link, and a further one.

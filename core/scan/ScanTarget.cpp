@@ -64,6 +64,12 @@ std::optional<std::int64_t> ScanTarget::estimatedItemCount() const {
     return used < 1 ? std::nullopt : std::optional(used);
 }
 
+std::optional<std::int64_t> ScanTarget::mostItemCount() const {
+    if (kind != Kind::folder) return estimatedItemCount();
+    const std::int64_t used = usedInodes(path);
+    return used < 1 ? std::nullopt : std::optional(used);
+}
+
 std::string ScanTarget::canonicalPath(const std::string& path) {
     return finderPath(Files::realPath(path).value_or(tidy(path)));
 }

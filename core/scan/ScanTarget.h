@@ -25,6 +25,9 @@ struct ScanTarget {
 
     /// How many items a scan will find, where the file system can tell: never for a folder.
     std::optional<std::int64_t> estimatedItemCount() const;
+    /// How many items a scan can find at most, where the file system can tell: for a folder, as many as its volume
+    /// holds.
+    std::optional<std::int64_t> mostItemCount() const;
 
     /// The `finderPath` of the path with its links resolved, or of the tidied path when it does not exist.
     static std::string canonicalPath(const std::string& path);

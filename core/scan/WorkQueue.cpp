@@ -28,9 +28,11 @@ void WorkQueue::finish(std::vector<WorkItem>& subfolders) {
 }
 
 void WorkQueue::cancel() {
+    std::vector<WorkItem> dropped;
     {
         const std::scoped_lock guard(lock_);
         cancelled_ = true;
+        dropped.swap(stack_);
     }
     announceEnd();
 }

@@ -4,15 +4,20 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <cstdint>
+#include <memory>
 #include <mutex>
 #include <optional>
-#include <string>
 #include <vector>
 
-/// A folder waiting to be read.
+struct WalkFolder;
+
+/// A folder waiting to be read: a name in the folder above, which stays in memory as long as it waits.
 struct WorkItem {
+    std::shared_ptr<WalkFolder> parent; ///< None for the scan's root.
+    std::uint32_t nameStart = 0;        ///< In the parent's `subfolderNames`.
+    std::uint32_t nameLength = 0;
     NodeId node = FileTree::root;
-    std::string path;
     NodeId top = FileTree::root; ///< The child of the root that it is or lies under.
     int depth = 0;
 };

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <span>
+#include <string_view>
 
 struct FolderEntry {
     std::string_view name;  ///< Valid during the visit only.
@@ -17,5 +18,12 @@ namespace Files {
 /// Follows no link, mounts nothing, and leaves out entries that vanish meanwhile. Entries may come before a failure.
 std::expected<void, Errno> forEachEntry(const FileDescriptor& folder, std::span<char> buffer,
                                         const std::function<void(const FolderEntry&)>& visit);
+
+/// Opens the folder of that name inside an open folder. Fails when the name is a link (ELOOP) or no folder (ENOTDIR);
+/// a name that holds "/" or a zero byte, or is "." or "..", names nothing here (EINVAL).
+std::expected<FileDescriptor, Errno> openSubfolder(const FileDescriptor& folder, std::string_view name);
+
+/// How many files this process may have open at once: the soft limit.
+std::size_t openFileLimit();
 
 } // namespace Files

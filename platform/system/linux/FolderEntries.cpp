@@ -3,8 +3,10 @@
 #include "platform/system/linux/FileCalls.h"
 
 #include <array>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 using namespace FileCalls;
@@ -58,6 +60,25 @@ std::expected<void, Errno> forEachEntry(const FileDescriptor& folder, std::span<
             visit({.name = name, .status = unexaminedStatus(record), .isExamined = false});
         return true;
     });
+}
+
+std::expected<FileDescriptor, Errno> openSubfolder(const FileDescriptor& folder, std::string_view name) {
+    std::array<char, NAME_MAX + 1> terminated;
+    if (name.empty() || name.size() > NAME_MAX || name == "." || name == ".." || name.contains('/') ||
+        name.contains('\0'))
+        return failure(EINVAL);
+    name.copy(terminated.data(), name.size());
+    terminated[name.size()] = '\0';
+    const int descriptor = retrying(
+        [&] { return ::openat(folder.get(), terminated.data(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC); });
+    if (descriptor < 0) return failure();
+    return FileDescriptor(descriptor);
+}
+
+std::size_t openFileLimit() {
+    struct rlimit limit;
+    if (::getrlimit(RLIMIT_NOFILE, &limit) != 0 || limit.rlim_cur == RLIM_INFINITY) return 1024;
+    return static_cast<std::size_t>(limit.rlim_cur);
 }
 
 std::expected<std::vector<std::string>, Errno> names(const std::string& folder) {

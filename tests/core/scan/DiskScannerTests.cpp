@@ -46,11 +46,31 @@ std::size_t openDescriptors() {
 /// The real disk, with a step of the test's own before each folder is read.
 FolderSource diskAfter(std::function<void(const std::string&)> before) {
     FolderSource source = FolderSource::disk();
-    source.read = [before](const std::string& folder, FolderOpener* opener, FolderContents& contents) {
-        before(folder);
-        return BulkReader::read(folder, opener, contents);
+    source.read = [before](FolderToRead& folder, FolderContents& contents) {
+        before(folder.path());
+        return BulkReader::read(folder, contents);
     };
     return source;
+}
+
+/// Each node's path with its size, count and flags.
+std::map<std::string, std::tuple<std::int64_t, std::int64_t, NodeFlags>> contentsOf(const FileTree& tree) {
+    std::map<std::string, std::tuple<std::int64_t, std::int64_t, NodeFlags>> contents;
+    for (NodeId node = 0; node < tree.count(); ++node)
+        contents[tree.path(node)] = {tree.size(node), tree.itemCount(node), tree.flags(node)};
+    return contents;
+}
+
+/// Folders nested `levels` deep under "r", each beside three others that hold a file, so that the walk leaves
+/// folders waiting at every level on its way down.
+void makeComb(int levels) {
+    std::string folder = "r";
+    for (int level = 0; level < levels; ++level) {
+        for (const char* sibling : {"/a", "/b", "/c"})
+            writeBytes(folder + sibling + "/file", 100 + level);
+        folder += "/d";
+    }
+    makeFolder(folder);
 }
 
 /// Nested folders, all of one name, that may be deeper than a path can say.
@@ -133,6 +153,93 @@ TEST(DiskScanner, StopsAtTheDepthLimitOfAVeryDeepFolder) {
     EXPECT_EQ(tree->flags(4000), directory | notFullyScanned);
     EXPECT_EQ(tree->flags(4001), directory | tooDeep | unreadable | notFullyScanned);
     EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST(DiskScanner, KeepsNoMoreFoldersOpenThanItsBudgetAndFindsTheSameTree) {
+    makeComb(150);
+    const std::size_t before = openDescriptors();
+    const auto unbounded = scan(path("r"), {.workerCount = 2});
+
+    std::mutex lock;
+    std::size_t mostOpen = 0;
+    const auto tree =
+        scan(path("r"), {.workerCount = 2, .openFolderBudget = 2}, nullptr, diskAfter([&](const std::string&) {
+                 const std::scoped_lock guard(lock);
+                 mostOpen = std::max(mostOpen, openDescriptors() - before);
+             }));
+    EXPECT_EQ(contentsOf(*tree), contentsOf(*unbounded));
+    EXPECT_EQ(tree->itemCount(FileTree::root), 150 * 7);
+    // The budget and the root; per worker, the folder it reads, the one it opens that from, one it is about to close,
+    // and its look at the descriptors. Without a budget, a folder of every level would be open.
+    EXPECT_LE(mostOpen, 2u + 1 + 2 * 4);
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST(DiskScanner, AFolderChangedWhileClosedIsNotFollowedWhenOpenedAgain) {
+    // One worker and room for one open folder: reading p's first subfolder, which has one of its own, closes p, so
+    // that p is opened again, by name from the root, for its second subfolder. Just before that, p is changed.
+    const std::function<void()> changes[] = {
+        [] {
+            std::filesystem::rename(path("r/p"), path("outside"));
+            makeLink("r/p", path("outside"));
+        },
+        [] {
+            std::filesystem::rename(path("r/p"), path("outside"));
+            for (const char* folder : {"r/p/x/deep/file", "r/p/y/deep/file"})
+                writeBytes(folder, 50'000);
+        },
+        [] { std::filesystem::rename(path("r/p"), path("outside")); },
+    };
+    const NodeFlags expected[] = {directory | unreadable | notFullyScanned, directory, directory};
+    for (std::size_t index = 0; index < std::size(changes); ++index) {
+        std::filesystem::remove_all(path("r"));
+        std::filesystem::remove_all(path("outside"));
+        for (const char* folder : {"r/p/x/deep/file", "r/p/y/deep/file"})
+            writeBytes(folder, 5000);
+        int subfoldersOfP = 0;
+        std::string second;
+        const auto tree = scan(path("r"), {.workerCount = 1, .openFolderBudget = 1}, nullptr,
+                               diskAfter([&](const std::string& folder) {
+                                   if (folder != path("r/p/x") && folder != path("r/p/y")) return;
+                                   if (++subfoldersOfP != 2) return;
+                                   changes[index]();
+                                   second = folder;
+                               }));
+        ASSERT_FALSE(second.empty());
+        const std::string first = second.ends_with("x") ? "p/y" : "p/x";
+        EXPECT_EQ(flagsAt(*tree, first + "/deep/file"), none) << index;
+        EXPECT_EQ(tree->itemCount(tree->node(second).value()), 0) << index;
+        EXPECT_EQ(tree->flags(tree->node(second).value()), expected[index]) << index;
+        EXPECT_EQ(tree->size(FileTree::root), allocated(path("outside/" + first.substr(2) + "/deep/file"))) << index;
+    }
+}
+
+TEST(DiskScanner, CancellingLeavesNoFolderOpen) {
+    makeComb(100);
+    const std::size_t before = openDescriptors();
+    std::atomic<int> foldersRead = 0;
+    DiskScanner scanner(ScanTarget::folder(path("r")), {.openFolderBudget = 4}, diskAfter([&](const std::string&) {
+                            if (++foldersRead == 150) scanner.cancel();
+                        }));
+    EXPECT_TRUE(scanner.run().error().isCancelled());
+    EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST(DiskScanner, ReadsAFolderFarLargerThanOneBufferOfRecordsWhole) {
+    // Long names make records of some 280 bytes: the listing takes dozens of reads.
+    constexpr int count = 12'000;
+    const FileDescriptor folder(::open(makeFolder("r").c_str(), O_RDONLY | O_DIRECTORY));
+    for (int number = 0; number < count; ++number) {
+        const std::string name = std::to_string(number) + std::string(250, 'n');
+        ASSERT_EQ(::mkdirat(folder.get(), name.c_str(), 0700), 0);
+    }
+    const auto tree = scan(path("r"));
+    ASSERT_EQ(tree->itemCount(FileTree::root), count);
+    std::set<std::string> names;
+    for (NodeId node : tree->childRange(FileTree::root))
+        names.emplace(tree->nameBytes(node));
+    EXPECT_EQ(names.size(), std::size_t{count});
+    EXPECT_TRUE(names.contains("11999" + std::string(250, 'n')));
 }
 
 TEST(DiskScanner, ReadsPathsLongerThanItKeepsShortCutsFor) {
@@ -245,7 +352,8 @@ TEST(Exclusions, LookOnlyWhereTheScanMayLook) {
 TEST(DiskScanner, EntersAHardLinkedFolderOnce) {
     const FolderSource source{
         .read =
-            [](const std::string& folder, FolderOpener*, FolderContents& contents) {
+            [](FolderToRead& place, FolderContents& contents) {
+                const std::string folder = place.path();
                 contents.names = "ab.vol";
                 const auto subfolder = [](std::size_t start, std::size_t length, std::uint64_t id) {
                     return PendingEntry{
@@ -269,7 +377,8 @@ TEST(DiskScanner, ManyWorkersOutgrowTheReservedRoomWithoutLosingAnEntry) {
     constexpr int fanOut = 64;
     const FolderSource source{
         .read =
-            [](const std::string& folder, FolderOpener*, FolderContents& contents) {
+            [](FolderToRead& place, FolderContents& contents) {
+                const std::string folder = place.path();
                 const bool holdsFiles = std::ranges::count(folder, '/') == 3;
                 for (int index = 0; index < fanOut; ++index) {
                     const std::string name = std::to_string(index);
