@@ -118,7 +118,7 @@ protected:
         }
         user_->click({Screens::title(Screen::cleanup), "Files by Type"});
         read(*user_, "Review Cleanup");
-        user_->click("Move to Trash");
+        user_->click(hasCleaned_ ? "Delete Permanently" : "Move to Trash");
         read(*user_, "Confirmation");
         if (!hasCleaned_) {
             user_->click("Move *");
