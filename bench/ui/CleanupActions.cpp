@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <fstream>
+#include <malloc.h>
 
 #include <fmt/format.h>
 
@@ -53,15 +54,20 @@ void resetPeakMemory() {
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
+/// The bytes that the heap has handed out and not had back.
+std::int64_t heapInUse() {
+    const struct mallinfo2 heap = mallinfo2();
+    return static_cast<std::int64_t>(heap.uordblks + heap.hblkhd);
+}
+
 /// What a copy of the tree with the paths marked takes beside the tree, the part of a cleanup's memory that grows
-/// with the size of the disk.
+/// with the size of the disk. Counted on the heap, which may hand out again what the process already has.
 void printMarkedCopy(const FileTree& tree, const std::vector<std::string>& paths) {
-    resetPeakMemory();
-    const std::int64_t resident = residentBytes("VmRSS:");
+    const std::int64_t before = heapInUse();
     FileTree marked = tree.copy();
     for (const std::string& path : paths)
         marked.markRemoved(*marked.node(path));
-    fmt::print("marked_copy_mb={:.1f}\n", static_cast<double>(residentBytes("VmHWM:") - resident) / 1e6);
+    fmt::print("marked_copy_mb={:.1f}\n", static_cast<double>(heapInUse() - before) / 1e6);
 }
 
 const UiBench::Part cleanup("cleanup", [](UiBench& bench) {
