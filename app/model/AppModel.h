@@ -405,7 +405,14 @@ private:
     void putBack(const CleanupSession& session, const std::set<Uuid>& batch);
     void runRestore(const CleanupSession& session, std::vector<std::size_t> positions);
     void changeRecords(Uuid sessionID, std::function<std::vector<CleanupRecord>()> work);
-    void finishHistoryChange(Uuid sessionID, std::vector<CleanupRecord> records);
+    /// A session's records as a change in the background left them, in three copies: for the History, for the result
+    /// sheet and for the History's file.
+    struct ChangedRecords {
+        std::vector<CleanupRecord> records;
+        std::vector<CleanupRecord> shown;
+        std::vector<CleanupRecord> saved;
+    };
+    void finishHistoryChange(Uuid sessionID, ChangedRecords changed);
 
     /// Shared with a running cleanup, which writes the journal.
     const std::shared_ptr<HistoryStore> historyStore_;
