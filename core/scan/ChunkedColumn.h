@@ -76,6 +76,7 @@ public:
         data();
         const Element* before = block_->data();
         block_->reserve(count);
+        chunks_.reserve((count + chunkSize - 1) >> chunkBits);
         if (block_->data() != before) pointIntoBlock(0);
     }
 
@@ -123,11 +124,18 @@ private:
     }
 
     bool isInBlock(std::size_t chunk) const { return block_ && chunks_[chunk] == block_->data() + chunk * chunkSize; }
-    bool isSoleHolder() const { return ownChunks_ == 0 && block_.use_count() == 1; }
+    bool isSoleHolder() const {
+        if (ownChunks_ != 0 || block_.use_count() != 1) return false;
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return true;
+    }
 
     bool isWritable(std::size_t chunk) const {
-        if (isInBlock(chunk)) return block_.use_count() == 1;
-        return holdersOf(chunks_[chunk]).load(std::memory_order_acquire) == 1;
+        if (!isInBlock(chunk)) return holdersOf(chunks_[chunk]).load(std::memory_order_acquire) == 1;
+        if (block_.use_count() != 1) return false;
+        // Whatever the last other holder read of the block comes before this column's writes.
+        std::atomic_thread_fence(std::memory_order_acquire);
+        return true;
     }
 
     std::size_t valuesIn(std::size_t chunk) const { return std::min(chunkSize, size_ - chunk * chunkSize); }
