@@ -145,8 +145,9 @@ void AppModel::changeRecords(Uuid sessionID, std::function<std::vector<CleanupRe
 void AppModel::finishHistoryChange(Uuid sessionID, ChangedRecords changed) {
     endCleaning();
     if (CleanupSession* session = sessionWithID(history.edit(), sessionID)) {
-        // The result sheet and the History's file each take a copy of their own, made with the records.
-        session->records.clear();
+        // The result sheet and the History's file each take a copy of their own, made with the records. The old
+        // records are let go of in the background, where freeing ten thousand of them doesn't hold up a frame.
+        scheduler().background([old = std::exchange(session->records, {})] {});
         const CleanupSession bare = *session;
         std::vector<CleanupSession> saved;
         saved.reserve(history().size());
