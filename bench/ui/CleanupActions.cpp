@@ -102,6 +102,9 @@ const UiBench::Part cleanup("cleanup", [](UiBench& bench) {
     bench.model.history.set({});
     for (const std::string& path : paths)
         std::filesystem::remove(path);
+    // Nothing may let go of memory meanwhile.
+    bench.model.flushHistory();
+    bench.driver.settle();
     printMarkedCopy(tree, paths);
 });
 
