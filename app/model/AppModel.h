@@ -211,7 +211,8 @@ public:
     void loadDemo();
     /// Takes an analysed scan as the current one, and ends any scan that is running.
     void finishScan(ScanResult scanned);
-    /// Analyses the current tree again in the background.
+    /// Analyses the current tree again in the background, with what cleanups have removed since marked on a copy.
+    /// The window shows the current result until it takes the new one whole.
     void reanalyze(bool reselectProjects);
 
     // The selection (Selection.cpp)
@@ -386,14 +387,15 @@ private:
     void refuseItemsOfOpenApps(PlannedCleanup& planned);
     void simulateCleanup(PlannedCleanup planned, std::size_t plannedCount, const SessionDone& then);
     void runCleanup(PlannedCleanup planned, SessionDone then);
-    void completeCleanup(const CleanupSession& session, const std::vector<CleanupItem>& items,
-                         const std::optional<HistoryProblem>& journalProblem, const SessionDone& then);
-    void markRemoved(const std::vector<std::string>& paths);
+    struct EndedCleanup;
+    void completeCleanup(EndedCleanup ended, const SessionDone& then);
     /// Sets `cleaning`, and returns the way for the run's thread to report its progress.
     Cleaner::Progress beginCleaning(std::string title, std::size_t total);
     void endCleaning();
-    void addToHistory(const CleanupSession& session);
+    void addToHistory(CleanupSession session);
     void saveHistory(bool endingJournal, bool retiringJournal = false);
+    /// The same with the sessions as they stand in `history`, but copied beforehand.
+    void saveHistory(std::vector<CleanupSession> sessions, bool endingJournal, bool retiringJournal = false);
     void quitIfWaiting();
 
     // BackgroundItemRemoval.cpp
@@ -405,7 +407,14 @@ private:
     void putBack(const CleanupSession& session, const std::set<Uuid>& batch);
     void runRestore(const CleanupSession& session, std::vector<std::size_t> positions);
     void changeRecords(Uuid sessionID, std::function<std::vector<CleanupRecord>()> work);
-    void finishHistoryChange(Uuid sessionID, std::vector<CleanupRecord> records);
+    /// A session's records as a change in the background left them, in three copies: for the History, for the result
+    /// sheet and for the History's file.
+    struct ChangedRecords {
+        std::vector<CleanupRecord> records;
+        std::vector<CleanupRecord> shown;
+        std::vector<CleanupRecord> saved;
+    };
+    void finishHistoryChange(Uuid sessionID, ChangedRecords changed);
 
     /// Shared with a running cleanup, which writes the journal.
     const std::shared_ptr<HistoryStore> historyStore_;
@@ -425,6 +434,8 @@ private:
     // Stopping one of these both ends its background work early and drops whatever that still sends.
     std::stop_source scanRun_;
     std::stop_source analysisRun_;
+    /// The paths that cleanups have removed since the current tree was made, for the next analysis to mark.
+    std::vector<std::shared_ptr<const std::vector<std::string>>> unmarkedRemovals_;
     // What background work sends counts only while the number of its run is the current one.
     int programsRun_ = 0;
     int cleaningRun_ = 0;

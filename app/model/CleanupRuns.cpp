@@ -30,6 +30,28 @@ struct JournaledRun {
     std::optional<HistoryProblem> journalProblem;
 };
 
+} // namespace
+
+/// A finished cleanup, with the copies of its session and the sets of its paths that the main thread needs, made
+/// beforehand so that taking them costs the main thread next to nothing however many items there were.
+struct AppModel::EndedCleanup {
+    CleanupSession session;
+    CleanupSession shown; ///< For the result sheet,
+    CleanupSession saved; ///< and for the History's file.
+    std::vector<CleanupItem> items;
+    std::optional<HistoryProblem> journalProblem;
+    std::shared_ptr<const std::vector<std::string>> removed;
+    StringSet removedSet;
+
+    explicit EndedCleanup(JournaledRun run)
+        : session(std::move(run.session)), shown(session), saved(session), items(std::move(run.items)),
+          journalProblem(std::move(run.journalProblem)),
+          removed(std::make_shared<const std::vector<std::string>>(session.succeededPaths())),
+          removedSet(removed->begin(), removed->end()) {}
+};
+
+namespace {
+
 void refuse(const std::string& title, const std::vector<std::string>& paths, std::int64_t bytesEach,
             const std::string& why, std::vector<CleanupRecord>& refused) {
     for (const std::string& path : paths)
@@ -148,48 +170,43 @@ void AppModel::runCleanup(PlannedCleanup planned, SessionDone then) {
             planned.refuseBusyPaths();
             auto run = runWithJournal(std::move(planned.items), planned.sizes, planned.contents, begun, *store, report);
             appendAll(run.session.records, planned.refused);
-            return run;
+            return std::make_shared<EndedCleanup>(std::move(run));
         },
-        lifetime_.guard([this, then = std::move(then)](const JournaledRun& run) {
-            completeCleanup(run.session, run.items, run.journalProblem, then);
+        lifetime_.guard([this, then = std::move(then)](const std::shared_ptr<EndedCleanup>& ended) {
+            completeCleanup(std::move(*ended), then);
         }));
 }
 
-void AppModel::completeCleanup(const CleanupSession& session, const std::vector<CleanupItem>& items,
-                               const std::optional<HistoryProblem>& journalProblem, const SessionDone& then) {
-    if (journalProblem) historySaveProblem = journalProblem;
-    addToHistory(session);
-    if (std::ranges::any_of(items, &CleanupItem::emptiesTrash))
+void AppModel::completeCleanup(EndedCleanup ended, const SessionDone& then) {
+    if (ended.journalProblem) historySaveProblem = ended.journalProblem;
+    const bool emptiedTrash = std::ranges::any_of(ended.items, &CleanupItem::emptiesTrash);
+    if (emptiedTrash) {
+        addToHistory(std::move(ended.session));
         Cleaner::markEmptied(history.edit(), TrashFolder::ofHome(Home::path()),
-                             originalPaths(session, CleanupRecord::Outcome::partlyDeleted),
-                             originalPaths(session, CleanupRecord::Outcome::deleted));
-    saveHistory(/*endingJournal=*/true);
-    if (then) then(session);
+                             originalPaths(ended.shown, CleanupRecord::Outcome::partlyDeleted),
+                             originalPaths(ended.shown, CleanupRecord::Outcome::deleted));
+        saveHistory(/*endingJournal=*/true);
+    } else {
+        // What is saved is the History as it now stands, with the new session in a copy of its own.
+        std::vector<CleanupSession> saved;
+        saved.reserve(history().size() + 1);
+        saved.push_back(std::move(ended.saved));
+        appendAll(saved, history());
+        addToHistory(std::move(ended.session));
+        saveHistory(std::move(saved), /*endingJournal=*/true);
+    }
+    if (then) then(ended.shown);
 
-    const std::vector<std::string> removed = session.succeededPaths();
-    markRemoved(removed);
-    dropRemovedFromExplore();
-    for (const CleanupItem& item : filtered(items, &CleanupItem::emptiesTrash))
+    // The window shows the old tree until the analysis has marked these on a copy of it.
+    unmarkedRemovals_.push_back(ended.removed);
+    for (const CleanupItem& item : filtered(ended.items, &CleanupItem::emptiesTrash))
         deselect(item.id);
-    selection.edit().forget({removed.begin(), removed.end()}, scannedSizes());
+    if (!selection->isEmpty()) selection.edit().forget(ended.removedSet, scannedSizes());
 
     endCleaning();
-    finishedSession = session;
+    finishedSession = std::move(ended.shown);
     reanalyze(/*reselectProjects=*/false);
     quitIfWaiting();
-}
-
-/// Background work may still be reading the old tree, so the removals go on a copy.
-void AppModel::markRemoved(const std::vector<std::string>& paths) {
-    if (!result() || paths.empty()) return;
-    auto tree = std::make_shared<FileTree>(result()->tree->copy());
-    for (const std::string& path : paths)
-        if (const auto node = tree->node(path)) tree->markRemoved(*node);
-
-    auto changed = std::make_shared<ScanResult>(*result());
-    changed->tree = std::move(tree);
-    ++changed->revision;
-    setResult(std::move(changed));
 }
 
 Cleaner::Progress AppModel::beginCleaning(std::string title, std::size_t total) {
@@ -209,14 +226,18 @@ void AppModel::endCleaning() {
     cleaning = std::nullopt;
 }
 
-void AppModel::addToHistory(const CleanupSession& session) {
+void AppModel::addToHistory(CleanupSession session) {
     auto& sessions = history.edit();
-    sessions.insert(sessions.begin(), session);
+    sessions.insert(sessions.begin(), std::move(session));
 }
 
 void AppModel::saveHistory(bool endingJournal, bool retiringJournal) {
+    saveHistory(history(), endingJournal, retiringJournal);
+}
+
+void AppModel::saveHistory(std::vector<CleanupSession> sessions, bool endingJournal, bool retiringJournal) {
     const auto show = lifetime_.guard([this](std::optional<HistoryProblem> problem) { historySaveProblem = problem; });
-    historyStore_->saveInBackground(history(), endingJournal, retiringJournal,
+    historyStore_->saveInBackground(std::move(sessions), endingJournal, retiringJournal,
                                     [post = scheduler().poster(), show](std::optional<HistoryProblem> problem) {
                                         post(std::bind_front(show, problem));
                                     });

@@ -137,20 +137,43 @@ void AppModel::runRestore(const CleanupSession& session, std::vector<std::size_t
 }
 
 void AppModel::changeRecords(Uuid sessionID, std::function<std::vector<CleanupRecord>()> work) {
-    runInBackground(scheduler(), std::move(work),
-                    lifetime_.guard([this, sessionID](std::vector<CleanupRecord> records) {
-                        finishHistoryChange(sessionID, std::move(records));
-                    }));
+    runInBackground(
+        scheduler(),
+        [work = std::move(work)] {
+            auto changed = std::make_shared<ChangedRecords>();
+            changed->records = work();
+            changed->shown = changed->saved = changed->records;
+            return changed;
+        },
+        lifetime_.guard([this, sessionID](const std::shared_ptr<ChangedRecords>& changed) {
+            finishHistoryChange(sessionID, std::move(*changed));
+        }));
 }
 
-void AppModel::finishHistoryChange(Uuid sessionID, std::vector<CleanupRecord> records) {
+void AppModel::finishHistoryChange(Uuid sessionID, ChangedRecords changed) {
     endCleaning();
     if (CleanupSession* session = sessionWithID(history.edit(), sessionID)) {
-        session->records = std::move(records);
+        // The result sheet and the History's file each take a copy of their own, made with the records. The old
+        // records are let go of in the background, where freeing ten thousand of them doesn't hold up a frame.
+        scheduler().background([old = std::exchange(session->records, {})] {});
+        const CleanupSession bare = *session;
+        std::vector<CleanupSession> saved;
+        saved.reserve(history().size());
+        for (const CleanupSession& each : history()) {
+            saved.push_back(&each == session ? bare : each);
+            if (&each == session) saved.back().records = std::move(changed.saved);
+        }
+        session->records = std::move(changed.records);
         if (std::ranges::any_of(session->records, isRestored)) needsRescan = true;
-        if (finishedSession() && finishedSession()->id == sessionID) finishedSession = *session;
+        if (finishedSession() && finishedSession()->id == sessionID) {
+            CleanupSession shown = bare;
+            shown.records = std::move(changed.shown);
+            finishedSession = std::move(shown);
+        }
+        saveHistory(std::move(saved), /*endingJournal=*/false);
+    } else {
+        saveHistory(/*endingJournal=*/false);
     }
-    saveHistory(/*endingJournal=*/false);
     quitIfWaiting();
 }
 

@@ -17,6 +17,17 @@ std::vector<Finding> recommendedIn(const Report& report) {
     return filtered(report.findings(), &Finding::recommended);
 }
 
+/// The tree with the paths marked as removed. Others may still be reading the tree, so the marks go on a copy.
+std::shared_ptr<const FileTree> withRemoved(std::shared_ptr<const FileTree> tree,
+                                            const std::vector<std::shared_ptr<const std::vector<std::string>>>& paths) {
+    if (paths.empty()) return tree;
+    auto marked = std::make_shared<FileTree>(tree->copy());
+    for (const auto& batch : paths)
+        for (const std::string& path : *batch)
+            if (const auto node = marked->node(path)) marked->markRemoved(*node);
+    return marked;
+}
+
 } // namespace
 
 std::vector<ScanTarget> AppModel::scanTargets() const {
@@ -84,6 +95,7 @@ Task<> AppModel::analyzeSample(int days, std::stop_token stop) {
 
 void AppModel::finishScan(ScanResult scanned) {
     analysisRun_.request_stop();
+    unmarkedRemovals_.clear();
     if (scanned.tree->isDemo != isSample()) services_.host.resetIconCache(scanned.tree->isDemo);
     if (!scanned.tree->isDemo) target = scanned.target;
     setResult(std::make_shared<const ScanResult>(std::move(scanned)));
@@ -116,8 +128,8 @@ void AppModel::reanalyze(bool reselectProjects) {
     const std::stop_token stop = supersede(analysisRun_);
     runInBackground(
         scheduler(),
-        [old = result(), days = inactiveDays(), stop] {
-            ScanResult analysed = ScanResult::analyze(old->tree, old->target, days, stop);
+        [old = result(), removed = unmarkedRemovals_, days = inactiveDays(), stop] {
+            ScanResult analysed = ScanResult::analyze(withRemoved(old->tree, removed), old->target, days, stop);
             analysed.revision = old->revision + 1;
             return analysed;
         },
@@ -127,8 +139,11 @@ void AppModel::reanalyze(bool reselectProjects) {
 }
 
 void AppModel::applyReanalysis(ScanResult analysed, bool reselectProjects) {
+    // Every later removal started a later run, so this one has marked them all.
+    unmarkedRemovals_.clear();
     const auto before = result();
     setResult(std::make_shared<const ScanResult>(std::move(analysed)));
+    dropRemovedFromExplore();
     if (reselectProjects && preselectRecommended()) reselectProjectFindings(before->developer, result()->developer);
 
     const auto isInTree = [&tree = *result()->tree](const std::string& path) { return tree.node(path).has_value(); };

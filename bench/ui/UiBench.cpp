@@ -54,13 +54,20 @@ UiBench::Part::Part(std::string_view name, Run run) {
 }
 
 void UiBench::measure(std::string_view name, const std::function<void()>& action) {
+    measureFrom(
+        name, [] { return true; }, action);
+}
+
+void UiBench::measureFrom(std::string_view name, const std::function<bool()>& hasBegun,
+                          const std::function<void()>& action) {
     using Clock = std::chrono::steady_clock;
     driver.settle();
     Seconds longest = 0;
     // The driver calls this between its turns of the event loop.
-    const ui::Action endTurn = [&longest, start = Clock::now()]() mutable {
+    const ui::Action endTurn = [&longest, &hasBegun, start = Clock::now()]() mutable {
         const auto now = Clock::now();
-        longest = std::max(longest, std::chrono::duration<double>(now - std::exchange(start, now)).count());
+        const Seconds turn = std::chrono::duration<double>(now - std::exchange(start, now)).count();
+        if (hasBegun()) longest = std::max(longest, turn);
     };
     const ui::Action outer = std::exchange(driver.alsoSettle, std::cref(endTurn));
     action();

@@ -30,6 +30,8 @@ public:
     /// that the main thread was busy without coming back to the event loop. The time that the driver takes to look
     /// for a target counts too, so find positions with `driver.frame` beforehand, and act at points.
     void measure(std::string_view name, const std::function<void()>& action);
+    /// The same, but counts only the steps at whose end `hasBegun` was true, such as those after a cleanup's end.
+    void measureFrom(std::string_view name, const std::function<bool()>& hasBegun, const std::function<void()>& action);
     /// The same for a click on something that is in view.
     void measureClick(std::string_view name, const Target& target);
 

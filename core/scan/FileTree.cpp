@@ -43,11 +43,16 @@ FileTree::FileTree(std::string path, std::string name, std::size_t capacity)
         column.push_back({});
     });
     shape_->parentIndex[root] = noParent;
-    flags_[root] = NodeFlags::directory;
+    flags_.edit(root) = NodeFlags::directory;
 }
 
 FileTree FileTree::copy() const {
     return FileTree(*this);
+}
+
+bool FileTree::sharesChangingValues(const FileTree& other, NodeId node) const {
+    return allocated_.sharesChunkWith(other.allocated_, node) && logical_.sharesChunkWith(other.logical_, node) &&
+           descendants_.sharesChunkWith(other.descendants_, node) && flags_.sharesChunkWith(other.flags_, node);
 }
 
 NodeId FileTree::appendChildren(NodeId folder, std::span<const PendingEntry> entries, std::string_view names) {
@@ -75,6 +80,10 @@ void FileTree::fill(const Claim& claimed, std::span<const PendingEntry> entries,
     shape_->firstChild.data()[claimed.folder] = claimed.first;
     shape_->childCount.data()[claimed.folder] = static_cast<std::uint32_t>(entries.size());
 
+    std::int64_t* const allocated = allocated_.data();
+    std::int64_t* const logical = logical_.data();
+    std::uint32_t* const descendants = descendants_.data();
+    NodeFlags* const flags = flags_.data();
     NodeId node = claimed.first;
     for (const PendingEntry& entry : entries) {
         shape_->nameOffset.data()[node] = static_cast<std::uint32_t>(claimed.nameBase + entry.nameStart);
@@ -83,10 +92,10 @@ void FileTree::fill(const Claim& claimed, std::span<const PendingEntry> entries,
         shape_->firstChild.data()[node] = 0;
         shape_->childCount.data()[node] = 0;
         shape_->modified.data()[node] = entry.modified;
-        allocated_.data()[node] = entry.allocated;
-        logical_.data()[node] = entry.logical;
-        descendants_.data()[node] = 0;
-        flags_.data()[node] = entry.flags;
+        allocated[node] = entry.allocated;
+        logical[node] = entry.logical;
+        descendants[node] = 0;
+        flags[node] = entry.flags;
         ++node;
     }
 }
@@ -96,11 +105,14 @@ void FileTree::finalizeTotals() {
     if (isIncomplete(flags(root))) addFlags(root, NodeFlags::notFullyScanned);
 
     // Children are numbered above their parents, so each node is complete by the time it is added to its parent.
+    std::int64_t* const allocated = allocated_.data();
+    std::int64_t* const logical = logical_.data();
+    std::uint32_t* const descendants = descendants_.data();
     for (NodeId node = count() - 1; node != root; --node) {
         const NodeId above = shape_->parentIndex[node];
-        allocated_[above] += allocated_[node];
-        logical_[above] += logical_[node];
-        descendants_[above] += descendants_[node] + 1;
+        allocated[above] += allocated[node];
+        logical[above] += logical[node];
+        descendants[above] += descendants[node] + 1;
         shape_->modified[above] = std::max(shape_->modified[above], shape_->modified[node]);
 
         if (isIncomplete(flags(node))) addFlags(node, NodeFlags::notFullyScanned);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/scan/ChunkedColumn.h"
 #include "core/scan/HardLinkGroups.h"
 #include "core/scan/NodeArray.h"
 #include "core/scan/NodeFlags.h"
@@ -40,7 +41,8 @@ struct PendingEntry {
 
 /// Everything one scan found, as parallel arrays indexed by node number. The root is 0, and a folder's children are
 /// consecutive and numbered higher than the folder. A finished tree may be read from any number of threads;
-/// removals are marked on a `copy()` before anyone else sees it.
+/// removals are marked on a `copy()` before anyone else sees it. Copies share what no removal changes whole, and
+/// what a removal changes in chunks, each copied only when a removal on the copy changes it.
 class FileTree {
 public:
     static constexpr NodeId root = 0;
@@ -144,8 +146,11 @@ public:
 
     // Removing
 
-    /// An independent tree with the same contents. It shares names, structure and dates, which no removal changes.
+    /// An independent tree with the same contents. It shares names, structure and dates, which no removal changes, and
+    /// the chunks of sizes, counts and flags until a removal changes them.
     FileTree copy() const;
+    /// Whether the two trees read this node's sizes, count and flags from the same memory.
+    bool sharesChangingValues(const FileTree& other, NodeId node) const;
 
     /// Marks the node and all below it as removed and takes it off the totals above it. The bytes of a hard-linked
     /// file pass to a surviving link. Does nothing for the root or for what is removed already.
@@ -160,7 +165,7 @@ public:
 
     /// Adds a folder's whole listing, once per folder. Returns the number of the first new node.
     NodeId appendChildren(NodeId folder, std::span<const PendingEntry> entries, std::string_view names);
-    void addFlags(NodeId node, NodeFlags added) { flags_[node] |= added; }
+    void addFlags(NodeId node, NodeFlags added) { flags_.edit(node) |= added; }
 
     /// The nodes and name bytes set apart for one listing.
     struct Claim {
@@ -215,10 +220,10 @@ private:
     void refreshScanMarks(NodeId removedNode);
 
     std::shared_ptr<Shape> shape_;
-    NodeArray<std::int64_t> allocated_;
-    NodeArray<std::int64_t> logical_;
-    NodeArray<std::uint32_t> descendants_;
-    NodeArray<NodeFlags> flags_;
+    ChunkedColumn<std::int64_t> allocated_;
+    ChunkedColumn<std::int64_t> logical_;
+    ChunkedColumn<std::uint32_t> descendants_;
+    ChunkedColumn<NodeFlags> flags_;
     /// Per folder, how many of its children are `notFullyScanned`; no entry for none.
     std::unordered_map<NodeId, std::uint32_t> unseenChildren_;
 };

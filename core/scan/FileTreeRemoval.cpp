@@ -6,7 +6,7 @@ void FileTree::countOnce(std::span<const NodeId> links) {
     const std::optional<NodeId> carrier = linkHoldingBytes(links);
     for (NodeId link : links) {
         if (link == carrier) continue;
-        allocated_[link] = logical_[link] = 0;
+        allocated_.edit(link) = logical_.edit(link) = 0;
         addFlags(link, NodeFlags::hardLinkDuplicate);
     }
     shape_->hardLinks.add(links);
@@ -50,9 +50,9 @@ void FileTree::markRemoved(NodeId node) {
 
 void FileTree::addAbove(NodeId node, std::int64_t bytes, std::int64_t logicalBytes, std::int64_t items) {
     for (auto above = parent(node); above; above = parent(*above)) {
-        allocated_[*above] += bytes;
-        logical_[*above] += logicalBytes;
-        descendants_[*above] = static_cast<std::uint32_t>(descendants_[*above] + items);
+        allocated_.edit(*above) += bytes;
+        logical_.edit(*above) += logicalBytes;
+        descendants_.edit(*above) = static_cast<std::uint32_t>(descendants_[*above] + items);
     }
 }
 
@@ -62,9 +62,9 @@ void FileTree::passOnLinkedBytes(NodeId carrier) {
     const std::optional<NodeId> heir = linkHoldingBytes(survivors);
     if (!heir) return;
 
-    allocated_[*heir] = allocated_[carrier];
-    logical_[*heir] = logical_[carrier];
-    flags_[*heir] &= ~NodeFlags::hardLinkDuplicate;
+    allocated_.edit(*heir) = allocated_[carrier];
+    logical_.edit(*heir) = logical_[carrier];
+    flags_.edit(*heir) &= ~NodeFlags::hardLinkDuplicate;
     addFlags(carrier, NodeFlags::hardLinkDuplicate);
     addAbove(*heir, size(carrier), logicalSize(carrier), 0);
 }
@@ -76,6 +76,6 @@ void FileTree::refreshScanMarks(NodeId removedNode) {
         if (unseen == unseenChildren_.end() || --unseen->second > 0) return;
         unseenChildren_.erase(unseen);
         if (isIncomplete(flags(*above))) return;
-        flags_[*above] &= ~NodeFlags::notFullyScanned;
+        flags_.edit(*above) &= ~NodeFlags::notFullyScanned;
     }
 }

@@ -263,3 +263,91 @@ TEST_F(Cleanups, OnlyTheUsersOwnAgentsAreRemovedAndAFailedStopIsTold) {
     EXPECT_TRUE(TemporaryHome::exists(daemon.plistPath));
     EXPECT_THAT(model->memory.notices->at(0).text, StartsWith("com.x.own wasn't stopped: "));
 }
+
+TEST_F(Cleanups, TheWindowKeepsItsTreeUntilTheMarkedCopyIsMadeInTheBackground) {
+    TemporaryHome::write("a/gone.txt", "12345");
+    TemporaryHome::write("a/kept.txt", "1");
+    model.launch();
+    scanHome();
+    const auto before = model->result();
+    const NodeId gone = *before->tree->node(TemporaryHome::path("a/gone.txt"));
+
+    // The run goes ahead; what follows its end on the main thread may start background work, which waits.
+    scheduler.holdBackground();
+    model->cleanNow({findingAt("a/gone.txt")}, "Explore");
+    scheduler.releaseBackground();
+    scheduler.holdBackground();
+    scheduler.settle();
+    ASSERT_FALSE(TemporaryHome::exists("a/gone.txt"));
+    EXPECT_FALSE(model->cleaning());
+    EXPECT_EQ(model->result(), before) << "the main thread marks nothing";
+    EXPECT_FALSE(before->tree->isRemoved(gone));
+
+    scheduler.releaseBackground();
+    scheduler.settle();
+    EXPECT_TRUE(model->result()->tree->isRemoved(gone));
+    EXPECT_EQ(model->result()->revision, before->revision + 1);
+    EXPECT_FALSE(before->tree->isRemoved(gone)) << "the old tree is never changed";
+}
+
+TEST_F(Cleanups, AnAnalysisThatSupersedesTheMarkingMarksTooAndATakenScanDropsIt) {
+    for (const char* path : {"a/one.txt", "b/two.txt", "c/three.txt"})
+        TemporaryHome::write(path, "12345");
+    model.launch();
+    scanHome();
+    const auto removed = [&](const char* path) { return !model->result()->tree->node(TemporaryHome::path(path)); };
+
+    scheduler.holdBackground();
+    model->cleanNow({findingAt("a/one.txt")}, "Explore");
+    scheduler.releaseBackground();
+    scheduler.holdBackground();
+    scheduler.settle();
+    model->setInactiveDays(model->inactiveDays() + 30);
+    model->cleanNow({findingAt("b/two.txt")}, "Explore");
+    scheduler.releaseBackground();
+    scheduler.settle();
+    EXPECT_TRUE(removed("a/one.txt"));
+    EXPECT_TRUE(removed("b/two.txt"));
+
+    scheduler.holdBackground();
+    model->cleanNow({findingAt("c/three.txt")}, "Explore");
+    scheduler.releaseBackground();
+    scheduler.holdBackground();
+    scheduler.settle();
+    const auto scanned = model->result();
+    model->finishScan(*scanned);
+    scheduler.releaseBackground();
+    scheduler.settle();
+    EXPECT_EQ(model->result()->tree, scanned->tree) << "the scan taken since wins";
+    EXPECT_FALSE(removed("c/three.txt"));
+}
+
+TEST_F(Cleanups, TotalsAfterACleanupAreThoseOfAFreshAnalysis) {
+    writeProject("idle", 400);
+    writeProject("active", 1);
+    TemporaryHome::write("a/one.txt", std::string(50'000, 'x'));
+    TemporaryHome::write("a/two.txt", std::string(9'000, 'x'));
+    TemporaryHome::write("b/c/three.txt", std::string(70'000, 'x'));
+    model.launch();
+    scanHome();
+    clean({"a/one.txt", "b", "Projects/idle/node_modules"});
+
+    const auto after = model->result();
+    const ScanResult fresh = ScanResult::analyze(after->tree, after->target, model->inactiveDays());
+    EXPECT_EQ(after->breakdown, fresh.breakdown);
+    EXPECT_EQ(after->typeTotals, fresh.typeTotals);
+    EXPECT_EQ(after->biggest, fresh.biggest);
+    EXPECT_EQ(after->largeFiles, fresh.largeFiles);
+    EXPECT_EQ(after->developer.findings(), fresh.developer.findings());
+    EXPECT_EQ(after->junk.findings(), fresh.junk.findings());
+
+    // And the tree's own totals are those of a scan of the disk as it now is.
+    const auto totals = [](const ScanResult& result, std::string_view relative) {
+        const NodeId node = *result.tree->node(TemporaryHome::path(relative));
+        return std::pair(result.tree->size(node), result.tree->itemCount(node));
+    };
+    scanHome();
+    for (const char* folder : {"a", "Projects", "Projects/idle"})
+        EXPECT_EQ(totals(*after, folder), totals(*model->result(), folder)) << folder;
+    EXPECT_EQ(after->tree->node(TemporaryHome::path("b")), std::nullopt);
+}

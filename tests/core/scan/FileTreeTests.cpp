@@ -3,7 +3,12 @@
 
 #include <gmock/gmock.h>
 
+#include <fmt/format.h>
+
+#include <functional>
+#include <set>
 #include <thread>
+#include <tuple>
 
 using testing::ElementsAre;
 using testing::Pair;
@@ -183,4 +188,80 @@ TEST(FileTree, GapsMarkTheirAncestorsUntilTheLastOneIsRemoved) {
     EXPECT_TRUE(hasGap("/d"));
     tree->markRemoved(at(*tree, "/d"));
     EXPECT_FALSE(hasGap("/"));
+}
+
+namespace {
+
+/// Forty folders of twenty files, with gaps, under a few levels: enough nodes for many chunks.
+std::shared_ptr<FileTree> spreadTree() {
+    std::vector<TreeItem> items{{.path = "top/locked/", .flags = unreadable},
+                                {.path = "top/cloud", .flags = cloudOnly}};
+    for (int folder = 0; folder < 40; ++folder)
+        for (int file = 0; file < 20; ++file)
+            items.push_back({fmt::format("top/{}/sub/{}", folder, file), folder * 100 + file + 1});
+    return makeTree("/", items);
+}
+
+std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t, NodeFlags>> changingValues(const FileTree& tree) {
+    std::vector<std::tuple<std::int64_t, std::int64_t, std::int64_t, NodeFlags>> values;
+    for (NodeId node = 0; node < tree.count(); ++node)
+        values.emplace_back(tree.size(node), tree.logicalSize(node), tree.itemCount(node), tree.flags(node));
+    return values;
+}
+
+} // namespace
+
+TEST(FileTree, ACopySharesTheChunksItDidNotChange) {
+    const auto original = spreadTree();
+    FileTree tree = original->copy();
+    const NodeId removed = at(*original, "/top/17/sub/3");
+    tree.markRemoved(removed);
+
+    const auto chunkOf = [](NodeId node) { return node / ChunkedColumn<NodeFlags>::chunkSize; };
+    std::set<NodeId> changedChunks;
+    for (const NodeId node : tree.lineage(removed))
+        changedChunks.insert(chunkOf(node));
+    for (NodeId node = 0; node < tree.count(); ++node)
+        EXPECT_EQ(tree.sharesChangingValues(*original, node), !changedChunks.contains(chunkOf(node))) << node;
+    EXPECT_LT(changedChunks.size() * 2, chunkOf(tree.count())) << "the fixture has chunks to spare";
+
+    const FileTree again = tree.copy();
+    for (NodeId node = 0; node < tree.count(); ++node)
+        EXPECT_TRUE(again.sharesChangingValues(tree, node));
+}
+
+TEST(FileTree, MarkingACopyEqualsMarkingInPlace) {
+    const auto withLinks = [] {
+        return std::make_shared<FileTree>(
+            linkedFiles({{"c", "f"}, {"a", "node_modules", "f"}, {"b", "f"}, {"node_modules", "f"}}));
+    };
+    const std::vector<std::pair<std::function<std::shared_ptr<FileTree>()>, std::vector<std::string>>> cases = {
+        {spreadTree, {"/top/17/sub/3"}},
+        {spreadTree, {"/top/0/sub/0", "/top/39", "/top/20/sub", "/top/20/sub/5", "/top/locked"}},
+        {spreadTree, {"/top/cloud", "/top/locked", "/top/1"}},
+        {withLinks, {"/w/b"}},
+        {withLinks, {"/w/c", "/w/a", "/w/b/f"}},
+    };
+    for (const auto& [make, paths] : cases) {
+        SCOPED_TRACE(paths.front());
+        const auto original = make();
+        const auto unchanged = changingValues(*original);
+        const auto inPlace = make();
+        FileTree copy = original->copy();
+        // Another copy, made before the marks, which marks for itself.
+        FileTree later = copy.copy();
+        for (const std::string& path : paths) {
+            inPlace->markRemoved(at(*original, path));
+            copy.markRemoved(at(*original, path));
+        }
+        for (const std::string& path : paths)
+            later.markRemoved(at(*original, path));
+
+        EXPECT_EQ(changingValues(copy), changingValues(*inPlace));
+        EXPECT_EQ(changingValues(later), changingValues(*inPlace));
+        EXPECT_EQ(changingValues(*original), unchanged);
+        const FileTree fromMarked = copy.copy();
+        copy = original->copy();
+        EXPECT_EQ(changingValues(fromMarked), changingValues(*inPlace)) << "outlives the copy it came from";
+    }
 }
