@@ -113,7 +113,7 @@ ChoiceTally ChoiceTally::of(std::span<const FindingSection> sections, const AppM
             if (isChosen) tally.chosenBytes += finding.bytes;
             // Enriching is dear, and one selectable finding of either kind settles the state.
             bool& isSeen = isChosen ? hasChosen : hasUnchosen;
-            if (!isSeen && finding.allowsSelection) isSeen = model.enriched(finding).allowsSelection;
+            if (!isSeen && finding.allowsSelection) isSeen = model.allowsSelection(finding);
         }
     }
     tally.isSelectable = hasChosen || hasUnchosen;
