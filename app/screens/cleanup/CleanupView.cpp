@@ -45,12 +45,14 @@ void removeMatching(const ReviewState& state) {
     state.model->deselectAll([&](const CleanupItem& item) { return Review::matches(words, item); });
 }
 
+/// The findings stay where the shared list of suggestions keeps them, so none is copied.
 void setMatchingSelected(const ReviewState& state, bool selected) {
-    for (const auto& group : state.shownSuggestions()) {
-        std::vector<Finding> findings;
+    const auto groups = state.shownSuggestions();
+    for (const auto& group : groups) {
+        std::vector<const Finding*> findings;
         for (const auto& suggestion : *group.entries)
             if (state.model->selection->isSelected(suggestion->finding) != selected)
-                findings.push_back(suggestion->finding);
+                findings.push_back(&suggestion->finding);
         state.model->setSelected(findings, selected, group.source);
     }
 }

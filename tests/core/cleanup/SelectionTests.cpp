@@ -231,6 +231,27 @@ TEST(CleanupSearch, WordsMatchInsideTextsButOnlyWholePathComponents) {
     EXPECT_TRUE(matches({}));
     EXPECT_TRUE(matches({"cache", "library"}));
     EXPECT_FALSE(matches({"cache", "brary"}));
+
+    // Letter case never counts, in ASCII or beyond it; a word with a space may span two texts.
+    const struct {
+        Texts words;
+        std::string_view title;
+        std::string path;
+        bool matches;
+    } cases[] = {
+        {{"caches"}, "APP CACHES", "/x", true},
+        {{"library"}, "t", "/me/LIBRARY/x", true},
+        {{"ibrar"}, "t", "/me/LIBRARY/x", false},
+        {{"été"}, "Photos d’ÉTÉ", "/x", true},
+        {{"été"}, "t", "/me/ÉTÉ/x", true},
+        {{"été"}, "t", "/me/ÉTÉS/x", false},
+        {{"xl"}, "t", "/me/XL", true},
+        {{"b c"}, "a b", "/x", false},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(CleanupSearch::matches(row.words, {row.title}, {row.path}), row.matches) << row.title << row.path;
+    EXPECT_TRUE(CleanupSearch::matches({"b c"}, {"a B", "C d"}, {}));
+    EXPECT_FALSE(CleanupSearch::matches({"bc"}, {"a B", "C d"}, {}));
 }
 
 } // namespace
