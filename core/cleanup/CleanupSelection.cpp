@@ -53,6 +53,10 @@ void CleanupSelection::select(const std::vector<Finding>& findings, const std::s
 
 void CleanupSelection::select(std::span<const Finding* const> findings, const std::string& source,
                               const std::function<std::optional<Finding>(const Finding&)>& prepared) {
+    if (findings.size() > mostMoves) {
+        byId_.reserve(byId_.size() + findings.size());
+        byPath_.reserve(byPath_.size() + findings.size());
+    }
     for (const Finding* pointer : findings) {
         const Finding& given = *pointer;
         // Each one is let go of before the next is made, which keeps the memory in use small and warm.
@@ -73,10 +77,10 @@ void CleanupSelection::deselect(const std::vector<Finding>& findings, const Size
 }
 
 void CleanupSelection::deselect(std::span<const Finding* const> findings, const SizeOfPath& size) {
+    takeAll(mapped(findings, [](const Finding* finding) { return std::string_view(finding->id); }));
     StringSet paths;
     for (const Finding* pointer : findings) {
         const Finding& finding = *pointer;
-        take(finding.id);
         // A path that no item names any more has nothing left to let go of.
         if (standsForOnePath(finding) && byPath_.contains(finding.paths.front())) paths.insert(finding.paths.front());
     }
@@ -109,13 +113,49 @@ void CleanupSelection::take(std::string_view id) {
         unindex(path, item->id);
 }
 
+void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
+    if (ids.size() <= mostMoves || ids.size() * 4 < byId_.size()) {
+        for (const std::string_view id : ids)
+            take(id);
+        return;
+    }
+    const std::size_t before = byId_.size();
+    for (const std::string_view id : ids)
+        if (const auto found = byId_.find(id); found != byId_.end()) byId_.erase(found);
+    if (byId_.size() == before) return;
+    isOrdered_ = false;
+    reindex();
+}
+
+/// Keeps the order in which the remaining items name each path, so that the selection equals one changed item by item.
+void CleanupSelection::reindex() {
+    for (auto& [path, ids] : byPath_)
+        std::erase_if(ids, [&](const std::string& id) { return !byId_.contains(id); });
+    std::erase_if(byPath_, [](const auto& entry) { return entry.second.empty(); });
+    folders_.clear();
+    covering_ = repeats_ = pathless_ = 0;
+    for (const auto& [id, item] : byId_)
+        if (item->action == CleanupAction::moveToTrash && item->paths.empty()) ++pathless_;
+    for (const auto& [path, ids] : byPath_) {
+        repeats_ += ids.size() - 1;
+        for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
+            if (const auto known = folders_.find(*folder); known != folders_.end()) {
+                ++known->second;
+                break;
+            }
+            folders_.emplace(std::string(*folder), 1);
+        }
+    }
+    for (const auto& [path, ids] : byPath_)
+        if (folders_.contains(path)) ++covering_;
+}
+
 void CleanupSelection::removeAll(const std::function<bool(const CleanupItem&)>& where) {
-    std::vector<std::string> ids;
+    std::vector<std::string_view> ids;
     for (const auto& [id, item] : byId_) {
         if (where(*item)) ids.push_back(id);
     }
-    for (const std::string& id : ids)
-        take(id);
+    takeAll(ids);
     settleOrder();
 }
 

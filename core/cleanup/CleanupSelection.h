@@ -53,6 +53,10 @@ public:
 private:
     void add(CleanupItem item);
     void take(std::string_view id);
+    /// The same for many: beyond a quarter of the items, the index of paths is mended in one pass.
+    void takeAll(const std::vector<std::string_view>& ids);
+    /// Makes what is known of the paths anew from `byId_`, after items left it without being unindexed.
+    void reindex();
     void letGo(const StringSet& paths, const SizeOfPath& size);
     /// These change `byPath_`, and with it what is known of how its paths overlap.
     void index(const std::string& path, const std::string& id);

@@ -219,6 +219,69 @@ TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
     }
 }
 
+TEST(CleanupSelection, ABulkChangeLeavesWhatChangesOneByOneWould) {
+    // Many findings over a few nested folders, so that items share paths and lie inside each other.
+    std::mt19937 random(11);
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    const auto somePath = [&] {
+        std::string path = "/d";
+        for (std::size_t depth = pick(4); depth > 0; --depth)
+            path += "/" + std::to_string(pick(4));
+        return path;
+    };
+    std::vector<Finding> findings;
+    for (int number = 0; number < 300; ++number) {
+        Texts paths;
+        for (std::size_t count = pick(8) == 0 ? 0 : 1 + pick(2); count > 0; --count)
+            paths.push_back(somePath());
+        findings.push_back(finding("f" + std::to_string(number), paths));
+    }
+    const auto planOf = [](const CleanupSelection& selection) {
+        std::vector<CleanupItem> items;
+        for (const auto& [id, item] : selection.items())
+            items.push_back(*item);
+        return plainPlan(items, fiveEach);
+    };
+    // One by one, a shrunk item names its paths after the others, so the two agree on the items alone.
+    const auto itemsOf = [](const CleanupSelection& selection) {
+        std::map<std::string, CleanupItem> items;
+        for (const auto& [id, item] : selection.items())
+            items.emplace(id, *item);
+        return items;
+    };
+
+    for (int round = 0; round < 20; ++round) {
+        CleanupSelection bulk;
+        bulk.select(findings, "Junk");
+        CleanupSelection single = bulk;
+        std::vector<Finding> dropped;
+        std::ranges::copy_if(findings, std::back_inserter(dropped), [&](const Finding&) { return pick(4) > 0; });
+        bulk.deselect(dropped, fiveEach);
+        for (const Finding& each : dropped)
+            single.deselect({each}, fiveEach);
+        ASSERT_EQ(itemsOf(bulk), itemsOf(single)) << "round " << round;
+        ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round;
+
+        // What is known of the folders must hold for the changes that follow, one at a time.
+        for (int step = 0; step < 40; ++step) {
+            const Finding& some = findings[pick(findings.size())];
+            if (pick(2) == 0) {
+                bulk.selectOne(some, "Apps");
+                single.selectOne(some, "Apps");
+            } else {
+                bulk.deselect({some}, fiveEach);
+                single.deselect({some}, fiveEach);
+            }
+            ASSERT_EQ(itemsOf(bulk), itemsOf(single)) << "round " << round << ", step " << step;
+            ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round << ", step " << step;
+        }
+        bulk.removeAll([&](const CleanupItem&) { return pick(3) > 0; });
+        ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round;
+    }
+}
+
 TEST(CleanupPlan, ParentsNeverReachTheRoot) {
     EXPECT_EQ(CleanupPlan::parent("/a/b//c/"), "/a/b");
     EXPECT_EQ(CleanupPlan::parent("/a/b"), "/a");
