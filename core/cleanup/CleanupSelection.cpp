@@ -1,6 +1,7 @@
 #include "core/cleanup/CleanupSelection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <set>
 
@@ -17,6 +18,15 @@ std::vector<const Finding*> pointersTo(const std::vector<Finding>& findings) {
 
 /// Beyond this many items touched by one change, sorting them all once costs less than moving entries for each.
 constexpr std::size_t mostMoves = 16;
+
+/// Beyond this many keys, one who follows the changes had better look at everything again.
+constexpr std::size_t mostTouched = 2048;
+
+/// Every state of every selection gets a number of its own.
+std::uint64_t newVersion() {
+    static std::atomic<std::uint64_t> last = 0;
+    return ++last;
+}
 
 } // namespace
 
@@ -105,6 +115,7 @@ void CleanupSelection::remove(std::string_view id) {
 void CleanupSelection::take(std::string_view id) {
     const auto found = byId_.find(id);
     if (found == byId_.end()) return;
+    touch(id);
     unplace(found->second);
     const SharedItems::Shared item = std::move(byId_.extract(found).mapped());
     if (item->action != CleanupAction::moveToTrash) return;
@@ -124,6 +135,7 @@ void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
         if (const auto found = byId_.find(id); found != byId_.end()) byId_.erase(found);
     if (byId_.size() == before) return;
     isOrdered_ = false;
+    touched_.resize(mostTouched); // Too many to list.
     reindex();
 }
 
@@ -161,6 +173,23 @@ void CleanupSelection::removeAll(const std::function<bool(const CleanupItem&)>& 
 
 void CleanupSelection::removeAll() {
     *this = {};
+    forgetTouches();
+}
+
+std::optional<std::span<const std::string>> CleanupSelection::touchedSince(std::uint64_t version) const {
+    const auto mark = std::ranges::find(marks_, version, &std::pair<std::uint64_t, std::size_t>::first);
+    if (mark == marks_.end()) return std::nullopt;
+    return std::span(touched_).subspan(mark->second);
+}
+
+void CleanupSelection::touch(std::string_view key) {
+    if (touched_.size() < mostTouched) touched_.emplace_back(key);
+}
+
+void CleanupSelection::forgetTouches() {
+    version_ = newVersion();
+    touched_.clear();
+    marks_ = {{version_, 0}};
 }
 
 void CleanupSelection::add(CleanupItem item) {
@@ -169,6 +198,7 @@ void CleanupSelection::add(CleanupItem item) {
         for (const std::string& path : item.paths)
             index(path, item.id);
     }
+    touch(item.id);
     if (const auto replaced = byId_.find(item.id); replaced != byId_.end()) unplace(replaced->second);
     std::string id = item.id;
     place(byId_.insert_or_assign(std::move(id), std::make_shared<const CleanupItem>(std::move(item))).first->second);
@@ -194,9 +224,10 @@ void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
 
 void CleanupSelection::index(const std::string& path, const std::string& id) {
     std::vector<std::string>& ids = byPath_[path];
-    if (ids.empty())
+    if (ids.empty()) {
+        touch(path);
         addToFolders(path);
-    else
+    } else
         ++repeats_;
     ids.push_back(id);
 }
@@ -210,6 +241,7 @@ void CleanupSelection::unindex(const std::string& path, const std::string& id) {
     const std::size_t after = entry->second.size();
     repeats_ -= after == 0 ? before - 1 : before - after;
     if (after > 0) return;
+    touch(path);
     byPath_.erase(entry);
     removeFromFolders(path);
 }
@@ -278,4 +310,9 @@ void CleanupSelection::settleOrder() {
     }
     isOrdered_ = true;
     moves_ = 0;
+    if (touched_.size() >= mostTouched) return forgetTouches();
+    // A change that touched nothing leaves the same state.
+    if (touched_.size() == marks_.back().second) return;
+    version_ = newVersion();
+    marks_.emplace_back(version_, touched_.size());
 }

@@ -4,6 +4,7 @@
 #include "core/cleanup/CleanupPlan.h"
 #include "platform/base/Collections.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -50,6 +51,13 @@ public:
     /// Equal items, wherever they lie.
     bool operator==(const CleanupSelection& other) const;
 
+    /// Names the state that the last change left, and no other: copies share it until one of them changes.
+    std::uint64_t version() const { return version_; }
+    /// The ids of the items that came or went and the paths that came to be chosen or stopped being chosen, since the
+    /// state of that version; repeats may occur. None when that state is not one this selection went through lately.
+    /// Whether a finding is selected changes only with its id or its only path.
+    std::optional<std::span<const std::string>> touchedSince(std::uint64_t version) const;
+
 private:
     void add(CleanupItem item);
     void take(std::string_view id);
@@ -69,6 +77,9 @@ private:
     void place(const SharedItems::Shared& item);
     void unplace(const SharedItems::Shared& item);
     void settleOrder();
+    /// Notes a key for `touchedSince`, unless this change has touched too much to list.
+    void touch(std::string_view key);
+    void forgetTouches();
 
     StringMap<SharedItems::Shared> byId_;
     /// For each path to be moved to the Trash, the ids of the items that name it; never an empty list.
@@ -87,4 +98,9 @@ private:
     /// While a change is under way: whether `inPlanOrder_` is still kept, and how many entries it has moved.
     bool isOrdered_ = true;
     std::size_t moves_ = 0;
+
+    std::uint64_t version_ = 0;
+    /// What the changes since the oldest state in `marks_` touched, and for each state since, where its changes end.
+    std::vector<std::string> touched_;
+    std::vector<std::pair<std::uint64_t, std::size_t>> marks_{{0, 0}};
 };

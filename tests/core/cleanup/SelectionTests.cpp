@@ -1,5 +1,6 @@
 #include "core/cleanup/CleanupSearch.h"
 #include "core/cleanup/CleanupSelection.h"
+#include "core/cleanup/SelectionTally.h"
 #include "platform/base/Unicode.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
 
@@ -279,6 +280,65 @@ TEST(CleanupSelection, ABulkChangeLeavesWhatChangesOneByOneWould) {
         }
         bulk.removeAll([&](const CleanupItem&) { return pick(3) > 0; });
         ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round;
+    }
+}
+
+TEST(SelectionTally, FollowingTheChangesCountsWhatCountingAgainWould) {
+    // Findings that share ids and paths, folders and their contents, and some that other findings' items take.
+    std::mt19937 random(5);
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    const auto somePath = [&] {
+        return "/t/" + std::to_string(pick(3)) + (pick(2) ? "/" + std::to_string(pick(6)) : "");
+    };
+    std::vector<Finding> findings;
+    for (int number = 0; number < 400; ++number) {
+        Texts paths;
+        for (std::size_t count = pick(6) == 0 ? 2 : 1; count > 0; --count)
+            paths.push_back(somePath());
+        findings.push_back(finding("f" + std::to_string(number % 150), paths, 1 + number));
+    }
+    const auto somePick = [&](std::size_t most) {
+        std::vector<Finding> some;
+        for (std::size_t count = 1 + pick(most); count > 0; --count)
+            some.push_back(findings[pick(findings.size())]);
+        return some;
+    };
+    std::vector<const Finding*> listed;
+    for (std::size_t position = 0; position < findings.size(); position += 2)
+        listed.push_back(&findings[position]);
+
+    SelectionTally tally(listed);
+    CleanupSelection selection;
+    CleanupSelection other;
+    other.select(somePick(40), "Apps");
+    for (int step = 0; step < 600; ++step) {
+        switch (pick(10)) {
+        case 0: selection.select(somePick(3), "Junk"); break;
+        case 1: selection.select(somePick(300), "Junk"); break;
+        case 2: selection.deselect(somePick(3), fiveEach); break;
+        case 3: selection.deselect(somePick(200), fiveEach); break;
+        case 4: selection.forget({somePath()}, fiveEach); break;
+        case 5: selection.remove("f" + std::to_string(pick(150))); break;
+        case 6: selection.removeAll([&](const CleanupItem&) { return pick(4) == 0; }); break;
+        case 7:
+            pick(20) == 0 ? selection.removeAll() : selection.selectOne(findings[pick(findings.size())], "Junk");
+            break;
+        case 8: std::swap(selection, other); break;
+        default: selection.deselect({findings[pick(findings.size())]}, fiveEach);
+        }
+        tally.follow(selection);
+        std::size_t count = 0;
+        std::int64_t bytes = 0;
+        for (std::size_t position = 0; position < listed.size(); ++position) {
+            const bool isSelected = selection.isSelected(*listed[position]);
+            ASSERT_EQ(tally.isChosen(position), isSelected) << "step " << step << ", " << listed[position]->id;
+            count += isSelected;
+            bytes += isSelected ? listed[position]->bytes : 0;
+        }
+        ASSERT_EQ(tally.chosenCount(), count) << "step " << step;
+        ASSERT_EQ(tally.chosenBytes(), bytes) << "step " << step;
     }
 }
 
