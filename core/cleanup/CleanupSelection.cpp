@@ -135,6 +135,7 @@ void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
         if (const auto found = byId_.find(id); found != byId_.end()) byId_.erase(found);
     if (byId_.size() == before) return;
     isOrdered_ = false;
+    hasGoneItems_ = true;
     touched_.resize(mostTouched); // Too many to list.
     reindex();
 }
@@ -275,6 +276,7 @@ void CleanupSelection::place(const SharedItems::Shared& item) {
         inPlanOrder_.insert(std::upper_bound(inPlanOrder_.begin(), inPlanOrder_.end(), placed), std::move(placed));
     } else {
         isOrdered_ = false;
+        placedLater_.push_back(item);
     }
 }
 
@@ -287,15 +289,26 @@ void CleanupSelection::unplace(const SharedItems::Shared& item) {
         }
     }
     isOrdered_ = false;
+    hasGoneItems_ = true;
 }
 
-/// Ends a change. The entries of an order no longer kept may hold items that have gone, so it is made anew.
+bool CleanupSelection::isCurrent(const SharedItems::Shared& item) const {
+    const SharedItems::Shared* current = lookUp(byId_, item->id);
+    return current && *current == item;
+}
+
+/// Ends a change. The order keeps what stayed where it was: entries of items that have gone leave it, and the items
+/// placed later are sorted among themselves and merged in.
 void CleanupSelection::settleOrder() {
-    if (!isOrdered_) {
-        // Sorted by the views of their first paths, which stay where they are while the places move.
+    if (hasGoneItems_)
+        std::erase_if(inPlanOrder_, [&](const CleanupPlan::Place& place) { return !isCurrent(place.shared()); });
+    if (!placedLater_.empty()) {
+        // Sorted by the views of their first paths, which lie beside them, so that most comparisons touch nothing
+        // else; the views stay where they are while the places move.
         std::vector<std::pair<std::string_view, CleanupPlan::Place>> keyed;
-        keyed.reserve(byId_.size());
-        for (const auto& [id, item] : byId_) {
+        keyed.reserve(placedLater_.size());
+        for (const SharedItems::Shared& item : placedLater_) {
+            if (!isCurrent(item)) continue;
             CleanupPlan::Place place(item);
             const std::string_view key = place.pathKey();
             keyed.emplace_back(key, std::move(place));
@@ -304,10 +317,19 @@ void CleanupSelection::settleOrder() {
             const int order = a.first.compare(b.first);
             return order != 0 ? order < 0 : a.second < b.second;
         });
-        inPlanOrder_.clear();
+        std::vector<CleanupPlan::Place> added;
+        added.reserve(keyed.size());
         for (auto& [key, place] : keyed)
-            inPlanOrder_.push_back(std::move(place));
+            added.push_back(std::move(place));
+        std::vector<CleanupPlan::Place> merged;
+        merged.reserve(inPlanOrder_.size() + added.size());
+        std::merge(std::make_move_iterator(inPlanOrder_.begin()), std::make_move_iterator(inPlanOrder_.end()),
+                   std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+                   std::back_inserter(merged));
+        inPlanOrder_ = std::move(merged);
     }
+    placedLater_.clear();
+    hasGoneItems_ = false;
     isOrdered_ = true;
     moves_ = 0;
     if (touched_.size() >= mostTouched) return forgetTouches();

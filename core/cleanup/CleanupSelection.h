@@ -72,11 +72,13 @@ private:
     void addToFolders(std::string_view path);
     void removeFromFolders(std::string_view path);
     bool overlaps() const { return covering_ > 0 || repeats_ > 0 || pathless_ > 0; }
-    /// Each change keeps the order by moving a few entries, or else, when it touches many items, sorts it anew once
-    /// at its end.
+    /// Each change keeps the order by moving a few entries, or else, when it touches many items, sweeps out those that
+    /// went and merges in those that came, sorted once at its end.
     void place(const SharedItems::Shared& item);
     void unplace(const SharedItems::Shared& item);
     void settleOrder();
+    /// Whether the item is the one chosen under its id.
+    bool isCurrent(const SharedItems::Shared& item) const;
     /// Notes a key for `touchedSince`, unless this change has touched too much to list.
     void touch(std::string_view key);
     void forgetTouches();
@@ -95,9 +97,12 @@ private:
     /// Each folder that a path in `byPath_` lies inside, at any depth, with the number of such paths and such folders
     /// right inside it. A change walks up only as far as it adds or removes a folder.
     StringMap<std::size_t> folders_;
-    /// While a change is under way: whether `inPlanOrder_` is still kept, and how many entries it has moved.
+    /// While a change is under way: whether `inPlanOrder_` is still kept, and how many entries it has moved; once it
+    /// isn't, whether it holds items that have gone, and the items that it doesn't hold yet.
     bool isOrdered_ = true;
     std::size_t moves_ = 0;
+    bool hasGoneItems_ = false;
+    std::vector<SharedItems::Shared> placedLater_;
 
     std::uint64_t version_ = 0;
     /// What the changes since the oldest state in `marks_` touched, and for each state since, where its changes end.
