@@ -1,7 +1,19 @@
 #include "core/cleanup/SelectionTally.h"
 
-SelectionTally::SelectionTally(std::vector<const Finding*> findings)
-    : findings_(std::move(findings)), chosen_(findings_.size(), false) {}
+SelectionTally::SelectionTally(std::vector<const Finding*> findings, bool indexNow)
+    : findings_(std::move(findings)), chosen_(findings_.size(), false) {
+    if (indexNow) index();
+}
+
+void SelectionTally::index() {
+    isIndexed_ = true;
+    byKey_.reserve(2 * findings_.size());
+    for (std::size_t position = 0; position < findings_.size(); ++position) {
+        const Finding& finding = *findings_[position];
+        byKey_.emplace(finding.id, position);
+        if (finding.paths.size() == 1) byKey_.emplace(finding.paths.front(), position);
+    }
+}
 
 void SelectionTally::follow(const CleanupSelection& selection) {
     if (version_ == selection.version()) return;
@@ -9,18 +21,12 @@ void SelectionTally::follow(const CleanupSelection& selection) {
     // Following many keys costs more than counting again.
     if (!touched || touched->size() * 4 > findings_.size()) return recount(selection);
 
-    if (!byKey_) {
-        byKey_.emplace();
-        for (std::size_t position = 0; position < findings_.size(); ++position) {
-            const Finding& finding = *findings_[position];
-            (*byKey_)[finding.id].push_back(position);
-            if (finding.paths.size() == 1) (*byKey_)[finding.paths.front()].push_back(position);
-        }
+    if (!isIndexed_) index();
+    for (const std::string& key : *touched) {
+        const auto [first, last] = byKey_.equal_range(key);
+        for (auto entry = first; entry != last; ++entry)
+            set(entry->second, selection.isSelected(*findings_[entry->second]));
     }
-    for (const std::string& key : *touched)
-        if (const auto* positions = lookUp(*byKey_, key))
-            for (const std::size_t position : *positions)
-                set(position, selection.isSelected(*findings_[position]));
     version_ = selection.version();
 }
 

@@ -3,14 +3,17 @@
 #include "core/cleanup/CleanupSelection.h"
 
 #include <cstdint>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
 
 /// Which findings of a fixed list a selection holds. After the first count, it follows the selection by what each
 /// change touched, so that a tick costs in proportion to the findings it concerns, not to the list.
 class SelectionTally {
 public:
-    /// The findings must outlive the tally.
-    explicit SelectionTally(std::vector<const Finding*> findings);
+    /// The findings must outlive the tally. It follows changes through an index, which costs about as much as a
+    /// count to make: at once, or else at the first change that it follows.
+    explicit SelectionTally(std::vector<const Finding*> findings, bool indexNow);
 
     /// Brings the tally up to date with the selection, which may be another than the last one.
     void follow(const CleanupSelection& selection);
@@ -23,12 +26,14 @@ public:
 private:
     void set(std::size_t position, bool isChosen);
     void recount(const CleanupSelection& selection);
+    void index();
 
     std::vector<const Finding*> findings_;
     std::vector<char> chosen_;
     std::size_t chosenCount_ = 0;
     std::int64_t chosenBytes_ = 0;
     std::optional<std::uint64_t> version_; ///< Of the selection last followed.
-    /// The positions of the findings by id and by only path, made the first time a change is followed.
-    std::optional<StringMap<std::vector<std::size_t>>> byKey_;
+    /// The positions of the findings by id and by only path, as views into the findings.
+    std::unordered_multimap<std::string_view, std::size_t, StringHash> byKey_;
+    bool isIndexed_ = false;
 };

@@ -72,7 +72,7 @@ Memo<std::int64_t> selectedMatchCount(const ReviewState& state) {
             for (const auto& group : shown)
                 for (const auto& suggestion : *group.entries)
                     findings.push_back(&suggestion->finding);
-            followed->emplace(shown, SelectionTally(std::move(findings)));
+            followed->emplace(shown, SelectionTally(std::move(findings), /*indexNow=*/false));
         }
         SelectionTally& tally = (*followed)->second;
         tally.follow(state.model->selection());

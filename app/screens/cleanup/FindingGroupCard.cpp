@@ -81,7 +81,8 @@ View totals(Live<SharedGroup> group, Memo<ChoiceTally> tally) {
     return column.tabular().fixedSize().minWidth(104, Align::trailing);
 }
 
-/// Follows the selection by what each change touched, while the group stays the same.
+/// Follows the selection by what each change touched, while the group stays the same. It is indexed at once, when
+/// the card is first shown, so that the first tick is as quick as any.
 Memo<ChoiceTally> groupTally(AppModel* model, Live<SharedGroup> group) {
     const auto followed = std::make_shared<std::optional<std::pair<SharedGroup, SelectionTally>>>();
     return Memo([=] {
@@ -91,7 +92,7 @@ Memo<ChoiceTally> groupTally(AppModel* model, Live<SharedGroup> group) {
             for (const FindingSection& section : shown->sections)
                 for (const Finding& finding : section.findings)
                     findings.push_back(&finding);
-            followed->emplace(shown, SelectionTally(std::move(findings)));
+            followed->emplace(shown, SelectionTally(std::move(findings), /*indexNow=*/true));
         }
         SelectionTally& tally = (*followed)->second;
         tally.follow(model->selection());

@@ -309,7 +309,7 @@ TEST(SelectionTally, FollowingTheChangesCountsWhatCountingAgainWould) {
     for (std::size_t position = 0; position < findings.size(); position += 2)
         listed.push_back(&findings[position]);
 
-    SelectionTally tally(listed);
+    SelectionTally tallies[] = {SelectionTally(listed, /*indexNow=*/false), SelectionTally(listed, /*indexNow=*/true)};
     CleanupSelection selection;
     CleanupSelection other;
     other.select(somePick(40), "Apps");
@@ -328,17 +328,19 @@ TEST(SelectionTally, FollowingTheChangesCountsWhatCountingAgainWould) {
         case 8: std::swap(selection, other); break;
         default: selection.deselect({findings[pick(findings.size())]}, fiveEach);
         }
-        tally.follow(selection);
-        std::size_t count = 0;
-        std::int64_t bytes = 0;
-        for (std::size_t position = 0; position < listed.size(); ++position) {
-            const bool isSelected = selection.isSelected(*listed[position]);
-            ASSERT_EQ(tally.isChosen(position), isSelected) << "step " << step << ", " << listed[position]->id;
-            count += isSelected;
-            bytes += isSelected ? listed[position]->bytes : 0;
+        for (SelectionTally& tally : tallies) {
+            tally.follow(selection);
+            std::size_t count = 0;
+            std::int64_t bytes = 0;
+            for (std::size_t position = 0; position < listed.size(); ++position) {
+                const bool isSelected = selection.isSelected(*listed[position]);
+                ASSERT_EQ(tally.isChosen(position), isSelected) << "step " << step << ", " << listed[position]->id;
+                count += isSelected;
+                bytes += isSelected ? listed[position]->bytes : 0;
+            }
+            ASSERT_EQ(tally.chosenCount(), count) << "step " << step;
+            ASSERT_EQ(tally.chosenBytes(), bytes) << "step " << step;
         }
-        ASSERT_EQ(tally.chosenCount(), count) << "step " << step;
-        ASSERT_EQ(tally.chosenBytes(), bytes) << "step " << step;
     }
 }
 
