@@ -1,5 +1,7 @@
 #include "core/cleanup/SelectionTally.h"
 
+#include <algorithm>
+
 SelectionTally::SelectionTally(std::vector<const Finding*> findings, bool indexNow)
     : findings_(std::move(findings)), chosen_(findings_.size(), false) {
     if (indexNow) index();
@@ -7,12 +9,14 @@ SelectionTally::SelectionTally(std::vector<const Finding*> findings, bool indexN
 
 void SelectionTally::index() {
     isIndexed_ = true;
-    byKey_.reserve(2 * findings_.size());
+    const StringHash hash;
+    byHash_.reserve(2 * findings_.size());
     for (std::size_t position = 0; position < findings_.size(); ++position) {
         const Finding& finding = *findings_[position];
-        byKey_.emplace(finding.id, position);
-        if (finding.paths.size() == 1) byKey_.emplace(finding.paths.front(), position);
+        byHash_.emplace_back(hash(finding.id), position);
+        if (finding.paths.size() == 1) byHash_.emplace_back(hash(finding.paths.front()), position);
     }
+    std::ranges::sort(byHash_);
 }
 
 void SelectionTally::follow(const CleanupSelection& selection) {
@@ -22,9 +26,12 @@ void SelectionTally::follow(const CleanupSelection& selection) {
     if (!touched || touched->size() * 4 > findings_.size()) return recount(selection);
 
     if (!isIndexed_) index();
+    // A finding whose key only shares the hash is asked needlessly, and its answer stays right.
+    const StringHash hash;
     for (const std::string& key : *touched) {
-        const auto [first, last] = byKey_.equal_range(key);
-        for (auto entry = first; entry != last; ++entry)
+        const std::size_t wanted = hash(key);
+        const auto first = std::ranges::lower_bound(byHash_, std::pair(wanted, std::size_t{0}));
+        for (auto entry = first; entry != byHash_.end() && entry->first == wanted; ++entry)
             set(entry->second, selection.isSelected(*findings_[entry->second]));
     }
     version_ = selection.version();

@@ -3,15 +3,13 @@
 #include "core/cleanup/CleanupSelection.h"
 
 #include <cstdint>
-#include <string_view>
-#include <unordered_map>
 #include <vector>
 
 /// Which findings of a fixed list a selection holds. After the first count, it follows the selection by what each
 /// change touched, so that a tick costs in proportion to the findings it concerns, not to the list.
 class SelectionTally {
 public:
-    /// The findings must outlive the tally. It follows changes through an index, which costs about as much as a
+    /// The findings must outlive the tally. It follows changes through an index of hashes, which costs less than a
     /// count to make: at once, or else at the first change that it follows.
     explicit SelectionTally(std::vector<const Finding*> findings, bool indexNow);
 
@@ -33,7 +31,7 @@ private:
     std::size_t chosenCount_ = 0;
     std::int64_t chosenBytes_ = 0;
     std::optional<std::uint64_t> version_; ///< Of the selection last followed.
-    /// The positions of the findings by id and by only path, as views into the findings.
-    std::unordered_multimap<std::string_view, std::size_t, StringHash> byKey_;
+    /// The hashes of the findings' ids and only paths, each with the finding's position, in order.
+    std::vector<std::pair<std::size_t, std::size_t>> byHash_;
     bool isIndexed_ = false;
 };
