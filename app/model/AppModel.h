@@ -229,6 +229,8 @@ public:
     Finding enriched(Finding finding) const;
     /// The same, but none where that is the finding as it is.
     std::optional<Finding> enrichment(const Finding& finding) const;
+    /// Whether the finding as `enriched` makes it allows selection; it copies nothing.
+    bool allowsSelection(const Finding& finding) const;
     /// None for sample data, and for a path that the scan doesn't hold.
     std::optional<std::int64_t> scannedSize(const std::string& path) const;
     /// These three are worked out once per change.
@@ -346,6 +348,14 @@ private:
     void reselectProjectFindings(const Report& before, const Report& after);
 
     // Selection.cpp
+    /// What enriching a finding changes: the apps it adds, and the manual finding it defers to or holds.
+    struct Change {
+        std::vector<std::string> newIDs;
+        const Finding* defersTo = nullptr;
+        const Finding* holds = nullptr;
+    };
+    /// None where the finding stays as it is. Without `withIDs`, the apps are left out.
+    std::optional<Change> changeFor(const Finding& finding, bool withIDs) const;
     SizeOfPath scannedSizes() const;
     void changeSelection(const std::function<void(CleanupSelection&)>& change);
     Ownership buildOwnership() const;

@@ -93,30 +93,44 @@ Finding AppModel::enriched(Finding finding) const {
     return changed ? std::move(*changed) : finding;
 }
 
+bool AppModel::allowsSelection(const Finding& finding) const {
+    if (!finding.allowsSelection) return false;
+    const std::optional<Change> change = changeFor(finding, /*withIDs=*/false);
+    return !change || (!change->defersTo && !change->holds);
+}
+
 std::optional<Finding> AppModel::enrichment(const Finding& finding) const {
+    // Most findings come back as they are, so the copy is made only for a change.
+    const std::optional<Change> change = changeFor(finding, /*withIDs=*/true);
+    if (!change) return std::nullopt;
+    Finding changed = finding;
+    appendAll(changed.bundleIDs, change->newIDs);
+    if (change->defersTo)
+        deferTo(*change->defersTo, changed);
+    else if (change->holds)
+        markAsHolding(*change->holds, changed);
+    return changed;
+}
+
+std::optional<AppModel::Change> AppModel::changeFor(const Finding& finding, bool withIDs) const {
     if (isSample() || finding.action == CleanupAction::emptyTrash || finding.paths.empty()) return std::nullopt;
 
-    // Most findings come back as they are, so the copy is made only for a change.
-    const auto owners = mapped(finding.paths, [this](const std::string& path) { return ownership_->owner(path); });
-    std::vector<std::string> newIDs;
-    for (const Ownership::Owner& owner : owners)
-        for (const std::string& id : owner.bundleIDs)
-            if (!contains(finding.bundleIDs, id) && !contains(newIDs, id)) newIDs.push_back(id);
-
-    const Finding* covering = owners.front().finding;
-    const auto* holder = firstWhere(owners, &Ownership::Owner::manualInside);
-    const bool defers = finding.allowsSelection && owners.size() == 1 && covering && covering->id != finding.id &&
-                        covering->tier == Tier::manual;
-    const bool holds = finding.allowsSelection && !defers && holder && holder->manualInside->id != finding.id;
-    if (newIDs.empty() && !defers && !holds) return std::nullopt;
-
-    Finding changed = finding;
-    appendAll(changed.bundleIDs, newIDs);
-    if (defers)
-        deferTo(*covering, changed);
-    else if (holds)
-        markAsHolding(*holder->manualInside, changed);
-    return changed;
+    const Ownership& ownership = ownership_();
+    Change change;
+    const Finding* holder = nullptr;
+    for (const std::string& path : finding.paths) {
+        const Ownership::Owner owner = ownership.owner(path);
+        if (&path == &finding.paths.front() && finding.paths.size() == 1 && finding.allowsSelection && owner.finding &&
+            owner.finding->id != finding.id && owner.finding->tier == Tier::manual)
+            change.defersTo = owner.finding;
+        if (!holder) holder = owner.manualInside;
+        if (withIDs)
+            for (const std::string& id : owner.bundleIDs)
+                if (!contains(finding.bundleIDs, id) && !contains(change.newIDs, id)) change.newIDs.push_back(id);
+    }
+    if (finding.allowsSelection && !change.defersTo && holder && holder->id != finding.id) change.holds = holder;
+    if (change.newIDs.empty() && !change.defersTo && !change.holds) return std::nullopt;
+    return change;
 }
 
 std::vector<Suggestion> AppModel::buildSuggestions() const {

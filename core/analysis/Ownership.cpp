@@ -47,15 +47,17 @@ Ownership::Ownership(const std::vector<Finding>& findings, const std::vector<Ins
 }
 
 Ownership::Owner Ownership::owner(const std::string& path) const {
-    Owner answer{.bundleIDs = bundleIDs(path)};
-    if (const auto listed = CleanupPlan::nearest(path, findings_))
-        answer.finding = &allFindings_[*lookUp(findings_, *listed)];
-    if (const auto* position = lookUp(manualInside_, path)) answer.manualInside = &allFindings_[*position];
-    return answer;
+    const Answer& known = answer(path);
+    const auto at = [&](std::optional<std::size_t> position) { return position ? &allFindings_[*position] : nullptr; };
+    return {.bundleIDs = known.bundleIDs, .finding = at(known.finding), .manualInside = at(known.manualInside)};
 }
 
 const std::vector<std::string>& Ownership::bundleIDs(const std::string& path) const {
-    if (const IDs* known = lookUp(answered_, path)) return *known;
+    return answer(path).bundleIDs;
+}
+
+const Ownership::Answer& Ownership::answer(const std::string& path) const {
+    if (const Answer* known = lookUp(answered_, path)) return *known;
     IDs found;
     for (std::optional<std::string_view> step = path; step; step = CleanupPlan::parent(*step)) {
         if (const IDs* listed = lookUp(findingIDs_, *step)) appendAll(found, *listed);
@@ -63,7 +65,11 @@ const std::vector<std::string>& Ownership::bundleIDs(const std::string& path) co
     }
     appendAll(found, idsByLibraryName(path));
     if (const IDs* held = lookUp(inside_, path)) appendAll(found, *held);
-    return answered_[path] = withoutRepeats(found);
+
+    Answer made{.bundleIDs = withoutRepeats(found)};
+    if (const auto listed = CleanupPlan::nearest(path, findings_)) made.finding = *lookUp(findings_, *listed);
+    if (const auto* position = lookUp(manualInside_, path)) made.manualInside = *position;
+    return answered_.emplace(path, std::move(made)).first->second;
 }
 
 std::vector<std::string> Ownership::ids(std::string_view name) const {

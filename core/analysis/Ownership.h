@@ -4,15 +4,18 @@
 #include "core/scan/FileTree.h"
 #include "platform/base/Collections.h"
 
+#include <optional>
+#include <span>
+
 /// Tells for any path which apps use it, which finding covers it, and which manual finding lies inside it.
 /// Built once per scan result, and then asked by one thread.
 class Ownership {
 public:
-    /// Its findings live as long as the index.
+    /// Its identifiers and findings live as long as the index.
     struct Owner {
-        std::vector<std::string> bundleIDs;    ///< Without repeats, nearest first.
-        const Finding* finding = nullptr;      ///< The one that lists the path, or else its nearest listed ancestor.
-        const Finding* manualInside = nullptr; ///< A manual finding somewhere below the path.
+        std::span<const std::string> bundleIDs; ///< Without repeats, nearest first.
+        const Finding* finding = nullptr;       ///< The one that lists the path, or else its nearest listed ancestor.
+        const Finding* manualInside = nullptr;  ///< A manual finding somewhere below the path.
     };
 
     /// An index that knows nothing.
@@ -22,8 +25,10 @@ public:
     Ownership(const std::vector<Finding>& findings, const std::vector<InstalledApp>& apps,
               const std::vector<KnownApp>& known, const FileTree* tree, std::string home);
 
+    /// Remembered, since every change to a selection asks for all of its paths: after the first time, it costs one
+    /// look-up and copies nothing.
     Owner owner(const std::string& path) const;
-    /// The owner's `bundleIDs` alone. Remembered, since every change to a selection asks for all of its paths.
+    /// The owner's `bundleIDs` alone.
     const std::vector<std::string>& bundleIDs(const std::string& path) const;
 
     /// The apps that a file or folder name stands for: by bundle identifier, or else by app name.
@@ -46,6 +51,14 @@ private:
     IDs idsOfAppNamed(std::string_view name) const;
     IDs idsByLibraryName(const std::string& path) const;
 
+    /// What `owner` answers, with positions in `allFindings_`, so that a copy or a move of the index keeps it true.
+    struct Answer {
+        IDs bundleIDs;
+        std::optional<std::size_t> finding;
+        std::optional<std::size_t> manualInside;
+    };
+    const Answer& answer(const std::string& path) const;
+
     std::string home_;
     StringMap<std::string> appBundles_;   ///< Bundle path to identifier.
     StringMap<std::string> installedIDs_; ///< Identifier in lower case to identifier as written.
@@ -55,5 +68,5 @@ private:
     StringMap<IDs> findingIDs_;           ///< Path to the identifiers of all findings that list it, sorted.
     StringMap<IDs> inside_;               ///< Folder to the identifiers of everything below it, sorted.
     StringMap<std::size_t> manualInside_; ///< Folder to the first manual one of `allFindings_` below it.
-    mutable StringMap<IDs> answered_;     ///< Path to its `bundleIDs`.
+    mutable StringMap<Answer> answered_;  ///< Path to what `owner` answers for it.
 };

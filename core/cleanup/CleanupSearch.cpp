@@ -7,23 +7,50 @@
 
 namespace {
 
+/// Where a lower-case word occurs in an ASCII text, in any letter case, from `from` on.
+std::size_t findFolded(std::string_view text, std::string_view word, std::size_t from) {
+    if (word.size() > text.size()) return std::string_view::npos;
+    const auto same = [](char a, char b) { return Strings::asciiLower(a) == b; };
+    const auto found = std::search(text.begin() + static_cast<std::ptrdiff_t>(std::min(from, text.size())), text.end(),
+                                   word.begin(), word.end(), same);
+    return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
+}
+
+/// `path` is in lower case, or else in ASCII.
 bool hasComponent(std::string_view path, std::string_view name) {
     if (name.empty() || name.contains('/')) return false;
-    for (std::size_t start = path.find(name); start != std::string_view::npos; start = path.find(name, start + 1)) {
+    for (std::size_t start = findFolded(path, name, 0); start != std::string_view::npos;
+         start = findFolded(path, name, start + 1)) {
         const std::size_t end = start + name.size();
         if ((start == 0 || path[start - 1] == '/') && (end == path.size() || path[end] == '/')) return true;
     }
     return false;
 }
 
+bool holds(std::string_view text, std::string_view word) {
+    if (Strings::isAscii(text)) return findFolded(text, word, 0) != std::string_view::npos;
+    return Unicode::lowercased(text).contains(word);
+}
+
+bool holdsComponent(const std::string& path, std::string_view word) {
+    return Strings::isAscii(path) ? hasComponent(path, word) : hasComponent(Unicode::lowercased(path), word);
+}
+
 } // namespace
 
-bool CleanupSearch::matches(const std::vector<std::string>& words, const std::vector<std::string>& texts,
+bool CleanupSearch::matches(const std::vector<std::string>& words, std::initializer_list<std::string_view> texts,
                             const std::vector<std::string>& paths) {
     if (words.empty()) return true;
-    const std::string haystack = Unicode::lowercased(Strings::joined(texts, " "));
+    // The texts are searched as if joined by spaces, so a word that holds one is looked for in the whole line.
+    const auto inTexts = [&](const std::string& word) {
+        if (word.contains(' ')) {
+            std::vector<std::string> parts(texts.begin(), texts.end());
+            return Unicode::lowercased(Strings::joined(parts, " ")).contains(word);
+        }
+        return std::ranges::any_of(texts, [&](std::string_view text) { return holds(text, word); });
+    };
     return std::ranges::all_of(words, [&](const std::string& word) {
-        const auto holdsWord = [&](const std::string& path) { return hasComponent(Unicode::lowercased(path), word); };
-        return haystack.contains(word) || std::ranges::any_of(paths, holdsWord);
+        return inTexts(word) ||
+               std::ranges::any_of(paths, [&](const std::string& path) { return holdsComponent(path, word); });
     });
 }

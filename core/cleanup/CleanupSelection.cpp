@@ -1,6 +1,7 @@
 #include "core/cleanup/CleanupSelection.h"
 
 #include <algorithm>
+#include <atomic>
 #include <iterator>
 #include <set>
 
@@ -17,6 +18,15 @@ std::vector<const Finding*> pointersTo(const std::vector<Finding>& findings) {
 
 /// Beyond this many items touched by one change, sorting them all once costs less than moving entries for each.
 constexpr std::size_t mostMoves = 16;
+
+/// Beyond this many keys, one who follows the changes had better look at everything again.
+constexpr std::size_t mostTouched = 2048;
+
+/// Every state of every selection gets a number of its own.
+std::uint64_t newVersion() {
+    static std::atomic<std::uint64_t> last = 0;
+    return ++last;
+}
 
 } // namespace
 
@@ -53,6 +63,10 @@ void CleanupSelection::select(const std::vector<Finding>& findings, const std::s
 
 void CleanupSelection::select(std::span<const Finding* const> findings, const std::string& source,
                               const std::function<std::optional<Finding>(const Finding&)>& prepared) {
+    if (findings.size() > mostMoves) {
+        byId_.reserve(byId_.size() + findings.size());
+        byPath_.reserve(byPath_.size() + findings.size());
+    }
     for (const Finding* pointer : findings) {
         const Finding& given = *pointer;
         // Each one is let go of before the next is made, which keeps the memory in use small and warm.
@@ -73,10 +87,10 @@ void CleanupSelection::deselect(const std::vector<Finding>& findings, const Size
 }
 
 void CleanupSelection::deselect(std::span<const Finding* const> findings, const SizeOfPath& size) {
+    takeAll(mapped(findings, [](const Finding* finding) { return std::string_view(finding->id); }));
     StringSet paths;
     for (const Finding* pointer : findings) {
         const Finding& finding = *pointer;
-        take(finding.id);
         // A path that no item names any more has nothing left to let go of.
         if (standsForOnePath(finding) && byPath_.contains(finding.paths.front())) paths.insert(finding.paths.front());
     }
@@ -101,6 +115,7 @@ void CleanupSelection::remove(std::string_view id) {
 void CleanupSelection::take(std::string_view id) {
     const auto found = byId_.find(id);
     if (found == byId_.end()) return;
+    touch(id);
     unplace(found->second);
     const SharedItems::Shared item = std::move(byId_.extract(found).mapped());
     if (item->action != CleanupAction::moveToTrash) return;
@@ -109,18 +124,73 @@ void CleanupSelection::take(std::string_view id) {
         unindex(path, item->id);
 }
 
+void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
+    if (ids.size() <= mostMoves || ids.size() * 4 < byId_.size()) {
+        for (const std::string_view id : ids)
+            take(id);
+        return;
+    }
+    const std::size_t before = byId_.size();
+    for (const std::string_view id : ids)
+        if (const auto found = byId_.find(id); found != byId_.end()) byId_.erase(found);
+    if (byId_.size() == before) return;
+    isOrdered_ = false;
+    hasGoneItems_ = true;
+    touched_.resize(mostTouched); // Too many to list.
+    reindex();
+}
+
+/// Keeps the order in which the remaining items name each path, so that the selection equals one changed item by item.
+void CleanupSelection::reindex() {
+    for (auto& [path, ids] : byPath_)
+        std::erase_if(ids, [&](const std::string& id) { return !byId_.contains(id); });
+    std::erase_if(byPath_, [](const auto& entry) { return entry.second.empty(); });
+    folders_.clear();
+    covering_ = repeats_ = pathless_ = 0;
+    for (const auto& [id, item] : byId_)
+        if (item->action == CleanupAction::moveToTrash && item->paths.empty()) ++pathless_;
+    for (const auto& [path, ids] : byPath_) {
+        repeats_ += ids.size() - 1;
+        for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
+            if (const auto known = folders_.find(*folder); known != folders_.end()) {
+                ++known->second;
+                break;
+            }
+            folders_.emplace(std::string(*folder), 1);
+        }
+    }
+    for (const auto& [path, ids] : byPath_)
+        if (folders_.contains(path)) ++covering_;
+}
+
 void CleanupSelection::removeAll(const std::function<bool(const CleanupItem&)>& where) {
-    std::vector<std::string> ids;
+    std::vector<std::string_view> ids;
     for (const auto& [id, item] : byId_) {
         if (where(*item)) ids.push_back(id);
     }
-    for (const std::string& id : ids)
-        take(id);
+    takeAll(ids);
     settleOrder();
 }
 
 void CleanupSelection::removeAll() {
     *this = {};
+    forgetTouches();
+}
+
+std::optional<std::span<const std::string>> CleanupSelection::touchedSince(std::uint64_t version) const {
+    const auto mark = std::ranges::find(marks_, version, &std::pair<std::uint64_t, std::size_t>::first);
+    if (mark == marks_.end()) return std::nullopt;
+    return std::span(touched_).subspan(mark->second);
+}
+
+void CleanupSelection::touch(std::string_view key) {
+    if (touched_.size() < mostTouched) touched_.emplace_back(key);
+}
+
+void CleanupSelection::forgetTouches() {
+    version_ = newVersion();
+    touched_.clear();
+    marks_ = {{version_, 0}};
 }
 
 void CleanupSelection::add(CleanupItem item) {
@@ -129,6 +199,7 @@ void CleanupSelection::add(CleanupItem item) {
         for (const std::string& path : item.paths)
             index(path, item.id);
     }
+    touch(item.id);
     if (const auto replaced = byId_.find(item.id); replaced != byId_.end()) unplace(replaced->second);
     std::string id = item.id;
     place(byId_.insert_or_assign(std::move(id), std::make_shared<const CleanupItem>(std::move(item))).first->second);
@@ -154,9 +225,10 @@ void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
 
 void CleanupSelection::index(const std::string& path, const std::string& id) {
     std::vector<std::string>& ids = byPath_[path];
-    if (ids.empty())
+    if (ids.empty()) {
+        touch(path);
         addToFolders(path);
-    else
+    } else
         ++repeats_;
     ids.push_back(id);
 }
@@ -170,6 +242,7 @@ void CleanupSelection::unindex(const std::string& path, const std::string& id) {
     const std::size_t after = entry->second.size();
     repeats_ -= after == 0 ? before - 1 : before - after;
     if (after > 0) return;
+    touch(path);
     byPath_.erase(entry);
     removeFromFolders(path);
 }
@@ -203,6 +276,7 @@ void CleanupSelection::place(const SharedItems::Shared& item) {
         inPlanOrder_.insert(std::upper_bound(inPlanOrder_.begin(), inPlanOrder_.end(), placed), std::move(placed));
     } else {
         isOrdered_ = false;
+        placedLater_.push_back(item);
     }
 }
 
@@ -215,15 +289,26 @@ void CleanupSelection::unplace(const SharedItems::Shared& item) {
         }
     }
     isOrdered_ = false;
+    hasGoneItems_ = true;
 }
 
-/// Ends a change. The entries of an order no longer kept may hold items that have gone, so it is made anew.
+bool CleanupSelection::isCurrent(const SharedItems::Shared& item) const {
+    const SharedItems::Shared* current = lookUp(byId_, item->id);
+    return current && *current == item;
+}
+
+/// Ends a change. The order keeps what stayed where it was: entries of items that have gone leave it, and the items
+/// placed later are sorted among themselves and merged in.
 void CleanupSelection::settleOrder() {
-    if (!isOrdered_) {
-        // Sorted by the views of their first paths, which stay where they are while the places move.
+    if (hasGoneItems_)
+        std::erase_if(inPlanOrder_, [&](const CleanupPlan::Place& place) { return !isCurrent(place.shared()); });
+    if (!placedLater_.empty()) {
+        // Sorted by the views of their first paths, which lie beside them, so that most comparisons touch nothing
+        // else; the views stay where they are while the places move.
         std::vector<std::pair<std::string_view, CleanupPlan::Place>> keyed;
-        keyed.reserve(byId_.size());
-        for (const auto& [id, item] : byId_) {
+        keyed.reserve(placedLater_.size());
+        for (const SharedItems::Shared& item : placedLater_) {
+            if (!isCurrent(item)) continue;
             CleanupPlan::Place place(item);
             const std::string_view key = place.pathKey();
             keyed.emplace_back(key, std::move(place));
@@ -232,10 +317,24 @@ void CleanupSelection::settleOrder() {
             const int order = a.first.compare(b.first);
             return order != 0 ? order < 0 : a.second < b.second;
         });
-        inPlanOrder_.clear();
+        std::vector<CleanupPlan::Place> added;
+        added.reserve(keyed.size());
         for (auto& [key, place] : keyed)
-            inPlanOrder_.push_back(std::move(place));
+            added.push_back(std::move(place));
+        std::vector<CleanupPlan::Place> merged;
+        merged.reserve(inPlanOrder_.size() + added.size());
+        std::merge(std::make_move_iterator(inPlanOrder_.begin()), std::make_move_iterator(inPlanOrder_.end()),
+                   std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+                   std::back_inserter(merged));
+        inPlanOrder_ = std::move(merged);
     }
+    placedLater_.clear();
+    hasGoneItems_ = false;
     isOrdered_ = true;
     moves_ = 0;
+    if (touched_.size() >= mostTouched) return forgetTouches();
+    // A change that touched nothing leaves the same state.
+    if (touched_.size() == marks_.back().second) return;
+    version_ = newVersion();
+    marks_.emplace_back(version_, touched_.size());
 }

@@ -4,6 +4,7 @@
 #include "core/cleanup/CleanupPlan.h"
 #include "platform/base/Collections.h"
 
+#include <cstdint>
 #include <functional>
 #include <optional>
 #include <span>
@@ -50,9 +51,20 @@ public:
     /// Equal items, wherever they lie.
     bool operator==(const CleanupSelection& other) const;
 
+    /// Names the state that the last change left, and no other: copies share it until one of them changes.
+    std::uint64_t version() const { return version_; }
+    /// The ids of the items that came or went and the paths that came to be chosen or stopped being chosen, since the
+    /// state of that version; repeats may occur. None when that state is not one this selection went through lately.
+    /// Whether a finding is selected changes only with its id or its only path.
+    std::optional<std::span<const std::string>> touchedSince(std::uint64_t version) const;
+
 private:
     void add(CleanupItem item);
     void take(std::string_view id);
+    /// The same for many: beyond a quarter of the items, the index of paths is mended in one pass.
+    void takeAll(const std::vector<std::string_view>& ids);
+    /// Makes what is known of the paths anew from `byId_`, after items left it without being unindexed.
+    void reindex();
     void letGo(const StringSet& paths, const SizeOfPath& size);
     /// These change `byPath_`, and with it what is known of how its paths overlap.
     void index(const std::string& path, const std::string& id);
@@ -60,11 +72,16 @@ private:
     void addToFolders(std::string_view path);
     void removeFromFolders(std::string_view path);
     bool overlaps() const { return covering_ > 0 || repeats_ > 0 || pathless_ > 0; }
-    /// Each change keeps the order by moving a few entries, or else, when it touches many items, sorts it anew once
-    /// at its end.
+    /// Each change keeps the order by moving a few entries, or else, when it touches many items, sweeps out those that
+    /// went and merges in those that came, sorted once at its end.
     void place(const SharedItems::Shared& item);
     void unplace(const SharedItems::Shared& item);
     void settleOrder();
+    /// Whether the item is the one chosen under its id.
+    bool isCurrent(const SharedItems::Shared& item) const;
+    /// Notes a key for `touchedSince`, unless this change has touched too much to list.
+    void touch(std::string_view key);
+    void forgetTouches();
 
     StringMap<SharedItems::Shared> byId_;
     /// For each path to be moved to the Trash, the ids of the items that name it; never an empty list.
@@ -80,7 +97,15 @@ private:
     /// Each folder that a path in `byPath_` lies inside, at any depth, with the number of such paths and such folders
     /// right inside it. A change walks up only as far as it adds or removes a folder.
     StringMap<std::size_t> folders_;
-    /// While a change is under way: whether `inPlanOrder_` is still kept, and how many entries it has moved.
+    /// While a change is under way: whether `inPlanOrder_` is still kept, and how many entries it has moved; once it
+    /// isn't, whether it holds items that have gone, and the items that it doesn't hold yet.
     bool isOrdered_ = true;
     std::size_t moves_ = 0;
+    bool hasGoneItems_ = false;
+    std::vector<SharedItems::Shared> placedLater_;
+
+    std::uint64_t version_ = 0;
+    /// What the changes since the oldest state in `marks_` touched, and for each state since, where its changes end.
+    std::vector<std::string> touched_;
+    std::vector<std::pair<std::uint64_t, std::size_t>> marks_{{0, 0}};
 };

@@ -50,9 +50,8 @@ private:
     }
 };
 
-/// The "cmd:" or "title:" key of a program whose working folder is known.
-std::string fullKey(std::string_view prefix, std::string_view path, std::string_view startedBy,
-                    const std::vector<std::string>& arguments, std::string_view folder) {
+std::string workOutFullKey(std::string_view prefix, std::string_view path, std::string_view startedBy,
+                           const std::vector<std::string>& arguments, std::string_view folder) {
     const auto file = MemoryLimit::programFile(path);
     std::vector<std::string> parts{file.folder, MemoryLimit::startedThrough(startedBy, path)};
     appendAll(parts, arguments);
@@ -61,6 +60,24 @@ std::string fullKey(std::string_view prefix, std::string_view path, std::string_
         parts.insert(parts.end(), {file.name, std::string(folder)});
     return Strings::repairedUtf8(
         fmt::format("{}{} {} in {}", prefix, file.name, MemoryLimit::fingerprint(parts), folder));
+}
+
+/// The "cmd:" or "title:" key of a program whose working folder is known. Each sample asks for every program that
+/// runs, so the keys are remembered, by what they are made of: no part holds a zero byte.
+std::string fullKey(std::string_view prefix, std::string_view path, std::string_view startedBy,
+                    const std::vector<std::string>& arguments, std::string_view folder) {
+    constexpr std::size_t mostRemembered = 8192;
+    thread_local StringMap<std::string> answered;
+    std::string parts;
+    for (const std::string_view part : {prefix, path, startedBy, folder})
+        (parts += part) += '\0';
+    for (const std::string& argument : arguments)
+        (parts += argument) += '\0';
+    if (const std::string* known = lookUp(answered, parts)) return *known;
+    std::string key = workOutFullKey(prefix, path, startedBy, arguments, folder);
+    if (answered.size() >= mostRemembered) answered.clear();
+    answered.emplace(std::move(parts), key);
+    return key;
 }
 
 std::vector<std::string> olderKeys(const ProcessMemory& process) {

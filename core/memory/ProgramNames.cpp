@@ -69,11 +69,18 @@ std::string squashed(std::string_view text) {
 }
 
 bool isUpdaterName(std::string_view name) {
-    return std::ranges::any_of(pieces(name), [](const std::string& piece) {
+    // Every sample asks for each program that runs, and programs run on from one sample to the next.
+    constexpr std::size_t mostRemembered = 8192;
+    thread_local StringMap<bool> answered;
+    if (const bool* known = lookUp(answered, name)) return *known;
+    const bool isUpdater = std::ranges::any_of(pieces(name), [](const std::string& piece) {
         return contains(updaterPieces, Unicode::lowercased(piece)) ||
                std::ranges::any_of(camelWords(piece),
                                    [](const std::string& word) { return contains(updaterWords, word); });
     });
+    if (answered.size() >= mostRemembered) answered.clear();
+    answered.emplace(name, isUpdater);
+    return isUpdater;
 }
 
 } // namespace BackgroundAnalyzer

@@ -5,6 +5,7 @@
 #include "app/screens/cleanup/ReviewChecks.h"
 #include "app/screens/cleanup/ReviewRows.h"
 #include "app/screens/cleanup/ReviewTexts.h"
+#include "core/cleanup/SelectionTally.h"
 #include "core/text/Format.h"
 
 using namespace ui;
@@ -45,21 +46,38 @@ void removeMatching(const ReviewState& state) {
     state.model->deselectAll([&](const CleanupItem& item) { return Review::matches(words, item); });
 }
 
+/// The findings stay where the shared list of suggestions keeps them, so none is copied.
 void setMatchingSelected(const ReviewState& state, bool selected) {
-    for (const auto& group : state.shownSuggestions()) {
-        std::vector<Finding> findings;
+    const auto groups = state.shownSuggestions();
+    for (const auto& group : groups) {
+        std::vector<const Finding*> findings;
         for (const auto& suggestion : *group.entries)
             if (state.model->selection->isSelected(suggestion->finding) != selected)
-                findings.push_back(suggestion->finding);
+                findings.push_back(&suggestion->finding);
         state.model->setSelected(findings, selected, group.source);
     }
 }
 
-std::int64_t selectedMatchCount(const ReviewState& state) {
-    const CleanupSelection& selection = state.model->selection();
-    const auto isSelected = [&](const auto& suggestion) { return selection.isSelected(suggestion->finding); };
-    return sumOf(state.shownSuggestions(),
-                 [&](const auto& group) { return std::ranges::count_if(*group.entries, isSelected); });
+/// How many of the suggestions shown are selected. While they stay the same, it follows what each change touched.
+Memo<std::int64_t> selectedMatchCount(const ReviewState& state) {
+    using Followed = std::pair<std::vector<Review::Group<Suggestion>>, SelectionTally>;
+    const auto followed = std::make_shared<std::optional<Followed>>();
+    const auto entriesOf = [](const std::vector<Review::Group<Suggestion>>& groups) {
+        return mapped(groups, [](const auto& group) { return group.entries.get(); });
+    };
+    return Memo([=] {
+        const auto& shown = state.shownSuggestions();
+        if (!*followed || entriesOf((*followed)->first) != entriesOf(shown)) {
+            std::vector<const Finding*> findings;
+            for (const auto& group : shown)
+                for (const auto& suggestion : *group.entries)
+                    findings.push_back(&suggestion->finding);
+            followed->emplace(shown, SelectionTally(std::move(findings), /*indexNow=*/false));
+        }
+        SelectionTally& tally = (*followed)->second;
+        tally.follow(state.model->selection());
+        return static_cast<std::int64_t>(tally.chosenCount());
+    });
 }
 
 Dialog coveringQuestion(AppModel* model, const std::vector<CleanupItem>& folders) {
@@ -91,7 +109,7 @@ View TrimButtons(const ReviewState& state) {
 }
 
 View ExtendButtons(const ReviewState& state) {
-    const Memo selected([=] { return selectedMatchCount(state); });
+    const Memo selected = selectedMatchCount(state);
     const auto unselected = [=] { return Review::entryCount(state.shownSuggestions()) - selected(); };
     const auto help = [=] {
         return state.search->empty() ? "Type something to filter first" : "Add every matching item to the cleanup";

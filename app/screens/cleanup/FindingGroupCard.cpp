@@ -3,6 +3,7 @@
 #include "app/components/Components.h"
 #include "app/model/AppModel.h"
 #include "app/screens/cleanup/FindingRow.h"
+#include "core/cleanup/SelectionTally.h"
 #include "core/text/Format.h"
 
 using namespace ui;
@@ -80,8 +81,27 @@ View totals(Live<SharedGroup> group, Memo<ChoiceTally> tally) {
     return column.tabular().fixedSize().minWidth(104, Align::trailing);
 }
 
+/// Follows the selection by what each change touched, while the group stays the same. It is indexed at once, when
+/// the card is first shown, so that the first tick is as quick as any.
+Memo<ChoiceTally> groupTally(AppModel* model, Live<SharedGroup> group) {
+    const auto followed = std::make_shared<std::optional<std::pair<SharedGroup, SelectionTally>>>();
+    return Memo([=] {
+        const SharedGroup& shown = group();
+        if (!*followed || (*followed)->first != shown) {
+            std::vector<const Finding*> findings;
+            for (const FindingSection& section : shown->sections)
+                for (const Finding& finding : section.findings)
+                    findings.push_back(&finding);
+            followed->emplace(shown, SelectionTally(std::move(findings), /*indexNow=*/true));
+        }
+        SelectionTally& tally = (*followed)->second;
+        tally.follow(model->selection());
+        return ChoiceTally::of(tally, *model);
+    });
+}
+
 View header(AppModel* model, Live<SharedGroup> group, const std::string& source, Bound<bool> isExpanded) {
-    const Memo tally([=] { return ChoiceTally::of(group()->sections, *model); });
+    const Memo tally = groupTally(model, group);
     const auto isOpen = isExpanded.get;
     const auto title = [=] { return group()->title; };
     const View explanation = Text([=] { return group()->explanation; }).lineLimit([=] { return isOpen() ? 0 : 2; });
@@ -113,8 +133,22 @@ ChoiceTally ChoiceTally::of(std::span<const FindingSection> sections, const AppM
             if (isChosen) tally.chosenBytes += finding.bytes;
             // Enriching is dear, and one selectable finding of either kind settles the state.
             bool& isSeen = isChosen ? hasChosen : hasUnchosen;
-            if (!isSeen && finding.allowsSelection) isSeen = model.enriched(finding).allowsSelection;
+            if (!isSeen && finding.allowsSelection) isSeen = model.allowsSelection(finding);
         }
+    }
+    tally.isSelectable = hasChosen || hasUnchosen;
+    if (hasChosen) tally.state = hasUnchosen ? CheckState::mixed : CheckState::on;
+    return tally;
+}
+
+ChoiceTally ChoiceTally::of(const SelectionTally& followed, const AppModel& model) {
+    ChoiceTally tally{.chosenBytes = followed.chosenBytes()};
+    bool hasChosen = false;
+    bool hasUnchosen = false;
+    for (std::size_t position = 0; position < followed.findings().size() && !(hasChosen && hasUnchosen); ++position) {
+        const Finding& finding = *followed.findings()[position];
+        bool& isSeen = followed.isChosen(position) ? hasChosen : hasUnchosen;
+        if (!isSeen && finding.allowsSelection) isSeen = model.allowsSelection(finding);
     }
     tally.isSelectable = hasChosen || hasUnchosen;
     if (hasChosen) tally.state = hasUnchosen ? CheckState::mixed : CheckState::on;

@@ -7,6 +7,7 @@
 #include <span>
 
 class AppModel;
+class SelectionTally;
 
 /// How much of a group or a section is in the cleanup.
 struct ChoiceTally {
@@ -15,6 +16,8 @@ struct ChoiceTally {
     std::int64_t chosenBytes = 0; ///< Counts every finding.
 
     static ChoiceTally of(std::span<const FindingSection> sections, const AppModel& model);
+    /// The same for the findings of a tally that follows the selection.
+    static ChoiceTally of(const SelectionTally& followed, const AppModel& model);
 
     bool operator==(const ChoiceTally&) const = default;
 };

@@ -48,8 +48,9 @@ bool matches(const std::vector<std::string>& words, const Suggestion& suggestion
     const Finding& finding = suggestion.finding;
     const auto& subtitle = finding.subtitle;
     const bool isProse = subtitle && !subtitle->starts_with('~') && !subtitle->starts_with('/');
-    return CleanupSearch::matches(words, {finding.title, isProse ? *subtitle : "", finding.note.value_or("")},
-                                  finding.paths);
+    const std::string_view prose = isProse ? std::string_view(*subtitle) : std::string_view();
+    const std::string_view note = finding.note ? std::string_view(*finding.note) : std::string_view();
+    return CleanupSearch::matches(words, {finding.title, prose, note}, finding.paths);
 }
 
 std::vector<Group<CleanupItem>> groups(const SharedItems& items, const std::vector<std::string>& words) {

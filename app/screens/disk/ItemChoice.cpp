@@ -19,7 +19,7 @@ void toggleItems(AppModel* model, std::vector<Finding> findings, const std::stri
     std::erase_if(findings,
                   [&](const Finding& finding) { return selection.selectedFolder(finding.paths.front()).has_value(); });
     const auto canBeAdded = [&](const Finding& finding) {
-        return !selection.isSelected(finding) && model->enriched(finding).allowsSelection;
+        return !selection.isSelected(finding) && model->allowsSelection(finding);
     };
     model->setSelected(findings, std::ranges::any_of(findings, canBeAdded), source);
 }

@@ -28,7 +28,7 @@ TEST(Ownership, KnowsAppsByBundleNameAndWhatAFolderHolds) {
                                                                  {"/u/Documents/Foo", {}},
                                                                  {"/", {}}};
     for (const auto& [path, ids] : owners)
-        EXPECT_EQ(ownership.owner(path).bundleIDs, ids) << path;
+        EXPECT_THAT(ownership.owner(path).bundleIDs, testing::ElementsAreArray(ids)) << path;
 }
 
 TEST(Ownership, TheNearestFirstFindingCoversAPath) {
@@ -42,6 +42,22 @@ TEST(Ownership, TheNearestFirstFindingCoversAPath) {
     EXPECT_THAT(owner.bundleIDs, ElementsAre("y", "z", "x"));
     EXPECT_FALSE(ownership.owner("/u").finding);
     EXPECT_FALSE(Ownership().owner("/u/a").finding);
+}
+
+TEST(Ownership, ARememberedAnswerPointsIntoTheIndexThatGivesIt) {
+    Ownership asked({{.id = "outer", .paths = {"/u/a"}, .bundleIDs = {"x"}}}, {}, {}, nullptr, "/u");
+    for (const char* path : {"/u/a/b", "/u/a/b"})
+        EXPECT_EQ(asked.owner(path).finding->id, "outer") << path;
+
+    const Ownership copy = asked;
+    const Ownership moved = std::move(asked);
+    for (const Ownership* index : {&copy, &moved}) {
+        const Ownership::Owner owner = index->owner("/u/a/b");
+        ASSERT_TRUE(owner.finding);
+        EXPECT_EQ(owner.finding->id, "outer");
+        EXPECT_THAT(owner.bundleIDs, ElementsAre("x"));
+    }
+    EXPECT_NE(copy.owner("/u/a/b").finding, moved.owner("/u/a/b").finding);
 }
 
 TEST(Ownership, AManualFindingWarnsItsFoldersWhileItsAppOrToolIsThere) {

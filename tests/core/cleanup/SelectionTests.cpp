@@ -1,5 +1,6 @@
 #include "core/cleanup/CleanupSearch.h"
 #include "core/cleanup/CleanupSelection.h"
+#include "core/cleanup/SelectionTally.h"
 #include "platform/base/Unicode.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
 
@@ -219,6 +220,130 @@ TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
     }
 }
 
+TEST(CleanupSelection, ABulkChangeLeavesWhatChangesOneByOneWould) {
+    // Many findings over a few nested folders, so that items share paths and lie inside each other.
+    std::mt19937 random(11);
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    const auto somePath = [&] {
+        std::string path = "/d";
+        for (std::size_t depth = pick(4); depth > 0; --depth)
+            path += "/" + std::to_string(pick(4));
+        return path;
+    };
+    std::vector<Finding> findings;
+    for (int number = 0; number < 300; ++number) {
+        Texts paths;
+        for (std::size_t count = pick(8) == 0 ? 0 : 1 + pick(2); count > 0; --count)
+            paths.push_back(somePath());
+        findings.push_back(finding("f" + std::to_string(number), paths));
+    }
+    const auto planOf = [](const CleanupSelection& selection) {
+        std::vector<CleanupItem> items;
+        for (const auto& [id, item] : selection.items())
+            items.push_back(*item);
+        return plainPlan(items, fiveEach);
+    };
+    // One by one, a shrunk item names its paths after the others, so the two agree on the items alone.
+    const auto itemsOf = [](const CleanupSelection& selection) {
+        std::map<std::string, CleanupItem> items;
+        for (const auto& [id, item] : selection.items())
+            items.emplace(id, *item);
+        return items;
+    };
+
+    for (int round = 0; round < 20; ++round) {
+        CleanupSelection bulk;
+        bulk.select(findings, "Junk");
+        CleanupSelection single = bulk;
+        std::vector<Finding> dropped;
+        std::ranges::copy_if(findings, std::back_inserter(dropped), [&](const Finding&) { return pick(4) > 0; });
+        bulk.deselect(dropped, fiveEach);
+        for (const Finding& each : dropped)
+            single.deselect({each}, fiveEach);
+        ASSERT_EQ(itemsOf(bulk), itemsOf(single)) << "round " << round;
+        ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round;
+
+        // What is known of the folders must hold for the changes that follow, one at a time.
+        for (int step = 0; step < 40; ++step) {
+            const Finding& some = findings[pick(findings.size())];
+            if (pick(2) == 0) {
+                bulk.selectOne(some, "Apps");
+                single.selectOne(some, "Apps");
+            } else {
+                bulk.deselect({some}, fiveEach);
+                single.deselect({some}, fiveEach);
+            }
+            ASSERT_EQ(itemsOf(bulk), itemsOf(single)) << "round " << round << ", step " << step;
+            ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round << ", step " << step;
+        }
+        bulk.removeAll([&](const CleanupItem&) { return pick(3) > 0; });
+        ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round;
+    }
+}
+
+TEST(SelectionTally, FollowingTheChangesCountsWhatCountingAgainWould) {
+    // Findings that share ids and paths, folders and their contents, and some that other findings' items take.
+    std::mt19937 random(5);
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    const auto somePath = [&] {
+        return "/t/" + std::to_string(pick(3)) + (pick(2) ? "/" + std::to_string(pick(6)) : "");
+    };
+    std::vector<Finding> findings;
+    for (int number = 0; number < 400; ++number) {
+        Texts paths;
+        for (std::size_t count = pick(6) == 0 ? 2 : 1; count > 0; --count)
+            paths.push_back(somePath());
+        findings.push_back(finding("f" + std::to_string(number % 150), paths, 1 + number));
+    }
+    const auto somePick = [&](std::size_t most) {
+        std::vector<Finding> some;
+        for (std::size_t count = 1 + pick(most); count > 0; --count)
+            some.push_back(findings[pick(findings.size())]);
+        return some;
+    };
+    std::vector<const Finding*> listed;
+    for (std::size_t position = 0; position < findings.size(); position += 2)
+        listed.push_back(&findings[position]);
+
+    SelectionTally tallies[] = {SelectionTally(listed, /*indexNow=*/false), SelectionTally(listed, /*indexNow=*/true)};
+    CleanupSelection selection;
+    CleanupSelection other;
+    other.select(somePick(40), "Apps");
+    for (int step = 0; step < 600; ++step) {
+        switch (pick(10)) {
+        case 0: selection.select(somePick(3), "Junk"); break;
+        case 1: selection.select(somePick(300), "Junk"); break;
+        case 2: selection.deselect(somePick(3), fiveEach); break;
+        case 3: selection.deselect(somePick(200), fiveEach); break;
+        case 4: selection.forget({somePath()}, fiveEach); break;
+        case 5: selection.remove("f" + std::to_string(pick(150))); break;
+        case 6: selection.removeAll([&](const CleanupItem&) { return pick(4) == 0; }); break;
+        case 7:
+            pick(20) == 0 ? selection.removeAll() : selection.selectOne(findings[pick(findings.size())], "Junk");
+            break;
+        case 8: std::swap(selection, other); break;
+        default: selection.deselect({findings[pick(findings.size())]}, fiveEach);
+        }
+        for (SelectionTally& tally : tallies) {
+            tally.follow(selection);
+            std::size_t count = 0;
+            std::int64_t bytes = 0;
+            for (std::size_t position = 0; position < listed.size(); ++position) {
+                const bool isSelected = selection.isSelected(*listed[position]);
+                ASSERT_EQ(tally.isChosen(position), isSelected) << "step " << step << ", " << listed[position]->id;
+                count += isSelected;
+                bytes += isSelected ? listed[position]->bytes : 0;
+            }
+            ASSERT_EQ(tally.chosenCount(), count) << "step " << step;
+            ASSERT_EQ(tally.chosenBytes(), bytes) << "step " << step;
+        }
+    }
+}
+
 TEST(CleanupPlan, ParentsNeverReachTheRoot) {
     EXPECT_EQ(CleanupPlan::parent("/a/b//c/"), "/a/b");
     EXPECT_EQ(CleanupPlan::parent("/a/b"), "/a");
@@ -231,6 +356,27 @@ TEST(CleanupSearch, WordsMatchInsideTextsButOnlyWholePathComponents) {
     EXPECT_TRUE(matches({}));
     EXPECT_TRUE(matches({"cache", "library"}));
     EXPECT_FALSE(matches({"cache", "brary"}));
+
+    // Letter case never counts, in ASCII or beyond it; a word with a space may span two texts.
+    const struct {
+        Texts words;
+        std::string_view title;
+        std::string path;
+        bool matches;
+    } cases[] = {
+        {{"caches"}, "APP CACHES", "/x", true},
+        {{"library"}, "t", "/me/LIBRARY/x", true},
+        {{"ibrar"}, "t", "/me/LIBRARY/x", false},
+        {{"été"}, "Photos d’ÉTÉ", "/x", true},
+        {{"été"}, "t", "/me/ÉTÉ/x", true},
+        {{"été"}, "t", "/me/ÉTÉS/x", false},
+        {{"xl"}, "t", "/me/XL", true},
+        {{"b c"}, "a b", "/x", false},
+    };
+    for (const auto& row : cases)
+        EXPECT_EQ(CleanupSearch::matches(row.words, {row.title}, {row.path}), row.matches) << row.title << row.path;
+    EXPECT_TRUE(CleanupSearch::matches({"b c"}, {"a B", "C d"}, {}));
+    EXPECT_FALSE(CleanupSearch::matches({"bc"}, {"a B", "C d"}, {}));
 }
 
 } // namespace

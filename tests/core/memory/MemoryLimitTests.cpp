@@ -5,6 +5,7 @@
 #include "tests/support/MadeUpPrograms.h"
 
 #include <gmock/gmock.h>
+#include <set>
 
 using KeyKind = MemoryLimit::KeyKind;
 
@@ -100,6 +101,20 @@ TEST(LimitIdentity, SurvivesAnUpdateButNotAnotherCommand) {
     EXPECT_EQ(limit.likeness(otherFolder), MemoryLimit::Likeness::elsewhere);
     EXPECT_EQ(MemoryLimit{old.olderKeys.at(0)}.likeness(otherFolder), MemoryLimit::Likeness::elsewhere);
     EXPECT_EQ(limit.likeness(identityOf("/opt/node", {})), std::nullopt);
+}
+
+TEST(LimitIdentity, AKeyAskedForAgainIsTheOneWorkedOutForThoseVeryParts) {
+    // Keys are remembered between samples: parts that read alike when run together must still part.
+    const std::vector<std::pair<std::vector<std::string>, std::string>> commands{
+        {{"a b"}, "/srv"}, {{"a", "b"}, "/srv"}, {{"a"}, "/srv b"}, {{"a"}, "/srv"}, {{"ab"}, "/srv"}};
+    std::set<std::string> keys;
+    for (int round = 0; round < 2; ++round)
+        for (const auto& [arguments, folder] : commands) {
+            const std::string key = identityOf("/opt/bin/tool", arguments, folder).key;
+            const bool isNew = keys.insert(key).second;
+            EXPECT_EQ(isNew, round == 0) << key;
+        }
+    EXPECT_EQ(keys.size(), commands.size());
 }
 
 TEST(LimitIdentity, AFolderThatIsNotUtf8StillMatchesAfterStoringAndOnlyItself) {
