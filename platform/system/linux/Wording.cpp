@@ -41,6 +41,10 @@ constexpr Rewording sentences[] = {
      "stops it and keeps it from starting again, until you turn it back on here. System-wide ones need your "
      "password."},
     {"Old macOS & system files", "Old system files"},
+    {"Installer files (.dmg, .pkg, .xip) in your Downloads folder. Once an app is installed you rarely need its "
+     "installer.",
+     "Installer files (.deb, .rpm, .dmg, .pkg, .xip) in your Downloads folder. Once an app is installed you rarely "
+     "need its installer."},
     {"macOS installers, old update downloads and other things macOS leaves behind after upgrades or deleted "
      "accounts. Most belong to the system: the app shows where they are, and Finder asks for your password to remove "
      "them.",
@@ -98,8 +102,10 @@ constexpr Rewording words[] = {
 };
 // clang-format on
 
-constexpr std::array triggers = {"Finder",  "macOS",    "Mac",         "Apple",           "⌘", "enu bar", "enu Bar",
-                                 "enu-bar", "Settings", "Login Items", "Full Disk Access"};
+/// What every text that the tables change holds; the rest is passed through at once.
+constexpr std::array triggers = {"Finder",           "macOS",   "Mac",     "Apple",    "⌘",
+                                 "enu bar",          "enu Bar", "enu-bar", "Settings", "Login Items",
+                                 "Full Disk Access", ".pkg"};
 
 bool isWordCharacter(char character) {
     return Strings::isAsciiAlphanumeric(character) || character == '_';

@@ -14,6 +14,10 @@ TEST(Wording, SaysSentencesAndNamesOfPlacesAsThisSystemDoes) {
         {"It's locked (Finder → Get Info → Locked).",
          "It's locked: its immutable attribute is set (lsattr shows it, and chattr -i clears it as root)."},
         {"Save your work, then choose Restart from the Apple menu.", "Save your work, then restart the computer."},
+        {"Installer files (.dmg, .pkg, .xip) in your Downloads folder. Once an app is installed you rarely need its "
+         "installer.",
+         "Installer files (.deb, .rpm, .dmg, .pkg, .xip) in your Downloads folder. Once an app is installed you rarely "
+         "need its installer."},
         // Words, in their place, with a capital where a sentence begins.
         {"Show in Finder", "Show in File Manager"},
         {"Put it back in Finder.", "Put it back in the file manager."},
