@@ -123,6 +123,13 @@ TEST_F(ShellTest, EveryChangeReachesTheScreen) {
     user_->fill("Filter*", "");
     EXPECT_TRUE(user_->isPaintedUpToDate());
 
+    for (int step = 0; step < 6; ++step) {
+        user_->press("Tab");
+        EXPECT_TRUE(user_->isPaintedUpToDate()) << "after Tab " << step;
+    }
+    user_->press("Shift+Tab");
+    EXPECT_TRUE(user_->isPaintedUpToDate());
+
     user_->press("Ctrl+2");
     user_->doubleClick({"Library*"});
     EXPECT_TRUE(user_->isPaintedUpToDate());
