@@ -81,13 +81,16 @@ FolderListing read(FolderToRead& folder, FolderContents& contents) {
 
     // Room set aside at once for a crowded folder spares copying what was read so far each time it runs out; room
     // that is never used costs nothing.
-    const auto foreseen = static_cast<std::size_t>(std::min(status->size / leastBytesPerEntry, mostEntriesForeseen));
+    const auto foreseen = std::min(
+        static_cast<std::size_t>(std::min(status->size / leastBytesPerEntry, mostEntriesForeseen)), contents.pieceSize);
     if (foreseen > contents.entries.capacity()) contents.entries.reserve(contents.entries.size() + foreseen);
     contents.buffer.resize(bufferSize);
-    const auto listed = Files::forEachEntry(
-        descriptor, contents.buffer,
-        [&contents, device = status->device](const FolderEntry& entry) { append(entry, device, contents); });
-    return {.error = listed ? 0 : listed.error().code, .device = status->device, .fileID = status->inode};
+    const FolderListing identity{.device = status->device, .fileID = status->inode};
+    const auto listed = Files::forEachEntry(descriptor, contents.buffer, [&](const FolderEntry& entry) {
+        append(entry, identity.device, contents);
+        contents.handOverIfFull(identity);
+    });
+    return {.error = listed ? 0 : listed.error().code, .device = identity.device, .fileID = identity.fileID};
 }
 
 } // namespace BulkReader

@@ -71,6 +71,7 @@ DiskScanner::Outcome DiskScanner::run(const Progress& progress, std::stop_token 
     if (context.rootError() != 0)
         return std::unexpected(ScanError{ScanError::Kind::cannotRead, target_.path, context.rootError()});
 
+    context.joinPieces();
     context.attributeHardLinks();
     tree->finalizeTotals();
     tree->detectPackages();

@@ -18,6 +18,8 @@ struct ScanOptions {
     int deepest = 4000; ///< Folders at this depth are read; their subfolders are not entered.
     /// Folders kept open at most for their subfolders; 0 for a small part of the limit on open files.
     std::size_t openFolderBudget = 0;
+    /// Entries of a folder gathered before they join the tree; a larger folder joins it in pieces of this many.
+    std::size_t listingPiece = 16'384;
 
     /// Half the processors, at least 4 and at most 8.
     static int defaultWorkerCount();

@@ -6,6 +6,9 @@
 #include "platform/system/FileTypes.h"
 
 #include <algorithm>
+#include <iterator>
+#include <numeric>
+#include <type_traits>
 
 namespace {
 
@@ -68,17 +71,120 @@ bool FileTree::hasRoomFor(std::size_t nodes, std::size_t nameByteCount) const {
 }
 
 FileTree::Claim FileTree::claim(NodeId folder, std::size_t nodes, std::size_t nameByteCount) {
-    const Claim claimed{folder, count(), shape_->nameBytes.size()};
+    const Claim claimed{folder, count(), shape_->nameBytes.size(), static_cast<NodeId>(nodes)};
     forEachColumn([&](auto& column) { column.resize(claimed.first + nodes); });
     shape_->nameBytes.resize(claimed.nameBase + nameByteCount);
+    // Through `data`, because a checked subscript would read the size that another thread's claim is changing.
+    shape_->firstChild.data()[folder] = claimed.first;
+    shape_->childCount.data()[folder] = claimed.nodes;
     return claimed;
+}
+
+FileTree::Claim FileTree::claimMore(const Claim& previous, std::size_t nodes, std::size_t nameByteCount) {
+    // Nothing to add leaves the end where it was, which the next piece must know.
+    if (nodes == 0 && nameByteCount == 0) return previous;
+    if (previous.piece == noPiece && previous.nodes == 0) return claim(previous.folder, nodes, nameByteCount);
+
+    Claim claimed{previous.folder, count(), shape_->nameBytes.size(), static_cast<NodeId>(nodes), previous.piece};
+    if (previous.first + previous.nodes != count()) {
+        // Others claimed meanwhile: this piece waits apart, and belongs where the folder's first claim ends.
+        const NodeId belongsAt =
+            previous.piece == noPiece ? previous.first + previous.nodes : pieces_[previous.piece].belongsAt;
+        claimed.piece = pieces_.size();
+        pieces_.push_back({.origin = claimed.first, .belongsAt = belongsAt});
+    }
+    if (claimed.piece != noPiece) pieces_[claimed.piece].nodes += claimed.nodes;
+    forEachColumn([&](auto& column) { column.resize(claimed.first + nodes); });
+    shape_->nameBytes.resize(claimed.nameBase + nameByteCount);
+    shape_->childCount.data()[claimed.folder] += claimed.nodes;
+    return claimed;
+}
+
+NodeId FileTree::Renumbering::operator()(NodeId node) const {
+    if (runs_.empty()) return node;
+    const auto after = std::ranges::upper_bound(runs_, node, {}, &std::pair<NodeId, NodeId>::first);
+    const auto& [oldStart, newStart] = *std::prev(after);
+    return newStart + (node - oldStart);
+}
+
+FileTree::Renumbering FileTree::joinPieces() {
+    Renumbering renumbering;
+    if (pieces_.empty()) return renumbering;
+
+    // The runs of nodes in their new order: all that stays, in its order, with the pieces of each folder, in the order
+    // they were claimed, right after where its first claim ends.
+    struct Run {
+        NodeId from = 0;
+        NodeId to = 0;
+        NodeId nodes = 0;
+        std::size_t piece = noPiece;
+    };
+    std::vector<std::size_t> byPlace(pieces_.size());
+    std::iota(byPlace.begin(), byPlace.end(), std::size_t{0});
+    std::ranges::stable_sort(byPlace, {}, [this](std::size_t piece) { return pieces_[piece].belongsAt; });
+
+    const NodeId total = count();
+    std::vector<Run> runs;
+    NodeId cursor = 0, placed = 0;
+    std::size_t nextPlace = 0, nextOrigin = 0;
+    const auto add = [&](NodeId from, NodeId nodes, std::size_t piece) {
+        runs.push_back({from, placed, nodes, piece});
+        placed += nodes;
+    };
+    while (cursor < total) {
+        for (; nextPlace < byPlace.size() && pieces_[byPlace[nextPlace]].belongsAt == cursor; ++nextPlace)
+            add(pieces_[byPlace[nextPlace]].origin, pieces_[byPlace[nextPlace]].nodes, byPlace[nextPlace]);
+        if (nextOrigin < pieces_.size() && pieces_[nextOrigin].origin == cursor) {
+            cursor += pieces_[nextOrigin++].nodes;
+            continue;
+        }
+        NodeId stop = total;
+        if (nextPlace < byPlace.size()) stop = std::min(stop, pieces_[byPlace[nextPlace]].belongsAt);
+        if (nextOrigin < pieces_.size()) stop = std::min(stop, pieces_[nextOrigin].origin);
+        add(cursor, stop - cursor, noPiece);
+        cursor = stop;
+    }
+
+    std::vector<std::size_t> asideAt(pieces_.size());
+    std::size_t aside = 0;
+    for (std::size_t piece = 0; piece < pieces_.size(); ++piece) {
+        asideAt[piece] = aside;
+        aside += pieces_[piece].nodes;
+    }
+    forEachColumn([&](auto& column) {
+        auto* const values = column.data();
+        std::vector<std::remove_pointer_t<decltype(values)>> moving;
+        moving.reserve(aside);
+        for (const Piece& piece : pieces_)
+            moving.insert(moving.end(), values + piece.origin, values + piece.origin + piece.nodes);
+        // What stays only ever moves up, so going from the last run down overwrites nothing still to move.
+        for (const Run& run : runs | std::views::reverse)
+            if (run.piece == noPiece)
+                std::copy_backward(values + run.from, values + run.from + run.nodes, values + run.to + run.nodes);
+        for (const Run& run : runs)
+            if (run.piece != noPiece)
+                std::ranges::copy_n(moving.begin() + static_cast<std::ptrdiff_t>(asideAt[run.piece]), run.nodes,
+                                    values + run.to);
+    });
+
+    for (const Run& run : runs)
+        renumbering.runs_.emplace_back(run.from, run.to);
+    renumbering.runs_.emplace_back(total, total);
+    std::ranges::sort(renumbering.runs_);
+    const NodeId firstMoved = pieces_[byPlace.front()].belongsAt;
+    NodeId* const parents = shape_->parentIndex.data();
+    NodeId* const firstChildren = shape_->firstChild.data();
+    for (NodeId node = 0; node < total; ++node) {
+        if (node != root && parents[node] >= firstMoved) parents[node] = renumbering(parents[node]);
+        if (firstChildren[node] >= firstMoved) firstChildren[node] = renumbering(firstChildren[node]);
+    }
+    pieces_.clear();
+    return renumbering;
 }
 
 void FileTree::fill(const Claim& claimed, std::span<const PendingEntry> entries, std::string_view names) {
     // Through `data`, because a checked subscript would read the size that another thread's claim is changing.
     names.copy(shape_->nameBytes.data() + claimed.nameBase, names.size());
-    shape_->firstChild.data()[claimed.folder] = claimed.first;
-    shape_->childCount.data()[claimed.folder] = static_cast<std::uint32_t>(entries.size());
 
     std::int64_t* const allocated = allocated_.data();
     std::int64_t* const logical = logical_.data();

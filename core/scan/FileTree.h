@@ -46,6 +46,7 @@ struct PendingEntry {
 class FileTree {
 public:
     static constexpr NodeId root = 0;
+    static constexpr std::size_t noPiece = static_cast<std::size_t>(-1);
     using NodesByName = std::map<std::string, std::vector<NodeId>, std::less<>>;
 
     std::string rootPath;
@@ -167,18 +168,38 @@ public:
     NodeId appendChildren(NodeId folder, std::span<const PendingEntry> entries, std::string_view names);
     void addFlags(NodeId node, NodeFlags added) { flags_.edit(node) |= added; }
 
-    /// The nodes and name bytes set apart for one listing.
+    /// The nodes and name bytes set apart for one listing, or for one piece of it.
     struct Claim {
         NodeId folder = root;
         NodeId first = root;
         std::size_t nameBase = 0;
+        NodeId nodes = 0;
+        std::size_t piece = noPiece; ///< Among the pieces to move, when it lies apart from the folder's first.
     };
 
     /// `appendChildren` in two steps, for builders with several threads. Claims are made one at a time. Any number of
     /// threads may fill theirs meanwhile, except during a claim that the tree has no room for, which moves its arrays.
     bool hasRoomFor(std::size_t nodes, std::size_t nameByteCount) const;
     Claim claim(NodeId folder, std::size_t nodes, std::size_t nameByteCount);
+    /// More children for the folder of an earlier claim, so that a huge listing joins the tree in pieces. A piece
+    /// that other claims came before lies apart until `joinPieces`.
+    Claim claimMore(const Claim& previous, std::size_t nodes, std::size_t nameByteCount);
     void fill(const Claim& claimed, std::span<const PendingEntry> entries, std::string_view names);
+
+    /// Where `joinPieces` moved each node.
+    class Renumbering {
+    public:
+        NodeId operator()(NodeId node) const;
+        bool movesAny() const { return !runs_.empty(); }
+
+    private:
+        friend class FileTree;
+        std::vector<std::pair<NodeId, NodeId>> runs_; ///< Old and new first node of each run, by old number.
+    };
+
+    /// Moves every piece that lies apart next to the earlier children of its folder, once all claims are filled.
+    /// Folders stay numbered below their children. The builder renumbers what it holds of the nodes with the answer.
+    Renumbering joinPieces();
 
     /// Records the nodes as links to one file: `linkHoldingBytes` keeps the bytes, the others become duplicates.
     void countOnce(std::span<const NodeId> links);
@@ -226,4 +247,12 @@ private:
     ChunkedColumn<NodeFlags> flags_;
     /// Per folder, how many of its children are `notFullyScanned`; no entry for none.
     std::unordered_map<NodeId, std::uint32_t> unseenChildren_;
+
+    /// A piece of a listing that lies apart from the folder's first, and where it belongs.
+    struct Piece {
+        NodeId origin = 0;
+        NodeId nodes = 0;
+        NodeId belongsAt = 0; ///< Right after the folder's first claim, as it stands before any moves.
+    };
+    std::vector<Piece> pieces_; ///< In the order they were claimed.
 };

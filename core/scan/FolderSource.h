@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <expected>
 #include <functional>
+#include <limits>
 #include <string>
 #include <vector>
 
@@ -26,6 +27,16 @@ struct FolderContents {
     std::vector<PendingEntry> entries;
     std::string names;
     NodeArray<char> buffer; ///< Room for the system's raw records.
+
+    /// Takes the entries gathered so far, and empties both lists, when they are `pieceSize`: a reader calls
+    /// `handOverIfFull` after each entry and reads on, so that a huge folder is never held whole. The listing tells
+    /// the folder's own identity.
+    std::function<void(FolderContents& piece, const FolderListing& folder)> takePiece;
+    std::size_t pieceSize = std::numeric_limits<std::size_t>::max();
+
+    void handOverIfFull(const FolderListing& folder) {
+        if (entries.size() >= pieceSize && takePiece) takePiece(*this, folder);
+    }
 
     void clear() {
         entries.clear();

@@ -37,42 +37,58 @@ std::map<FileIdentity, std::string> startupPartsInside(const std::string& scanRo
 ScanContext::ScanContext(FileTree& tree, const ScanOptions& options, const FolderSource& source, std::string home)
     : walk_(tree.rootPath, options.openFolderBudget > 0 ? options.openFolderBudget : WalkFolders::defaultBudget()),
       queue(WorkItem{}), source_(source), home_(std::move(home)), deepest_(options.deepest),
+      listingPiece_(std::max<std::size_t>(options.listingPiece, 1)),
       exclusions_(options.excludedPaths, tree.rootPath, home_, source_),
       startupParts_(startupPartsInside(tree.rootPath, home_)), tree_(tree) {}
 
 void ScanContext::work() {
     Visit visit;
     // Room that is never used costs nothing, while growing into a crowded folder copies and touches much.
-    visit.contents.entries.reserve(crowdedFolder);
-    visit.contents.names.reserve(crowdedFolder * 32);
-    std::vector<WorkItem> subfolders;
+    visit.contents.entries.reserve(std::min(listingPiece_, crowdedFolder));
+    visit.contents.names.reserve(std::min(listingPiece_, crowdedFolder) * 32);
+    visit.contents.pieceSize = listingPiece_;
+    visit.contents.takePiece = [this, &visit](FolderContents&, const FolderListing& folder) {
+        visit.listing = folder;
+        join(visit, false);
+    };
     while (std::optional<WorkItem> next = queue.pop()) {
         visit.folder = walk_.take(std::move(*next));
         WalkFolder& folder = *visit.folder;
         visit.path.reset();
         visit.contents.clear();
+        visit.claimed.reset();
+        visit.listed = 0;
         WalkFolders::Reading reading(walk_, folder);
         visit.listing = source_.read(reading, visit.contents);
-        chooseSubfolders(visit);
-        const NodeId firstChild = record(visit);
-
-        for (std::size_t index : visit.toEnter) {
-            const PendingEntry& entry = visit.contents.entries[index];
-            const auto node = static_cast<NodeId>(firstChild + index);
-            subfolders.push_back({.parent = visit.folder,
-                                  .nameStart = static_cast<std::uint32_t>(folder.subfolderNames.size()),
-                                  .nameLength = static_cast<std::uint32_t>(entry.nameLength),
-                                  .node = node,
-                                  .top = folder.depth == 0 ? node : folder.top,
-                                  .depth = folder.depth + 1});
-            folder.subfolderNames += entry.nameIn(visit.contents.names);
-        }
-        walk_.finishReading(folder, visit.listing, subfolders.size());
+        join(visit, true);
+        walk_.finishReading(folder, visit.listing, visit.subfolders.size());
         visit.folder.reset();
-        queue.finish(subfolders);
+        queue.finish(visit.subfolders);
         // A crowded folder leaves its room to the tree.
-        if (visit.contents.entries.capacity() > crowdedFolder) visit.contents = {};
+        if (visit.contents.entries.capacity() > crowdedFolder) {
+            visit.contents.entries = {};
+            visit.contents.names = {};
+        }
     }
+}
+
+void ScanContext::join(Visit& visit, bool isLast) {
+    chooseSubfolders(visit);
+    const NodeId firstChild = record(visit, isLast);
+    WalkFolder& folder = *visit.folder;
+    for (std::size_t index : visit.toEnter) {
+        const PendingEntry& entry = visit.contents.entries[index];
+        const auto node = static_cast<NodeId>(firstChild + index);
+        visit.subfolders.push_back({.parent = visit.folder,
+                                    .nameStart = static_cast<std::uint32_t>(folder.subfolderNames.size()),
+                                    .nameLength = static_cast<std::uint32_t>(entry.nameLength),
+                                    .node = node,
+                                    .top = folder.depth == 0 ? node : folder.top,
+                                    .depth = folder.depth + 1});
+        folder.subfolderNames += entry.nameIn(visit.contents.names);
+    }
+    visit.listed += visit.contents.entries.size();
+    if (!isLast) visit.contents.clear();
 }
 
 const std::string& ScanContext::pathOf(const Visit& visit) const {
@@ -132,8 +148,8 @@ NodeFlags ScanContext::failureFlags(const Visit& visit) const {
     return isStrangerAmongOwn ? NodeFlags::unreadable | NodeFlags::ownedByOtherUser : NodeFlags::unreadable;
 }
 
-NodeId ScanContext::record(Visit& visit) {
-    const NodeFlags failure = failureFlags(visit);
+NodeId ScanContext::record(Visit& visit, bool isLast) {
+    const NodeFlags failure = isLast ? failureFlags(visit) : NodeFlags::none;
     tally(visit);
     const FolderContents& contents = visit.contents;
     // Let go of after the locks, since it may be the last to hold that folder and those above it.
@@ -141,15 +157,19 @@ NodeId ScanContext::record(Visit& visit) {
 
     std::unique_lock guard(lock_);
     if (failure != NodeFlags::none) {
-        if (visit.folder->depth == 0 && contents.entries.empty()) rootFailure_ = visit.listing.error;
+        if (visit.folder->depth == 0 && visit.listed == 0 && contents.entries.empty())
+            rootFailure_ = visit.listing.error;
         tree_.addFlags(visit.folder->node, failure);
         ++counters_.unreadableFolders;
     }
     dropLinkedFolders(visit);
     if (!tree_.hasRoomFor(contents.entries.size(), contents.names.size())) waitForFilling();
-    const FileTree::Claim claimed = tree_.claim(visit.folder->node, contents.entries.size(), contents.names.size());
-    count(visit, claimed.first);
-    previous = std::exchange(lastRead_, visit.folder);
+    const FileTree::Claim claimed =
+        visit.claimed ? tree_.claimMore(*visit.claimed, contents.entries.size(), contents.names.size())
+                      : tree_.claim(visit.folder->node, contents.entries.size(), contents.names.size());
+    visit.claimed = claimed;
+    count(visit, claimed.first, isLast);
+    if (isLast) previous = std::exchange(lastRead_, visit.folder);
 
     // Writing to fresh memory is the slow part, so the workers do it side by side.
     const std::shared_lock whileFilling(filling_);
@@ -178,10 +198,10 @@ void ScanContext::dropLinkedFolders(Visit& visit) {
     });
 }
 
-void ScanContext::count(const Visit& visit, NodeId firstChild) {
+void ScanContext::count(const Visit& visit, NodeId firstChild, bool isLast) {
     counters_.unreadableFolders += visit.refusedSubfolders;
     counters_.items += std::ssize(visit.contents.entries);
-    ++counters_.folders;
+    if (isLast) ++counters_.folders;
 
     const bool isRoot = visit.folder->depth == 0;
     if (isRoot) topBytes_.resize(tree_.count());
@@ -239,6 +259,23 @@ ScanProgress ScanContext::snapshot() const {
     for (NodeId node : largest)
         if (topBytes_[node] > 0) progress.topLevel.push_back({node, tree_.name(node), topBytes_[node]});
     return progress;
+}
+
+void ScanContext::joinPieces() {
+    const FileTree::Renumbering renumbered = tree_.joinPieces();
+    if (!renumbered.movesAny()) return;
+    for (auto& [first, other] : otherLinks_) {
+        first = renumbered(first);
+        other = renumbered(other);
+    }
+    std::vector<std::int64_t> top;
+    for (NodeId node = 0; node < topBytes_.size(); ++node) {
+        if (topBytes_[node] == 0) continue;
+        const NodeId moved = renumbered(node);
+        if (moved >= top.size()) top.resize(moved + 1);
+        top[moved] = topBytes_[node];
+    }
+    topBytes_ = std::move(top);
 }
 
 void ScanContext::attributeHardLinks() {

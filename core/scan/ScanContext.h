@@ -34,6 +34,8 @@ public:
 
     /// The error with which the root failed to yield anything, else 0.
     int rootError() const { return rootFailure_; }
+    /// Brings the pieces of huge listings next to the rest of their folders' children.
+    void joinPieces();
     /// Lets one link of each hard-linked file carry its bytes.
     void attributeHardLinks();
 
@@ -43,8 +45,11 @@ private:
         std::shared_ptr<WalkFolder> folder;
         mutable std::optional<std::string> path; ///< Made only when something needs it.
         FolderListing listing;
-        FolderContents contents;
-        std::vector<std::size_t> toEnter; ///< Positions in `contents.entries`.
+        FolderContents contents;                ///< The piece of the folder on its way.
+        std::optional<FileTree::Claim> claimed; ///< The folder's last claim.
+        std::size_t listed = 0;                 ///< Entries of earlier pieces.
+        std::vector<WorkItem> subfolders;       ///< To queue once the folder is read.
+        std::vector<std::size_t> toEnter;       ///< Positions in `contents.entries`.
         std::int64_t refusedSubfolders = 0;
         // Counted before the lock is taken:
         std::int64_t unlinkedBytes = 0;       ///< Of the files that have a single link.
@@ -61,16 +66,18 @@ private:
                            const Exclusions::Names* excludedNames) const;
     NodeFlags failureFlags(const Visit& visit) const;
 
-    NodeId record(Visit& visit);
+    void join(Visit& visit, bool isLast);
+    NodeId record(Visit& visit, bool isLast);
     void dropLinkedFolders(Visit& visit);
     void waitForFilling() const;
     static void tally(Visit& visit);
-    void count(const Visit& visit, NodeId firstChild);
+    void count(const Visit& visit, NodeId firstChild, bool isLast);
     bool isFurtherLink(const PendingEntry& entry, NodeId node);
 
     const FolderSource& source_;
     const std::string home_;
     const int deepest_;
+    const std::size_t listingPiece_;
     const Exclusions exclusions_;
     /// The mounts and subvolumes that are entered because they are part of the startup disk.
     const std::map<FileIdentity, std::string> startupParts_;

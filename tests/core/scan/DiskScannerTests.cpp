@@ -440,3 +440,86 @@ TEST(FolderOpener, DropsAShortCutWhoseFolderWasReplaced) {
     EXPECT_EQ(Files::status(opener.open(deep).value())->identity(), Files::status(deep)->identity());
     EXPECT_EQ(opener.open(path(std::string(1100, 'n'))).error(), ENAMETOOLONG);
 }
+
+TEST(DiskScanner, AHugeFolderJoinsTheTreeInPiecesWhileOthersAreRead) {
+    // "big" is read in pieces of four. Its first piece joins the tree before "small" does, the rest after "inner",
+    // and one of its files is a link to a file in "inner".
+    std::atomic<bool> firstPieceTaken = false;
+    std::atomic<bool> innerRead = false;
+    bool interleave = false;
+    const PendingEntry folder{.flags = directory};
+    const PendingEntry linked{.allocated = 1000, .fileID = 99, .linkCount = 2, .device = 1};
+    const FolderSource source{
+        .read =
+            [&](FolderToRead& place, FolderContents& contents) {
+                const std::string path = place.path();
+                std::vector<std::pair<std::string, PendingEntry>> listing;
+                if (path == "/made-up") {
+                    listing = {{"big", folder}, {"small", folder}};
+                } else if (path == "/made-up/small") {
+                    if (interleave) firstPieceTaken.wait(false);
+                    listing = {{"inner", folder}};
+                } else if (path == "/made-up/small/inner") {
+                    listing = {{"f", linked}, {"g", {.allocated = 5}}, {"deeper", folder}};
+                } else if (path == "/made-up/small/inner/deeper") {
+                    innerRead = true;
+                    innerRead.notify_all();
+                } else if (path == "/made-up/big") {
+                    for (int file = 0; file < 10; ++file)
+                        listing.emplace_back(std::to_string(file), PendingEntry{.allocated = file + 1});
+                    listing[3] = {"sub", folder};
+                    listing[7].second = linked;
+                } else if (path == "/made-up/big/sub") {
+                    listing = {{"s", {.allocated = 3}}};
+                }
+                for (auto& [name, entry] : listing) {
+                    entry.nameStart = contents.names.size();
+                    entry.nameLength = name.size();
+                    contents.names += name;
+                    contents.entries.push_back(entry);
+                    const bool isFull = contents.entries.size() == contents.pieceSize;
+                    contents.handOverIfFull({});
+                    if (!interleave || path != "/made-up/big" || !isFull || firstPieceTaken) continue;
+                    EXPECT_TRUE(contents.entries.empty());
+                    firstPieceTaken = true;
+                    firstPieceTaken.notify_all();
+                    innerRead.wait(false);
+                }
+                return FolderListing{};
+            },
+    };
+    ScanProgress wholeLast;
+    const auto whole = scan("/made-up", {.workerCount = 1}, &wholeLast, source);
+    interleave = true;
+    innerRead = false;
+    ScanProgress last;
+    const auto pieces = scan("/made-up", {.workerCount = 2, .listingPiece = 4}, &last, source);
+
+    ASSERT_TRUE(firstPieceTaken);
+    EXPECT_EQ(contentsOf(*pieces), contentsOf(*whole));
+    EXPECT_EQ(pieces->size(FileTree::root), 1 + 2 + 3 + 5 + 6 + 7 + 1000 + 9 + 10 + 3 + 5);
+    EXPECT_EQ(flagsAt(*pieces, "small/inner/f"), hardLinkDuplicate);
+    for (NodeId node = 0; node < pieces->count(); ++node)
+        EXPECT_EQ(pieces->node(pieces->path(node)), node);
+    EXPECT_EQ(last.items, 17);
+    EXPECT_EQ(last.folders, 6);
+    EXPECT_EQ(last.topLevel, wholeLast.topLevel);
+    EXPECT_THAT(last.topLevel, testing::SizeIs(2));
+}
+
+TEST(DiskScanner, ReadsFoldersInPiecesIntoTheTreeItWouldReadThemWholeInto) {
+    for (int file = 0; file < 300; ++file)
+        writeBytes("r/wide/" + std::to_string(file), 100 + file);
+    for (int folder = 0; folder < 12; ++folder) {
+        const std::string inside = "r/wide/d" + std::to_string(folder);
+        for (int file = 0; file < 40; ++file)
+            writeBytes(inside + "/" + std::to_string(file), 50);
+        std::filesystem::create_hard_link(path("r/wide/" + std::to_string(folder)), path(inside + "/link"));
+    }
+    const auto whole = scan(path("r"), {.workerCount = 1});
+    for (int workers : {1, 4}) {
+        const auto pieces = scan(path("r"), {.workerCount = workers, .listingPiece = 7});
+        EXPECT_EQ(contentsOf(*pieces), contentsOf(*whole)) << workers;
+        EXPECT_EQ(pieces->itemCount(FileTree::root), 1 + 300 + 12 + 12 * 41) << workers;
+    }
+}

@@ -265,3 +265,110 @@ TEST(FileTree, MarkingACopyEqualsMarkingInPlace) {
         EXPECT_EQ(changingValues(fromMarked), changingValues(*inPlace)) << "outlives the copy it came from";
     }
 }
+
+namespace {
+
+/// One claim of a builder: a folder, by path, and names of its entries, folders ending in "/".
+struct Listing {
+    std::string folder;
+    std::vector<std::string> names;
+};
+
+/// Each node's path with its size, count, parent's path and place among its siblings.
+std::map<std::string, std::tuple<std::int64_t, std::int64_t, std::string, std::int64_t>>
+layoutOf(const FileTree& tree) {
+    std::map<std::string, std::tuple<std::int64_t, std::int64_t, std::string, std::int64_t>> layout;
+    for (NodeId node = 0; node < tree.count(); ++node) {
+        const auto parent = tree.parent(node);
+        const std::int64_t place = parent ? node - *tree.childRange(*parent).begin() : 0;
+        layout[tree.path(node)] = {tree.size(node), tree.itemCount(node), parent ? tree.path(*parent) : "", place};
+    }
+    return layout;
+}
+
+} // namespace
+
+TEST(FileTree, PiecesClaimedAmongOthersJoinTheirFolders) {
+    // Claims in the order a builder makes them; a folder named again claims more.
+    const std::vector<std::vector<Listing>> cases = {
+        {{"/r", {"a/", "b/"}}, {"/r/a", {"1", "2"}}, {"/r/a", {"3"}}, {"/r/a", {"4", "5"}}},
+        {{"/r", {"a/", "b/"}},
+         {"/r/a", {"1", "2"}},
+         {"/r/b", {"x", "y/"}},
+         {"/r/a", {"3", "4/"}},
+         {"/r/b/y", {"z"}},
+         {"/r/a/4", {"w"}}},
+        {{"/r", {"a/", "b/", "c/"}},
+         {"/r/a", {"1"}},
+         {"/r/b", {"x"}},
+         {"/r/c", {"p", "q/"}},
+         {"/r/a", {"2", "3"}},
+         {"/r/c", {"s"}},
+         {"/r/a", {"4"}},
+         {"/r/c/q", {"t"}},
+         {"/r/c", {"u"}},
+         {"/r/a", {"5"}},
+         {"/r/a", {"6"}}},
+        {{"/r", {"a/"}},
+         {"/r/a", {"1/", "2"}},
+         {"/r/a/1", {"k", "l"}},
+         {"/r/a", {"3/"}},
+         {"/r/a/1", {"m"}},
+         {"/r/a/3", {"n"}},
+         {"/r/a", {"4"}}},
+    };
+    for (std::size_t index = 0; index < cases.size(); ++index) {
+        FileTree pieces("/r", "r");
+        std::map<std::string, FileTree::Claim> claims;
+        std::map<std::string, NodeId> nodes{{"/r", FileTree::root}};
+        std::map<std::string, std::pair<std::vector<PendingEntry>, std::string>> whole;
+        for (const Listing& listing : cases[index]) {
+            std::vector<PendingEntry> entries;
+            std::string names;
+            for (const std::string& name : listing.names) {
+                const bool isFolder = name.ends_with('/');
+                const std::string bare = isFolder ? name.substr(0, name.size() - 1) : name;
+                entries.push_back({.nameStart = names.size(),
+                                   .nameLength = bare.size(),
+                                   .flags = isFolder ? directory : none,
+                                   .allocated = isFolder ? 0 : 10 + std::ssize(bare)});
+                names += bare;
+            }
+            auto& [wholeEntries, wholeNames] = whole[listing.folder];
+            for (PendingEntry entry : entries) {
+                entry.nameStart += wholeNames.size();
+                wholeEntries.push_back(entry);
+            }
+            wholeNames += names;
+
+            const auto earlier = claims.find(listing.folder);
+            const FileTree::Claim claimed = earlier == claims.end()
+                                                ? pieces.claim(nodes.at(listing.folder), entries.size(), names.size())
+                                                : pieces.claimMore(earlier->second, entries.size(), names.size());
+            claims[listing.folder] = claimed;
+            pieces.fill(claimed, entries, names);
+            for (std::size_t entry = 0; entry < entries.size(); ++entry)
+                nodes[listing.folder + "/" + std::string(entries[entry].nameIn(names))] =
+                    static_cast<NodeId>(claimed.first + entry);
+        }
+        const FileTree::Renumbering renumbered = pieces.joinPieces();
+        pieces.finalizeTotals();
+
+        // The same listings, each appended whole, folders in the order they were first claimed.
+        FileTree expected("/r", "r");
+        for (const Listing& listing : cases[index]) {
+            const auto found = whole.find(listing.folder);
+            if (found == whole.end()) continue;
+            expected.appendChildren(expected.node(listing.folder).value(), found->second.first, found->second.second);
+            whole.erase(found);
+        }
+        expected.finalizeTotals();
+
+        EXPECT_EQ(layoutOf(pieces), layoutOf(expected)) << index;
+        EXPECT_EQ(renumbered.movesAny(), index > 0) << index;
+        for (const auto& [path, node] : nodes)
+            EXPECT_EQ(pieces.path(renumbered(node)), path) << index;
+        for (NodeId node = 1; node < pieces.count(); ++node)
+            EXPECT_LT(*pieces.parent(node), node) << index;
+    }
+}
