@@ -15,6 +15,7 @@ namespace {
 constexpr NodeId noParent = 0xFFFF'FFFF;
 constexpr std::size_t typicalNameLength = 32;
 constexpr std::size_t longestPackageExtension = 24;
+constexpr std::size_t growthStep = 1024;
 
 constexpr std::string_view knownPackageExtensions[] = {
     "app",         "photoslibrary", "photolibrary",  "aplibrary", "musiclibrary", "tvlibrary", "fcpbundle",
@@ -45,6 +46,7 @@ FileTree::FileTree(std::string path, std::string name, std::size_t capacity)
         column.reserve(capacity);
         column.push_back({});
     });
+    nodeCount_ = 1;
     shape_->parentIndex[root] = noParent;
     flags_.edit(root) = NodeFlags::directory;
 }
@@ -66,14 +68,34 @@ NodeId FileTree::appendChildren(NodeId folder, std::span<const PendingEntry> ent
 
 bool FileTree::hasRoomFor(std::size_t nodes, std::size_t nameByteCount) const {
     // The columns always grow together, so one answers for all.
-    return count() + nodes <= flags_.capacity() &&
-           shape_->nameBytes.size() + nameByteCount <= shape_->nameBytes.capacity();
+    return count() + nodes <= flags_.capacity() && nameByteCount_ + nameByteCount <= shape_->nameBytes.capacity();
+}
+
+void FileTree::growTo(std::size_t nodes, std::size_t nameByteCount) {
+    // In steps, since a claim that touched every column would make the threads that fill theirs read them afresh.
+    const auto stepFor = [](std::size_t needed, std::size_t size, std::size_t room) {
+        std::size_t step = size + std::max(size / 4, growthStep);
+        if (needed <= room) step = std::min(step, room);
+        return std::max(step, needed);
+    };
+    if (nodes > flags_.size()) {
+        const std::size_t size = stepFor(nodes, flags_.size(), flags_.capacity());
+        forEachColumn([size](auto& column) { column.resize(size); });
+    }
+    if (nameByteCount > shape_->nameBytes.size())
+        shape_->nameBytes.resize(stepFor(nameByteCount, shape_->nameBytes.size(), shape_->nameBytes.capacity()));
+}
+
+void FileTree::trimToCount() {
+    forEachColumn([this](auto& column) { column.resize(nodeCount_); });
+    shape_->nameBytes.resize(nameByteCount_);
 }
 
 FileTree::Claim FileTree::claim(NodeId folder, std::size_t nodes, std::size_t nameByteCount) {
-    const Claim claimed{folder, count(), shape_->nameBytes.size(), static_cast<NodeId>(nodes)};
-    forEachColumn([&](auto& column) { column.resize(claimed.first + nodes); });
-    shape_->nameBytes.resize(claimed.nameBase + nameByteCount);
+    const Claim claimed{folder, count(), nameByteCount_, static_cast<NodeId>(nodes)};
+    growTo(claimed.first + nodes, claimed.nameBase + nameByteCount);
+    nodeCount_ += claimed.nodes;
+    nameByteCount_ += nameByteCount;
     // Through `data`, because a checked subscript would read the size that another thread's claim is changing.
     shape_->firstChild.data()[folder] = claimed.first;
     shape_->childCount.data()[folder] = claimed.nodes;
@@ -85,7 +107,7 @@ FileTree::Claim FileTree::claimMore(const Claim& previous, std::size_t nodes, st
     if (nodes == 0 && nameByteCount == 0) return previous;
     if (previous.piece == noPiece && previous.nodes == 0) return claim(previous.folder, nodes, nameByteCount);
 
-    Claim claimed{previous.folder, count(), shape_->nameBytes.size(), static_cast<NodeId>(nodes), previous.piece};
+    Claim claimed{previous.folder, count(), nameByteCount_, static_cast<NodeId>(nodes), previous.piece};
     if (previous.first + previous.nodes != count()) {
         // Others claimed meanwhile: this piece waits apart, and belongs where the folder's first claim ends.
         const NodeId belongsAt =
@@ -94,8 +116,9 @@ FileTree::Claim FileTree::claimMore(const Claim& previous, std::size_t nodes, st
         pieces_.push_back({.origin = claimed.first, .belongsAt = belongsAt});
     }
     if (claimed.piece != noPiece) pieces_[claimed.piece].nodes += claimed.nodes;
-    forEachColumn([&](auto& column) { column.resize(claimed.first + nodes); });
-    shape_->nameBytes.resize(claimed.nameBase + nameByteCount);
+    growTo(claimed.first + nodes, claimed.nameBase + nameByteCount);
+    nodeCount_ += claimed.nodes;
+    nameByteCount_ += nameByteCount;
     shape_->childCount.data()[claimed.folder] += claimed.nodes;
     return claimed;
 }
@@ -207,6 +230,7 @@ void FileTree::fill(const Claim& claimed, std::span<const PendingEntry> entries,
 }
 
 void FileTree::finalizeTotals() {
+    trimToCount();
     shape_->hardLinks.finish();
     if (isIncomplete(flags(root))) addFlags(root, NodeFlags::notFullyScanned);
 

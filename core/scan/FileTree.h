@@ -58,7 +58,7 @@ public:
 
     // Reading a node
 
-    NodeId count() const { return static_cast<NodeId>(flags_.size()); }
+    NodeId count() const { return nodeCount_; }
 
     /// The name as the file system has it, valid as long as the tree; `rootName` for the root.
     std::string_view nameBytes(NodeId node) const {
@@ -235,12 +235,18 @@ private:
     std::span<const NodeId> namesAlike(std::string_view name, NodeId folder) const;
     std::optional<NodeId> exactChild(NodeId folder, std::string_view name) const;
 
+    void growTo(std::size_t nodes, std::size_t nameByteCount);
+    void trimToCount();
+
     void addAbove(NodeId node, std::int64_t bytes, std::int64_t logicalBytes, std::int64_t items);
     bool liesUnderNodeModules(NodeId node) const;
     void passOnLinkedBytes(NodeId carrier);
     void refreshScanMarks(NodeId removedNode);
 
     std::shared_ptr<Shape> shape_;
+    // While the tree is built, the columns may be longer than this; claims grow them in steps.
+    NodeId nodeCount_ = 0;
+    std::size_t nameByteCount_ = 0;
     ChunkedColumn<std::int64_t> allocated_;
     ChunkedColumn<std::int64_t> logical_;
     ChunkedColumn<std::uint32_t> descendants_;
