@@ -9,6 +9,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <ranges>
+#include <thread>
 
 namespace {
 
@@ -43,6 +44,7 @@ ScanContext::ScanContext(FileTree& tree, const ScanOptions& options, const Folde
 
 void ScanContext::work() {
     Visit visit;
+    visit.filling = &filling_[workers_++ % fillingSlots].claims;
     // Room that is never used costs nothing, while growing into a crowded folder copies and touches much.
     visit.contents.entries.reserve(std::min(listingPiece_, crowdedFolder));
     visit.contents.names.reserve(std::min(listingPiece_, crowdedFolder) * 32);
@@ -172,22 +174,29 @@ NodeId ScanContext::record(Visit& visit, bool isLast) {
     if (isLast) previous = std::exchange(lastRead_, visit.folder);
 
     // Writing to fresh memory is the slow part, so the workers do it side by side.
-    const std::shared_lock whileFilling(filling_);
+    visit.filling->fetch_add(1, std::memory_order_relaxed);
     guard.unlock();
     tree_.fill(claimed, contents.entries, contents.names);
+    visit.filling->fetch_sub(1, std::memory_order_release);
     return claimed.first;
 }
 
 void ScanContext::waitForFilling() const {
-    const std::scoped_lock alone(filling_);
+    for (const Filling& worker : filling_)
+        while (worker.claims.load(std::memory_order_acquire) != 0)
+            std::this_thread::yield();
 }
 
 void ScanContext::dropLinkedFolders(Visit& visit) {
     const FolderListing& listing = visit.listing;
     if (listing.device == 0) return;
-    const auto [allowsLinks, isNew] = folderHardLinks_.try_emplace(listing.device);
-    if (isNew) allowsLinks->second = source_.allowsFolderHardLinks(pathOf(visit));
-    if (!allowsLinks->second) return;
+    if (listing.device != visit.device) {
+        const auto [allowsLinks, isNew] = folderHardLinks_.try_emplace(listing.device);
+        if (isNew) allowsLinks->second = source_.allowsFolderHardLinks(pathOf(visit));
+        visit.device = listing.device;
+        visit.deviceLinksFolders = allowsLinks->second;
+    }
+    if (!visit.deviceLinksFolders) return;
 
     enteredFolders_.insert({listing.device, listing.fileID});
     std::erase_if(visit.toEnter, [&](std::size_t index) {

@@ -6,10 +6,11 @@
 #include "core/scan/WalkFolders.h"
 #include "core/scan/WorkQueue.h"
 
+#include <array>
+#include <atomic>
 #include <map>
 #include <mutex>
 #include <set>
-#include <shared_mutex>
 #include <unordered_map>
 #include <utility>
 #include <vector>
@@ -45,11 +46,15 @@ private:
         std::shared_ptr<WalkFolder> folder;
         mutable std::optional<std::string> path; ///< Made only when something needs it.
         FolderListing listing;
-        FolderContents contents;                ///< The piece of the folder on its way.
-        std::optional<FileTree::Claim> claimed; ///< The folder's last claim.
-        std::size_t listed = 0;                 ///< Entries of earlier pieces.
-        std::vector<WorkItem> subfolders;       ///< To queue once the folder is read.
-        std::vector<std::size_t> toEnter;       ///< Positions in `contents.entries`.
+        FolderContents contents;                       ///< The piece of the folder on its way.
+        std::optional<FileTree::Claim> claimed;        ///< The folder's last claim.
+        std::size_t listed = 0;                        ///< Entries of earlier pieces.
+        std::vector<WorkItem> subfolders;              ///< To queue once the folder is read.
+        std::atomic<std::uint32_t>* filling = nullptr; ///< The worker's own count.
+        // Whether the last device seen may link folders, as answered under the lock:
+        std::uint64_t device = 0;
+        bool deviceLinksFolders = false;
+        std::vector<std::size_t> toEnter; ///< Positions in `contents.entries`.
         std::int64_t refusedSubfolders = 0;
         // Counted before the lock is taken:
         std::int64_t unlinkedBytes = 0;       ///< Of the files that have a single link.
@@ -82,8 +87,14 @@ private:
     /// The mounts and subvolumes that are entered because they are part of the startup disk.
     const std::map<FileIdentity, std::string> startupParts_;
 
-    /// Shared by the workers that are filling their claims in the tree. Only taken while holding `lock_`.
-    mutable std::shared_mutex filling_;
+    /// How many claims each worker is filling in the tree: counted up only while holding `lock_`, so that whoever
+    /// holds it and finds them all 0 may move the tree's arrays. Apart, because each worker counts its own.
+    struct alignas(64) Filling {
+        std::atomic<std::uint32_t> claims = 0;
+    };
+    static constexpr std::size_t fillingSlots = 16;
+    mutable std::array<Filling, fillingSlots> filling_;
+    std::atomic<std::size_t> workers_ = 0;
 
     mutable BriefLock lock_; ///< Guards all below.
     FileTree& tree_;
