@@ -85,7 +85,7 @@ void ScanContext::join(Visit& visit, bool isLast) {
                                     .nameStart = static_cast<std::uint32_t>(folder.subfolderNames.size()),
                                     .nameLength = static_cast<std::uint32_t>(entry.nameLength),
                                     .node = node,
-                                    .top = folder.depth == 0 ? node : folder.top,
+                                    .topFolder = folder.depth == 0 ? visit.firstTopFolder++ : folder.topFolder,
                                     .depth = folder.depth + 1});
         folder.subfolderNames += entry.nameIn(visit.contents.names);
     }
@@ -207,22 +207,22 @@ void ScanContext::dropLinkedFolders(Visit& visit) {
     });
 }
 
-void ScanContext::count(const Visit& visit, NodeId firstChild, bool isLast) {
+void ScanContext::count(Visit& visit, NodeId firstChild, bool isLast) {
     counters_.unreadableFolders += visit.refusedSubfolders;
     counters_.items += std::ssize(visit.contents.entries);
     if (isLast) ++counters_.folders;
 
-    const bool isRoot = visit.folder->depth == 0;
-    if (isRoot) topBytes_.resize(tree_.count());
-
-    if (isRoot) {
+    if (visit.folder->depth == 0) {
         NodeId next = firstChild;
         for (const PendingEntry& entry : visit.contents.entries) {
             const NodeId node = next++;
             if (hasAny(entry.flags, NodeFlags::directory) || isFurtherLink(entry, node)) continue;
             counters_.bytes += entry.allocated;
-            topBytes_[node] += entry.allocated;
+            noteTopFile(node, entry.allocated);
         }
+        visit.firstTopFolder = topFolders_.size();
+        for (std::size_t index : visit.toEnter)
+            topFolders_.emplace_back(static_cast<NodeId>(firstChild + index), 0);
         return;
     }
     std::int64_t bytes = visit.unlinkedBytes;
@@ -231,7 +231,17 @@ void ScanContext::count(const Visit& visit, NodeId firstChild, bool isLast) {
         if (!isFurtherLink(entry, static_cast<NodeId>(firstChild + index))) bytes += entry.allocated;
     }
     counters_.bytes += bytes;
-    topBytes_[visit.folder->top] += bytes;
+    topFolders_[visit.folder->topFolder].second += bytes;
+}
+
+void ScanContext::noteTopFile(NodeId node, std::int64_t bytes) {
+    if (bytes <= 0) return;
+    if (largestTopFiles_.size() < mostTopLevelEntries) {
+        largestTopFiles_.emplace_back(node, bytes);
+        return;
+    }
+    const auto smallest = std::ranges::min_element(largestTopFiles_, {}, &TopBytes::second);
+    if (bytes > smallest->second) *smallest = {node, bytes};
 }
 
 void ScanContext::tally(Visit& visit) {
@@ -258,15 +268,15 @@ bool ScanContext::isFurtherLink(const PendingEntry& entry, NodeId node) {
 ScanProgress ScanContext::snapshot() const {
     const std::scoped_lock guard(lock_);
     waitForFilling();
-    std::vector<NodeId> largest(std::min(mostTopLevelEntries, topBytes_.size()));
-    const auto bytesUnder = [this](NodeId node) { return topBytes_[node]; };
-    std::ranges::partial_sort_copy(NodeRange(0, static_cast<NodeId>(topBytes_.size())), largest, std::greater{},
-                                   bytesUnder, bytesUnder);
+    std::vector<TopBytes> largest(std::min(mostTopLevelEntries, topFolders_.size()));
+    std::ranges::partial_sort_copy(topFolders_, largest, std::greater{}, &TopBytes::second, &TopBytes::second);
+    largest.insert(largest.end(), largestTopFiles_.begin(), largestTopFiles_.end());
+    std::ranges::sort(largest, std::greater{}, &TopBytes::second);
 
     ScanProgress progress = counters_;
     if (lastRead_) progress.currentPath = walk_.path(*lastRead_);
-    for (NodeId node : largest)
-        if (topBytes_[node] > 0) progress.topLevel.push_back({node, tree_.name(node), topBytes_[node]});
+    for (const auto& [node, bytes] : largest | std::views::take(mostTopLevelEntries))
+        if (bytes > 0) progress.topLevel.push_back({node, tree_.name(node), bytes});
     return progress;
 }
 
@@ -277,14 +287,10 @@ void ScanContext::joinPieces() {
         first = renumbered(first);
         other = renumbered(other);
     }
-    std::vector<std::int64_t> top;
-    for (NodeId node = 0; node < topBytes_.size(); ++node) {
-        if (topBytes_[node] == 0) continue;
-        const NodeId moved = renumbered(node);
-        if (moved >= top.size()) top.resize(moved + 1);
-        top[moved] = topBytes_[node];
-    }
-    topBytes_ = std::move(top);
+    for (auto& [node, bytes] : topFolders_)
+        node = renumbered(node);
+    for (auto& [node, bytes] : largestTopFiles_)
+        node = renumbered(node);
 }
 
 void ScanContext::attributeHardLinks() {

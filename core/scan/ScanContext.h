@@ -46,10 +46,11 @@ private:
         std::shared_ptr<WalkFolder> folder;
         mutable std::optional<std::string> path; ///< Made only when something needs it.
         FolderListing listing;
-        FolderContents contents;                       ///< The piece of the folder on its way.
-        std::optional<FileTree::Claim> claimed;        ///< The folder's last claim.
-        std::size_t listed = 0;                        ///< Entries of earlier pieces.
-        std::vector<WorkItem> subfolders;              ///< To queue once the folder is read.
+        FolderContents contents;                ///< The piece of the folder on its way.
+        std::optional<FileTree::Claim> claimed; ///< The folder's last claim.
+        std::size_t firstTopFolder = 0;   ///< For the root: the place among those of its subfolders in this piece.
+        std::size_t listed = 0;           ///< Entries of earlier pieces.
+        std::vector<WorkItem> subfolders; ///< To queue once the folder is read.
         std::atomic<std::uint32_t>* filling = nullptr; ///< The worker's own count.
         // Whether the last device seen may link folders, as answered under the lock:
         std::uint64_t device = 0;
@@ -76,7 +77,8 @@ private:
     void dropLinkedFolders(Visit& visit);
     void waitForFilling() const;
     static void tally(Visit& visit);
-    void count(const Visit& visit, NodeId firstChild, bool isLast);
+    void count(Visit& visit, NodeId firstChild, bool isLast);
+    void noteTopFile(NodeId node, std::int64_t bytes);
     bool isFurtherLink(const PendingEntry& entry, NodeId node);
 
     const FolderSource& source_;
@@ -100,7 +102,9 @@ private:
     FileTree& tree_;
     ScanProgress counters_; ///< Without `currentPath`, which is made from `lastRead_`.
     std::shared_ptr<WalkFolder> lastRead_;
-    std::vector<std::int64_t> topBytes_; ///< By node, for the root's children.
+    using TopBytes = std::pair<NodeId, std::int64_t>;
+    std::vector<TopBytes> topFolders_;      ///< The root's subfolders that are entered, with the bytes below each.
+    std::vector<TopBytes> largestTopFiles_; ///< The root's largest files, no more than are shown.
     std::unordered_map<FileIdentity, NodeId, IdentityHash> firstLinks_;
     std::vector<std::pair<NodeId, NodeId>> otherLinks_; ///< A file's first link, and a further one.
     std::map<std::uint64_t, bool> folderHardLinks_;     ///< By device.

@@ -62,7 +62,7 @@ std::shared_ptr<WalkFolder> WalkFolders::take(WorkItem item) {
     folder->walk_ = this;
     folder->shard_ = shard;
     folder->node = item.node;
-    folder->top = item.top;
+    folder->topFolder = item.topFolder;
     folder->depth = item.depth;
     folder->name = item.parent ? std::string_view(item.parent->subfolderNames).substr(item.nameStart, item.nameLength)
                                : std::string_view(rootPath);

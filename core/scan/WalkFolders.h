@@ -26,7 +26,7 @@ struct WalkFolder {
     std::shared_ptr<WalkFolder> parent; ///< None for the root.
     std::string_view name;              ///< In the parent's `subfolderNames`; the whole path for the root.
     NodeId node = FileTree::root;
-    NodeId top = FileTree::root;
+    std::size_t topFolder = 0;
     int depth = 0;
     /// The names of the subfolders that wait, written before they are queued and never again.
     std::string subfolderNames;

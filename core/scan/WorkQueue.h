@@ -18,7 +18,7 @@ struct WorkItem {
     std::uint32_t nameStart = 0;        ///< In the parent's `subfolderNames`.
     std::uint32_t nameLength = 0;
     NodeId node = FileTree::root;
-    NodeId top = FileTree::root; ///< The child of the root that it is or lies under.
+    std::size_t topFolder = 0; ///< Among the root's subfolders that are entered, the one it is or lies under.
     int depth = 0;
 };
 
