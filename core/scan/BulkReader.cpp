@@ -76,16 +76,21 @@ FolderListing read(FolderToRead& folder, FolderContents& contents) {
     const auto opened = folder.open();
     if (!opened) return opened.error();
     const FileDescriptor& descriptor = *opened;
-    const auto status = Files::status(descriptor);
-    if (!status) return {.error = status.error().code};
-
-    // Room set aside at once for a crowded folder spares copying what was read so far each time it runs out; room
-    // that is never used costs nothing.
-    const auto foreseen = std::min(
-        static_cast<std::size_t>(std::min(status->size / leastBytesPerEntry, mostEntriesForeseen)), contents.pieceSize);
-    if (foreseen > contents.entries.capacity()) contents.entries.reserve(contents.entries.size() + foreseen);
+    FolderListing identity;
+    if (const auto listedAs = folder.listedAs()) {
+        identity = {.device = listedAs->device, .fileID = listedAs->fileID};
+    } else {
+        const auto status = Files::status(descriptor);
+        if (!status) return {.error = status.error().code};
+        identity = {.device = status->device, .fileID = status->inode};
+        // Room set aside at once for a crowded folder spares copying what was read so far each time it runs out; room
+        // that is never used costs nothing.
+        const auto foreseen =
+            std::min(static_cast<std::size_t>(std::min(status->size / leastBytesPerEntry, mostEntriesForeseen)),
+                     contents.pieceSize);
+        if (foreseen > contents.entries.capacity()) contents.entries.reserve(contents.entries.size() + foreseen);
+    }
     contents.buffer.resize(bufferSize);
-    const FolderListing identity{.device = status->device, .fileID = status->inode};
     const auto listed = Files::forEachEntry(descriptor, contents.buffer, [&](const FolderEntry& entry) {
         append(entry, identity.device, contents);
         contents.handOverIfFull(identity);

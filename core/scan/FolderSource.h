@@ -7,6 +7,7 @@
 #include <expected>
 #include <functional>
 #include <limits>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -56,6 +57,9 @@ public:
 
     /// Opens the folder, following no link, until its reading ends. A failure comes with its explanation.
     virtual Opened open() = 0;
+
+    /// The folder's identity as the listing of the folder above gave it, which spares asking again once it is open.
+    virtual std::optional<FileIdentity> listedAs() const { return std::nullopt; }
 };
 
 /// A folder read on its own, opened by its absolute path.

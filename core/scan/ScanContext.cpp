@@ -84,6 +84,7 @@ void ScanContext::join(Visit& visit, bool isLast) {
         visit.subfolders.push_back({.parent = visit.folder,
                                     .nameStart = static_cast<std::uint32_t>(folder.subfolderNames.size()),
                                     .nameLength = static_cast<std::uint32_t>(entry.nameLength),
+                                    .listedAs = identityOf(entry),
                                     .node = node,
                                     .topFolder = folder.depth == 0 ? visit.firstTopFolder++ : folder.topFolder,
                                     .depth = folder.depth + 1});

@@ -61,6 +61,7 @@ std::shared_ptr<WalkFolder> WalkFolders::take(WorkItem item) {
     auto folder = std::make_shared<WalkFolder>();
     folder->walk_ = this;
     folder->shard_ = shard;
+    folder->listedAs = item.listedAs;
     folder->node = item.node;
     folder->topFolder = item.topFolder;
     folder->depth = item.depth;

@@ -25,6 +25,7 @@ struct WalkFolder {
 
     std::shared_ptr<WalkFolder> parent; ///< None for the root.
     std::string_view name;              ///< In the parent's `subfolderNames`; the whole path for the root.
+    FileIdentity listedAs;              ///< As the folder above listed it; nothing for the root.
     NodeId node = FileTree::root;
     std::size_t topFolder = 0;
     int depth = 0;
@@ -75,6 +76,9 @@ public:
 
         std::string path() const override { return walk_.path(folder_); }
         Opened open() override { return walk_.open(folder_); }
+        std::optional<FileIdentity> listedAs() const override {
+            return folder_.parent ? std::optional(folder_.listedAs) : std::nullopt;
+        }
 
     private:
         WalkFolders& walk_;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/scan/FileTree.h"
+#include "platform/system/Files.h"
 
 #include <chrono>
 #include <condition_variable>
@@ -17,6 +18,7 @@ struct WorkItem {
     std::shared_ptr<WalkFolder> parent; ///< None for the scan's root.
     std::uint32_t nameStart = 0;        ///< In the parent's `subfolderNames`.
     std::uint32_t nameLength = 0;
+    FileIdentity listedAs; ///< As the folder above listed it.
     NodeId node = FileTree::root;
     std::size_t topFolder = 0; ///< Among the root's subfolders that are entered, the one it is or lies under.
     int depth = 0;
