@@ -516,10 +516,30 @@ TEST(DiskScanner, ReadsFoldersInPiecesIntoTheTreeItWouldReadThemWholeInto) {
             writeBytes(inside + "/" + std::to_string(file), 50);
         std::filesystem::create_hard_link(path("r/wide/" + std::to_string(folder)), path(inside + "/link"));
     }
+    // The reader on disk hands "wide" over as it goes, never holding more than a piece of it.
+    std::atomic<int> pieces = 0;
+    std::atomic<std::size_t> largest = 0;
+    FolderSource counted = FolderSource::disk();
+    counted.read = [&](FolderToRead& folder, FolderContents& contents) {
+        const auto takePiece = contents.takePiece;
+        contents.takePiece = [&](FolderContents& piece, const FolderListing& listing) {
+            ++pieces;
+            largest = std::max(largest.load(), piece.entries.size());
+            takePiece(piece, listing);
+        };
+        const FolderListing listing = BulkReader::read(folder, contents);
+        largest = std::max(largest.load(), contents.entries.size());
+        contents.takePiece = takePiece;
+        return listing;
+    };
     const auto whole = scan(path("r"), {.workerCount = 1});
     for (int workers : {1, 4}) {
-        const auto pieces = scan(path("r"), {.workerCount = workers, .listingPiece = 7});
-        EXPECT_EQ(contentsOf(*pieces), contentsOf(*whole)) << workers;
-        EXPECT_EQ(pieces->itemCount(FileTree::root), 1 + 300 + 12 + 12 * 41) << workers;
+        pieces = 0;
+        largest = 0;
+        const auto tree = scan(path("r"), {.workerCount = workers, .listingPiece = 7}, nullptr, counted);
+        EXPECT_EQ(contentsOf(*tree), contentsOf(*whole)) << workers;
+        EXPECT_EQ(tree->itemCount(FileTree::root), 1 + 300 + 12 + 12 * 41) << workers;
+        EXPECT_EQ(pieces, (300 + 12) / 7 + 12 * (41 / 7)) << workers;
+        EXPECT_EQ(largest, 7u) << workers;
     }
 }
