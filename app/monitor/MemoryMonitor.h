@@ -254,9 +254,11 @@ private:
         std::int64_t applied = 0; ///< How many readings had been applied.
     };
 
-    /// A reading grouped into programs and analysed, as `apply` would on the state of its inputs.
+    /// A reading grouped into programs and analysed, as `apply` would on the state of its inputs. It keeps only what
+    /// tells whether that state is still the monitor's, so that the copies it was grouped on end where it was made.
     struct Grouping {
-        GroupingInputs inputs;
+        std::int64_t applied = 0;
+        BackgroundAnalyzer::LimitBytes limitBytes;
         JobLabels jobs;
         std::optional<std::map<Pid, std::uint64_t>> jobStamps; ///< When launchd answered.
         std::vector<MemoryConsumer> consumers;
@@ -273,7 +275,7 @@ private:
     GroupingInputs groupingInputs() const;
     BackgroundAnalyzer::LimitBytes limitBytes() const;
     /// Works on values only, so it may run off the main thread.
-    static Grouping group(const MemoryReading& reading, GroupingInputs inputs);
+    static Grouping group(const MemoryReading& reading, const GroupingInputs& inputs);
     /// Whether a grouping still holds: no reading was applied and no limit changed since its inputs were taken.
     bool isCurrent(const Grouping& grouping) const;
     void apply(MemoryReading reading, Grouping grouping);

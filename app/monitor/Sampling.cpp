@@ -28,9 +28,9 @@ void MemoryMonitor::sample(bool refreshItems) {
     // again on arrival, so that it shows just what grouping it then would.
     runInBackground(
         scheduler_,
-        [machine = services_.machine, inputs = groupingInputs()]() mutable {
+        [machine = services_.machine, inputs = groupingInputs()] {
             MemoryReading reading = machine->read();
-            Grouping grouping = group(reading, std::move(inputs));
+            Grouping grouping = group(reading, inputs);
             return std::pair(std::move(reading), std::move(grouping));
         },
         lifetime_.guard([this, number = ++sampleNumber_](std::pair<MemoryReading, Grouping> read) {
@@ -88,12 +88,12 @@ BackgroundAnalyzer::LimitBytes MemoryMonitor::limitBytes() const {
 }
 
 bool MemoryMonitor::isCurrent(const Grouping& grouping) const {
-    return grouping.inputs.applied == applied_ && grouping.inputs.limitBytes == limitBytes();
+    return grouping.applied == applied_ && grouping.limitBytes == limitBytes();
 }
 
 /// When launchd doesn't answer, a label is kept for the very same process only, never for a reused ID.
-MemoryMonitor::Grouping MemoryMonitor::group(const MemoryReading& reading, GroupingInputs inputs) {
-    Grouping grouping;
+MemoryMonitor::Grouping MemoryMonitor::group(const MemoryReading& reading, const GroupingInputs& inputs) {
+    Grouping grouping{.applied = inputs.applied, .limitBytes = inputs.limitBytes};
     JobLabels labels = reading.jobs.value_or(inputs.jobs);
     std::map<Pid, std::uint64_t> stamps;
     for (const ProcessMemory& process : reading.processes)
@@ -121,7 +121,6 @@ MemoryMonitor::Grouping MemoryMonitor::group(const MemoryReading& reading, Group
     grouping.presence = AppPresence::current(reading.windows, reading.apps);
     grouping.analysis = BackgroundAnalyzer::analyze(grouping.consumers, grouping.presence, grouping.jobs,
                                                     inputs.limitBytes, reading.windows, now);
-    grouping.inputs = std::move(inputs);
     return grouping;
 }
 
