@@ -76,6 +76,7 @@ const UiBench::Part memory("memory", [](UiBench& bench) {
     bench.driver.scrollTo("Program490");
     bench.driver.hover("Program490");
     measureSample(bench, "memory_sample_rows");
+    bench.machine.handOut(std::nullopt);
 });
 
 } // namespace

@@ -51,7 +51,7 @@ const Benchmark benchmark("ui", "[--part NAME] [--nodes COUNT]", run);
 
 } // namespace
 
-void BenchMachine::handOut(MemoryReading reading) {
+void BenchMachine::handOut(std::optional<MemoryReading> reading) {
     const std::scoped_lock lock(mutex_);
     reading_ = std::move(reading);
 }

@@ -15,8 +15,8 @@ struct Target;
 /// This computer, but for what the memory monitor's samples read, once a part has handed them a reading.
 class BenchMachine : public Machine {
 public:
-    /// Every sample reads this from now on.
-    void handOut(MemoryReading reading);
+    /// Every sample reads this from now on; without a reading, this computer again.
+    void handOut(std::optional<MemoryReading> reading);
     MemoryReading read() override;
 
 private:
