@@ -4,6 +4,7 @@
 #include "app/monitor/Machine.h"
 #include "app/monitor/MonitorOwner.h"
 #include "core/memory/AppQuit.h"
+#include "core/memory/BackgroundAnalyzer.h"
 #include "core/memory/BackgroundEntry.h"
 #include "core/memory/LimitNotices.h"
 #include "core/memory/LimitWatch.h"
@@ -132,7 +133,8 @@ public:
 
     // Sampling
 
-    /// Reads the machine in the background, unless a recent sample is still unanswered.
+    /// Reads the machine in the background, and groups and analyses what it read there, unless a recent sample is
+    /// still unanswered.
     void sample(bool refreshItems);
     /// Publishes a reading, enforces the limits on it and shows it in the Dock.
     void apply(MemoryReading reading);
@@ -243,15 +245,44 @@ private:
     bool isSelfTest() const;
     void logTest(std::string action, std::string detail, std::optional<std::string> problem = {});
 
+    /// What grouping a reading depends on besides the reading: the state that the previous sample left.
+    struct GroupingInputs {
+        JobLabels jobs;
+        std::map<Pid, std::uint64_t> jobStamps;
+        MemoryConsumer::Baselines baselines;
+        BackgroundAnalyzer::LimitBytes limitBytes;
+        std::int64_t applied = 0; ///< How many readings had been applied.
+    };
+
+    /// A reading grouped into programs and analysed, as `apply` would on the state of its inputs. It keeps only what
+    /// tells whether that state is still the monitor's, so that the copies it was grouped on end where it was made.
+    struct Grouping {
+        std::int64_t applied = 0;
+        BackgroundAnalyzer::LimitBytes limitBytes;
+        JobLabels jobs;
+        std::optional<std::map<Pid, std::uint64_t>> jobStamps; ///< When launchd answered.
+        std::vector<MemoryConsumer> consumers;
+        MemoryConsumer::Baselines baselines;
+        std::set<std::string> instances;
+        AppPresences presence;
+        BackgroundAnalyzer::Analysis analysis;
+    };
+
     // Sampling.cpp
     bool areItemsStale() const;
     void readItems();
     void applyItems(std::optional<std::vector<BackgroundItem>> list, std::int64_t answering);
-    void associateJobs(const MemoryReading& reading);
+    GroupingInputs groupingInputs() const;
+    BackgroundAnalyzer::LimitBytes limitBytes() const;
+    /// Works on values only, so it may run off the main thread.
+    static Grouping group(const MemoryReading& reading, const GroupingInputs& inputs);
+    /// Whether a grouping still holds: no reading was applied and no limit changed since its inputs were taken.
+    bool isCurrent(const Grouping& grouping) const;
+    void apply(MemoryReading reading, Grouping grouping);
     void addChartPoint(const MemorySnapshot& reading);
-    void regroup(std::vector<ProcessMemory> processes, const std::vector<RunningApplication>& running, Date now);
     void recordHistory(const MemorySnapshot& reading);
     void analyze();
+    void publish(BackgroundAnalyzer::Analysis analysis);
     void refreshSoon();
 
     // LimitSettings.cpp
@@ -344,6 +375,7 @@ private:
 
     std::optional<Seconds> samplingSince_; ///< The uptime at which the unanswered sample was started.
     std::int64_t sampleNumber_ = 0;
+    std::int64_t applied_ = 0; ///< How many readings were applied.
     MemoryConsumer::Baselines baselines_;
     std::map<Pid, std::uint64_t> jobStamps_; ///< The start stamps of the processes in `jobsByPID`.
     std::optional<WindowCounts> windows_;    ///< These two are from the latest sample.

@@ -1,5 +1,4 @@
 #include "app/monitor/MemoryMonitor.h"
-#include "core/memory/BackgroundAnalyzer.h"
 #include "core/text/Format.h"
 #include "platform/base/Collections.h"
 
@@ -25,12 +24,22 @@ void MemoryMonitor::sample(bool refreshItems) {
     const Seconds now = scheduler_.uptime();
     if (samplingSince_ && now - *samplingSince_ < samplePatience) return;
     samplingSince_ = now;
+    // The reading is grouped where it was read; should anything it was grouped on change meanwhile, it is grouped
+    // again on arrival, so that it shows just what grouping it then would.
     runInBackground(
-        scheduler_, [machine = services_.machine] { return machine->read(); },
-        lifetime_.guard([this, number = ++sampleNumber_](MemoryReading reading) {
+        scheduler_,
+        [machine = services_.machine, inputs = groupingInputs()] {
+            MemoryReading reading = machine->read();
+            Grouping grouping = group(reading, inputs);
+            return std::pair(std::move(reading), std::move(grouping));
+        },
+        lifetime_.guard([this, number = ++sampleNumber_](std::pair<MemoryReading, Grouping> read) {
             if (number != sampleNumber_) return;
             samplingSince_.reset();
-            apply(std::move(reading));
+            if (isCurrent(read.second))
+                apply(std::move(read.first), std::move(read.second));
+            else
+                apply(std::move(read.first));
         }));
 }
 
@@ -63,36 +72,74 @@ void MemoryMonitor::applyItems(std::optional<std::vector<BackgroundItem>> list, 
 }
 
 void MemoryMonitor::apply(MemoryReading reading) {
-    associateJobs(reading);
-    snapshot = reading.snapshot;
-    addChartPoint(reading.snapshot);
-    regroup(std::move(reading.processes), reading.apps, reading.snapshot.date);
-    recordHistory(reading.snapshot);
+    Grouping grouping = group(reading, groupingInputs());
+    apply(std::move(reading), std::move(grouping));
+}
 
-    windows_ = std::move(reading.windows);
-    presence_ = AppPresence::current(windows_, reading.apps);
-    analyze();
-    enforceLimits();
-    if (owner && services_.dockTile) services_.dockTile->update(reading.snapshot, owner->chosenDockDisplay());
+MemoryMonitor::GroupingInputs MemoryMonitor::groupingInputs() const {
+    return {jobsByPID.peek(), jobStamps_, baselines_, limitBytes(), applied_};
+}
+
+BackgroundAnalyzer::LimitBytes MemoryMonitor::limitBytes() const {
+    BackgroundAnalyzer::LimitBytes bytes;
+    for (const MemoryLimit& limit : limits.peek())
+        bytes.try_emplace(limit.key, limit.bytes);
+    return bytes;
+}
+
+bool MemoryMonitor::isCurrent(const Grouping& grouping) const {
+    return grouping.applied == applied_ && grouping.limitBytes == limitBytes();
 }
 
 /// When launchd doesn't answer, a label is kept for the very same process only, never for a reused ID.
-void MemoryMonitor::associateJobs(const MemoryReading& reading) {
-    JobLabels labels = reading.jobs.value_or(jobsByPID.peek());
+MemoryMonitor::Grouping MemoryMonitor::group(const MemoryReading& reading, const GroupingInputs& inputs) {
+    Grouping grouping{.applied = inputs.applied, .limitBytes = inputs.limitBytes};
+    JobLabels labels = reading.jobs.value_or(inputs.jobs);
     std::map<Pid, std::uint64_t> stamps;
     for (const ProcessMemory& process : reading.processes)
         if (labels.contains(process.pid)) stamps.try_emplace(process.pid, process.startStamp);
-
     if (reading.jobs) {
-        jobStamps_ = std::move(stamps);
+        grouping.jobStamps = std::move(stamps);
     } else {
         std::erase_if(labels, [&](const auto& job) {
-            const std::uint64_t* before = lookUp(jobStamps_, job.first);
+            const std::uint64_t* before = lookUp(inputs.jobStamps, job.first);
             const std::uint64_t* now = lookUp(stamps, job.first);
             return !before || !now || *before != *now;
         });
     }
-    jobsByPID = std::move(labels);
+    grouping.jobs = std::move(labels);
+
+    const Date now = reading.snapshot.date;
+    grouping.consumers =
+        MemoryConsumer::group(reading.processes, AppPresence::runningApps(reading.apps), inputs.baselines, now);
+    for (const MemoryConsumer& consumer : grouping.consumers) {
+        const auto* known = lookUp(inputs.baselines, consumer.id);
+        grouping.baselines.try_emplace(consumer.id, known ? *known : MemoryConsumer::Baseline{consumer.footprint, now});
+        grouping.instances.insert(instance(consumer));
+    }
+
+    grouping.presence = AppPresence::current(reading.windows, reading.apps);
+    grouping.analysis = BackgroundAnalyzer::analyze(grouping.consumers, grouping.presence, grouping.jobs,
+                                                    inputs.limitBytes, reading.windows, now);
+    return grouping;
+}
+
+void MemoryMonitor::apply(MemoryReading reading, Grouping grouping) {
+    ++applied_;
+    jobsByPID = std::move(grouping.jobs);
+    if (grouping.jobStamps) jobStamps_ = std::move(*grouping.jobStamps);
+    snapshot = reading.snapshot;
+    addChartPoint(reading.snapshot);
+    baselines_ = std::move(grouping.baselines);
+    watch_.keepAskedToQuit(grouping.instances);
+    consumers = std::move(grouping.consumers);
+    recordHistory(reading.snapshot);
+
+    windows_ = std::move(reading.windows);
+    presence_ = std::move(grouping.presence);
+    publish(std::move(grouping.analysis));
+    enforceLimits();
+    if (owner && services_.dockTile) services_.dockTile->update(reading.snapshot, owner->chosenDockDisplay());
 }
 
 void MemoryMonitor::addChartPoint(const MemorySnapshot& reading) {
@@ -101,22 +148,6 @@ void MemoryMonitor::addChartPoint(const MemorySnapshot& reading) {
         {reading.date, Format::inMemoryGB(reading.used()), Format::inMemoryGB(reading.swapUsed), reading.pressure});
     const auto isRecent = [&](const Sample& point) { return point.date >= reading.date - chartLength; };
     points.erase(points.begin(), std::ranges::find_if(points, isRecent));
-}
-
-void MemoryMonitor::regroup(std::vector<ProcessMemory> processes, const std::vector<RunningApplication>& running,
-                            Date now) {
-    auto grouped = MemoryConsumer::group(std::move(processes), AppPresence::runningApps(running), baselines_, now);
-
-    MemoryConsumer::Baselines present;
-    std::set<std::string> instances;
-    for (const MemoryConsumer& consumer : grouped) {
-        const auto* known = lookUp(baselines_, consumer.id);
-        present.try_emplace(consumer.id, known ? *known : MemoryConsumer::Baseline{consumer.footprint, now});
-        instances.insert(instance(consumer));
-    }
-    baselines_ = std::move(present);
-    watch_.keepAskedToQuit(instances);
-    consumers = std::move(grouped);
 }
 
 void MemoryMonitor::recordHistory(const MemorySnapshot& reading) {
@@ -130,16 +161,14 @@ void MemoryMonitor::recordHistory(const MemorySnapshot& reading) {
 }
 
 void MemoryMonitor::analyze() {
-    const auto& reading = snapshot.peek();
-    if (!reading) return;
+    if (!snapshot.peek()) return;
+    publish(BackgroundAnalyzer::analyze(consumers.peek(), presence_, jobsByPID.peek(), limitBytes(), windows_,
+                                        snapshot.peek()->date));
+}
 
-    BackgroundAnalyzer::LimitBytes limitBytes;
-    for (const MemoryLimit& limit : limits.peek())
-        limitBytes.try_emplace(limit.key, limit.bytes);
-    auto analysis =
-        BackgroundAnalyzer::analyze(consumers.peek(), presence_, jobsByPID.peek(), limitBytes, windows_, reading->date);
+void MemoryMonitor::publish(BackgroundAnalyzer::Analysis analysis) {
     apps = std::move(analysis.apps);
     background = std::move(analysis.background);
-    advice =
-        MemoryAdvisor::advice(*reading, bootDate, consumers.peek(), items.peek(), background.peek(), scheduler_.now());
+    advice = MemoryAdvisor::advice(*snapshot.peek(), bootDate, consumers.peek(), items.peek(), background.peek(),
+                                   scheduler_.now());
 }

@@ -26,11 +26,18 @@ MemoryReading busyReading(Date date, int turn) {
     return reading;
 }
 
+/// A sample as the timer takes it: read and grouped in the background, then shown.
+void takeSample(UiBench& bench, MemoryReading reading) {
+    bench.machine.handOut(std::move(reading));
+    bench.model.memory.sample(false);
+}
+
 void measureSample(UiBench& bench, std::string_view name) {
     const Date now = bench.model.scheduler().now();
-    bench.model.memory.apply(busyReading(now, 0));
+    takeSample(bench, busyReading(now, 0));
+    bench.driver.settle();
     MemoryReading next = busyReading(now, 1);
-    bench.measure(name, [&] { bench.model.memory.apply(std::move(next)); });
+    bench.measure(name, [&] { takeSample(bench, std::move(next)); });
 }
 
 /// Fills the live chart as an hour on the Memory screen would.
@@ -65,10 +72,11 @@ const UiBench::Part memory("memory", [](UiBench& bench) {
     measureHover(bench, "memory_hover_month");
     measureSample(bench, "memory_sample_month");
 
-    monitor.apply(busyReading(now, 0));
+    takeSample(bench, busyReading(now, 0));
     bench.driver.scrollTo("Program490");
     bench.driver.hover("Program490");
     measureSample(bench, "memory_sample_rows");
+    bench.machine.handOut(std::nullopt);
 });
 
 } // namespace

@@ -29,8 +29,10 @@ bool run(const LaunchArguments& arguments) {
     if (!nodes || (only && !parts().contains(*only))) return false;
 
     TestApp app;
+    const auto machine = std::make_shared<BenchMachine>();
+    app.model.services.monitor.machine = machine;
     Driver& driver = app.launch();
-    UiBench bench(*app.model, driver);
+    UiBench bench(*app.model, driver, *machine);
     const ScanResult scanned = ScanResult::analyze(makeDeveloperDisk(*nodes, *nodes / nodesPerCrowdedFile),
                                                    ScanTarget::startupDisk(), bench.model.inactiveDays());
     fmt::print("nodes={}\n", scanned.tree->count());
@@ -48,6 +50,19 @@ bool run(const LaunchArguments& arguments) {
 const Benchmark benchmark("ui", "[--part NAME] [--nodes COUNT]", run);
 
 } // namespace
+
+void BenchMachine::handOut(std::optional<MemoryReading> reading) {
+    const std::scoped_lock lock(mutex_);
+    reading_ = std::move(reading);
+}
+
+MemoryReading BenchMachine::read() {
+    {
+        const std::scoped_lock lock(mutex_);
+        if (reading_) return *reading_;
+    }
+    return Machine::read();
+}
 
 UiBench::Part::Part(std::string_view name, Run run) {
     parts().emplace(name, run);

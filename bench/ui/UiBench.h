@@ -1,14 +1,28 @@
 #pragma once
 
 #include "app/model/Screen.h"
+#include "app/monitor/Machine.h"
 #include "platform/base/Date.h"
 
 #include <functional>
+#include <mutex>
 #include <string_view>
 
 class AppModel;
 class Driver;
 struct Target;
+
+/// This computer, but for what the memory monitor's samples read, once a part has handed them a reading.
+class BenchMachine : public Machine {
+public:
+    /// Every sample reads this from now on; without a reading, this computer again.
+    void handOut(std::optional<MemoryReading> reading);
+    MemoryReading read() override;
+
+private:
+    std::mutex mutex_;
+    std::optional<MemoryReading> reading_;
+};
 
 /// What the parts of the `ui` benchmark work with: the real main window, off screen, over a real model.
 class UiBench {
@@ -24,7 +38,7 @@ public:
         Part(std::string_view name, Run run);
     };
 
-    UiBench(AppModel& model, Driver& driver) : model(model), driver(driver) {}
+    UiBench(AppModel& model, Driver& driver, BenchMachine& machine) : model(model), driver(driver), machine(machine) {}
 
     /// Runs the action and all that follows from it, background work included, and prints `<name>_ms=`: the longest
     /// that the main thread was busy without coming back to the event loop. The time that the driver takes to look
@@ -43,6 +57,7 @@ public:
 
     AppModel& model;
     Driver& driver;
+    BenchMachine& machine;
 
 private:
     Seconds worst_ = 0;

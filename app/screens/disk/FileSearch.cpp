@@ -35,9 +35,9 @@ std::vector<LargeItem> find(const FileTree& tree, const LargeFileQuery& query, c
     return LargeFiles::find(tree, query, now, Home::path(), holdsWords);
 }
 
-void sort(std::vector<LargeItem>& items, Field field, bool descending) {
-    std::ranges::stable_sort(items, [&](const LargeItem& a, const LargeItem& b) {
-        return descending ? precedes(b, a, field) : precedes(a, b, field);
+void sort(std::vector<const LargeItem*>& items, Field field, bool descending) {
+    std::ranges::stable_sort(items, [&](const LargeItem* a, const LargeItem* b) {
+        return descending ? precedes(*b, *a, field) : precedes(*a, *b, field);
     });
 }
 

@@ -16,7 +16,7 @@ std::vector<LargeItem> find(const FileTree& tree, const LargeFileQuery& query, c
 enum class Field { box, name, folder, kind, date, size };
 
 /// Items that are alike in the field keep their order.
-void sort(std::vector<LargeItem>& items, Field field, bool descending);
+void sort(std::vector<const LargeItem*>& items, Field field, bool descending);
 
 /// "41 items · 96.2 GB", or "The largest 500 · 96.2 GB" when the list is as long as it may be. Empty without items.
 std::string summary(const std::vector<LargeItem>& items, std::size_t limit);

@@ -31,7 +31,7 @@ View SelectAllBox(AppModel* model, const FileRows& rows, const std::string& sour
     const Memo tally([=] {
         Tally sum;
         for (const FileRow& row : rows()) {
-            const ItemChoice choice = ItemChoice::of(row.finding, model->selection());
+            const ItemChoice choice = ItemChoice::standing(row.finding, model->selection());
             sum.chosen += choice.isChosen;
             sum.open += !choice.isChosen && choice.canChange;
             sum.changeable += choice.canChange;
@@ -106,9 +106,10 @@ View FileTable(AppModel* model, Live<std::vector<LargeItem>> items, bool showsKi
     if (!showsKind) std::erase(fields, Field::kind);
     const State<SortOrder> order({.column = static_cast<int>(fields.size()) - 1, .descending = true});
     const FileRows rows([=] {
-        std::vector<LargeItem> sorted = items();
+        const std::vector<LargeItem> listed = items();
+        std::vector<const LargeItem*> sorted = mapped(listed, [](const LargeItem& item) { return &item; });
         FileSearch::sort(sorted, fields[order->column], order->descending);
-        return mapped(sorted, [=](const LargeItem& item) { return FileRow{item, model->enriched(item.finding())}; });
+        return mapped(sorted, [=](const LargeItem* item) { return FileRow{*item, model->enriched(item->finding())}; });
     });
     const auto cells = [=](const FileRow& row) {
         return Cells(mapped(fields, [&](Field field) { return Cell(model, row, field, source); }));

@@ -14,6 +14,12 @@ ItemChoice ItemChoice::of(const Finding& finding, const CleanupSelection& select
     return {.help = finding.note.value_or("Kept")};
 }
 
+ItemChoice ItemChoice::standing(const Finding& finding, const CleanupSelection& selection) {
+    if (selection.selectedFolder(finding.paths.front())) return {.isChosen = true};
+    const bool isChosen = selection.isSelected(finding);
+    return {isChosen, isChosen || finding.allowsSelection};
+}
+
 void toggleItems(AppModel* model, std::vector<Finding> findings, const std::string& source) {
     const CleanupSelection& selection = model->selection();
     std::erase_if(findings,

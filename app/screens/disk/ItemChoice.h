@@ -13,6 +13,8 @@ struct ItemChoice {
     std::string help;
 
     static ItemChoice of(const Finding& finding, const CleanupSelection& selection);
+    /// The same without its help, which would cost a text for every item of a long list.
+    static ItemChoice standing(const Finding& finding, const CleanupSelection& selection);
 
     bool operator==(const ItemChoice&) const = default;
 };

@@ -3,6 +3,7 @@
 #include "tests/support/TemporaryHome.h"
 
 using Sampling = MonitorFixture;
+using testing::Contains;
 
 TEST_F(Sampling, PublishesAllOfOneSample) {
     machine->addApp(10, "Editor", 4 * gibibyte, 1);
@@ -86,6 +87,63 @@ TEST_F(Sampling, ABaselineLastsAsLongAsItsProgram) {
     machine->addApp(11, "Editor", 3 * gibibyte);
     sample();
     EXPECT_EQ(program(11).growth(), 0);
+}
+
+TEST_F(Sampling, WhatChangesWhileASampleIsReadCountsAsIfItWereGroupedOnArrival) {
+    machine->addApp(10, "Editor", gibibyte, 1);
+    machine->addTool(20, "worker", 2 * gibibyte);
+    launch();
+
+    scheduler.holdBackground();
+    monitor->sample(true);
+    monitor->setLimit({entry(20).limitKey(), "worker", gibibyte, Action::warn});
+    scheduler.releaseBackground();
+    scheduler.settle();
+    EXPECT_THAT(entry(20).reasons, Contains(BackgroundEntry::Reason(BackgroundEntry::OverLimit{gibibyte})));
+
+    machine->addTool(30, "builder", gibibyte);
+    scheduler.holdBackground();
+    monitor->sample(true);
+    monitor->apply(machine->read());
+    machine->find(30)->footprint = 3 * gibibyte;
+    scheduler.releaseBackground();
+    scheduler.settle();
+    EXPECT_EQ(program(30).growth(), 2 * gibibyte) << "the baseline is the one the reading in between gave";
+}
+
+/// A second monitor that is given each reading on the main thread shows just what the sampling one does.
+TEST_F(Sampling, AReadingGroupedWhereItWasReadShowsWhatGroupingItHereWould) {
+    machine->addApp(10, "Editor", 4 * gibibyte, 1);
+    machine->addApp(11, "Viewer", gibibyte);
+    machine->addTool(20, "worker", 2 * gibibyte);
+    machine->addTool(21, "worker", 2 * gibibyte);
+    (*machine->state.jobs)[22] = "com.example.agent";
+    machine->addTool(22, "agent", 3 * gibibyte);
+    launch();
+    Preferences otherPreferences;
+    MemoryMonitor other({scheduler, otherPreferences, {}, nullptr, nullptr, nullptr, machine});
+    other.apply(machine->read());
+
+    const auto turns = std::to_array<std::function<void()>>({
+        [&] { machine->find(20)->footprint = 5 * gibibyte; },
+        [&] {
+            machine->state.jobs.reset();
+            ++machine->find(22)->startStamp;
+        },
+        [&] { machine->end(11); },
+        [&] { machine->addApp(12, "Viewer", 6 * gibibyte, 2); },
+    });
+    for (const auto& turn : turns) {
+        turn();
+        scheduler.advance(10);
+        other.apply(machine->read());
+        sample();
+        EXPECT_EQ(monitor->jobsByPID(), other.jobsByPID());
+        EXPECT_EQ(monitor->consumers(), other.consumers());
+        EXPECT_EQ(monitor->apps(), other.apps());
+        EXPECT_EQ(monitor->background(), other.background());
+        EXPECT_EQ(monitor->advice(), other.advice());
+    }
 }
 
 TEST_F(Sampling, TheHistorySurvivesQuittingAndATrialRunKeepsItsOwn) {

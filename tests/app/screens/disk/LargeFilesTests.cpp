@@ -1,4 +1,5 @@
 #include "app/screens/disk/FileSearch.h"
+#include "app/screens/disk/ItemChoice.h"
 #include "app/screens/disk/LargeFilesView.h"
 #include "tests/app/screens/disk/DiskScreenTest.h"
 
@@ -67,6 +68,29 @@ TEST_F(LargeFilesTest, SelectAllTakesOnlyWhatIsShownAndMayGo) {
     EXPECT_THAT(chosenTitles(), UnorderedElementsAre("Backup.zip", "part 9.mov", "part 10.mov"));
     driver.click("Select all");
     EXPECT_THAT(chosenTitles(), IsEmpty());
+}
+
+/// The tally of "Select all" takes each row's standing without its help; it must be the standing the row shows.
+TEST_F(LargeFilesTest, AnItemStandsInTheListAsItsOwnTickSays) {
+    const LargeFileQuery query{.minimumBytes = MB, .scope = LargeFileQuery::Scope::everywhere};
+    const auto findings = mapped(FileSearch::find(*model.result()->tree, query, {}, Dates::now()),
+                                 [&](const LargeItem& item) { return model.enriched(item.finding()); });
+    ASSERT_EQ(findings.size(), 5);
+    const Finding trips = Finding::make({.id = "trips", .title = "Trips", .paths = {TemporaryHome::path("Trips")}});
+    std::set<std::pair<bool, bool>> seen;
+    for (const std::vector<Finding>& chosen : {std::vector{trips, findings.at(2)}, std::vector{findings.at(0)}}) {
+        model.clearSelection();
+        model.setSelected(chosen, true, "Test");
+        for (const Finding& finding : findings) {
+            const ItemChoice shown = ItemChoice::of(finding, model.selection());
+            const ItemChoice standing = ItemChoice::standing(finding, model.selection());
+            EXPECT_EQ(std::pair(standing.isChosen, standing.canChange), std::pair(shown.isChosen, shown.canChange))
+                << finding.title;
+            EXPECT_EQ(standing.help, "");
+            seen.emplace(shown.isChosen, shown.canChange);
+        }
+    }
+    EXPECT_EQ(seen.size(), 4) << "in a chosen folder, chosen, open and kept";
 }
 
 TEST_F(LargeFilesTest, AKindHasItsOwnScreenFromOneMegabyte) {
