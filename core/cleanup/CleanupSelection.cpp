@@ -134,10 +134,20 @@ void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
     for (const std::string_view id : ids)
         if (const auto found = byId_.find(id); found != byId_.end()) byId_.erase(found);
     if (byId_.size() == before) return;
+    touched_.resize(mostTouched); // Too many to list.
+    if (byId_.empty()) return clearIndex();
     isOrdered_ = false;
     hasGoneItems_ = true;
-    touched_.resize(mostTouched); // Too many to list.
     reindex();
+}
+
+/// Once no item is left, nothing needs to be looked up to know that no path is chosen.
+void CleanupSelection::clearIndex() {
+    byPath_.clear();
+    folders_.clear();
+    inPlanOrder_.clear();
+    placedLater_.clear();
+    covering_ = repeats_ = pathless_ = 0;
 }
 
 /// Keeps the order in which the remaining items name each path, so that the selection equals one changed item by item.
@@ -200,9 +210,11 @@ void CleanupSelection::add(CleanupItem item) {
             index(path, item.id);
     }
     touch(item.id);
-    if (const auto replaced = byId_.find(item.id); replaced != byId_.end()) unplace(replaced->second);
-    std::string id = item.id;
-    place(byId_.insert_or_assign(std::move(id), std::make_shared<const CleanupItem>(std::move(item))).first->second);
+    // One look-up finds the place of a new id or the item it replaces.
+    const auto [entry, isNew] = byId_.try_emplace(item.id);
+    if (!isNew) unplace(entry->second);
+    entry->second = std::make_shared<const CleanupItem>(std::move(item));
+    place(entry->second);
 }
 
 /// Each item is rebuilt once, however many of its paths go.
@@ -308,7 +320,8 @@ void CleanupSelection::settleOrder() {
         std::vector<std::pair<std::string_view, CleanupPlan::Place>> keyed;
         keyed.reserve(placedLater_.size());
         for (const SharedItems::Shared& item : placedLater_) {
-            if (!isCurrent(item)) continue;
+            // While no item went during the change, each one placed is still the one chosen under its id.
+            if (hasGoneItems_ && !isCurrent(item)) continue;
             CleanupPlan::Place place(item);
             const std::string_view key = place.pathKey();
             keyed.emplace_back(key, std::move(place));

@@ -65,6 +65,7 @@ private:
     void takeAll(const std::vector<std::string_view>& ids);
     /// Makes what is known of the paths anew from `byId_`, after items left it without being unindexed.
     void reindex();
+    void clearIndex();
     void letGo(const StringSet& paths, const SizeOfPath& size);
     /// These change `byPath_`, and with it what is known of how its paths overlap.
     void index(const std::string& path, const std::string& id);

@@ -256,14 +256,28 @@ TEST(CleanupSelection, ABulkChangeLeavesWhatChangesOneByOneWould) {
     for (int round = 0; round < 20; ++round) {
         CleanupSelection bulk;
         bulk.select(findings, "Junk");
+        ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round;
         CleanupSelection single = bulk;
+        // Every fourth round lets go of everything, and then chooses it all again at once.
+        const bool dropsAll = round % 4 == 0;
         std::vector<Finding> dropped;
-        std::ranges::copy_if(findings, std::back_inserter(dropped), [&](const Finding&) { return pick(4) > 0; });
+        std::ranges::copy_if(findings, std::back_inserter(dropped),
+                             [&](const Finding&) { return dropsAll || pick(4) > 0; });
         bulk.deselect(dropped, fiveEach);
         for (const Finding& each : dropped)
             single.deselect({each}, fiveEach);
         ASSERT_EQ(itemsOf(bulk), itemsOf(single)) << "round " << round;
         ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round;
+        if (dropsAll) {
+            ASSERT_TRUE(bulk.isEmpty());
+            ASSERT_EQ(bulk.pathCount(), 0u);
+            ASSERT_TRUE(std::ranges::none_of(findings, [&](const Finding& each) { return bulk.isSelected(each); }));
+            bulk.select(findings, "Junk");
+            for (const Finding& each : findings)
+                single.selectOne(each, "Junk");
+            ASSERT_EQ(itemsOf(bulk), itemsOf(single)) << "round " << round;
+            ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round;
+        }
 
         // What is known of the folders must hold for the changes that follow, one at a time.
         for (int step = 0; step < 40; ++step) {
