@@ -134,16 +134,30 @@ std::optional<AppModel::Change> AppModel::changeFor(const Finding& finding, bool
 }
 
 std::vector<Suggestion> AppModel::buildSuggestions() const {
+    const auto& scanned = result();
+    if (!scanned) return {};
+    // The findings are copied once, each straight into its place, and only those that allow selection.
+    std::vector<std::pair<std::span<const FindingSection>, Screen>> offers;
+    for (const FindingGroup& group : scanned->developer.groups)
+        offers.emplace_back(group.sections, Screen::developer);
+    for (const FindingGroup& group : scanned->junk.groups)
+        offers.emplace_back(group.sections, Screen::junk);
+    offers.emplace_back(scanned->apps.leftovers.sections, Screen::apps);
+    std::size_t count = scanned->largeFiles.size();
+    for (const auto& [sections, screen] : offers)
+        for (const FindingSection& section : sections)
+            count += section.findings.size();
+
     std::vector<Suggestion> offered;
-    const auto offer = [&](std::vector<Finding> findings, Screen source) {
-        for (Finding& finding : findings)
-            if (finding.allowsSelection) offered.push_back({std::move(finding), Screens::title(source)});
-    };
-    if (const auto& scanned = result()) {
-        offer(scanned->developer.findings(), Screen::developer);
-        offer(scanned->junk.findings(), Screen::junk);
-        offer(scanned->apps.leftovers.findings(), Screen::apps);
-        offer(mapped(scanned->largeFiles, &LargeItem::finding), Screen::largeFiles);
+    offered.reserve(count);
+    for (const auto& [sections, screen] : offers) {
+        const std::string source = Screens::title(screen);
+        for (const FindingSection& section : sections)
+            for (const Finding& finding : section.findings)
+                if (finding.allowsSelection) offered.push_back({finding, source});
     }
+    const std::string source = Screens::title(Screen::largeFiles);
+    for (const LargeItem& item : scanned->largeFiles)
+        if (Finding finding = item.finding(); finding.allowsSelection) offered.push_back({std::move(finding), source});
     return offered;
 }
