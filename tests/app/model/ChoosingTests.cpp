@@ -100,6 +100,19 @@ TEST_F(Choosing, AContentsCheckOfItemsSharedWithTheLastOneAnswersAsAFreshOne) {
     EXPECT_EQ(model->contentsCheck(all), whole);
 }
 
+TEST_F(Choosing, ALaterBatchOfContentsJoinsTheVerdictsAlreadyKnown) {
+    show({{"media/P.photoslibrary/a", 7}, {"code/.git/HEAD"}});
+    const std::vector made{CleanupItem::from(findingAt("media"), "Explore"),
+                           CleanupItem::from(findingAt("code"), "Explore")};
+    EXPECT_TRUE(model->contentsCheck(SharedItems({made[0]})).pending);
+    scheduler.settle();
+    EXPECT_FALSE(model->contentsCheck(SharedItems({made[0]})).pending);
+    EXPECT_TRUE(model->contentsCheck(SharedItems(made)).pending);
+    scheduler.settle();
+    EXPECT_EQ(model->contentsCheck(SharedItems(made)),
+              (AppModel::ContentsSummary{.blocked = made[0].paths, .blockedBytes = 7, .warned = {made[1]}}));
+}
+
 TEST_F(Choosing, ExploreGoesBackAndForwardLikeABrowser) {
     show({{"a/b/file", 1}, {"c/"}});
     model->explore(nodeAt("a"));
