@@ -386,6 +386,16 @@ TEST(CleanupSearch, WordsMatchInsideTextsButOnlyWholePathComponents) {
         {{"été"}, "t", "/me/ÉTÉS/x", false},
         {{"xl"}, "t", "/me/XL", true},
         {{"b c"}, "a b", "/x", false},
+        // Beyond ASCII, a word found in the bytes as they are is found, and one that only lower-casing shows is too.
+        {{"render"}, "ÉTÉ RENDER", "/x", true},
+        {{"render"}, "t", "/ÉTÉ/Render", true},
+        {{"render"}, "t", "/ÉTÉ/Renders", false},
+        {{"été"}, "été", "/x", true},
+        {{"été"}, "t", "/Été/été", true},
+        {{"k"}, "\u212A", "/x", true},
+        {{"k"}, "t", "/\u212A/x", true},
+        {{"i\u0307"}, "\u0130", "/x", true},
+        {{"été"}, "ete\u0301", "/x", false},
     };
     for (const auto& row : cases)
         EXPECT_EQ(CleanupSearch::matches(row.words, {row.title}, {row.path}), row.matches) << row.title << row.path;
