@@ -32,11 +32,15 @@ std::size_t extent(const CleanupSelection& selection) {
 } // namespace
 
 void AppModel::changeSelection(const std::function<void(CleanupSelection&)>& change) {
+    std::shared_ptr<CleanupSelection::Leftovers> leftovers;
     selection.update([&](CleanupSelection& chosen) {
         const std::size_t before = extent(chosen);
         change(chosen);
+        leftovers = chosen.takeLeftovers();
         return extent(chosen) != before;
     });
+    // What a bulk change let go of is freed where the window doesn't wait for it.
+    if (leftovers) scheduler().background([leftovers = std::move(leftovers)] {});
 }
 
 void AppModel::setSelected(const std::vector<Finding>& findings, bool selected, const std::string& source) {

@@ -22,6 +22,18 @@ constexpr std::size_t mostMoves = 16;
 /// Beyond this many keys, one who follows the changes had better look at everything again.
 constexpr std::size_t mostTouched = 2048;
 
+/// Moves every entry of `from` into `into`, which costs nothing while `into` is empty, and leaves `from` empty.
+template <class Container>
+void keepAll(Container& into, Container& from) {
+    if (into.empty())
+        into.swap(from);
+    else if constexpr (requires { into.merge(from); })
+        into.merge(from);
+    else
+        into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+}
+
 /// Every state of every selection gets a number of its own.
 std::uint64_t newVersion() {
     static std::atomic<std::uint64_t> last = 0;
@@ -131,8 +143,10 @@ void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
         return;
     }
     const std::size_t before = byId_.size();
+    std::vector<StringMap<SharedItems::Shared>::node_type>& gone = leftovers().items;
+    gone.reserve(gone.size() + std::min(ids.size(), before));
     for (const std::string_view id : ids)
-        if (const auto found = byId_.find(id); found != byId_.end()) byId_.erase(found);
+        if (const auto found = byId_.find(id); found != byId_.end()) gone.push_back(byId_.extract(found));
     if (byId_.size() == before) return;
     touched_.resize(mostTouched); // Too many to list.
     if (byId_.empty()) return clearIndex();
@@ -143,19 +157,37 @@ void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
 
 /// Once no item is left, nothing needs to be looked up to know that no path is chosen.
 void CleanupSelection::clearIndex() {
-    byPath_.clear();
-    folders_.clear();
-    inPlanOrder_.clear();
+    // The next change is likely to be as large, so room is kept for as many entries.
+    const std::size_t pathCount = byPath_.size();
+    const std::size_t folderCount = folders_.size();
+    Leftovers& gone = leftovers();
+    keepAll(gone.allPaths, byPath_);
+    keepAll(gone.folders, folders_);
+    keepAll(gone.places, inPlanOrder_);
+    byPath_.reserve(pathCount);
+    folders_.reserve(folderCount);
     placedLater_.clear();
     covering_ = repeats_ = pathless_ = 0;
 }
 
+CleanupSelection::Leftovers& CleanupSelection::leftovers() {
+    if (!leftovers_) leftovers_ = std::make_shared<Leftovers>();
+    return *leftovers_;
+}
+
 /// Keeps the order in which the remaining items name each path, so that the selection equals one changed item by item.
 void CleanupSelection::reindex() {
-    for (auto& [path, ids] : byPath_)
-        std::erase_if(ids, [&](const std::string& id) { return !byId_.contains(id); });
-    std::erase_if(byPath_, [](const auto& entry) { return entry.second.empty(); });
-    folders_.clear();
+    Leftovers& gone = leftovers();
+    for (auto entry = byPath_.begin(); entry != byPath_.end();) {
+        std::erase_if(entry->second, [&](const std::string& id) { return !byId_.contains(id); });
+        if (entry->second.empty())
+            gone.paths.push_back(byPath_.extract(entry++));
+        else
+            ++entry;
+    }
+    const std::size_t folderCount = folders_.size();
+    keepAll(gone.folders, folders_);
+    folders_.reserve(folderCount);
     covering_ = repeats_ = pathless_ = 0;
     for (const auto& [id, item] : byId_)
         if (item->action == CleanupAction::moveToTrash && item->paths.empty()) ++pathless_;
@@ -312,8 +344,17 @@ bool CleanupSelection::isCurrent(const SharedItems::Shared& item) const {
 /// Ends a change. The order keeps what stayed where it was: entries of items that have gone leave it, and the items
 /// placed later are sorted among themselves and merged in.
 void CleanupSelection::settleOrder() {
-    if (hasGoneItems_)
-        std::erase_if(inPlanOrder_, [&](const CleanupPlan::Place& place) { return !isCurrent(place.shared()); });
+    if (hasGoneItems_) {
+        std::vector<CleanupPlan::Place>& gone = leftovers().places;
+        auto kept = inPlanOrder_.begin();
+        for (auto place = inPlanOrder_.begin(); place != inPlanOrder_.end(); ++place) {
+            if (!isCurrent(place->shared()))
+                gone.push_back(std::move(*place));
+            else if (kept++ != place)
+                *std::prev(kept) = std::move(*place);
+        }
+        inPlanOrder_.erase(kept, inPlanOrder_.end());
+    }
     if (!placedLater_.empty()) {
         // Sorted by the views of their first paths, which lie beside them, so that most comparisons touch nothing
         // else; the views stay where they are while the places move.

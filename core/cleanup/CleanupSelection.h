@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 /// The user's current choice of things to clean. Each change takes time in proportion to what it touches.
 class CleanupSelection {
@@ -58,6 +60,17 @@ public:
     /// Whether a finding is selected changes only with its id or its only path.
     std::optional<std::span<const std::string>> touchedSince(std::uint64_t version) const;
 
+    /// What bulk changes let go of, held for the caller to free, on another thread if it likes: freeing tens of
+    /// thousands of entries takes longer than the change itself. None after a change that touched few items.
+    struct Leftovers {
+        std::vector<StringMap<SharedItems::Shared>::node_type> items;
+        std::vector<StringMap<std::vector<std::string>>::node_type> paths;
+        StringMap<std::vector<std::string>> allPaths;
+        StringMap<std::size_t> folders;
+        std::vector<CleanupPlan::Place> places;
+    };
+    std::shared_ptr<Leftovers> takeLeftovers() { return std::exchange(leftovers_, nullptr); }
+
 private:
     void add(CleanupItem item);
     void take(std::string_view id);
@@ -104,6 +117,9 @@ private:
     std::size_t moves_ = 0;
     bool hasGoneItems_ = false;
     std::vector<SharedItems::Shared> placedLater_;
+
+    Leftovers& leftovers();
+    std::shared_ptr<Leftovers> leftovers_;
 
     std::uint64_t version_ = 0;
     /// What the changes since the oldest state in `marks_` touched, and for each state since, where its changes end.

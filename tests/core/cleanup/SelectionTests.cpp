@@ -263,9 +263,17 @@ TEST(CleanupSelection, ABulkChangeLeavesWhatChangesOneByOneWould) {
         std::vector<Finding> dropped;
         std::ranges::copy_if(findings, std::back_inserter(dropped),
                              [&](const Finding&) { return dropsAll || pick(4) > 0; });
+        const CleanupSelection before = bulk;
         bulk.deselect(dropped, fiveEach);
         for (const Finding& each : dropped)
             single.deselect({each}, fiveEach);
+        // What it let go of is handed over whole, and handing it over leaves the selection as it is.
+        const auto leftovers = bulk.takeLeftovers();
+        ASSERT_TRUE(leftovers);
+        EXPECT_EQ(leftovers->items.size(), std::ranges::count_if(dropped, [&](const Finding& each) {
+                      return before.items().contains(each.id);
+                  }));
+        EXPECT_FALSE(bulk.takeLeftovers());
         ASSERT_EQ(itemsOf(bulk), itemsOf(single)) << "round " << round;
         ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round;
         if (dropsAll) {
