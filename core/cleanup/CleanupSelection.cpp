@@ -83,15 +83,37 @@ void CleanupSelection::select(std::span<const Finding* const> findings, const st
         const Finding& given = *pointer;
         // Each one is let go of before the next is made, which keeps the memory in use small and warm.
         const std::optional<Finding> made = prepared ? prepared(given) : std::nullopt;
-        const Finding& finding = made ? *made : given;
-        if (finding.allowsSelection && !isSelected(finding)) add(CleanupItem::from(finding, source));
+        addIfNew(made ? *made : given, source);
     }
     settleOrder();
 }
 
 void CleanupSelection::selectOne(const Finding& finding, const std::string& source) {
-    if (finding.allowsSelection && !isSelected(finding)) add(CleanupItem::from(finding, source));
+    addIfNew(finding, source);
     settleOrder();
+}
+
+/// The same as `add` for a finding that allows selection and isn't selected, where one look-up of its id both asks
+/// and makes its place.
+void CleanupSelection::addIfNew(const Finding& finding, const std::string& source) {
+    if (!finding.allowsSelection) return;
+    if (standsForOnePath(finding) && byPath_.contains(finding.paths.front())) return;
+    const auto [entry, isNew] = byId_.try_emplace(finding.id);
+    if (!isNew) return;
+    try {
+        entry->second = std::make_shared<const CleanupItem>(CleanupItem::from(finding, source));
+    } catch (...) {
+        byId_.erase(entry);
+        throw;
+    }
+    const CleanupItem& item = *entry->second;
+    if (item.action == CleanupAction::moveToTrash) {
+        if (item.paths.empty()) ++pathless_;
+        for (const std::string& path : item.paths)
+            index(path, item.id);
+    }
+    touch(item.id);
+    place(entry->second);
 }
 
 void CleanupSelection::deselect(const std::vector<Finding>& findings, const SizeOfPath& size) {

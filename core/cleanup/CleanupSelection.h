@@ -73,6 +73,7 @@ public:
 
 private:
     void add(CleanupItem item);
+    void addIfNew(const Finding& finding, const std::string& source);
     void take(std::string_view id);
     /// The same for many: beyond a quarter of the items, the index of paths is mended in one pass.
     void takeAll(const std::vector<std::string_view>& ids);
