@@ -21,14 +21,12 @@ StringMap<SafetyVerdict> verdictsOn(const StringSet& paths, const Safety::Conten
     return verdicts;
 }
 
-/// The first batch becomes the verdicts known; a later one joins them without growing them step by step.
+/// The first batch becomes the verdicts known, and a later one joins them.
 void takeVerdicts(StringMap<SafetyVerdict>& known, StringMap<SafetyVerdict> verdicts) {
-    if (known.empty()) {
+    if (known.empty())
         known = std::move(verdicts);
-        return;
-    }
-    known.reserve(known.size() + verdicts.size());
-    known.merge(verdicts);
+    else
+        known.merge(verdicts);
 }
 
 } // namespace

@@ -34,6 +34,13 @@ void keepAll(Container& into, Container& from) {
     from.clear();
 }
 
+/// Grows a hashed container to hold that many entries without growing again. Its own `reserve` also shrinks one that
+/// is larger, which costs a pass over every entry.
+template <class Map>
+void makeRoom(Map& map, std::size_t count) {
+    if (static_cast<float>(count) > static_cast<float>(map.bucket_count()) * map.max_load_factor()) map.reserve(count);
+}
+
 /// Every state of every selection gets a number of its own.
 std::uint64_t newVersion() {
     static std::atomic<std::uint64_t> last = 0;
@@ -76,8 +83,8 @@ void CleanupSelection::select(const std::vector<Finding>& findings, const std::s
 void CleanupSelection::select(std::span<const Finding* const> findings, const std::string& source,
                               const std::function<std::optional<Finding>(const Finding&)>& prepared) {
     if (findings.size() > mostMoves) {
-        byId_.reserve(byId_.size() + findings.size());
-        byPath_.reserve(byPath_.size() + findings.size());
+        makeRoom(byId_, byId_.size() + findings.size());
+        makeRoom(byPath_, byPath_.size() + findings.size());
     }
     for (const Finding* pointer : findings) {
         const Finding& given = *pointer;
@@ -186,8 +193,8 @@ void CleanupSelection::clearIndex() {
     keepAll(gone.allPaths, byPath_);
     keepAll(gone.folders, folders_);
     keepAll(gone.places, inPlanOrder_);
-    byPath_.reserve(pathCount);
-    folders_.reserve(folderCount);
+    makeRoom(byPath_, pathCount);
+    makeRoom(folders_, folderCount);
     placedLater_.clear();
     covering_ = repeats_ = pathless_ = 0;
 }
@@ -209,7 +216,7 @@ void CleanupSelection::reindex() {
     }
     const std::size_t folderCount = folders_.size();
     keepAll(gone.folders, folders_);
-    folders_.reserve(folderCount);
+    makeRoom(folders_, folderCount);
     covering_ = repeats_ = pathless_ = 0;
     for (const auto& [id, item] : byId_)
         if (item->action == CleanupAction::moveToTrash && item->paths.empty()) ++pathless_;
