@@ -21,6 +21,14 @@ StringMap<SafetyVerdict> verdictsOn(const StringSet& paths, const Safety::Conten
     return verdicts;
 }
 
+/// The first batch becomes the verdicts known, and a later one joins them.
+void takeVerdicts(StringMap<SafetyVerdict>& known, StringMap<SafetyVerdict> verdicts) {
+    if (known.empty())
+        known = std::move(verdicts);
+    else
+        known.merge(verdicts);
+}
+
 } // namespace
 
 std::optional<SafetyVerdict> AppModel::contentsVerdict(const std::string& path) {
@@ -95,14 +103,15 @@ Task<> AppModel::checkContents() {
     co_await sleep(scheduler(), 0);
     while (result() && !contentsQueue_.empty()) {
         const auto checked = result();
-        const StringSet paths = std::exchange(contentsQueue_, {});
-        const auto batch = inBackground(scheduler(), [=] { return verdictsOn(paths, checkFor(checked)); });
+        // Shared with the background rather than copied, since a batch may hold every path of the selection.
+        const auto paths = std::make_shared<const StringSet>(std::exchange(contentsQueue_, {}));
+        const auto batch = inBackground(scheduler(), [=] { return verdictsOn(*paths, checkFor(checked)); });
         StringMap<SafetyVerdict> verdicts = co_await batch;
 
         if (result() && result()->tree == checked->tree)
-            contents_.edit().merge(verdicts);
+            takeVerdicts(contents_.edit(), std::move(verdicts));
         else
-            contentsQueue_.insert(paths.begin(), paths.end());
+            contentsQueue_.insert(paths->begin(), paths->end());
         std::erase_if(contentsQueue_, [this](const std::string& path) { return contents_->contains(path); });
     }
     contentsQueue_.clear();

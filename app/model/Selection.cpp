@@ -32,11 +32,15 @@ std::size_t extent(const CleanupSelection& selection) {
 } // namespace
 
 void AppModel::changeSelection(const std::function<void(CleanupSelection&)>& change) {
+    std::shared_ptr<CleanupSelection::Leftovers> leftovers;
     selection.update([&](CleanupSelection& chosen) {
         const std::size_t before = extent(chosen);
         change(chosen);
+        leftovers = chosen.takeLeftovers();
         return extent(chosen) != before;
     });
+    // What a bulk change let go of is freed where the window doesn't wait for it.
+    if (leftovers) scheduler().background([leftovers = std::move(leftovers)] {});
 }
 
 void AppModel::setSelected(const std::vector<Finding>& findings, bool selected, const std::string& source) {
@@ -134,16 +138,30 @@ std::optional<AppModel::Change> AppModel::changeFor(const Finding& finding, bool
 }
 
 std::vector<Suggestion> AppModel::buildSuggestions() const {
+    const auto& scanned = result();
+    if (!scanned) return {};
+    // The findings are copied once, each straight into its place, and only those that allow selection.
+    std::vector<std::pair<std::span<const FindingSection>, Screen>> offers;
+    for (const FindingGroup& group : scanned->developer.groups)
+        offers.emplace_back(group.sections, Screen::developer);
+    for (const FindingGroup& group : scanned->junk.groups)
+        offers.emplace_back(group.sections, Screen::junk);
+    offers.emplace_back(scanned->apps.leftovers.sections, Screen::apps);
+    std::size_t count = scanned->largeFiles.size();
+    for (const auto& [sections, screen] : offers)
+        for (const FindingSection& section : sections)
+            count += section.findings.size();
+
     std::vector<Suggestion> offered;
-    const auto offer = [&](std::vector<Finding> findings, Screen source) {
-        for (Finding& finding : findings)
-            if (finding.allowsSelection) offered.push_back({std::move(finding), Screens::title(source)});
-    };
-    if (const auto& scanned = result()) {
-        offer(scanned->developer.findings(), Screen::developer);
-        offer(scanned->junk.findings(), Screen::junk);
-        offer(scanned->apps.leftovers.findings(), Screen::apps);
-        offer(mapped(scanned->largeFiles, &LargeItem::finding), Screen::largeFiles);
+    offered.reserve(count);
+    for (const auto& [sections, screen] : offers) {
+        const std::string source = Screens::title(screen);
+        for (const FindingSection& section : sections)
+            for (const Finding& finding : section.findings)
+                if (finding.allowsSelection) offered.push_back({finding, source});
     }
+    const std::string source = Screens::title(Screen::largeFiles);
+    for (const LargeItem& item : scanned->largeFiles)
+        if (Finding finding = item.finding(); finding.allowsSelection) offered.push_back({std::move(finding), source});
     return offered;
 }

@@ -16,7 +16,7 @@ std::size_t findFolded(std::string_view text, std::string_view word, std::size_t
     return found == text.end() ? std::string_view::npos : static_cast<std::size_t>(found - text.begin());
 }
 
-/// `path` is in lower case, or else in ASCII.
+/// Compares ASCII letters in any case and every other byte as it is.
 bool hasComponent(std::string_view path, std::string_view name) {
     if (name.empty() || name.contains('/')) return false;
     for (std::size_t start = findFolded(path, name, 0); start != std::string_view::npos;
@@ -27,13 +27,18 @@ bool hasComponent(std::string_view path, std::string_view name) {
     return false;
 }
 
+// The bytes are searched first, in any ASCII case: lower-casing changes no ASCII letter but by case and keeps a
+// lower-case word as it is, so what is found there is found in the lower-case text too. Only a text beyond ASCII that
+// doesn't hold the word so is lower-cased.
+
 bool holds(std::string_view text, std::string_view word) {
-    if (Strings::isAscii(text)) return findFolded(text, word, 0) != std::string_view::npos;
-    return Unicode::lowercased(text).contains(word);
+    if (findFolded(text, word, 0) != std::string_view::npos) return true;
+    return !Strings::isAscii(text) && Unicode::lowercased(text).contains(word);
 }
 
 bool holdsComponent(const std::string& path, std::string_view word) {
-    return Strings::isAscii(path) ? hasComponent(path, word) : hasComponent(Unicode::lowercased(path), word);
+    if (hasComponent(path, word)) return true;
+    return !Strings::isAscii(path) && hasComponent(Unicode::lowercased(path), word);
 }
 
 } // namespace

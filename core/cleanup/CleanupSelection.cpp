@@ -22,6 +22,25 @@ constexpr std::size_t mostMoves = 16;
 /// Beyond this many keys, one who follows the changes had better look at everything again.
 constexpr std::size_t mostTouched = 2048;
 
+/// Moves every entry of `from` into `into`, which costs nothing while `into` is empty, and leaves `from` empty.
+template <class Container>
+void keepAll(Container& into, Container& from) {
+    if (into.empty())
+        into.swap(from);
+    else if constexpr (requires { into.merge(from); })
+        into.merge(from);
+    else
+        into.insert(into.end(), std::make_move_iterator(from.begin()), std::make_move_iterator(from.end()));
+    from.clear();
+}
+
+/// Grows a hashed container to hold that many entries without growing again. Its own `reserve` also shrinks one that
+/// is larger, which costs a pass over every entry.
+template <class Map>
+void makeRoom(Map& map, std::size_t count) {
+    if (static_cast<float>(count) > static_cast<float>(map.bucket_count()) * map.max_load_factor()) map.reserve(count);
+}
+
 /// Every state of every selection gets a number of its own.
 std::uint64_t newVersion() {
     static std::atomic<std::uint64_t> last = 0;
@@ -64,22 +83,44 @@ void CleanupSelection::select(const std::vector<Finding>& findings, const std::s
 void CleanupSelection::select(std::span<const Finding* const> findings, const std::string& source,
                               const std::function<std::optional<Finding>(const Finding&)>& prepared) {
     if (findings.size() > mostMoves) {
-        byId_.reserve(byId_.size() + findings.size());
-        byPath_.reserve(byPath_.size() + findings.size());
+        makeRoom(byId_, byId_.size() + findings.size());
+        makeRoom(byPath_, byPath_.size() + findings.size());
     }
     for (const Finding* pointer : findings) {
         const Finding& given = *pointer;
         // Each one is let go of before the next is made, which keeps the memory in use small and warm.
         const std::optional<Finding> made = prepared ? prepared(given) : std::nullopt;
-        const Finding& finding = made ? *made : given;
-        if (finding.allowsSelection && !isSelected(finding)) add(CleanupItem::from(finding, source));
+        addIfNew(made ? *made : given, source);
     }
     settleOrder();
 }
 
 void CleanupSelection::selectOne(const Finding& finding, const std::string& source) {
-    if (finding.allowsSelection && !isSelected(finding)) add(CleanupItem::from(finding, source));
+    addIfNew(finding, source);
     settleOrder();
+}
+
+/// The same as `add` for a finding that allows selection and isn't selected, where one look-up of its id both asks
+/// and makes its place.
+void CleanupSelection::addIfNew(const Finding& finding, const std::string& source) {
+    if (!finding.allowsSelection) return;
+    if (standsForOnePath(finding) && byPath_.contains(finding.paths.front())) return;
+    const auto [entry, isNew] = byId_.try_emplace(finding.id);
+    if (!isNew) return;
+    try {
+        entry->second = std::make_shared<const CleanupItem>(CleanupItem::from(finding, source));
+    } catch (...) {
+        byId_.erase(entry);
+        throw;
+    }
+    const CleanupItem& item = *entry->second;
+    if (item.action == CleanupAction::moveToTrash) {
+        if (item.paths.empty()) ++pathless_;
+        for (const std::string& path : item.paths)
+            index(path, item.id);
+    }
+    touch(item.id);
+    place(entry->second);
 }
 
 void CleanupSelection::deselect(const std::vector<Finding>& findings, const SizeOfPath& size) {
@@ -131,21 +172,51 @@ void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
         return;
     }
     const std::size_t before = byId_.size();
+    std::vector<StringMap<SharedItems::Shared>::node_type>& gone = leftovers().items;
+    gone.reserve(gone.size() + std::min(ids.size(), before));
     for (const std::string_view id : ids)
-        if (const auto found = byId_.find(id); found != byId_.end()) byId_.erase(found);
+        if (const auto found = byId_.find(id); found != byId_.end()) gone.push_back(byId_.extract(found));
     if (byId_.size() == before) return;
+    touched_.resize(mostTouched); // Too many to list.
+    if (byId_.empty()) return clearIndex();
     isOrdered_ = false;
     hasGoneItems_ = true;
-    touched_.resize(mostTouched); // Too many to list.
     reindex();
+}
+
+/// Once no item is left, nothing needs to be looked up to know that no path is chosen.
+void CleanupSelection::clearIndex() {
+    // The next change is likely to be as large, so room is kept for as many entries.
+    const std::size_t pathCount = byPath_.size();
+    const std::size_t folderCount = folders_.size();
+    Leftovers& gone = leftovers();
+    keepAll(gone.allPaths, byPath_);
+    keepAll(gone.folders, folders_);
+    keepAll(gone.places, inPlanOrder_);
+    makeRoom(byPath_, pathCount);
+    makeRoom(folders_, folderCount);
+    placedLater_.clear();
+    covering_ = repeats_ = pathless_ = 0;
+}
+
+CleanupSelection::Leftovers& CleanupSelection::leftovers() {
+    if (!leftovers_) leftovers_ = std::make_shared<Leftovers>();
+    return *leftovers_;
 }
 
 /// Keeps the order in which the remaining items name each path, so that the selection equals one changed item by item.
 void CleanupSelection::reindex() {
-    for (auto& [path, ids] : byPath_)
-        std::erase_if(ids, [&](const std::string& id) { return !byId_.contains(id); });
-    std::erase_if(byPath_, [](const auto& entry) { return entry.second.empty(); });
-    folders_.clear();
+    Leftovers& gone = leftovers();
+    for (auto entry = byPath_.begin(); entry != byPath_.end();) {
+        std::erase_if(entry->second, [&](const std::string& id) { return !byId_.contains(id); });
+        if (entry->second.empty())
+            gone.paths.push_back(byPath_.extract(entry++));
+        else
+            ++entry;
+    }
+    const std::size_t folderCount = folders_.size();
+    keepAll(gone.folders, folders_);
+    makeRoom(folders_, folderCount);
     covering_ = repeats_ = pathless_ = 0;
     for (const auto& [id, item] : byId_)
         if (item->action == CleanupAction::moveToTrash && item->paths.empty()) ++pathless_;
@@ -200,9 +271,11 @@ void CleanupSelection::add(CleanupItem item) {
             index(path, item.id);
     }
     touch(item.id);
-    if (const auto replaced = byId_.find(item.id); replaced != byId_.end()) unplace(replaced->second);
-    std::string id = item.id;
-    place(byId_.insert_or_assign(std::move(id), std::make_shared<const CleanupItem>(std::move(item))).first->second);
+    // One look-up finds the place of a new id or the item it replaces.
+    const auto [entry, isNew] = byId_.try_emplace(item.id);
+    if (!isNew) unplace(entry->second);
+    entry->second = std::make_shared<const CleanupItem>(std::move(item));
+    place(entry->second);
 }
 
 /// Each item is rebuilt once, however many of its paths go.
@@ -300,15 +373,25 @@ bool CleanupSelection::isCurrent(const SharedItems::Shared& item) const {
 /// Ends a change. The order keeps what stayed where it was: entries of items that have gone leave it, and the items
 /// placed later are sorted among themselves and merged in.
 void CleanupSelection::settleOrder() {
-    if (hasGoneItems_)
-        std::erase_if(inPlanOrder_, [&](const CleanupPlan::Place& place) { return !isCurrent(place.shared()); });
+    if (hasGoneItems_) {
+        std::vector<CleanupPlan::Place>& gone = leftovers().places;
+        auto kept = inPlanOrder_.begin();
+        for (auto place = inPlanOrder_.begin(); place != inPlanOrder_.end(); ++place) {
+            if (!isCurrent(place->shared()))
+                gone.push_back(std::move(*place));
+            else if (kept++ != place)
+                *std::prev(kept) = std::move(*place);
+        }
+        inPlanOrder_.erase(kept, inPlanOrder_.end());
+    }
     if (!placedLater_.empty()) {
         // Sorted by the views of their first paths, which lie beside them, so that most comparisons touch nothing
         // else; the views stay where they are while the places move.
         std::vector<std::pair<std::string_view, CleanupPlan::Place>> keyed;
         keyed.reserve(placedLater_.size());
         for (const SharedItems::Shared& item : placedLater_) {
-            if (!isCurrent(item)) continue;
+            // While no item went during the change, each one placed is still the one chosen under its id.
+            if (hasGoneItems_ && !isCurrent(item)) continue;
             CleanupPlan::Place place(item);
             const std::string_view key = place.pathKey();
             keyed.emplace_back(key, std::move(place));

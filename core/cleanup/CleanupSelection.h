@@ -6,9 +6,11 @@
 
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string_view>
+#include <utility>
 
 /// The user's current choice of things to clean. Each change takes time in proportion to what it touches.
 class CleanupSelection {
@@ -58,13 +60,26 @@ public:
     /// Whether a finding is selected changes only with its id or its only path.
     std::optional<std::span<const std::string>> touchedSince(std::uint64_t version) const;
 
+    /// What bulk changes let go of, held for the caller to free, on another thread if it likes: freeing tens of
+    /// thousands of entries takes longer than the change itself. None after a change that touched few items.
+    struct Leftovers {
+        std::vector<StringMap<SharedItems::Shared>::node_type> items;
+        std::vector<StringMap<std::vector<std::string>>::node_type> paths;
+        StringMap<std::vector<std::string>> allPaths;
+        StringMap<std::size_t> folders;
+        std::vector<CleanupPlan::Place> places;
+    };
+    std::shared_ptr<Leftovers> takeLeftovers() { return std::exchange(leftovers_, nullptr); }
+
 private:
     void add(CleanupItem item);
+    void addIfNew(const Finding& finding, const std::string& source);
     void take(std::string_view id);
     /// The same for many: beyond a quarter of the items, the index of paths is mended in one pass.
     void takeAll(const std::vector<std::string_view>& ids);
     /// Makes what is known of the paths anew from `byId_`, after items left it without being unindexed.
     void reindex();
+    void clearIndex();
     void letGo(const StringSet& paths, const SizeOfPath& size);
     /// These change `byPath_`, and with it what is known of how its paths overlap.
     void index(const std::string& path, const std::string& id);
@@ -103,6 +118,9 @@ private:
     std::size_t moves_ = 0;
     bool hasGoneItems_ = false;
     std::vector<SharedItems::Shared> placedLater_;
+
+    Leftovers& leftovers();
+    std::shared_ptr<Leftovers> leftovers_;
 
     std::uint64_t version_ = 0;
     /// What the changes since the oldest state in `marks_` touched, and for each state since, where its changes end.

@@ -100,6 +100,19 @@ TEST_F(Choosing, AContentsCheckOfItemsSharedWithTheLastOneAnswersAsAFreshOne) {
     EXPECT_EQ(model->contentsCheck(all), whole);
 }
 
+TEST_F(Choosing, ALaterBatchOfContentsJoinsTheVerdictsAlreadyKnown) {
+    show({{"media/P.photoslibrary/a", 7}, {"code/.git/HEAD"}});
+    const std::vector made{CleanupItem::from(findingAt("media"), "Explore"),
+                           CleanupItem::from(findingAt("code"), "Explore")};
+    EXPECT_TRUE(model->contentsCheck(SharedItems({made[0]})).pending);
+    scheduler.settle();
+    EXPECT_FALSE(model->contentsCheck(SharedItems({made[0]})).pending);
+    EXPECT_TRUE(model->contentsCheck(SharedItems(made)).pending);
+    scheduler.settle();
+    EXPECT_EQ(model->contentsCheck(SharedItems(made)),
+              (AppModel::ContentsSummary{.blocked = made[0].paths, .blockedBytes = 7, .warned = {made[1]}}));
+}
+
 TEST_F(Choosing, ExploreGoesBackAndForwardLikeABrowser) {
     show({{"a/b/file", 1}, {"c/"}});
     model->explore(nodeAt("a"));
@@ -172,4 +185,46 @@ TEST_F(Settings, ASelfTestForcesTestModeAndKeepsItsHistoryApart) {
     model.quit();
     EXPECT_TRUE(TemporaryHome::exists(TemporaryHome::scratch("selftest/History.json")));
     EXPECT_THAT(model.launch().history(), IsEmpty());
+}
+
+TEST_F(Choosing, SuggestionsAreTheSelectableFindingsOfEachScreenInTheirOrder) {
+    const auto some = [](std::string_view prefix, int count) {
+        std::vector<Finding> findings;
+        for (int number = 0; number < count; ++number) {
+            Finding finding = findingAt(std::string(prefix) + std::to_string(number));
+            finding.allowsSelection = number % 3 != 1;
+            findings.push_back(std::move(finding));
+        }
+        return findings;
+    };
+    const std::vector<Finding> developer = some("build-", 7);
+    const std::vector<Finding> junk = some("cache-", 5);
+    const std::vector<Finding> leftovers = some("leftover-", 4);
+    model.launch();
+    ScanResult scanned{.tree = makeTree(TemporaryHome::path(), {{"large/movie", 90}, {"large/disk", 80}})};
+    scanned.developer =
+        Report({{.id = "a", .sections = {{.findings = {developer[0], developer[1]}}}},
+                {.id = "b",
+                 .sections = {{.findings = {developer[2]}}, {.findings = {developer.begin() + 3, developer.end()}}}}});
+    scanned.junk = Report({{.id = "junk", .sections = {{.findings = junk}}}});
+    scanned.apps.leftovers = {.id = "leftovers",
+                              .sections = {{.findings = {leftovers.begin(), leftovers.begin() + 2}},
+                                           {.findings = {leftovers.begin() + 2, leftovers.end()}}}};
+    for (const char* name : {"movie", "disk"}) {
+        const std::string path = TemporaryHome::path("large/") + name;
+        scanned.largeFiles.push_back({.node = *scanned.tree->node(path), .name = name, .path = path, .bytes = 90});
+    }
+    model->finishScan(std::move(scanned));
+
+    std::vector<Suggestion> expected;
+    const auto offer = [&](const std::vector<Finding>& findings, Screen screen) {
+        for (const Finding& finding : findings)
+            if (finding.allowsSelection) expected.push_back({finding, Screens::title(screen)});
+    };
+    offer(developer, Screen::developer);
+    offer(junk, Screen::junk);
+    offer(leftovers, Screen::apps);
+    offer(mapped(model->result()->largeFiles, &LargeItem::finding), Screen::largeFiles);
+    ASSERT_EQ(expected.size(), 13u);
+    EXPECT_EQ(model->suggestions(), expected);
 }

@@ -256,14 +256,36 @@ TEST(CleanupSelection, ABulkChangeLeavesWhatChangesOneByOneWould) {
     for (int round = 0; round < 20; ++round) {
         CleanupSelection bulk;
         bulk.select(findings, "Junk");
+        ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round;
         CleanupSelection single = bulk;
+        // Every fourth round lets go of everything, and then chooses it all again at once.
+        const bool dropsAll = round % 4 == 0;
         std::vector<Finding> dropped;
-        std::ranges::copy_if(findings, std::back_inserter(dropped), [&](const Finding&) { return pick(4) > 0; });
+        std::ranges::copy_if(findings, std::back_inserter(dropped),
+                             [&](const Finding&) { return dropsAll || pick(4) > 0; });
+        const CleanupSelection before = bulk;
         bulk.deselect(dropped, fiveEach);
         for (const Finding& each : dropped)
             single.deselect({each}, fiveEach);
+        // What it let go of is handed over whole, and handing it over leaves the selection as it is.
+        const auto leftovers = bulk.takeLeftovers();
+        ASSERT_TRUE(leftovers);
+        EXPECT_EQ(leftovers->items.size(), std::ranges::count_if(dropped, [&](const Finding& each) {
+                      return before.items().contains(each.id);
+                  }));
+        EXPECT_FALSE(bulk.takeLeftovers());
         ASSERT_EQ(itemsOf(bulk), itemsOf(single)) << "round " << round;
         ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round;
+        if (dropsAll) {
+            ASSERT_TRUE(bulk.isEmpty());
+            ASSERT_EQ(bulk.pathCount(), 0u);
+            ASSERT_TRUE(std::ranges::none_of(findings, [&](const Finding& each) { return bulk.isSelected(each); }));
+            bulk.select(findings, "Junk");
+            for (const Finding& each : findings)
+                single.selectOne(each, "Junk");
+            ASSERT_EQ(itemsOf(bulk), itemsOf(single)) << "round " << round;
+            ASSERT_EQ(bulk.plan(fiveEach), planOf(bulk)) << "round " << round;
+        }
 
         // What is known of the folders must hold for the changes that follow, one at a time.
         for (int step = 0; step < 40; ++step) {
@@ -372,6 +394,16 @@ TEST(CleanupSearch, WordsMatchInsideTextsButOnlyWholePathComponents) {
         {{"été"}, "t", "/me/ÉTÉS/x", false},
         {{"xl"}, "t", "/me/XL", true},
         {{"b c"}, "a b", "/x", false},
+        // Beyond ASCII, a word found in the bytes as they are is found, and one that only lower-casing shows is too.
+        {{"render"}, "ÉTÉ RENDER", "/x", true},
+        {{"render"}, "t", "/ÉTÉ/Render", true},
+        {{"render"}, "t", "/ÉTÉ/Renders", false},
+        {{"été"}, "été", "/x", true},
+        {{"été"}, "t", "/Été/été", true},
+        {{"k"}, "\u212A", "/x", true},
+        {{"k"}, "t", "/\u212A/x", true},
+        {{"i\u0307"}, "\u0130", "/x", true},
+        {{"été"}, "ete\u0301", "/x", false},
     };
     for (const auto& row : cases)
         EXPECT_EQ(CleanupSearch::matches(row.words, {row.title}, {row.path}), row.matches) << row.title << row.path;

@@ -45,6 +45,20 @@ TEST(Strings, PercentCodingKeepsAnyBytes) {
     EXPECT_EQ(Strings::percentDecoded("a%2"), std::nullopt);
 }
 
+TEST(Strings, FindsAByteBeyondASCIIWhereverItLies) {
+    for (std::size_t length = 0; length <= 19; ++length) {
+        const std::string plain(length, '~');
+        EXPECT_TRUE(Strings::isAscii(plain)) << length;
+        for (std::size_t at = 0; at < length; ++at)
+            for (const char beyond : {'\x80', '\xff'}) {
+                std::string text = plain;
+                text[at] = beyond;
+                EXPECT_FALSE(Strings::isAscii(text)) << length << " at " << at;
+                EXPECT_TRUE(Strings::isAscii(std::string_view(text).substr(at + 1))) << length << " at " << at;
+            }
+    }
+}
+
 TEST(Unicode, ChangesFormWithoutTouchingDamagedBytes) {
     EXPECT_EQ(Unicode::lowercased("É\xFFZ"), "é\xFFz");
     EXPECT_EQ(Unicode::nfc("e\u0301\xFF"), "é\xFF");
