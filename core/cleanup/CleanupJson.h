@@ -11,6 +11,8 @@ namespace CleanupJson {
 Value write(const CleanupItem& item);
 Value write(const CleanupRecord& record);
 Value write(const CleanupSession& session);
+/// `Json::pretty` of the sessions as one list, made holding the values of only one record at a time.
+std::string historyText(const std::vector<CleanupSession>& sessions);
 
 std::optional<CleanupItem> readItem(const Value& value);
 std::optional<CleanupRecord> readRecord(const Value& value);

@@ -89,9 +89,8 @@ private:
 
     Problem writeHistory(const Sessions& sessions) const {
         if (mustNotBeWritten) return keptInPlace;
-        const Value json = mapped(sessions, [](const CleanupSession& session) { return CleanupJson::write(session); });
         auto written = Files::makeFolders(std::string(Path::parent(path)));
-        if (written) written = Files::replace(path, Json::pretty(json));
+        if (written) written = Files::replace(path, CleanupJson::historyText(sessions));
         return written ? Problem() : HistoryProblem::from(written.error());
     }
 

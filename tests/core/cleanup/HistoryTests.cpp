@@ -1,5 +1,6 @@
 #include "core/cleanup/CleanupJson.h"
 #include "core/cleanup/HistoryStore.h"
+#include "platform/base/Collections.h"
 #include "platform/base/Json.h"
 #include "platform/base/Strings.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
@@ -103,6 +104,18 @@ TEST_F(History, HasItsStoredFormToTheKey) {
 
     const CleanupItem item{"id", "T", {"/a"}, 1, Tier::review, "S", CleanupAction::emptyTrash, {"b"}, "/icon"};
     EXPECT_EQ(CleanupJson::readItem(CleanupJson::write(item)), item);
+}
+
+TEST(HistoryText, IsThePrettyTextOfTheWholeList) {
+    const CleanupRecord full{.title = "T", .originalPath = "/a\n", .trashedPath = "/t/a", .message = "M"};
+    CleanupSession twoRecords = sessionAt(1'740'821'400, 2);
+    twoRecords.records.push_back(full);
+    twoRecords.wasCutShort = true;
+    for (const Sessions& sessions : {Sessions{}, Sessions{sessionAt(0, 0)}, Sessions{twoRecords, sessionAt(5, 1)}}) {
+        const ::Value whole =
+            mapped(sessions, [](const CleanupSession& session) { return CleanupJson::write(session); });
+        EXPECT_EQ(CleanupJson::historyText(sessions), Json::pretty(whole)) << sessions.size();
+    }
 }
 
 TEST_F(History, AnUnreadableFileIsMovedAside) {
