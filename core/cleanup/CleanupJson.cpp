@@ -122,8 +122,14 @@ Value write(const CleanupSession& session) {
     return object;
 }
 
-std::string historyText(const std::vector<CleanupSession>& sessions) {
+void writeHistory(const std::vector<CleanupSession>& sessions, const std::function<void(std::string_view)>& write,
+                  std::size_t pieceBytes) {
     Json::PrettyText out;
+    const auto giveFull = [&] {
+        if (out.text.size() < pieceBytes) return;
+        write(out.text);
+        out.text.clear();
+    };
     out.open('[', sessions.empty());
     for (const CleanupSession& session : sessions) {
         Value::Object members = outline(session);
@@ -136,14 +142,23 @@ std::string historyText(const std::vector<CleanupSession>& sessions) {
                 continue;
             }
             out.open('[', session.records.empty());
-            for (const CleanupRecord& record : session.records)
-                out.element(write(record));
+            for (const CleanupRecord& record : session.records) {
+                out.element(CleanupJson::write(record));
+                giveFull();
+            }
             out.close(']');
         }
         out.close('}');
+        giveFull();
     }
     out.close(']');
-    return std::move(out.text);
+    write(out.text);
+}
+
+std::string historyText(const std::vector<CleanupSession>& sessions) {
+    std::string text;
+    writeHistory(sessions, [&](std::string_view piece) { text += piece; });
+    return text;
 }
 
 std::optional<CleanupItem> readItem(const Value& value) {

@@ -90,7 +90,9 @@ private:
     Problem writeHistory(const Sessions& sessions) const {
         if (mustNotBeWritten) return keptInPlace;
         auto written = Files::makeFolders(std::string(Path::parent(path)));
-        if (written) written = Files::replace(path, CleanupJson::historyText(sessions));
+        if (written)
+            written =
+                Files::replaceInPieces(path, [&](const auto& write) { CleanupJson::writeHistory(sessions, write); });
         return written ? Problem() : HistoryProblem::from(written.error());
     }
 

@@ -115,6 +115,13 @@ TEST(HistoryText, IsThePrettyTextOfTheWholeList) {
         const ::Value whole =
             mapped(sessions, [](const CleanupSession& session) { return CleanupJson::write(session); });
         EXPECT_EQ(CleanupJson::historyText(sessions), Json::pretty(whole)) << sessions.size();
+        std::string pieces;
+        CleanupJson::writeHistory(
+            sessions, [&](std::string_view piece) { pieces.append(piece).append("|"); }, 1);
+        EXPECT_EQ(Strings::replaced(pieces, "|", ""), Json::pretty(whole)) << sessions.size();
+        // Each record gives a piece of its own, and so does each session's end.
+        const auto piecesOf = [](const CleanupSession& session) { return std::ssize(session.records) + 1; };
+        EXPECT_EQ(std::ranges::count(pieces, '|'), sumOf(sessions, piecesOf) + 1);
     }
 }
 
