@@ -98,9 +98,7 @@ private:
 
     bool isJournalSavedIn(const Sessions& sessions) const {
         const auto bytes = Files::read(journal.path, largestFile);
-        if (!bytes) return false;
-        const auto contents = JournalContents::parse(*bytes);
-        return contents.unreadableLines == 0 && contents.isSavedIn(sessions);
+        return bytes && JournalContents::isWhollySavedIn(*bytes, sessions);
     }
 
     /// The journal goes only once all it holds is safe elsewhere; else the next start tries again.

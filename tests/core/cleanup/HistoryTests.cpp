@@ -1,3 +1,4 @@
+#include "core/cleanup/CleanupJournal.h"
 #include "core/cleanup/CleanupJson.h"
 #include "core/cleanup/HistoryStore.h"
 #include "platform/base/Collections.h"
@@ -274,6 +275,33 @@ TEST_F(History, TheJournalLivesUntilAllItHoldsIsSaved) {
     store_.saveInBackground({}, false, true);
     store_.flush();
     EXPECT_FALSE(exists(journalFile));
+}
+
+TEST(JournalContents, IsWhollySavedInWhatParsingSaysItIs) {
+    const CleanupSession two = sessionAt(1, 2), empty = sessionAt(2, 0), other = sessionAt(3, 0);
+    CleanupSession first = two;
+    first.records.pop_back();
+    const std::string moving = Json::compact(Value::Object{{"moving", CleanupJson::write(two.records[0])}}) + "\n";
+    const std::vector<std::string> journals{
+        "",
+        header(two) + recordLines(two),
+        header(two) + moving + recordLines(two) + endLine(two),
+        header(empty),
+        header(empty) + endLine(empty),
+        header(two) + recordLines(two) + header(other),
+        recordLines(two),
+        moving + recordLines(two),
+        moving,
+        header(two) + recordLines(two) + "torn {\n",
+    };
+    const std::vector<Sessions> histories{{}, {two}, {first}, {empty, two}, {other, two}};
+    for (const std::string& journal : journals)
+        for (const Sessions& history : histories) {
+            const JournalContents contents = JournalContents::parse(journal);
+            EXPECT_EQ(JournalContents::isWhollySavedIn(journal, history),
+                      contents.unreadableLines == 0 && contents.isSavedIn(history))
+                << journal << " in a History of " << history.size();
+        }
 }
 
 TEST_F(History, AJournalThatWasTamperedWithStopsTheCleanup) {
