@@ -95,9 +95,13 @@ const UiBench::Part cleanup("cleanup", [](UiBench& bench) {
     const auto hasEnded = [&] { return !bench.model.cleaning(); };
 
     // The whole cleanup: planning it, moving the items and recording them, and what follows.
-    resetPeakMemory();
-    const std::int64_t resident = residentBytes("VmRSS:");
-    bench.measureFrom("after_cleanup", hasEnded, [&] { bench.model.cleanNow(findings, "Explore"); });
+    // From the window at rest, as the cleanup starts.
+    std::int64_t resident = 0;
+    bench.measureFrom("after_cleanup", hasEnded, [&] {
+        resetPeakMemory();
+        resident = residentBytes("VmRSS:");
+        bench.model.cleanNow(findings, "Explore");
+    });
     // The History's save belongs to the cleanup too, though the window needn't wait for it.
     bench.model.flushHistory();
     fmt::print("cleanup_peak_mb={:.1f}\n", static_cast<double>(residentBytes("VmHWM:") - resident) / 1e6);
