@@ -95,9 +95,11 @@ StringSet originalPaths(const CleanupSession& session, CleanupRecord::Outcome ou
 void AppModel::cleanNow(const std::vector<Finding>& findings, const std::string& source, bool realFiles,
                         SessionDone then) {
     std::vector<CleanupItem> items;
+    items.reserve(findings.size());
     std::vector<CleanupRecord> refused;
     for (const Finding& given : findings) {
-        const Finding finding = enriched(given);
+        const std::optional<Finding> changed = enrichment(given);
+        const Finding& finding = changed ? *changed : given;
         if (finding.allowsSelection)
             items.push_back(CleanupItem::from(finding, source));
         else
