@@ -155,12 +155,6 @@ void writeHistory(const std::vector<CleanupSession>& sessions, const std::functi
     write(out.text);
 }
 
-std::string historyText(const std::vector<CleanupSession>& sessions) {
-    std::string text;
-    writeHistory(sessions, [&](std::string_view piece) { text += piece; });
-    return text;
-}
-
 std::optional<CleanupItem> readItem(const Value& value) {
     CleanupItem item;
     Members members{value};

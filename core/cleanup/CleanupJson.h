@@ -20,8 +20,6 @@ Value write(const CleanupSession& session);
 /// `write` in pieces of at least `pieceBytes` bytes but the last.
 void writeHistory(const std::vector<CleanupSession>& sessions, const std::function<void(std::string_view)>& write,
                   std::size_t pieceBytes = std::size_t{1} << 16);
-/// The same text whole.
-std::string historyText(const std::vector<CleanupSession>& sessions);
 
 std::optional<CleanupItem> readItem(const Value& value);
 std::optional<CleanupRecord> readRecord(const Value& value);

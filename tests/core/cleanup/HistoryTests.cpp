@@ -107,7 +107,7 @@ TEST_F(History, HasItsStoredFormToTheKey) {
     EXPECT_EQ(CleanupJson::readItem(CleanupJson::write(item)), item);
 }
 
-TEST(HistoryText, IsThePrettyTextOfTheWholeList) {
+TEST(HistoryFile, IsWrittenInPiecesAsThePrettyTextOfTheWholeList) {
     const CleanupRecord full{.title = "T", .originalPath = "/a\n", .trashedPath = "/t/a", .message = "M"};
     CleanupSession twoRecords = sessionAt(1'740'821'400, 2);
     twoRecords.records.push_back(full);
@@ -115,7 +115,6 @@ TEST(HistoryText, IsThePrettyTextOfTheWholeList) {
     for (const Sessions& sessions : {Sessions{}, Sessions{sessionAt(0, 0)}, Sessions{twoRecords, sessionAt(5, 1)}}) {
         const ::Value whole =
             mapped(sessions, [](const CleanupSession& session) { return CleanupJson::write(session); });
-        EXPECT_EQ(CleanupJson::historyText(sessions), Json::pretty(whole)) << sessions.size();
         std::string pieces;
         CleanupJson::writeHistory(
             sessions, [&](std::string_view piece) { pieces.append(piece).append("|"); }, 1);
