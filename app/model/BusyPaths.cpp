@@ -13,7 +13,9 @@ std::int64_t sizeOrShare(const CleanupItem& item, const std::string& path, const
     return size ? *size : item.bytes / std::ssize(item.paths);
 }
 
-void divide(const CleanupItem& item, const OpenFiles::ProgramsByPath& open, const Cleaner::Sizes& sizes, Split& split) {
+void divide(const SharedItems::Shared& shared, const OpenFiles::ProgramsByPath& open, const Cleaner::Sizes& sizes,
+            std::vector<SharedItems::Shared>& free, std::vector<CleanupRecord>& busy) {
+    const CleanupItem& item = *shared;
     std::vector<std::string> freePaths;
     std::int64_t freeBytes = 0;
     for (const std::string& path : item.paths) {
@@ -24,7 +26,7 @@ void divide(const CleanupItem& item, const OpenFiles::ProgramsByPath& open, cons
             freeBytes += sizeOrShare(item, path, sizes);
             continue;
         }
-        split.busy.push_back({
+        busy.push_back({
             .title = item.title,
             .originalPath = path,
             .bytes = item.paths.size() == 1 ? item.bytes : sizeOrShare(item, path, sizes),
@@ -32,9 +34,9 @@ void divide(const CleanupItem& item, const OpenFiles::ProgramsByPath& open, cons
         });
     }
     if (freePaths.size() == item.paths.size())
-        split.free.push_back(item);
+        free.push_back(shared);
     else if (!freePaths.empty())
-        split.free.push_back(item.keeping(std::move(freePaths), freeBytes));
+        free.push_back(std::make_shared<const CleanupItem>(item.keeping(std::move(freePaths), freeBytes)));
 }
 
 } // namespace
@@ -56,12 +58,14 @@ std::string inUseMessage(const std::vector<OpenFiles::Program>& programs) {
     return fmt::format("Skipped because {} {} using it right now. {}", list, isOne ? "is" : "are", advice);
 }
 
-Split splitByOpenFiles(const std::vector<CleanupItem>& items, const Cleaner::Sizes& sizes) {
+Split splitByOpenFiles(const SharedItems& items, const Cleaner::Sizes& sizes) {
     const OpenFiles::ProgramsByPath open = OpenFiles::programs(pathsToMove(items));
     if (open.empty()) return {.free = items};
+    std::vector<SharedItems::Shared> free;
     Split split;
-    for (const CleanupItem& item : items)
-        divide(item, open, sizes, split);
+    for (auto item = items.begin(); item != items.end(); ++item)
+        divide(item.shared(), open, sizes, free, split.busy);
+    split.free = SharedItems(std::move(free));
     return split;
 }
 

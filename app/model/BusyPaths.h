@@ -11,11 +11,11 @@ namespace BusyPaths {
 std::string inUseMessage(const std::vector<OpenFiles::Program>& programs);
 
 struct Split {
-    std::vector<CleanupItem> free;   ///< The items, or what is left of them.
+    SharedItems free;                ///< The items, or what is left of them.
     std::vector<CleanupRecord> busy; ///< One failed record for each path that a program holds.
 };
 /// Looks at every process, now.
-Split splitByOpenFiles(const std::vector<CleanupItem>& items, const Cleaner::Sizes& sizes);
+Split splitByOpenFiles(const SharedItems& items, const Cleaner::Sizes& sizes);
 
 /// The paths that the items would move to the Trash, in order.
 std::vector<std::string> pathsToMove(const SharedItems& items);

@@ -9,7 +9,7 @@
 
 /// All that the engine needs for one cleanup, as values that may go to another thread.
 struct AppModel::PlannedCleanup {
-    std::vector<CleanupItem> items;
+    SharedItems items;
     std::vector<CleanupRecord> refused;
     Cleaner::Sizes sizes;
     Safety::ContentsCheck contents;
@@ -26,7 +26,7 @@ namespace {
 
 struct JournaledRun {
     CleanupSession session;
-    std::vector<CleanupItem> items;
+    SharedItems items;
     std::optional<HistoryProblem> journalProblem;
 };
 
@@ -38,7 +38,7 @@ struct AppModel::EndedCleanup {
     CleanupSession session;
     CleanupSession shown; ///< For the result sheet,
     CleanupSession saved; ///< and for the History's file.
-    std::vector<CleanupItem> items;
+    SharedItems items;
     std::optional<HistoryProblem> journalProblem;
     std::shared_ptr<const std::vector<std::string>> removed;
     StringSet removedSet;
@@ -58,7 +58,7 @@ void refuse(const std::string& title, const std::vector<std::string>& paths, std
         refused.push_back({.title = title, .originalPath = path, .bytes = bytesEach, .message = why});
 }
 
-Cleaner::Sizes sizesOf(const std::vector<CleanupItem>& items, const SizeOfPath& size) {
+Cleaner::Sizes sizesOf(const SharedItems& items, const SizeOfPath& size) {
     Cleaner::Sizes sizes;
     for (const CleanupItem& item : items)
         for (const std::string& path : item.paths)
@@ -66,9 +66,8 @@ Cleaner::Sizes sizesOf(const std::vector<CleanupItem>& items, const SizeOfPath& 
     return sizes;
 }
 
-JournaledRun runWithJournal(std::vector<CleanupItem> items, const Cleaner::Sizes& sizes,
-                            const Safety::ContentsCheck& contents, const CleanupSession& begun, HistoryStore& store,
-                            const Cleaner::Progress& progress) {
+JournaledRun runWithJournal(SharedItems items, const Cleaner::Sizes& sizes, const Safety::ContentsCheck& contents,
+                            const CleanupSession& begun, HistoryStore& store, const Cleaner::Progress& progress) {
     JournaledRun run{.items = std::move(items)};
     const auto noting = [&](std::optional<HistoryProblem> problem) {
         if (problem) run.journalProblem = problem;
@@ -96,9 +95,11 @@ StringSet originalPaths(const CleanupSession& session, CleanupRecord::Outcome ou
 void AppModel::cleanNow(const std::vector<Finding>& findings, const std::string& source, bool realFiles,
                         SessionDone then) {
     std::vector<CleanupItem> items;
+    items.reserve(findings.size());
     std::vector<CleanupRecord> refused;
     for (const Finding& given : findings) {
-        const Finding finding = enriched(given);
+        const std::optional<Finding> changed = enrichment(given);
+        const Finding& finding = changed ? *changed : given;
         if (finding.allowsSelection)
             items.push_back(CleanupItem::from(finding, source));
         else
@@ -112,7 +113,7 @@ void AppModel::performCleanup(std::optional<std::vector<CleanupItem>> items, boo
                               std::vector<CleanupRecord> refused, SessionDone then) {
     if ((isSample() && !realFiles) || cleaning()) return;
     PlannedCleanup planned{
-        .items = items ? CleanupPlan::effective(std::move(*items), scannedSizes()) : selectionState().values(),
+        .items = items ? CleanupPlan::effectiveShared(std::move(*items), scannedSizes()) : selectionState(),
         .refused = std::move(refused),
         .contents = Safety::contentsCheck(realTree(), Home::path()),
     };
@@ -132,17 +133,19 @@ void AppModel::refuseItemsOfOpenApps(PlannedCleanup& planned) {
     const std::vector<RunningApplication> apps = runningApps(planned.items);
     if (apps.empty()) return;
 
-    for (CleanupItem& item : std::exchange(planned.items, {})) {
-        const AppUse use = AppUse::of({&item, 1}, ownership_());
+    std::vector<SharedItems::Shared> kept;
+    for (auto item = planned.items.begin(); item != planned.items.end(); ++item) {
+        const AppUse use = AppUse::of({&*item, 1}, ownership_());
         const auto* app = firstWhere(apps, [&](const RunningApplication& running) { return use.isUsedBy(running); });
         if (!app) {
-            planned.items.push_back(std::move(item));
+            kept.push_back(item.shared());
             continue;
         }
         const std::string name = app->name.empty() ? app->bundleID.value_or("An app") : app->name;
-        refuse(item.title, item.paths, item.bytes,
+        refuse(item->title, item->paths, item->bytes,
                fmt::format("Skipped because {} is open. Quit it and try again.", name), planned.refused);
     }
+    planned.items = SharedItems(std::move(kept));
 }
 
 void AppModel::simulateCleanup(PlannedCleanup planned, std::size_t plannedCount, const SessionDone& then) {

@@ -50,7 +50,10 @@ std::int64_t residentBytes(std::string_view field) {
     return 0;
 }
 
+/// Hands the heap's free pages back first, so that a cleanup can't hide what it takes in memory that the process
+/// had already touched, then starts the peak again from what the process holds now.
 void resetPeakMemory() {
+    malloc_trim(0);
     std::ofstream("/proc/self/clear_refs") << "5";
 }
 
@@ -71,29 +74,40 @@ void printMarkedCopy(const FileTree& tree, const std::vector<std::string>& paths
 }
 
 const UiBench::Part cleanup("cleanup", [](UiBench& bench) {
-    const auto before = bench.model.result();
-    const FileTree& tree = *before->tree;
     std::vector<Finding> findings;
     std::vector<std::string> paths;
-    for (const NodeId node : scatteredFiles(tree)) {
-        paths.push_back(tree.path(node));
-        findings.push_back(Finding::make({.id = "file:" + paths.back(),
-                                          .title = tree.name(node),
-                                          .paths = {paths.back()},
-                                          .bytes = tree.size(node),
-                                          .tier = Tier::safe}));
+    std::int64_t sizeBefore = 0;
+    {
+        // Held no longer, so that the window lets go of the old tree as it would anywhere else.
+        const std::shared_ptr<const FileTree> tree = bench.model.result()->tree;
+        for (const NodeId node : scatteredFiles(*tree)) {
+            paths.push_back(tree->path(node));
+            findings.push_back(Finding::make({.id = "file:" + paths.back(),
+                                              .title = tree->name(node),
+                                              .paths = {paths.back()},
+                                              .bytes = tree->size(node),
+                                              .tier = Tier::safe}));
+        }
+        sizeBefore = tree->size(FileTree::root);
+        printMarkedCopy(*tree, paths);
     }
     writeFiles(paths);
     const auto hasEnded = [&] { return !bench.model.cleaning(); };
 
     // The whole cleanup: planning it, moving the items and recording them, and what follows.
-    resetPeakMemory();
-    const std::int64_t resident = residentBytes("VmRSS:");
-    bench.measureFrom("after_cleanup", hasEnded, [&] { bench.model.cleanNow(findings, "Explore"); });
+    // From the window at rest, as the cleanup starts.
+    std::int64_t resident = 0;
+    bench.measureFrom("after_cleanup", hasEnded, [&] {
+        resetPeakMemory();
+        resident = residentBytes("VmRSS:");
+        bench.model.cleanNow(findings, "Explore");
+    });
+    // The History's save belongs to the cleanup too, though the window needn't wait for it.
+    bench.model.flushHistory();
     fmt::print("cleanup_peak_mb={:.1f}\n", static_cast<double>(residentBytes("VmHWM:") - resident) / 1e6);
     const CleanupSession& session = bench.model.history->at(0);
     fmt::print("cleaned={}\nfreed_bytes={}\n", session.succeededPaths().size(),
-               before->tree->size(FileTree::root) - bench.model.result()->tree->size(FileTree::root));
+               sizeBefore - bench.model.result()->tree->size(FileTree::root));
     bench.model.finishedSession = std::nullopt;
     bench.driver.settle();
 
@@ -105,7 +119,6 @@ const UiBench::Part cleanup("cleanup", [](UiBench& bench) {
     // Nothing may let go of memory meanwhile.
     bench.model.flushHistory();
     bench.driver.settle();
-    printMarkedCopy(tree, paths);
 });
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/cleanup/CleanupSession.h"
 #include "core/cleanup/HistoryProblem.h"
 #include "core/cleanup/Safety.h"
+#include "core/cleanup/SharedItems.h"
 #include "core/cleanup/TrashStep.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Errno.h"
@@ -41,16 +42,16 @@ struct Handlers {
 /// Empties the Trash where an item asks for it, then checks every path once more and moves it to the Trash.
 CleanupSession run(const std::vector<CleanupItem>& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
                    const Handlers& handlers = {});
+CleanupSession run(const SharedItems& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
+                   const Handlers& handlers = {});
 
 /// The dry run: says what `run` would do, and changes nothing.
 CleanupSession simulate(const std::vector<CleanupItem>& items, const Sizes& sizes,
                         const Safety::ContentsCheck& contents);
+CleanupSession simulate(const SharedItems& items, const Sizes& sizes, const Safety::ContentsCheck& contents);
 
 /// Why a path would not be moved; nothing when it would be.
 std::optional<std::string> preflight(const std::string& path, const Safety::ContentsCheck& contents);
-
-/// The items that empty the Trash first, so that no run deletes what it moved itself.
-std::vector<CleanupItem> executionOrder(std::vector<CleanupItem> items);
 
 /// The failed record of one of an item's paths. Its size is the one in `sizes`, else the item's when this is its
 /// only path, else 0.

@@ -75,11 +75,11 @@ public:
     Run(const Sizes& sizes, const Safety::ContentsCheck& contents, const Handlers& handlers)
         : sizes_(sizes), contents_(contents), handlers_(handlers) {}
 
-    std::vector<CleanupRecord> perform(const std::vector<CleanupItem>& items) {
-        for (const CleanupItem& item : items)
-            total_ += progressUnits(item);
-        for (const CleanupItem& item : items)
-            item.emptiesTrash() ? empty(item) : move(item);
+    std::vector<CleanupRecord> perform(const std::vector<const CleanupItem*>& items) {
+        for (const CleanupItem* item : items)
+            total_ += progressUnits(*item);
+        for (const CleanupItem* item : items)
+            item->emptiesTrash() ? empty(*item) : move(*item);
         done_ = total_;
         report("");
         return std::move(records_);
@@ -180,18 +180,30 @@ private:
     std::map<std::uint64_t, std::optional<std::string>> volumeIDs_;
 };
 
-} // namespace
+/// The items that empty the Trash first, so that no run deletes what it moved itself.
+template <class Items>
+std::vector<const CleanupItem*> executionOrder(const Items& items) {
+    std::vector<const CleanupItem*> order;
+    order.reserve(items.size());
+    for (const CleanupItem& item : items)
+        order.push_back(&item);
+    std::ranges::stable_partition(
+        order, &CleanupItem::emptiesTrash, [](const CleanupItem* item) -> const auto& { return *item; });
+    return order;
+}
 
-CleanupSession run(const std::vector<CleanupItem>& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
-                   const Handlers& handlers) {
+template <class Items>
+CleanupSession runAll(const Items& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
+                      const Handlers& handlers) {
     auto records = Run(sizes, contents, handlers).perform(executionOrder(items));
     return {.date = Dates::now(), .records = std::move(records)};
 }
 
-CleanupSession simulate(const std::vector<CleanupItem>& items, const Sizes& sizes,
-                        const Safety::ContentsCheck& contents) {
+template <class Items>
+CleanupSession simulateAll(const Items& items, const Sizes& sizes, const Safety::ContentsCheck& contents) {
     std::vector<CleanupRecord> records;
-    for (const CleanupItem& item : executionOrder(items)) {
+    for (const CleanupItem* each : executionOrder(items)) {
+        const CleanupItem& item = *each;
         if (item.emptiesTrash()) {
             const auto refusal = refusedEmptying(item);
             records.push_back(refusal ? *refusal
@@ -204,6 +216,27 @@ CleanupSession simulate(const std::vector<CleanupItem>& items, const Sizes& size
         }
     }
     return {.date = Dates::now(), .records = std::move(records), .isTest = true};
+}
+
+} // namespace
+
+CleanupSession run(const std::vector<CleanupItem>& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
+                   const Handlers& handlers) {
+    return runAll(items, sizes, contents, handlers);
+}
+
+CleanupSession run(const SharedItems& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
+                   const Handlers& handlers) {
+    return runAll(items, sizes, contents, handlers);
+}
+
+CleanupSession simulate(const std::vector<CleanupItem>& items, const Sizes& sizes,
+                        const Safety::ContentsCheck& contents) {
+    return simulateAll(items, sizes, contents);
+}
+
+CleanupSession simulate(const SharedItems& items, const Sizes& sizes, const Safety::ContentsCheck& contents) {
+    return simulateAll(items, sizes, contents);
 }
 
 std::optional<std::string> preflight(const std::string& path, const Safety::ContentsCheck& contents) {
@@ -224,11 +257,6 @@ std::optional<std::string> preflight(const std::string& path, const Safety::Cont
         return "Only its owner can move it.";
     }
     return std::nullopt;
-}
-
-std::vector<CleanupItem> executionOrder(std::vector<CleanupItem> items) {
-    std::ranges::stable_partition(items, &CleanupItem::emptiesTrash);
-    return items;
 }
 
 CleanupRecord failedRecord(const CleanupItem& item, const std::string& path, const Sizes& sizes,

@@ -60,6 +60,39 @@ JournalContents JournalContents::parse(std::string_view bytes) {
     return journal;
 }
 
+bool JournalContents::isWhollySavedIn(std::string_view bytes, const std::vector<CleanupSession>& history) {
+    struct Outline {
+        Uuid id = Uuid::random();
+        std::vector<Uuid> records;
+    };
+    std::vector<Outline> sessions;
+    Ids ended;
+    for (const std::string_view text : Strings::split(bytes, '\n')) {
+        const Value value = Json::parse(text).value_or(Value());
+        const auto id = CleanupJson::readUuid(value["id"]);
+        if (const auto date = CleanupJson::readDate(value["date"]); id && date) {
+            sessions.push_back({.id = *id});
+        } else if (const auto end = CleanupJson::readUuid(value["ended"])) {
+            ended.insert(*end);
+        } else if (CleanupJson::readRecord(value["moving"])) {
+            if (sessions.empty()) sessions.emplace_back();
+        } else if (const auto record = CleanupJson::readRecord(value)) {
+            if (sessions.empty()) sessions.emplace_back();
+            sessions.back().records.push_back(record->id);
+        } else {
+            return false;
+        }
+    }
+    const Ids savedRecords = recordIds(history);
+    return std::ranges::all_of(sessions, [&](const Outline& session) {
+        if (!session.records.empty())
+            return std::ranges::all_of(session.records,
+                                       [&](const Uuid& record) { return savedRecords.contains(record); });
+        return ended.contains(session.id) ||
+               std::ranges::find(history, session.id, &CleanupSession::id) != history.end();
+    });
+}
+
 bool JournalContents::isSavedIn(const std::vector<CleanupSession>& history) const {
     const Ids savedRecords = recordIds(history);
     return std::ranges::all_of(sessions, [&](const CleanupSession& session) {

@@ -24,6 +24,9 @@ struct JournalContents {
 
     /// Whether the History already holds all of it.
     bool isSavedIn(const std::vector<CleanupSession>& history) const;
+    /// Whether every line of the journal's text could be read and the History already holds all of it: `isSavedIn`
+    /// of what `parse` gives, without an unreadable line, worked out holding only the ids of the records.
+    static bool isWhollySavedIn(std::string_view bytes, const std::vector<CleanupSession>& history);
 
     struct Completion {
         bool hasChanged = false;

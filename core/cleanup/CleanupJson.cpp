@@ -1,6 +1,7 @@
 #include "core/cleanup/CleanupJson.h"
 
 #include "platform/base/Collections.h"
+#include "platform/base/Json.h"
 
 #include <utility>
 
@@ -101,15 +102,57 @@ Value write(const CleanupRecord& record) {
     return object;
 }
 
-Value write(const CleanupSession& session) {
-    Value::Object object{
+namespace {
+
+/// A session's members but its records.
+Value::Object outline(const CleanupSession& session) {
+    return {
         {"id", session.id.text()},
         {"date", Dates::iso8601(session.date)},
         {"isTest", session.isTest},
         {"wasCutShort", session.wasCutShort},
     };
+}
+
+} // namespace
+
+Value write(const CleanupSession& session) {
+    Value::Object object = outline(session);
     object.emplace("records", mapped(session.records, [](const CleanupRecord& record) { return write(record); }));
     return object;
+}
+
+void writeHistory(const std::vector<CleanupSession>& sessions, const std::function<void(std::string_view)>& write,
+                  std::size_t pieceBytes) {
+    Json::PrettyText out;
+    const auto giveFull = [&] {
+        if (out.text.size() < pieceBytes) return;
+        write(out.text);
+        out.text.clear();
+    };
+    out.open('[', sessions.empty());
+    for (const CleanupSession& session : sessions) {
+        Value::Object members = outline(session);
+        members.emplace("records", Value());
+        out.open('{', false);
+        for (const auto& [key, value] : members) {
+            out.key(key);
+            if (key != "records") {
+                out.element(value);
+                continue;
+            }
+            out.open('[', session.records.empty());
+            for (const CleanupRecord& record : session.records) {
+                out.element(CleanupJson::write(record));
+                giveFull();
+            }
+            out.close(']');
+        }
+        out.close('}');
+        giveFull();
+    }
+    out.close(']');
+    write(out.text);
 }
 
 std::optional<CleanupItem> readItem(const Value& value) {

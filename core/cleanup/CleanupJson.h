@@ -4,6 +4,11 @@
 #include "core/cleanup/CleanupSession.h"
 #include "platform/base/Value.h"
 
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <string_view>
+
 /// The stored form of the cleanup values. Reading gives nothing when a required member is missing or any member has
 /// the wrong type; unknown members are ignored.
 namespace CleanupJson {
@@ -11,6 +16,10 @@ namespace CleanupJson {
 Value write(const CleanupItem& item);
 Value write(const CleanupRecord& record);
 Value write(const CleanupSession& session);
+/// `Json::pretty` of the sessions as one list, made holding the values of only one record at a time, and given to
+/// `write` in pieces of at least `pieceBytes` bytes but the last.
+void writeHistory(const std::vector<CleanupSession>& sessions, const std::function<void(std::string_view)>& write,
+                  std::size_t pieceBytes = std::size_t{1} << 16);
 
 std::optional<CleanupItem> readItem(const Value& value);
 std::optional<CleanupRecord> readRecord(const Value& value);

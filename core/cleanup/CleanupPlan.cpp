@@ -152,8 +152,9 @@ SharedItems inOrder(const std::vector<const Shared*>& items, const Paths& chosen
 
 } // namespace
 
-std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const SizeOfPath& size) {
-    const SharedItems shared(items);
+namespace {
+
+SharedItems effectiveOf(const SharedItems& shared, const SizeOfPath& size) {
     std::vector<const Shared*> ordered;
     ordered.reserve(shared.size());
     for (auto item = shared.begin(); item != shared.end(); ++item)
@@ -164,7 +165,22 @@ std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const 
     for (const Shared* item : ordered) {
         if ((*item)->action == CleanupAction::moveToTrash) chosen.insert((*item)->paths.begin(), (*item)->paths.end());
     }
-    return inOrder(ordered, chosen, size).values();
+    return inOrder(ordered, chosen, size);
+}
+
+} // namespace
+
+std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const SizeOfPath& size) {
+    return effectiveOf(SharedItems(items), size).values();
+}
+
+SharedItems effectiveShared(std::vector<CleanupItem> items, const SizeOfPath& size) {
+    std::vector<Shared> shared;
+    shared.reserve(items.size());
+    for (CleanupItem& item : items)
+        shared.push_back(std::make_shared<const CleanupItem>(std::move(item)));
+    items = {};
+    return effectiveOf(SharedItems(std::move(shared)), size);
 }
 
 Place::Place(SharedItems::Shared shared) : item_(std::move(shared)) {

@@ -19,6 +19,8 @@ namespace CleanupPlan {
 /// The items in the order of their first paths, each path once and none inside another. An item that lost paths has
 /// its size worked out again, and its bundle ids pass to the item that covers them.
 std::vector<CleanupItem> effective(const std::vector<CleanupItem>& items, const SizeOfPath& size);
+/// The same, taking the items over: those kept whole are shared as they are, never copied.
+SharedItems effectiveShared(std::vector<CleanupItem> items, const SizeOfPath& size);
 
 /// Where an item stands in a plan: by its first path, then by its id, both compared in canonical form, and last by
 /// the id as it is, so that ids that differ only in form still stand apart. A canonical form is kept only where it

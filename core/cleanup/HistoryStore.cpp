@@ -89,17 +89,16 @@ private:
 
     Problem writeHistory(const Sessions& sessions) const {
         if (mustNotBeWritten) return keptInPlace;
-        const Value json = mapped(sessions, [](const CleanupSession& session) { return CleanupJson::write(session); });
         auto written = Files::makeFolders(std::string(Path::parent(path)));
-        if (written) written = Files::replace(path, Json::pretty(json));
+        if (written)
+            written =
+                Files::replaceInPieces(path, [&](const auto& write) { CleanupJson::writeHistory(sessions, write); });
         return written ? Problem() : HistoryProblem::from(written.error());
     }
 
     bool isJournalSavedIn(const Sessions& sessions) const {
         const auto bytes = Files::read(journal.path, largestFile);
-        if (!bytes) return false;
-        const auto contents = JournalContents::parse(*bytes);
-        return contents.unreadableLines == 0 && contents.isSavedIn(sessions);
+        return bytes && JournalContents::isWhollySavedIn(*bytes, sessions);
     }
 
     /// The journal goes only once all it holds is safe elsewhere; else the next start tries again.

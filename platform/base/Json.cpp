@@ -3,6 +3,7 @@
 #include "platform/base/Strings.h"
 
 #include <cmath>
+#include <utility>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
@@ -68,7 +69,7 @@ private:
 
 class Writer {
 public:
-    explicit Writer(bool isPretty) : isPretty_(isPretty) {}
+    explicit Writer(bool isPretty, std::size_t depth = 0) : isPretty_(isPretty), depth_(depth) {}
 
     std::string text(const Value& value) && {
         write(value);
@@ -156,6 +157,39 @@ std::string compact(const Value& value) {
 
 std::string pretty(const Value& value) {
     return Writer(true).text(value);
+}
+
+void PrettyText::open(char opening, bool isEmpty) {
+    startElement();
+    text += opening;
+    if (isEmpty) text += '\n';
+    started_.push_back(false);
+}
+
+void PrettyText::key(std::string_view key) {
+    startElement();
+    text += Writer(true).text(key);
+    text += " : ";
+    afterKey_ = true;
+}
+
+void PrettyText::element(const Value& value) {
+    startElement();
+    text += Writer(true, started_.size()).text(value);
+}
+
+void PrettyText::close(char closing) {
+    started_.pop_back();
+    text.append("\n").append(2 * started_.size(), ' ');
+    text += closing;
+}
+
+/// A value follows its key on the key's line; anything else inside a list or object starts a line of its own.
+void PrettyText::startElement() {
+    if (std::exchange(afterKey_, false) || started_.empty()) return;
+    if (started_.back()) text += ',';
+    started_.back() = true;
+    text.append("\n").append(2 * started_.size(), ' ');
 }
 
 } // namespace Json

@@ -2,6 +2,10 @@
 
 #include "platform/base/Value.h"
 
+#include <string>
+#include <string_view>
+#include <vector>
+
 /// JSON texts. Writing never fails: bytes that are not UTF-8 become U+FFFD, and what JSON has no form for becomes
 /// null. Keys come in the order of their bytes, and "/" is written "\/", as in all the files we keep.
 namespace Json {
@@ -13,5 +17,36 @@ std::optional<Value> parse(std::string_view text);
 std::string compact(const Value& value);
 /// One element a line, indented by two spaces, with " : " after a key and no line break at the end.
 std::string pretty(const Value& value);
+
+/// The text of `pretty`, written a piece at a time for a value too large to be held whole. Lists and objects are
+/// opened and closed around their elements; before each element of an object comes its key, in the order of their
+/// bytes as `pretty` has them.
+///
+///     Json::PrettyText out;
+///     out.open('[', rows.empty());
+///     for (const Row& row : rows)
+///         out.element(write(row));
+///     out.close(']');
+class PrettyText {
+public:
+    /// Starts a list with '[' or an object with '{'.
+    void open(char opening, bool isEmpty);
+    /// Starts the next member of an object, up to its value.
+    void key(std::string_view key);
+    /// The next element of a list, or the value of a member.
+    void element(const Value& value);
+    /// Ends what was opened last, with ']' or '}'.
+    void close(char closing);
+
+    /// What was written so far.
+    std::string text;
+
+private:
+    void startElement();
+
+    /// For each list or object open, whether it has an element yet.
+    std::vector<bool> started_;
+    bool afterKey_ = false;
+};
 
 } // namespace Json

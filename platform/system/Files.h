@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <expected>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -118,6 +119,11 @@ std::expected<void, Errno> writeAll(const FileDescriptor& file, std::string_view
 /// Replaces or creates a file atomically and durably: a temporary file beside it is written, synced and renamed over
 /// it, and the folder is synced. On failure the old file is untouched and nothing is left behind.
 std::expected<void, Errno> replace(const std::string& path, std::string_view bytes, std::uint32_t permissions = 0644);
+/// The same for bytes made a piece at a time, never held whole: `make` is called once, and gives each piece in turn
+/// to the function it is passed. After a piece fails to be written, the rest are passed over.
+std::expected<void, Errno>
+replaceInPieces(const std::string& path, const std::function<void(const std::function<void(std::string_view)>&)>& make,
+                std::uint32_t permissions = 0644);
 
 /// Puts the entries of an open folder on the disk. Failure is not reported: some file systems can't sync a folder.
 void syncFolder(const FileDescriptor& folder);

@@ -18,9 +18,23 @@ std::string folderOf(const std::string& path) {
     return path.contains('/') ? std::string(Path::parent(path)) : ".";
 }
 
-std::expected<void, Errno> writeAndSync(const FileDescriptor& file, std::string_view bytes) {
-    if (const auto written = writeAll(file, bytes); !written) return written;
-    return sync(file.get());
+/// Writes the temporary file beside the path with `write`, then syncs it and renames it over the path.
+template <class Write>
+std::expected<void, Errno> replaceWriting(const std::string& path, std::uint32_t permissions, const Write& write) {
+    const std::string folder = folderOf(path);
+    const std::string temporary =
+        Path::append(folder, "." + std::string(Path::lastComponent(path)) + "-" + Uuid::random().text());
+    const auto file = FileCalls::open(AT_FDCWD, temporary, O_WRONLY | O_CREAT | O_EXCL, permissions);
+    if (!file) return std::unexpected(file.error());
+
+    std::expected<void, Errno> outcome = write(*file);
+    if (outcome) outcome = sync(file->get());
+    if (outcome && FileCalls::rename(AT_FDCWD, temporary, AT_FDCWD, path) < 0) outcome = failure();
+    if (outcome)
+        FileCalls::syncFolder(folder);
+    else
+        FileCalls::unlink(AT_FDCWD, temporary);
+    return outcome;
 }
 
 } // namespace
@@ -48,19 +62,19 @@ std::expected<void, Errno> writeAll(const FileDescriptor& file, std::string_view
 }
 
 std::expected<void, Errno> replace(const std::string& path, std::string_view bytes, std::uint32_t permissions) {
-    const std::string folder = folderOf(path);
-    const std::string temporary =
-        Path::append(folder, "." + std::string(Path::lastComponent(path)) + "-" + Uuid::random().text());
-    const auto file = FileCalls::open(AT_FDCWD, temporary, O_WRONLY | O_CREAT | O_EXCL, permissions);
-    if (!file) return std::unexpected(file.error());
+    return replaceWriting(path, permissions, [&](const FileDescriptor& file) { return writeAll(file, bytes); });
+}
 
-    auto outcome = writeAndSync(*file, bytes);
-    if (outcome && FileCalls::rename(AT_FDCWD, temporary, AT_FDCWD, path) < 0) outcome = failure();
-    if (outcome)
-        FileCalls::syncFolder(folder);
-    else
-        FileCalls::unlink(AT_FDCWD, temporary);
-    return outcome;
+std::expected<void, Errno>
+replaceInPieces(const std::string& path, const std::function<void(const std::function<void(std::string_view)>&)>& make,
+                std::uint32_t permissions) {
+    return replaceWriting(path, permissions, [&](const FileDescriptor& file) {
+        std::expected<void, Errno> written;
+        make([&](std::string_view piece) {
+            if (written) written = writeAll(file, piece);
+        });
+        return written;
+    });
 }
 
 std::string asidePath(const std::string& path, Date now) {

@@ -1,5 +1,7 @@
+#include "core/cleanup/CleanupJournal.h"
 #include "core/cleanup/CleanupJson.h"
 #include "core/cleanup/HistoryStore.h"
+#include "platform/base/Collections.h"
 #include "platform/base/Json.h"
 #include "platform/base/Strings.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
@@ -103,6 +105,24 @@ TEST_F(History, HasItsStoredFormToTheKey) {
 
     const CleanupItem item{"id", "T", {"/a"}, 1, Tier::review, "S", CleanupAction::emptyTrash, {"b"}, "/icon"};
     EXPECT_EQ(CleanupJson::readItem(CleanupJson::write(item)), item);
+}
+
+TEST(HistoryFile, IsWrittenInPiecesAsThePrettyTextOfTheWholeList) {
+    const CleanupRecord full{.title = "T", .originalPath = "/a\n", .trashedPath = "/t/a", .message = "M"};
+    CleanupSession twoRecords = sessionAt(1'740'821'400, 2);
+    twoRecords.records.push_back(full);
+    twoRecords.wasCutShort = true;
+    for (const Sessions& sessions : {Sessions{}, Sessions{sessionAt(0, 0)}, Sessions{twoRecords, sessionAt(5, 1)}}) {
+        const ::Value whole =
+            mapped(sessions, [](const CleanupSession& session) { return CleanupJson::write(session); });
+        std::string pieces;
+        CleanupJson::writeHistory(
+            sessions, [&](std::string_view piece) { pieces.append(piece).append("|"); }, 1);
+        EXPECT_EQ(Strings::replaced(pieces, "|", ""), Json::pretty(whole)) << sessions.size();
+        // Each record gives a piece of its own, and so does each session's end.
+        const auto piecesOf = [](const CleanupSession& session) { return std::ssize(session.records) + 1; };
+        EXPECT_EQ(std::ranges::count(pieces, '|'), sumOf(sessions, piecesOf) + 1);
+    }
 }
 
 TEST_F(History, AnUnreadableFileIsMovedAside) {
@@ -254,6 +274,33 @@ TEST_F(History, TheJournalLivesUntilAllItHoldsIsSaved) {
     store_.saveInBackground({}, false, true);
     store_.flush();
     EXPECT_FALSE(exists(journalFile));
+}
+
+TEST(JournalContents, IsWhollySavedInWhatParsingSaysItIs) {
+    const CleanupSession two = sessionAt(1, 2), empty = sessionAt(2, 0), other = sessionAt(3, 0);
+    CleanupSession first = two;
+    first.records.pop_back();
+    const std::string moving = Json::compact(Value::Object{{"moving", CleanupJson::write(two.records[0])}}) + "\n";
+    const std::vector<std::string> journals{
+        "",
+        header(two) + recordLines(two),
+        header(two) + moving + recordLines(two) + endLine(two),
+        header(empty),
+        header(empty) + endLine(empty),
+        header(two) + recordLines(two) + header(other),
+        recordLines(two),
+        moving + recordLines(two),
+        moving,
+        header(two) + recordLines(two) + "torn {\n",
+    };
+    const std::vector<Sessions> histories{{}, {two}, {first}, {empty, two}, {other, two}};
+    for (const std::string& journal : journals)
+        for (const Sessions& history : histories) {
+            const JournalContents contents = JournalContents::parse(journal);
+            EXPECT_EQ(JournalContents::isWhollySavedIn(journal, history),
+                      contents.unreadableLines == 0 && contents.isSavedIn(history))
+                << journal << " in a History of " << history.size();
+        }
 }
 
 TEST_F(History, AJournalThatWasTamperedWithStopsTheCleanup) {

@@ -51,6 +51,34 @@ TEST(Json, WritesAnyValue) {
     EXPECT_EQ(Json::pretty(Value::Object{{"a", Value::Array{1}}}), "{\n  \"a\" : [\n    1\n  ]\n}");
 }
 
+/// Writes the value in pieces, going into lists and objects down to `whole` levels and giving what is deeper whole.
+void writeInPieces(Json::PrettyText& out, const Value& value, int whole) {
+    const auto* array = value.array();
+    const auto* object = value.object();
+    if (whole == 0 || (!array && !object)) return out.element(value);
+    out.open(array ? '[' : '{', array ? array->empty() : object->empty());
+    if (array)
+        for (const Value& element : *array)
+            writeInPieces(out, element, whole - 1);
+    else
+        for (const auto& [key, member] : *object) {
+            out.key(key);
+            writeInPieces(out, member, whole - 1);
+        }
+    out.close(array ? ']' : '}');
+}
+
+TEST(Json, WritesInPiecesWhatItWritesWhole) {
+    const Value nested = Value::Object{
+        {"b", Value::Array{1, Value::Object{{"x/", "\n"}}, Value::Array{}}}, {"a", Value::Object{}}, {"c", "text"}};
+    for (const Value& value : {Value(Value::Array{}), Value(Value::Object{}), Value(Value::Array{nested, 2}), nested})
+        for (const int whole : {1, 2, 3, 4}) {
+            Json::PrettyText out;
+            writeInPieces(out, value, whole);
+            EXPECT_EQ(out.text, Json::pretty(value)) << Json::compact(value) << " whole below " << whole;
+        }
+}
+
 TEST(PropertyList, ReadsXmlAndBinary) {
     const auto xml = PropertyList::parse("<plist><dict><key>On</key><true/><key>N</key><integer>-2</integer>"
                                          "<key>At</key><date>2025-03-01T09:30:00Z</date>"
