@@ -19,6 +19,9 @@ public:
     static Shape line(Point from, Point to);
     static Shape polyline(const std::vector<Point>& points);
     static Shape polygon(const std::vector<Point>& points);
+    /// What a stroke `width` wide with round joints and ends covers, to be filled: the same pixels within
+    /// antialiasing, worked out far faster for a long jagged line.
+    static Shape roundLine(const std::vector<Point>& points, double width);
     /// Angles are radians, from 3 o'clock and clockwise.
     static Shape arc(Point center, double radius, double start, double end);
     static Shape sector(Point center, double innerRadius, double outerRadius, double start, double end);

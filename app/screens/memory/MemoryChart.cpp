@@ -85,13 +85,29 @@ void drawTimeAxis(Painter& painter, const MemoryChartData& data, const Scales& s
                      {std::round(scales.x(tick)), scales.plot.bottom() + 5}, Align::top, axisFont, Colors::secondary);
 }
 
+/// Adds a point to a line. A point that carries on the level stretch ending the line, the same way, only moves its
+/// end: it draws nothing more.
+void extend(std::vector<Point>& line, Point point) {
+    const std::size_t size = line.size();
+    if (size >= 1 && line.back() == point) return;
+    const auto carriesOn = [&] {
+        const Point& end = line[size - 1];
+        const Point& before = line[size - 2];
+        return end.y == point.y && before.y == point.y && (end.x - before.x) * (point.x - end.x) > 0;
+    };
+    if (size >= 2 && carriesOn())
+        line.back() = point;
+    else
+        line.push_back(point);
+}
+
 /// The unbroken runs of one series.
 std::vector<std::vector<Point>> runsOf(const Series& series, const MemoryChartData& data, const Scales& scales) {
     std::vector<std::vector<Point>> runs;
     std::optional<int> segment;
     for (const MemoryChartPoint& point : data.points) {
         if (std::exchange(segment, point.segment) != point.segment) runs.emplace_back();
-        runs.back().push_back(scales.at(point, series));
+        extend(runs.back(), scales.at(point, series));
     }
     return runs;
 }
@@ -117,7 +133,7 @@ void drawRun(Painter& painter, const Series& series, const std::vector<Point>& r
     if (run.size() == 1) return painter.fill(Shape::circle(run.front(), lineWidth / 2), series.color);
     for (const std::vector<Point>& piece : piecesOf(run)) {
         if (series.isFilled) painter.fill(areaUnder(piece, floor), series.color.opacity(0.1));
-        painter.stroke(Shape::polyline(piece), series.color, lineWidth);
+        painter.fill(Shape::roundLine(piece, lineWidth), series.color);
     }
 }
 

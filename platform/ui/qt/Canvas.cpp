@@ -8,7 +8,10 @@
 #include <QPainter>
 #include <QPainterPath>
 
+#include <array>
+#include <cmath>
 #include <numbers>
+#include <span>
 
 namespace ui {
 
@@ -132,6 +135,59 @@ Shape Shape::polyline(const std::vector<Point>& points) {
 Shape Shape::polygon(const std::vector<Point>& points) {
     QPainterPath path = through(points);
     path.closeSubpath();
+    return Shape(path);
+}
+
+Shape Shape::roundLine(const std::vector<Point>& points, double width) {
+    // A band along each stretch and a disc at each end and wherever the line turns more than slightly, all wound
+    // the same way and filled as one.
+    constexpr int discCorners = 16;
+    constexpr double slightTurn = 0.05; ///< Radians. The bands alone cover such a joint within a hundredth of a pixel.
+    static const auto disc = [] {
+        // As far out on average as the circle.
+        const double reach = 1 / (1 - (1 - std::cos(std::numbers::pi / discCorners)) / 2);
+        std::array<QPointF, discCorners> corners;
+        for (int corner = 0; corner < discCorners; ++corner) {
+            const double angle = -2 * std::numbers::pi * corner / discCorners;
+            corners[corner] = {reach * std::cos(angle), reach * std::sin(angle)};
+        }
+        return corners;
+    }();
+    const double radius = width / 2;
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    const auto addDisc = [&](Point center) {
+        const QPointF middle(center.x, center.y);
+        path.moveTo(middle + radius * disc.front());
+        for (const QPointF& corner : std::span(disc).subspan(1))
+            path.lineTo(middle + radius * corner);
+        path.closeSubpath();
+    };
+    for (std::size_t index = 0; index + 1 < points.size(); ++index) {
+        const Point from = points[index];
+        const Point to = points[index + 1];
+        const double length = std::hypot(to.x - from.x, to.y - from.y);
+        if (length == 0) continue;
+        const double sideX = -(to.y - from.y) / length * radius;
+        const double sideY = (to.x - from.x) / length * radius;
+        path.moveTo(from.x + sideX, from.y + sideY);
+        path.lineTo(to.x + sideX, to.y + sideY);
+        path.lineTo(to.x - sideX, to.y - sideY);
+        path.lineTo(from.x - sideX, from.y - sideY);
+        path.closeSubpath();
+    }
+    for (std::size_t index = 0; index < points.size(); ++index) {
+        if (index > 0 && index + 1 < points.size()) {
+            const Point before = points[index] - points[index - 1];
+            const Point after = points[index + 1] - points[index];
+            const double cross = before.x * after.y - before.y * after.x;
+            const double dot = before.x * after.x + before.y * after.y;
+            // A point repeated turns by nothing, yet the bands beside it may not meet.
+            const bool repeated = (before.x == 0 && before.y == 0) || (after.x == 0 && after.y == 0);
+            if (!repeated && std::atan2(std::abs(cross), dot) < slightTurn) continue;
+        }
+        addDisc(points[index]);
+    }
     return Shape(path);
 }
 
