@@ -1,10 +1,13 @@
 #include "platform/ui/qt/Paint.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <ranges>
+#include <vector>
 
 namespace ui {
 
@@ -18,8 +21,10 @@ double fittingRadius(Rect rect, double radius) {
 
 /// A card around a long list is millions of points high, which is more than a path can be. Only the part near the
 /// window is painted, with its cut ends out of sight.
+constexpr double nearWindowReach = 8000;
+
 Rect nearWindow(const QPainter& painter, Rect rect) {
-    constexpr double reach = 8000;
+    constexpr double reach = nearWindowReach;
     return rect.height < reach ? rect : rect.intersected({rect.x, -painter.transform().dy() - 100, rect.width, reach});
 }
 
@@ -70,6 +75,66 @@ void fillSides(QPainter& painter, Rect rect, Color color, double radius, double 
         fillRect(painter, {rect.x + radius, y, rect.width - 2 * radius, thickness}, color);
     for (const double x : {rect.x, rect.right() - thickness})
         fillRect(painter, {x, rect.y + radius, thickness, rect.height - 2 * radius}, color);
+}
+
+constexpr int shadowRings = 16;
+
+/// How far the outermost ring of a shadow reaches beyond its panel: the shadow lies a little lower than the panel.
+constexpr struct {
+    double left = 13;
+    double top = 10;
+    double down = 3; ///< How far the rings lie lower than the panel.
+} shadowReach;
+
+/// One ring of a panel's shadow, a line fainter the further out it lies.
+struct ShadowRing {
+    Rect rect;
+    double radius;
+    Color color;
+};
+
+ShadowRing shadowRing(Rect rect, double radius, int ring) {
+    const double nearness = 1 - static_cast<double>(ring) / (shadowRings + 1);
+    return {rect.moved({0, shadowReach.down}).inset(3 - ring), radius + ring - 3,
+            Colors::black.opacity((darkColors ? 0.3 : 0.13) * nearness * nearness)};
+}
+
+/// The four corners of a shadow, each square reaching from the outermost ring to where the panel's own corner ends,
+/// in the painter's scale. Their smoothed curves cost far more than the straight sides, and are the same for every
+/// panel of that radius that lies on whole pixels, so they are painted once for each radius, scale and appearance.
+const QImage& shadowCorners(const QPainter& painter, double radius) {
+    struct Corners {
+        double radius;
+        double scale;
+        bool dark;
+        QPainter::RenderHints hints;
+        QImage image;
+    };
+    static std::vector<Corners> painted;
+    const double scale = painter.device()->devicePixelRatioF();
+    for (const Corners& corners : painted)
+        if (corners.radius == radius && corners.scale == scale && corners.dark == darkColors &&
+            corners.hints == painter.renderHints())
+            return corners.image;
+    constexpr std::size_t mostKept = 16;
+    if (painted.size() == mostKept) painted.erase(painted.begin());
+
+    // A panel just wide and high enough for its corners to meet, with the shadow's reach around it.
+    const double side = 2 * (shadowReach.left + radius);
+    QImage image((QSizeF(side, side) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    {
+        QPainter corners(&image);
+        corners.setRenderHints(painter.renderHints());
+        const Rect panel{shadowReach.left, shadowReach.top, 2 * radius, 2 * radius};
+        for (int ring = 1; ring <= shadowRings; ++ring) {
+            const ShadowRing line = shadowRing(panel, radius, ring);
+            paintCorners(corners, line.rect, line.radius,
+                         [&](Rect small) { strokeRect(corners, small, line.color, line.radius, 1); });
+        }
+    }
+    return painted.emplace_back(radius, scale, darkColors, painter.renderHints(), std::move(image)).image;
 }
 
 } // namespace
@@ -174,11 +239,31 @@ void strokeArc(QPainter& painter, Rect rect, double from, double length, Color c
 }
 
 void paintShadow(QPainter& painter, Rect rect, double radius) {
-    constexpr int rings = 16;
-    for (int ring = 1; ring <= rings; ++ring) {
-        const double nearness = 1 - static_cast<double>(ring) / (rings + 1);
-        strokeRect(painter, rect.moved({0, 3}).inset(3 - ring),
-                   Colors::black.opacity((darkColors ? 0.3 : 0.13) * nearness * nearness), radius + ring - 3);
+    const auto rings = std::views::iota(1, shadowRings + 1) |
+                       std::views::transform([&](int ring) { return shadowRing(rect, radius, ring); });
+    const bool isCopied = std::ranges::all_of(rings, [&](const ShadowRing& ring) {
+        return ring.rect.height < nearWindowReach && ring.radius >= 1 &&
+               isPaintedInParts(painter, onPixels(painter, ring.rect), ring.radius);
+    });
+    if (!isCopied) {
+        for (const ShadowRing& ring : rings)
+            strokeRect(painter, ring.rect, ring.color, ring.radius);
+        return;
+    }
+    // What the rings would paint, with their corners copied from those painted once.
+    for (const ShadowRing& ring : rings)
+        fillSides(painter, ring.rect, ring.color, ring.radius, 1);
+    const QImage& corners = shadowCorners(painter, radius);
+    const double scale = corners.devicePixelRatio();
+    const double side = shadowReach.left + radius;
+    for (const bool left : {true, false}) {
+        for (const bool top : {true, false}) {
+            const QPointF from(left ? 0 : side, top ? 0 : side);
+            const QPointF to(left ? rect.x - shadowReach.left : rect.right() - radius,
+                             top ? rect.y - shadowReach.top : rect.bottom() + shadowReach.down - radius);
+            painter.drawImage(QRectF(to, QSizeF(side, side)), corners,
+                              QRectF(from * scale, QSizeF(side, side) * scale));
+        }
     }
 }
 
