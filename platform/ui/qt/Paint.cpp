@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 #include <ranges>
 #include <vector>
 
@@ -67,6 +68,59 @@ void paintCorners(QPainter& painter, Rect rect, double radius, const std::functi
             paintSmallPanel(square(3 * radius));
         }
     }
+}
+
+bool copiesCorners = true;
+
+/// The corners of a panel painted in parts, filled or with a line `width` wide inside. Their smoothed curves cost far
+/// more than the straight parts, and are the same for every panel of that look that lies on whole pixels, so they
+/// are painted once for each colour, radius, width and scale, and copied.
+void paintCopiedCorners(QPainter& painter, Rect rect, double radius, Color color, std::optional<double> width) {
+    const auto paintSmallPanel = [&](QPainter& onto) {
+        return [&](Rect small) {
+            if (width) return strokeRect(onto, small, color, radius, *width);
+            fillRect(onto, small, color, radius);
+        };
+    };
+    if (!copiesCorners) return paintCorners(painter, rect, radius, paintSmallPanel(painter));
+    struct Corners {
+        QRgba64 color;
+        double radius;
+        double width;
+        double scale;
+        QPainter::RenderHints hints;
+        QImage image;
+    };
+    static std::vector<Corners> painted;
+    const QRgba64 qtColor = toQt(color).rgba64();
+    const double scale = painter.device()->devicePixelRatioF();
+    const auto isIt = [&](const Corners& corners) {
+        return corners.color == qtColor && corners.radius == radius && corners.width == width.value_or(-1) &&
+               corners.scale == scale && corners.hints == painter.renderHints();
+    };
+    auto found = std::ranges::find_if(painted, isIt);
+    if (found == painted.end()) {
+        constexpr std::size_t mostKept = 64;
+        if (painted.size() == mostKept) painted.erase(painted.begin());
+        // A panel just wide and high enough for its corners to meet.
+        QImage image((QSizeF(2 * radius, 2 * radius) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        {
+            QPainter corners(&image);
+            corners.setRenderHints(painter.renderHints());
+            paintCorners(corners, {0, 0, 2 * radius, 2 * radius}, radius, paintSmallPanel(corners));
+        }
+        painted.push_back({qtColor, radius, width.value_or(-1), scale, painter.renderHints(), std::move(image)});
+        found = std::prev(painted.end());
+    }
+    for (const bool left : {true, false})
+        for (const bool top : {true, false}) {
+            const QPointF from(left ? 0 : radius, top ? 0 : radius);
+            const QPointF to(left ? rect.x : rect.right() - radius, top ? rect.y : rect.bottom() - radius);
+            painter.drawImage(QRectF(to, QSizeF(radius, radius)), found->image,
+                              QRectF(from * scale, QSizeF(radius, radius) * scale));
+        }
 }
 
 /// The four sides between the corners, each `thickness` deep.
@@ -144,6 +198,10 @@ Color Color::hsb(double hue, double saturation, double brightness) {
     return rgb(QColor::fromHsvF(unit(hue), unit(saturation), unit(brightness)).rgb() & 0xFFFFFF);
 }
 
+void copyPaintedCorners(bool copy) {
+    copiesCorners = copy;
+}
+
 void paintDarkColors(bool dark) {
     darkColors = dark;
 }
@@ -200,7 +258,7 @@ void fillRect(QPainter& painter, Rect rect, Color color, double radius) {
     if (isPaintedInParts(painter, rect, radius)) {
         fillRect(painter, rect.inset(radius), color);
         fillSides(painter, rect, color, radius, radius);
-        return paintCorners(painter, rect, radius, [&](Rect small) { fillRect(painter, small, color, radius); });
+        return paintCopiedCorners(painter, rect, radius, color, std::nullopt);
     }
     radius = fittingRadius(rect, radius);
     painter.setPen(Qt::NoPen);
@@ -212,8 +270,7 @@ void strokeRect(QPainter& painter, Rect rect, Color color, double radius, double
     rect = onPixels(painter, nearWindow(painter, rect));
     if (width <= radius && isPaintedInParts(painter, rect, radius)) {
         fillSides(painter, rect, color, radius, width);
-        return paintCorners(painter, rect, radius,
-                            [&](Rect small) { strokeRect(painter, small, color, radius, width); });
+        return paintCopiedCorners(painter, rect, radius, color, width);
     }
     rect = rect.inset(width / 2);
     if (color.alpha <= 0 || rect.isEmpty()) return;
@@ -241,10 +298,10 @@ void strokeArc(QPainter& painter, Rect rect, double from, double length, Color c
 void paintShadow(QPainter& painter, Rect rect, double radius) {
     const auto rings = std::views::iota(1, shadowRings + 1) |
                        std::views::transform([&](int ring) { return shadowRing(rect, radius, ring); });
-    const bool isCopied = std::ranges::all_of(rings, [&](const ShadowRing& ring) {
-        return ring.rect.height < nearWindowReach && ring.radius >= 1 &&
-               isPaintedInParts(painter, onPixels(painter, ring.rect), ring.radius);
-    });
+    const bool isCopied = copiesCorners && std::ranges::all_of(rings, [&](const ShadowRing& ring) {
+                              return ring.rect.height < nearWindowReach && ring.radius >= 1 &&
+                                     isPaintedInParts(painter, onPixels(painter, ring.rect), ring.radius);
+                          });
     if (!isCopied) {
         for (const ShadowRing& ring : rings)
             strokeRect(painter, ring.rect, ring.color, ring.radius);

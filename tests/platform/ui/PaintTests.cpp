@@ -10,8 +10,8 @@ using namespace ui;
 
 namespace {
 
-/// A window's background with a panel's shadow on it, the panel lying at `at` within the painter's translation.
-QImage shadowed(double scale, Point at, const std::function<void(QPainter&, Rect)>& paint) {
+/// A window's background with a panel painted on it, the panel lying at `at` within the painter's translation.
+QImage painted(double scale, Point at, const std::function<void(QPainter&, Rect)>& paint) {
     QImage image(QSize(260, 200) * scale, QImage::Format_ARGB32_Premultiplied);
     image.setDevicePixelRatio(scale);
     image.fill(toQt(Colors::window));
@@ -34,30 +34,29 @@ int largestDifference(const QImage& one, const QImage& other) {
     return largest;
 }
 
-TEST(Paint, AShadowWithCopiedCornersLooksLikeOneDrawnRingByRing) {
+TEST(Paint, CopiedCornersLookLikeCornersPaintedAnew) {
     testApplication();
-    // Each ring a line a point wide, one further out and fainter than the last, lying a little lower than the panel.
-    const auto ringByRing = [](QPainter& painter, Rect panel, double radius, bool dark) {
-        for (int ring = 1; ring <= 16; ++ring) {
-            const double nearness = 1 - ring / 17.0;
-            strokeRect(painter, panel.moved({0, 3}).inset(3 - ring),
-                       Colors::black.opacity((dark ? 0.3 : 0.13) * nearness * nearness), radius + ring - 3);
-        }
+    using Paint = std::function<void(QPainter&, Rect)>;
+    const std::vector<std::pair<const char*, Paint>> panels{
+        {"shadow", [](QPainter& painter, Rect panel) { paintShadow(painter, panel, 12); }},
+        {"small shadow", [](QPainter& painter, Rect panel) { paintShadow(painter, panel, 6); }},
+        {"fill", [](QPainter& painter, Rect panel) { fillRect(painter, panel, Colors::accent.opacity(0.6), 10); }},
+        {"line", [](QPainter& painter, Rect panel) { strokeRect(painter, panel, Colors::primary.opacity(0.12), 12); }},
+        {"thick line", [](QPainter& painter, Rect panel) { strokeRect(painter, panel, Colors::accent, 8, 3); }},
     };
     for (const bool dark : {false, true}) {
         paintDarkColors(dark);
         for (const double scale : {1.0, 2.0})
-            for (const double radius : {10.0, 12.0})
+            for (const auto& [name, paint] : panels)
                 for (const Point at : {Point{20, 20}, Point{31, 24}}) {
-                    SCOPED_TRACE(testing::Message() << "dark " << dark << ", scale " << scale << ", radius " << radius
-                                                    << ", at " << at.x << "," << at.y);
-                    const QImage copied = shadowed(
-                        scale, at, [&](QPainter& painter, Rect panel) { paintShadow(painter, panel, radius); });
-                    const QImage drawn = shadowed(
-                        scale, at, [&](QPainter& painter, Rect panel) { ringByRing(painter, panel, radius, dark); });
-                    const QImage bare = shadowed(scale, at, [](QPainter&, Rect) {});
-                    EXPECT_GT(largestDifference(drawn, bare), 5);
-                    // Painting the rings of a corner together and then onto the window rounds apart by a shade.
+                    SCOPED_TRACE(testing::Message()
+                                 << name << ", dark " << dark << ", scale " << scale << ", at " << at.x << "," << at.y);
+                    const QImage copied = painted(scale, at, paint);
+                    copyPaintedCorners(false);
+                    const QImage drawn = painted(scale, at, paint);
+                    copyPaintedCorners(true);
+                    EXPECT_GT(largestDifference(drawn, painted(scale, at, [](QPainter&, Rect) {})), 5);
+                    // Painting a corner's curves together and then onto the window rounds apart by a shade.
                     EXPECT_LE(largestDifference(copied, drawn), 1);
                 }
     }
