@@ -210,6 +210,8 @@ void AppModel::completeCleanup(EndedCleanup ended, const SessionDone& then) {
     finishedSession = std::move(ended.shown);
     reanalyze(/*reselectProjects=*/false);
     quitIfWaiting();
+    // Thousands of items and their paths take longer to free than a frame lasts.
+    scheduler().background([items = std::move(ended.items), removedSet = std::move(ended.removedSet)] {});
 }
 
 Cleaner::Progress AppModel::beginCleaning(std::string title, std::size_t total) {

@@ -1,10 +1,14 @@
 #include "platform/ui/qt/Paint.h"
 
+#include <QImage>
 #include <QPainter>
 #include <QPainterPath>
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
+#include <ranges>
+#include <vector>
 
 namespace ui {
 
@@ -18,8 +22,10 @@ double fittingRadius(Rect rect, double radius) {
 
 /// A card around a long list is millions of points high, which is more than a path can be. Only the part near the
 /// window is painted, with its cut ends out of sight.
+constexpr double nearWindowReach = 8000;
+
 Rect nearWindow(const QPainter& painter, Rect rect) {
-    constexpr double reach = 8000;
+    constexpr double reach = nearWindowReach;
     return rect.height < reach ? rect : rect.intersected({rect.x, -painter.transform().dy() - 100, rect.width, reach});
 }
 
@@ -64,6 +70,59 @@ void paintCorners(QPainter& painter, Rect rect, double radius, const std::functi
     }
 }
 
+bool copiesCorners = true;
+
+/// The corners of a panel painted in parts, filled or with a line `width` wide inside. Their smoothed curves cost far
+/// more than the straight parts, and are the same for every panel of that look that lies on whole pixels, so they
+/// are painted once for each colour, radius, width and scale, and copied.
+void paintCopiedCorners(QPainter& painter, Rect rect, double radius, Color color, std::optional<double> width) {
+    const auto paintSmallPanel = [&](QPainter& onto) {
+        return [&](Rect small) {
+            if (width) return strokeRect(onto, small, color, radius, *width);
+            fillRect(onto, small, color, radius);
+        };
+    };
+    if (!copiesCorners) return paintCorners(painter, rect, radius, paintSmallPanel(painter));
+    struct Corners {
+        QRgba64 color;
+        double radius;
+        double width;
+        double scale;
+        QPainter::RenderHints hints;
+        QImage image;
+    };
+    static std::vector<Corners> painted;
+    const QRgba64 qtColor = toQt(color).rgba64();
+    const double scale = painter.device()->devicePixelRatioF();
+    const auto isIt = [&](const Corners& corners) {
+        return corners.color == qtColor && corners.radius == radius && corners.width == width.value_or(-1) &&
+               corners.scale == scale && corners.hints == painter.renderHints();
+    };
+    auto found = std::ranges::find_if(painted, isIt);
+    if (found == painted.end()) {
+        constexpr std::size_t mostKept = 64;
+        if (painted.size() == mostKept) painted.erase(painted.begin());
+        // A panel just wide and high enough for its corners to meet.
+        QImage image((QSizeF(2 * radius, 2 * radius) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        {
+            QPainter corners(&image);
+            corners.setRenderHints(painter.renderHints());
+            paintCorners(corners, {0, 0, 2 * radius, 2 * radius}, radius, paintSmallPanel(corners));
+        }
+        painted.push_back({qtColor, radius, width.value_or(-1), scale, painter.renderHints(), std::move(image)});
+        found = std::prev(painted.end());
+    }
+    for (const bool left : {true, false})
+        for (const bool top : {true, false}) {
+            const QPointF from(left ? 0 : radius, top ? 0 : radius);
+            const QPointF to(left ? rect.x : rect.right() - radius, top ? rect.y : rect.bottom() - radius);
+            painter.drawImage(QRectF(to, QSizeF(radius, radius)), found->image,
+                              QRectF(from * scale, QSizeF(radius, radius) * scale));
+        }
+}
+
 /// The four sides between the corners, each `thickness` deep.
 void fillSides(QPainter& painter, Rect rect, Color color, double radius, double thickness) {
     for (const double y : {rect.y, rect.bottom() - thickness})
@@ -72,11 +131,75 @@ void fillSides(QPainter& painter, Rect rect, Color color, double radius, double 
         fillRect(painter, {x, rect.y + radius, thickness, rect.height - 2 * radius}, color);
 }
 
+constexpr int shadowRings = 16;
+
+/// How far the outermost ring of a shadow reaches beyond its panel: the shadow lies a little lower than the panel.
+constexpr struct {
+    double left = 13;
+    double top = 10;
+    double down = 3; ///< How far the rings lie lower than the panel.
+} shadowReach;
+
+/// One ring of a panel's shadow, a line fainter the further out it lies.
+struct ShadowRing {
+    Rect rect;
+    double radius;
+    Color color;
+};
+
+ShadowRing shadowRing(Rect rect, double radius, int ring) {
+    const double nearness = 1 - static_cast<double>(ring) / (shadowRings + 1);
+    return {rect.moved({0, shadowReach.down}).inset(3 - ring), radius + ring - 3,
+            Colors::black.opacity((darkColors ? 0.3 : 0.13) * nearness * nearness)};
+}
+
+/// The four corners of a shadow, each square reaching from the outermost ring to where the panel's own corner ends,
+/// in the painter's scale. Their smoothed curves cost far more than the straight sides, and are the same for every
+/// panel of that radius that lies on whole pixels, so they are painted once for each radius, scale and appearance.
+const QImage& shadowCorners(const QPainter& painter, double radius) {
+    struct Corners {
+        double radius;
+        double scale;
+        bool dark;
+        QPainter::RenderHints hints;
+        QImage image;
+    };
+    static std::vector<Corners> painted;
+    const double scale = painter.device()->devicePixelRatioF();
+    for (const Corners& corners : painted)
+        if (corners.radius == radius && corners.scale == scale && corners.dark == darkColors &&
+            corners.hints == painter.renderHints())
+            return corners.image;
+    constexpr std::size_t mostKept = 16;
+    if (painted.size() == mostKept) painted.erase(painted.begin());
+
+    // A panel just wide and high enough for its corners to meet, with the shadow's reach around it.
+    const double side = 2 * (shadowReach.left + radius);
+    QImage image((QSizeF(side, side) * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
+    image.fill(Qt::transparent);
+    {
+        QPainter corners(&image);
+        corners.setRenderHints(painter.renderHints());
+        const Rect panel{shadowReach.left, shadowReach.top, 2 * radius, 2 * radius};
+        for (int ring = 1; ring <= shadowRings; ++ring) {
+            const ShadowRing line = shadowRing(panel, radius, ring);
+            paintCorners(corners, line.rect, line.radius,
+                         [&](Rect small) { strokeRect(corners, small, line.color, line.radius, 1); });
+        }
+    }
+    return painted.emplace_back(radius, scale, darkColors, painter.renderHints(), std::move(image)).image;
+}
+
 } // namespace
 
 Color Color::hsb(double hue, double saturation, double brightness) {
     const auto unit = [](double value) { return static_cast<float>(std::clamp(value, 0.0, 1.0)); };
     return rgb(QColor::fromHsvF(unit(hue), unit(saturation), unit(brightness)).rgb() & 0xFFFFFF);
+}
+
+void copyPaintedCorners(bool copy) {
+    copiesCorners = copy;
 }
 
 void paintDarkColors(bool dark) {
@@ -135,7 +258,7 @@ void fillRect(QPainter& painter, Rect rect, Color color, double radius) {
     if (isPaintedInParts(painter, rect, radius)) {
         fillRect(painter, rect.inset(radius), color);
         fillSides(painter, rect, color, radius, radius);
-        return paintCorners(painter, rect, radius, [&](Rect small) { fillRect(painter, small, color, radius); });
+        return paintCopiedCorners(painter, rect, radius, color, std::nullopt);
     }
     radius = fittingRadius(rect, radius);
     painter.setPen(Qt::NoPen);
@@ -147,8 +270,7 @@ void strokeRect(QPainter& painter, Rect rect, Color color, double radius, double
     rect = onPixels(painter, nearWindow(painter, rect));
     if (width <= radius && isPaintedInParts(painter, rect, radius)) {
         fillSides(painter, rect, color, radius, width);
-        return paintCorners(painter, rect, radius,
-                            [&](Rect small) { strokeRect(painter, small, color, radius, width); });
+        return paintCopiedCorners(painter, rect, radius, color, width);
     }
     rect = rect.inset(width / 2);
     if (color.alpha <= 0 || rect.isEmpty()) return;
@@ -174,11 +296,31 @@ void strokeArc(QPainter& painter, Rect rect, double from, double length, Color c
 }
 
 void paintShadow(QPainter& painter, Rect rect, double radius) {
-    constexpr int rings = 16;
-    for (int ring = 1; ring <= rings; ++ring) {
-        const double nearness = 1 - static_cast<double>(ring) / (rings + 1);
-        strokeRect(painter, rect.moved({0, 3}).inset(3 - ring),
-                   Colors::black.opacity((darkColors ? 0.3 : 0.13) * nearness * nearness), radius + ring - 3);
+    const auto rings = std::views::iota(1, shadowRings + 1) |
+                       std::views::transform([&](int ring) { return shadowRing(rect, radius, ring); });
+    const bool isCopied = copiesCorners && std::ranges::all_of(rings, [&](const ShadowRing& ring) {
+                              return ring.rect.height < nearWindowReach && ring.radius >= 1 &&
+                                     isPaintedInParts(painter, onPixels(painter, ring.rect), ring.radius);
+                          });
+    if (!isCopied) {
+        for (const ShadowRing& ring : rings)
+            strokeRect(painter, ring.rect, ring.color, ring.radius);
+        return;
+    }
+    // What the rings would paint, with their corners copied from those painted once.
+    for (const ShadowRing& ring : rings)
+        fillSides(painter, ring.rect, ring.color, ring.radius, 1);
+    const QImage& corners = shadowCorners(painter, radius);
+    const double scale = corners.devicePixelRatio();
+    const double side = shadowReach.left + radius;
+    for (const bool left : {true, false}) {
+        for (const bool top : {true, false}) {
+            const QPointF from(left ? 0 : side, top ? 0 : side);
+            const QPointF to(left ? rect.x - shadowReach.left : rect.right() - radius,
+                             top ? rect.y - shadowReach.top : rect.bottom() + shadowReach.down - radius);
+            painter.drawImage(QRectF(to, QSizeF(side, side)), corners,
+                              QRectF(from * scale, QSizeF(side, side) * scale));
+        }
     }
 }
 

@@ -46,6 +46,9 @@ void strokeAngle(QPainter& painter, Point from, Point via, Point to, Color color
 /// Part of the circle inside `rect`, in turns from 12 o'clock, with round ends.
 void strokeArc(QPainter& painter, Rect rect, double from, double length, Color color, double width);
 void paintShadow(QPainter& painter, Rect rect, double radius);
+/// Whether the rounded corners of panels and shadows that lie on whole pixels are copied from ones painted once, as
+/// they are unless a test compares them with corners painted anew.
+void copyPaintedCorners(bool copy);
 void paintImage(QPainter& painter, Rect rect, const Image& image);
 void paintSymbol(QPainter& painter, Rect rect, const std::string& name, Color color);
 
