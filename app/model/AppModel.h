@@ -360,6 +360,21 @@ private:
     void changeSelection(const std::function<void(CleanupSelection&)>& change);
     Ownership buildOwnership() const;
     std::vector<Suggestion> buildSuggestions() const;
+    /// Where the findings of the result lie, with whether `enrichment` changes each one once it has been asked, so
+    /// that choosing many of them again asks the ownership index only for those it changes.
+    struct KnownEnrichments {
+        enum class Known : std::uint8_t { notYet, asItIs, changed };
+        struct Stretch {
+            const Finding* begin;
+            const Finding* end;
+            std::size_t first; ///< Of `known`.
+        };
+        std::vector<Stretch> stretches; ///< By address.
+        mutable std::vector<Known> known;
+        /// Null for a finding that is not one of the result's, such as a copy.
+        Known* of(const Finding& finding) const;
+    };
+    KnownEnrichments knowEnrichments() const;
 
     // ProgramsInUse.cpp
     std::vector<RunningApplication> appsUsedBy(const std::function<bool(const RunningApplication&)>& isUsed);
@@ -451,6 +466,7 @@ private:
     int cleaningRun_ = 0;
 
     Derived<Ownership> ownership_{[this] { return buildOwnership(); }};
+    Derived<KnownEnrichments> knownEnrichments_{[this] { return knowEnrichments(); }};
     Derived<SharedList<Suggestion>> suggestions_{[this] { return sharedList(buildSuggestions()); }};
     Derived<std::shared_ptr<const SharedItems>> selectionState_{
         [this] { return std::make_shared<const SharedItems>(selection->plan(scannedSizes())); }};
