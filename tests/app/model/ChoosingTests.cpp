@@ -104,6 +104,15 @@ TEST_F(Choosing, ChoosingTheScansOwnFindingsAgainTreatsEachAsTheCurrentScanDoes)
         EXPECT_THAT(chosen(), ElementsAre(findingAt("cache").id));
         model->setSelected(pick(), false, "Developer");
     }
+    // And so do the suggestions, which are copies of them that stay where they are.
+    const SharedList<Suggestion> offered = model->sharedSuggestions();
+    const std::vector<const Suggestion*> suggested =
+        mapped(*offered, [](const Suggestion& suggestion) { return &suggestion; });
+    for (int round = 0; round < 2; ++round) {
+        model->setSelected(suggested, true, "Review Cleanup");
+        EXPECT_THAT(chosen(), ElementsAre(findingAt("cache").id));
+        model->setSelected(suggested, false, "Review Cleanup");
+    }
     // A copy, which lies nowhere in the scan, is treated alike.
     model->setSelected({findingAt("tools")}, true, "Explore");
     EXPECT_TRUE(model->selection->isEmpty());
