@@ -221,6 +221,8 @@ public:
     void setSelected(const std::vector<Finding>& findings, bool selected, const std::string& source);
     /// The same for findings that stay where they are, such as those of the result.
     void setSelected(std::span<const Finding* const> findings, bool selected, const std::string& source);
+    /// The same for the findings of suggestions, such as those that the Review Cleanup screen shows.
+    void setSelected(std::span<const Suggestion* const> suggestions, bool selected, const std::string& source);
     void deselect(const std::string& id);
     void deselectAll(const std::function<bool(const CleanupItem&)>& where);
     void clearSelection();
@@ -360,6 +362,27 @@ private:
     void changeSelection(const std::function<void(CleanupSelection&)>& change);
     Ownership buildOwnership() const;
     std::vector<Suggestion> buildSuggestions() const;
+    /// Where the findings of the result lie, with whether `enrichment` changes each one once it has been asked, so
+    /// that choosing many of them again asks the ownership index only for those it changes.
+    struct KnownEnrichments {
+        enum class Known : std::uint8_t { notYet, asItIs, changed };
+        struct Stretch {
+            const Finding* begin;
+            const Finding* end;
+            std::size_t first; ///< Of `known`.
+        };
+        std::vector<Stretch> stretches; ///< By address.
+        /// The shared list of suggestions, whose findings follow those of `stretches` in `known`.
+        const Suggestion* suggested = nullptr;
+        std::size_t suggestedCount = 0;
+        mutable std::vector<Known> known;
+        /// Null for a finding that lies in neither, such as a copy.
+        Known* of(const Finding& finding) const;
+    };
+    /// Of the result's findings, or else of the suggestions', which are worked out only where they are wanted.
+    KnownEnrichments knowEnrichments(bool ofSuggestions) const;
+    void choose(std::span<const Finding* const> findings, bool selected, const std::string& source,
+                const KnownEnrichments& memo);
 
     // ProgramsInUse.cpp
     std::vector<RunningApplication> appsUsedBy(const std::function<bool(const RunningApplication&)>& isUsed);
@@ -451,6 +474,8 @@ private:
     int cleaningRun_ = 0;
 
     Derived<Ownership> ownership_{[this] { return buildOwnership(); }};
+    Derived<KnownEnrichments> knownEnrichments_{[this] { return knowEnrichments(false); }};
+    Derived<KnownEnrichments> knownSuggestedEnrichments_{[this] { return knowEnrichments(true); }};
     Derived<SharedList<Suggestion>> suggestions_{[this] { return sharedList(buildSuggestions()); }};
     Derived<std::shared_ptr<const SharedItems>> selectionState_{
         [this] { return std::make_shared<const SharedItems>(selection->plan(scannedSizes())); }};

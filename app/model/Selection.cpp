@@ -48,10 +48,78 @@ void AppModel::setSelected(const std::vector<Finding>& findings, bool selected, 
 }
 
 void AppModel::setSelected(std::span<const Finding* const> findings, bool selected, const std::string& source) {
+    choose(findings, selected, source, knownEnrichments_());
+}
+
+void AppModel::setSelected(std::span<const Suggestion* const> suggestions, bool selected, const std::string& source) {
+    const std::vector<const Finding*> findings =
+        mapped(suggestions, [](const Suggestion* suggestion) { return &suggestion->finding; });
+    choose(findings, selected, source, knownSuggestedEnrichments_());
+}
+
+void AppModel::choose(std::span<const Finding* const> findings, bool selected, const std::string& source,
+                      const KnownEnrichments& memo) {
     changeSelection([&](CleanupSelection& chosen) {
         if (!selected) return chosen.deselect(findings, scannedSizes());
-        chosen.select(findings, source, [this](const Finding& finding) { return enrichment(finding); });
+        chosen.select(findings, source, [&](const Finding& finding) -> std::optional<Finding> {
+            KnownEnrichments::Known* known = memo.of(finding);
+            if (known && *known == KnownEnrichments::Known::asItIs) return std::nullopt;
+            std::optional<Finding> changed = enrichment(finding);
+            if (known) *known = changed ? KnownEnrichments::Known::changed : KnownEnrichments::Known::asItIs;
+            return changed;
+        });
     });
+}
+
+AppModel::KnownEnrichments AppModel::knowEnrichments(bool ofSuggestions) const {
+    // What `enrichment` reads is read here too, so that a change of any of it starts the memo afresh.
+    const Ownership& ownership = ownership_();
+    static_cast<void>(ownership);
+    static_cast<void>(isSample());
+    KnownEnrichments made;
+    if (ofSuggestions) {
+        const std::vector<Suggestion>& offered = *suggestions_();
+        made.suggested = offered.data();
+        made.suggestedCount = offered.size();
+        made.known.assign(offered.size(), KnownEnrichments::Known::notYet);
+        return made;
+    }
+    const auto& scanned = result();
+    if (!scanned) return made;
+    std::size_t count = 0;
+    const auto addAll = [&](const std::vector<FindingSection>& sections) {
+        for (const FindingSection& section : sections) {
+            if (section.findings.empty()) continue;
+            const Finding* begin = section.findings.data();
+            made.stretches.push_back({begin, begin + section.findings.size(), count});
+            count += section.findings.size();
+        }
+    };
+    for (const FindingGroup& group : scanned->developer.groups)
+        addAll(group.sections);
+    for (const FindingGroup& group : scanned->junk.groups)
+        addAll(group.sections);
+    addAll(scanned->apps.leftovers.sections);
+    std::ranges::sort(made.stretches, std::less{}, &KnownEnrichments::Stretch::begin);
+    made.known.assign(count, KnownEnrichments::Known::notYet);
+    return made;
+}
+
+AppModel::KnownEnrichments::Known* AppModel::KnownEnrichments::of(const Finding& finding) const {
+    const Finding* at = &finding;
+    // Compared as numbers, since the finding may lie in neither.
+    const auto address = reinterpret_cast<std::uintptr_t>(at);
+    const auto suggestedBegin = reinterpret_cast<std::uintptr_t>(suggested);
+    if (suggested && address >= suggestedBegin && address < suggestedBegin + suggestedCount * sizeof(Suggestion)) {
+        const std::size_t index = (address - suggestedBegin) / sizeof(Suggestion);
+        return &suggested[index].finding == at ? &known[index] : nullptr;
+    }
+    const std::less<const Finding*> before;
+    const auto after = std::ranges::upper_bound(stretches, at, before, &Stretch::begin);
+    if (after == stretches.begin()) return nullptr;
+    const Stretch& stretch = *std::prev(after);
+    if (!before(at, stretch.end)) return nullptr;
+    return &known[stretch.first + static_cast<std::size_t>(at - stretch.begin)];
 }
 
 void AppModel::deselect(const std::string& id) {

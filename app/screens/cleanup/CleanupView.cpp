@@ -50,11 +50,11 @@ void removeMatching(const ReviewState& state) {
 void setMatchingSelected(const ReviewState& state, bool selected) {
     const auto groups = state.shownSuggestions();
     for (const auto& group : groups) {
-        std::vector<const Finding*> findings;
+        std::vector<const Suggestion*> suggestions;
         for (const auto& suggestion : *group.entries)
             if (state.model->selection->isSelected(suggestion->finding) != selected)
-                findings.push_back(&suggestion->finding);
-        state.model->setSelected(findings, selected, group.source);
+                suggestions.push_back(&*suggestion);
+        state.model->setSelected(suggestions, selected, group.source);
     }
 }
 

@@ -67,6 +67,57 @@ TEST_F(Choosing, WhatIsOrHoldsSomethingManualCannotBeTicked) {
     EXPECT_TRUE(model->selection->isEmpty());
 }
 
+TEST_F(Choosing, ChoosingTheScansOwnFindingsAgainTreatsEachAsTheCurrentScanDoes) {
+    const Finding machine = Finding::make({.id = "vm",
+                                           .title = "The VM",
+                                           .paths = {TemporaryHome::path("tools/vm")},
+                                           .tier = Tier::manual,
+                                           .explanation = "Use its command."});
+    const auto pick = [&] {
+        std::vector<const Finding*> found;
+        for (const Finding& finding : model->result()->developer.groups[0].sections[0].findings)
+            found.push_back(&finding);
+        return found;
+    };
+    const auto chosen = [&] {
+        std::vector<std::string> ids;
+        for (const auto& [id, item] : model->selection->items())
+            ids.push_back(id);
+        std::ranges::sort(ids);
+        return ids;
+    };
+    const std::vector<TreeItem> home = {{"tools/vm/disk", 9}, {"cache/a", 5}};
+    show(home, {findingAt("tools"), findingAt("cache")});
+    for (int round = 0; round < 2; ++round) {
+        model->setSelected(pick(), true, "Developer");
+        EXPECT_THAT(chosen(), ElementsAre(findingAt("cache").id, findingAt("tools").id));
+        model->setSelected(pick(), false, "Developer");
+    }
+
+    // A scan that finds the manual one below the folder holds the folder back, however often it is asked.
+    model->finishScan(
+        {.tree = makeTree(TemporaryHome::path(), home),
+         .developer =
+             Report({{.id = "group", .sections = {{.findings = {machine, findingAt("tools"), findingAt("cache")}}}}})});
+    for (int round = 0; round < 2; ++round) {
+        model->setSelected(pick(), true, "Developer");
+        EXPECT_THAT(chosen(), ElementsAre(findingAt("cache").id));
+        model->setSelected(pick(), false, "Developer");
+    }
+    // And so do the suggestions, which are copies of them that stay where they are.
+    const SharedList<Suggestion> offered = model->sharedSuggestions();
+    const std::vector<const Suggestion*> suggested =
+        mapped(*offered, [](const Suggestion& suggestion) { return &suggestion; });
+    for (int round = 0; round < 2; ++round) {
+        model->setSelected(suggested, true, "Review Cleanup");
+        EXPECT_THAT(chosen(), ElementsAre(findingAt("cache").id));
+        model->setSelected(suggested, false, "Review Cleanup");
+    }
+    // A copy, which lies nowhere in the scan, is treated alike.
+    model->setSelected({findingAt("tools")}, true, "Explore");
+    EXPECT_TRUE(model->selection->isEmpty());
+}
+
 TEST_F(Choosing, ContentsAreJudgedInTheBackgroundAgainstTheCurrentScan) {
     show({{"media/x", 1}});
     const std::vector items{CleanupItem::from(findingAt("media"), "Explore"),
