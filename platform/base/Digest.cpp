@@ -4,9 +4,14 @@
 
 #include <utility>
 
+#include <openssl/crypto.h>
 #include <openssl/evp.h>
 
 namespace {
+
+// Background work may still be hashing while the program exits, so the library must not tear itself down at exit:
+// the system takes back its memory anyway. This has to be said before the library's first use, hence at start-up.
+[[maybe_unused]] const bool keptUntilTheEnd = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 
 const EVP_MD* methodOf(Digest::Algorithm algorithm) {
     switch (algorithm) {

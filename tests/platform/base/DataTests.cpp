@@ -6,6 +6,14 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+#include <vector>
+
 using namespace std::literals;
 
 namespace {
@@ -153,4 +161,28 @@ TEST(Uuid, SurvivesItsText) {
 TEST(Digest, MatchesKnownValues) {
     EXPECT_EQ(Digest::of(Digest::Algorithm::md5, "abc"), "900150983cd24fb0d6963f7d28e17f72");
     EXPECT_EQ(Digest::of(Digest::Algorithm::sha1, "abc"), "a9993e364706816aba3e25717850c26c9cd0d89d");
+}
+
+// Work in the background may still be hashing when the program quits; the exit must not pull the library from under it.
+TEST(Digest, ThreadsStillHashingWhileTheProgramExitsLeaveItExitingCleanly) {
+    for (int round = 0; round < 20; ++round) {
+        const pid_t child = fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::atomic<int> started = 0;
+            for (int i = 0; i < 4; ++i)
+                std::thread([&started] {
+                    ++started;
+                    for (;;)
+                        Digest::of(Digest::Algorithm::sha256, "a limit's key");
+                }).detach();
+            while (started < 4)
+                std::this_thread::yield();
+            std::exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "round " << round << ": signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 0);
+    }
 }
