@@ -91,6 +91,11 @@ public:
         pointIntoBlock(kept);
     }
 
+    /// Once the values are filled: see `preferLargePages` for a `NodeArray`.
+    void preferLargePages() {
+        if (block_) ::preferLargePages(*block_);
+    }
+
     void push_back(Element value) {
         resize(size_ + 1);
         block_->data()[size_ - 1] = value;
@@ -163,6 +168,7 @@ private:
         block_ = std::move(block);
         ownChunks_ = 0;
         pointIntoBlock(0);
+        preferLargePages();
     }
 
     void pointIntoBlock(std::size_t from) {

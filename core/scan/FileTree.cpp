@@ -26,6 +26,11 @@ constexpr std::string_view knownPackageExtensions[] = {
     "mdimporter",  "wdgt",          "component",
 };
 
+template <class Element>
+void preferLargePages(ChunkedColumn<Element>& column) {
+    column.preferLargePages();
+}
+
 bool marksPackage(std::string_view extension) {
     const std::string lower = Unicode::lowercased(extension);
     return contains(knownPackageExtensions, lower) || FileTypes::isPackage(lower);
@@ -87,8 +92,12 @@ void FileTree::growTo(std::size_t nodes, std::size_t nameByteCount) {
 }
 
 void FileTree::trimToCount() {
-    forEachColumn([this](auto& column) { column.resize(nodeCount_); });
+    forEachColumn([this](auto& column) {
+        column.resize(nodeCount_);
+        preferLargePages(column);
+    });
     shape_->nameBytes.resize(nameByteCount_);
+    preferLargePages(shape_->nameBytes);
 }
 
 FileTree::Claim FileTree::claim(NodeId folder, std::size_t nodes, std::size_t nameByteCount) {

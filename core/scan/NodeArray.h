@@ -11,12 +11,6 @@ struct NodeArrayAllocator : std::allocator<Element> {
     template <class Other>
     NodeArrayAllocator(const NodeArrayAllocator<Other>&) {}
 
-    Element* allocate(std::size_t count) {
-        Element* elements = std::allocator<Element>::allocate(count);
-        preferLargePages(elements, count * sizeof(Element));
-        return elements;
-    }
-
     void construct(Element*) {}
 };
 
@@ -24,3 +18,12 @@ struct NodeArrayAllocator : std::allocator<Element> {
 /// fills them pays for their pages.
 template <class Element>
 using NodeArray = std::vector<Element, NodeArrayAllocator<Element>>;
+
+/// Asks for large pages under an array once it is filled. Asked for before, each of them would be made as the array
+/// is filled, and on a system short of free memory making one stalls the thread that touched it while memory is moved
+/// and reclaimed, which costs far more than the small pages' faults. Asked for after, the system makes them in the
+/// background, and whoever reads the array later gains what they spare.
+template <class Element>
+void preferLargePages(NodeArray<Element>& array) {
+    if (!array.empty()) preferLargePages(array.data(), array.size() * sizeof(Element));
+}
