@@ -468,7 +468,7 @@ private:
     std::stop_source scanRun_;
     std::stop_source analysisRun_;
     /// The paths that cleanups have removed since the current tree was made, for the next analysis to mark.
-    std::vector<std::shared_ptr<const std::vector<std::string>>> unmarkedRemovals_;
+    std::vector<std::shared_ptr<const StringSet>> unmarkedRemovals_;
     // What background work sends counts only while the number of its run is the current one.
     int programsRun_ = 0;
     int cleaningRun_ = 0;

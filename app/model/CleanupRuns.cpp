@@ -40,14 +40,22 @@ struct AppModel::EndedCleanup {
     CleanupSession saved; ///< and for the History's file.
     SharedItems items;
     std::optional<HistoryProblem> journalProblem;
-    std::shared_ptr<const std::vector<std::string>> removed;
-    StringSet removedSet;
+    /// What the cleanup moved or deleted, for the next analysis to mark and for the selection to let go of.
+    std::shared_ptr<const StringSet> removed;
 
     explicit EndedCleanup(JournaledRun run)
         : session(std::move(run.session)), shown(session), saved(session), items(std::move(run.items)),
           journalProblem(std::move(run.journalProblem)),
-          removed(std::make_shared<const std::vector<std::string>>(session.succeededPaths())),
-          removedSet(removed->begin(), removed->end()) {}
+          removed(std::make_shared<const StringSet>(removedBy(session))) {}
+
+private:
+    static StringSet removedBy(const CleanupSession& session) {
+        StringSet paths;
+        for (const CleanupRecord& record : session.records)
+            if (record.outcome == CleanupRecord::Outcome::trashed || record.outcome == CleanupRecord::Outcome::deleted)
+                paths.insert(record.originalPath);
+        return paths;
+    }
 };
 
 namespace {
@@ -173,6 +181,8 @@ void AppModel::runCleanup(PlannedCleanup planned, SessionDone then) {
             planned.refuseBusyPaths();
             auto run = runWithJournal(std::move(planned.items), planned.sizes, planned.contents, begun, *store, report);
             appendAll(run.session.records, planned.refused);
+            // The History keeps these for good, without the room they grew into.
+            run.session.records.shrink_to_fit();
             return std::make_shared<EndedCleanup>(std::move(run));
         },
         lifetime_.guard([this, then = std::move(then)](const std::shared_ptr<EndedCleanup>& ended) {
@@ -204,14 +214,14 @@ void AppModel::completeCleanup(EndedCleanup ended, const SessionDone& then) {
     unmarkedRemovals_.push_back(ended.removed);
     for (const CleanupItem& item : filtered(ended.items, &CleanupItem::emptiesTrash))
         deselect(item.id);
-    if (!selection->isEmpty()) selection.edit().forget(ended.removedSet, scannedSizes());
+    if (!selection->isEmpty()) selection.edit().forget(*ended.removed, scannedSizes());
 
     endCleaning();
     finishedSession = std::move(ended.shown);
     reanalyze(/*reselectProjects=*/false);
     quitIfWaiting();
     // Thousands of items and their paths take longer to free than a frame lasts.
-    scheduler().background([items = std::move(ended.items), removedSet = std::move(ended.removedSet)] {});
+    scheduler().background([items = std::move(ended.items), removed = std::move(ended.removed)] {});
 }
 
 Cleaner::Progress AppModel::beginCleaning(std::string title, std::size_t total) {
