@@ -18,8 +18,8 @@
 /// array's.
 ///
 /// The values begin in one block, which a builder fills from several threads through `data`. A changed chunk that
-/// others still read moves out into a chunk of its own, which counts the columns that hold it; the column finds it by
-/// its number in a small table of its own.
+/// others still read moves out into a chunk of its own, which counts the columns that hold it and knows its number;
+/// the column finds it in a small table of its own.
 template <class Element>
 class ChunkedColumn {
     static_assert(std::is_trivially_copyable_v<Element>);
@@ -32,8 +32,8 @@ public:
     ChunkedColumn(const ChunkedColumn& other)
         : block_(other.block_), values_(other.values_), size_(other.size_), moved_(other.moved_), slots_(other.slots_),
           ownChunks_(other.ownChunks_) {
-        for (const Slot& slot : slots_)
-            if (slot.values) holdersOf(slot.values).fetch_add(1, std::memory_order_relaxed);
+        for (Element* chunk : slots_)
+            if (chunk) headerOf(chunk).holders.fetch_add(1, std::memory_order_relaxed);
     }
     ChunkedColumn(ChunkedColumn&& other) noexcept
         : block_(std::move(other.block_)), values_(std::exchange(other.values_, nullptr)),
@@ -49,7 +49,7 @@ public:
 
     Element operator[](std::size_t index) const {
         const std::size_t chunk = index >> chunkBits;
-        if (isMoved(chunk)) [[unlikely]]
+        if (ownChunks_ != 0 && isMoved(chunk)) [[unlikely]]
             return ownChunk(chunk)[index & (chunkSize - 1)];
         return values_[index];
     }
@@ -109,38 +109,35 @@ public:
     }
 
 private:
-    using Holders = std::atomic<std::uint32_t>;
-    static constexpr std::size_t headerBytes = std::max(sizeof(Holders), alignof(Element));
-
-    /// A chunk of its own, and its number; an empty slot has no values.
-    struct Slot {
-        std::size_t chunk = 0;
-        Element* values = nullptr;
+    struct Header {
+        std::atomic<std::uint32_t> holders{1};
+        std::uint32_t chunk = 0;
     };
+    static constexpr std::size_t headerBytes = std::max(sizeof(Header), alignof(Element));
 
     static constexpr std::size_t chunksFor(std::size_t count) { return (count + chunkSize - 1) >> chunkBits; }
     static constexpr std::size_t wordsFor(std::size_t chunks) { return (chunks + 63) / 64; }
 
-    static Element* makeChunk() {
+    static Element* makeChunk(std::size_t number) {
         char* memory = static_cast<char*>(::operator new(headerBytes + chunkSize * sizeof(Element)));
-        new (memory) Holders(1);
+        new (memory) Header{.chunk = static_cast<std::uint32_t>(number)};
         return reinterpret_cast<Element*>(memory + headerBytes);
     }
 
-    static Holders& holdersOf(Element* chunk) {
-        return *std::launder(reinterpret_cast<Holders*>(reinterpret_cast<char*>(chunk) - headerBytes));
+    static Header& headerOf(Element* chunk) {
+        return *std::launder(reinterpret_cast<Header*>(reinterpret_cast<char*>(chunk) - headerBytes));
     }
 
     static void release(Element* chunk) {
-        if (holdersOf(chunk).fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-        holdersOf(chunk).~Holders();
+        if (headerOf(chunk).holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        headerOf(chunk).~Header();
         ::operator delete(reinterpret_cast<char*>(chunk) - headerBytes);
     }
 
     bool isMoved(std::size_t chunk) const { return (moved_[chunk / 64] >> (chunk % 64)) & 1; }
 
     /// Where the values of a chunk that moved out of the block are; it must have moved.
-    Element* ownChunk(std::size_t chunk) const { return slots_[slotOf(chunk)].values; }
+    Element* ownChunk(std::size_t chunk) const { return slots_[slotOf(chunk)]; }
 
     Element* chunkAt(std::size_t chunk) const {
         return isMoved(chunk) ? ownChunk(chunk) : const_cast<Element*>(values_) + chunk * chunkSize;
@@ -150,7 +147,7 @@ private:
     std::size_t slotOf(std::size_t chunk) const {
         const std::size_t mask = slots_.size() - 1;
         for (std::size_t slot = (chunk * 0x9E3779B97F4A7C15ULL) >> 7 & mask;; slot = (slot + 1) & mask)
-            if (!slots_[slot].values || slots_[slot].chunk == chunk) return slot;
+            if (!slots_[slot] || headerOf(slots_[slot]).chunk == chunk) return slot;
     }
 
     bool isSoleHolder() const {
@@ -160,7 +157,7 @@ private:
     }
 
     bool isWritable(std::size_t chunk) const {
-        if (isMoved(chunk)) return holdersOf(ownChunk(chunk)).load(std::memory_order_acquire) == 1;
+        if (isMoved(chunk)) return headerOf(ownChunk(chunk)).holders.load(std::memory_order_acquire) == 1;
         if (block_.use_count() != 1) return false;
         // Whatever the last other holder read of the block comes before this column's writes.
         std::atomic_thread_fence(std::memory_order_acquire);
@@ -170,30 +167,31 @@ private:
     std::size_t valuesIn(std::size_t chunk) const { return std::min(chunkSize, size_ - chunk * chunkSize); }
 
     void detach(std::size_t chunk) {
-        Element* copy = makeChunk();
+        Element* copy = makeChunk(chunk);
         std::copy_n(chunkAt(chunk), valuesIn(chunk), copy);
         if (isMoved(chunk)) {
-            Slot& slot = slots_[slotOf(chunk)];
-            release(slot.values);
-            slot.values = copy;
+            Element*& slot = slots_[slotOf(chunk)];
+            release(slot);
+            slot = copy;
             return;
         }
-        // At most half the slots are taken, so that a search ends soon.
-        if (2 * (ownChunks_ + 1) > slots_.size()) growSlots();
-        slots_[slotOf(chunk)] = {chunk, copy};
+        // At most three quarters of the slots are taken, so that a search ends soon.
+        if (4 * (ownChunks_ + 1) > 3 * slots_.size()) growSlots();
+        slots_[slotOf(chunk)] = copy;
         ++ownChunks_;
         moved_[chunk / 64] |= std::uint64_t{1} << (chunk % 64);
     }
 
     void growSlots() {
-        std::vector<Slot> old = std::exchange(slots_, std::vector<Slot>(std::max<std::size_t>(16, 2 * slots_.size())));
-        for (const Slot& slot : old)
-            if (slot.values) slots_[slotOf(slot.chunk)] = slot;
+        const std::vector<Element*> old =
+            std::exchange(slots_, std::vector<Element*>(std::max<std::size_t>(16, 2 * slots_.size())));
+        for (Element* chunk : old)
+            if (chunk) slots_[slotOf(headerOf(chunk).chunk)] = chunk;
     }
 
     void releaseOwnChunks() {
-        for (const Slot& slot : slots_)
-            if (slot.values) release(slot.values);
+        for (Element* chunk : slots_)
+            if (chunk) release(chunk);
     }
 
     /// Copies every value into a new block that this column alone holds, and lets go of the chunks.
@@ -215,6 +213,6 @@ private:
     const Element* values_ = nullptr; ///< The block's, read without going through its pointer.
     std::size_t size_ = 0;
     std::vector<std::uint64_t> moved_; ///< A bit for each chunk, set for those that have a chunk of their own.
-    std::vector<Slot> slots_;          ///< The chunks of their own, by their numbers; a power of two long, or empty.
+    std::vector<Element*> slots_;      ///< The chunks of their own, by their numbers; a power of two long, or empty.
     std::size_t ownChunks_ = 0;
 };
