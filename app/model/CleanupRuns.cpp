@@ -169,7 +169,7 @@ void AppModel::refuseItemsOfOpenApps(PlannedCleanup& planned) {
 void AppModel::simulateCleanup(PlannedCleanup planned, std::size_t plannedCount, const SessionDone& then) {
     planned.refuseBusyPaths();
     CleanupSession session = Cleaner::simulate(planned.items, planned.sizes, planned.contents);
-    appendAll(session.records, planned.refused);
+    appendAll(session.records.edit(), planned.refused);
     addToHistory(session);
     saveHistory(/*endingJournal=*/false);
     finishedSession = session;

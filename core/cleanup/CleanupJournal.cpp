@@ -32,7 +32,7 @@ bool addsNothing(const CleanupSession& session, const Ids& ended, const Ids& sav
 bool appendMissingRecords(CleanupSession& saved, const CleanupSession& journalled) {
     const Ids known = recordIds({&saved, 1});
     const auto missing = filtered(journalled.records, [&](const auto& record) { return !known.contains(record.id); });
-    appendAll(saved.records, missing);
+    appendAll(saved.records.edit(), missing);
     return !missing.empty();
 }
 
