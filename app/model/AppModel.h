@@ -440,12 +440,12 @@ private:
     void putBack(const CleanupSession& session, const std::set<Uuid>& batch);
     void runRestore(const CleanupSession& session, std::vector<std::size_t> positions);
     void changeRecords(Uuid sessionID, std::function<std::vector<CleanupRecord>()> work);
-    /// A session's records as a change in the background left them, in three copies: for the History, for the result
-    /// sheet and for the History's file.
+    /// A session's records as a change in the background left them, shared by three holders: the History, the result
+    /// sheet and the History's file.
     struct ChangedRecords {
-        std::vector<CleanupRecord> records;
-        std::vector<CleanupRecord> shown;
-        std::vector<CleanupRecord> saved;
+        CleanupRecords records;
+        CleanupRecords shown;
+        CleanupRecords saved;
     };
     void finishHistoryChange(Uuid sessionID, ChangedRecords changed);
 
@@ -468,7 +468,7 @@ private:
     std::stop_source scanRun_;
     std::stop_source analysisRun_;
     /// The paths that cleanups have removed since the current tree was made, for the next analysis to mark.
-    std::vector<std::shared_ptr<const std::vector<std::string>>> unmarkedRemovals_;
+    std::vector<std::shared_ptr<const StringSet>> unmarkedRemovals_;
     // What background work sends counts only while the number of its run is the current one.
     int programsRun_ = 0;
     int cleaningRun_ = 0;

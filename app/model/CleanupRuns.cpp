@@ -33,21 +33,39 @@ struct JournaledRun {
 } // namespace
 
 /// A finished cleanup, with the copies of its session and the sets of its paths that the main thread needs, made
-/// beforehand so that taking them costs the main thread next to nothing however many items there were.
+/// beforehand so that taking them costs the main thread next to nothing however many items there were. The items are
+/// let go of first, so that the copies may take their memory.
 struct AppModel::EndedCleanup {
     CleanupSession session;
     CleanupSession shown; ///< For the result sheet,
-    CleanupSession saved; ///< and for the History's file.
-    SharedItems items;
+    CleanupSession saved; ///< and, unless the Trash was emptied, for the History's file.
+    bool emptiedTrash = false;
+    std::vector<std::string> emptyingIDs; ///< The items that emptied the Trash.
     std::optional<HistoryProblem> journalProblem;
-    std::shared_ptr<const std::vector<std::string>> removed;
-    StringSet removedSet;
+    /// What the cleanup moved or deleted, for the next analysis to mark and for the selection to let go of.
+    std::shared_ptr<const StringSet> removed;
 
     explicit EndedCleanup(JournaledRun run)
-        : session(std::move(run.session)), shown(session), saved(session), items(std::move(run.items)),
-          journalProblem(std::move(run.journalProblem)),
-          removed(std::make_shared<const std::vector<std::string>>(session.succeededPaths())),
-          removedSet(removed->begin(), removed->end()) {}
+        : session(std::move(run.session)), journalProblem(std::move(run.journalProblem)) {
+        for (const CleanupItem& item : run.items)
+            if (item.emptiesTrash()) emptyingIDs.push_back(item.id);
+        emptiedTrash = !emptyingIDs.empty();
+        run.items = {};
+        // The History keeps these for good, without the room they grew into.
+        session.records.shrink_to_fit();
+        removed = std::make_shared<const StringSet>(removedBy(session));
+        shown = session;
+        if (!emptiedTrash) saved = session;
+    }
+
+private:
+    static StringSet removedBy(const CleanupSession& session) {
+        StringSet paths;
+        for (const CleanupRecord& record : session.records)
+            if (record.outcome == CleanupRecord::Outcome::trashed || record.outcome == CleanupRecord::Outcome::deleted)
+                paths.insert(record.originalPath);
+        return paths;
+    }
 };
 
 namespace {
@@ -151,7 +169,7 @@ void AppModel::refuseItemsOfOpenApps(PlannedCleanup& planned) {
 void AppModel::simulateCleanup(PlannedCleanup planned, std::size_t plannedCount, const SessionDone& then) {
     planned.refuseBusyPaths();
     CleanupSession session = Cleaner::simulate(planned.items, planned.sizes, planned.contents);
-    appendAll(session.records, planned.refused);
+    appendAll(session.records.edit(), planned.refused);
     addToHistory(session);
     saveHistory(/*endingJournal=*/false);
     finishedSession = session;
@@ -172,7 +190,8 @@ void AppModel::runCleanup(PlannedCleanup planned, SessionDone then) {
         [planned = std::move(planned), begun, store = historyStore_, report]() mutable {
             planned.refuseBusyPaths();
             auto run = runWithJournal(std::move(planned.items), planned.sizes, planned.contents, begun, *store, report);
-            appendAll(run.session.records, planned.refused);
+            planned.sizes = {};
+            std::ranges::move(planned.refused, std::back_inserter(run.session.records));
             return std::make_shared<EndedCleanup>(std::move(run));
         },
         lifetime_.guard([this, then = std::move(then)](const std::shared_ptr<EndedCleanup>& ended) {
@@ -182,8 +201,7 @@ void AppModel::runCleanup(PlannedCleanup planned, SessionDone then) {
 
 void AppModel::completeCleanup(EndedCleanup ended, const SessionDone& then) {
     if (ended.journalProblem) historySaveProblem = ended.journalProblem;
-    const bool emptiedTrash = std::ranges::any_of(ended.items, &CleanupItem::emptiesTrash);
-    if (emptiedTrash) {
+    if (ended.emptiedTrash) {
         addToHistory(std::move(ended.session));
         Cleaner::markEmptied(history.edit(), TrashFolder::ofHome(Home::path()),
                              originalPaths(ended.shown, CleanupRecord::Outcome::partlyDeleted),
@@ -202,16 +220,16 @@ void AppModel::completeCleanup(EndedCleanup ended, const SessionDone& then) {
 
     // The window shows the old tree until the analysis has marked these on a copy of it.
     unmarkedRemovals_.push_back(ended.removed);
-    for (const CleanupItem& item : filtered(ended.items, &CleanupItem::emptiesTrash))
-        deselect(item.id);
-    if (!selection->isEmpty()) selection.edit().forget(ended.removedSet, scannedSizes());
+    for (const std::string& id : ended.emptyingIDs)
+        deselect(id);
+    if (!selection->isEmpty()) selection.edit().forget(*ended.removed, scannedSizes());
 
     endCleaning();
     finishedSession = std::move(ended.shown);
     reanalyze(/*reselectProjects=*/false);
     quitIfWaiting();
-    // Thousands of items and their paths take longer to free than a frame lasts.
-    scheduler().background([items = std::move(ended.items), removedSet = std::move(ended.removedSet)] {});
+    // Thousands of paths take longer to free than a frame lasts.
+    scheduler().background([removed = std::move(ended.removed)] {});
 }
 
 Cleaner::Progress AppModel::beginCleaning(std::string title, std::size_t total) {

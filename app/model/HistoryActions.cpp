@@ -92,12 +92,14 @@ void AppModel::putBack(const CleanupSession& session, const std::set<Uuid>& batc
     }
     if (cleaning()) return;
 
-    std::vector<CleanupRecord>& records = sessionWithID(history.edit(), session.id)->records;
+    CleanupRecords& edited = sessionWithID(history.edit(), session.id)->records;
+    // Read from a copy that shares them, so that only a record that must change is copied.
+    const CleanupRecords records = edited;
     std::vector<std::size_t> positions;
     for (std::size_t position = 0; position < records.size(); ++position) {
         if (!batch.contains(records[position].id)) continue;
         if (auto problem = nestedProblem(records[position], batch))
-            records[position].message = std::move(problem);
+            edited[position].message = std::move(problem);
         else
             positions.push_back(position);
     }
@@ -153,8 +155,8 @@ void AppModel::changeRecords(Uuid sessionID, std::function<std::vector<CleanupRe
 void AppModel::finishHistoryChange(Uuid sessionID, ChangedRecords changed) {
     endCleaning();
     if (CleanupSession* session = sessionWithID(history.edit(), sessionID)) {
-        // The result sheet and the History's file each take a copy of their own, made with the records. The old
-        // records are let go of in the background, where freeing ten thousand of them doesn't hold up a frame.
+        // The result sheet and the History's file share the records. The old records are let go of in the
+        // background, where freeing ten thousand of them doesn't hold up a frame.
         scheduler().background([old = std::exchange(session->records, {})] {});
         const CleanupSession bare = *session;
         std::vector<CleanupSession> saved;

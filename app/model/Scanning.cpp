@@ -19,7 +19,7 @@ std::vector<Finding> recommendedIn(const Report& report) {
 
 /// The tree with the paths marked as removed. Others may still be reading the tree, so the marks go on a copy.
 std::shared_ptr<const FileTree> withRemoved(std::shared_ptr<const FileTree> tree,
-                                            const std::vector<std::shared_ptr<const std::vector<std::string>>>& paths) {
+                                            const std::vector<std::shared_ptr<const StringSet>>& paths) {
     if (paths.empty()) return tree;
     auto marked = std::make_shared<FileTree>(tree->copy());
     for (const auto& batch : paths)

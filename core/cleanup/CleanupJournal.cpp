@@ -32,7 +32,7 @@ bool addsNothing(const CleanupSession& session, const Ids& ended, const Ids& sav
 bool appendMissingRecords(CleanupSession& saved, const CleanupSession& journalled) {
     const Ids known = recordIds({&saved, 1});
     const auto missing = filtered(journalled.records, [&](const auto& record) { return !known.contains(record.id); });
-    appendAll(saved.records, missing);
+    appendAll(saved.records.edit(), missing);
     return !missing.empty();
 }
 
@@ -61,34 +61,54 @@ JournalContents JournalContents::parse(std::string_view bytes) {
 }
 
 bool JournalContents::isWhollySavedIn(std::string_view bytes, const std::vector<CleanupSession>& history) {
-    struct Outline {
-        Uuid id = Uuid::random();
-        std::vector<Uuid> records;
-    };
-    std::vector<Outline> sessions;
-    Ids ended;
-    for (const std::string_view text : Strings::split(bytes, '\n')) {
-        const Value value = Json::parse(text).value_or(Value());
-        const auto id = CleanupJson::readUuid(value["id"]);
-        if (const auto date = CleanupJson::readDate(value["date"]); id && date) {
-            sessions.push_back({.id = *id});
-        } else if (const auto end = CleanupJson::readUuid(value["ended"])) {
-            ended.insert(*end);
-        } else if (CleanupJson::readRecord(value["moving"])) {
-            if (sessions.empty()) sessions.emplace_back();
-        } else if (const auto record = CleanupJson::readRecord(value)) {
-            if (sessions.empty()) sessions.emplace_back();
-            sessions.back().records.push_back(record->id);
+    Check check;
+    check.add(bytes);
+    return check.isWhollySavedIn(history);
+}
+
+void JournalContents::Check::add(std::string_view piece) {
+    for (std::size_t lineEnd = piece.find('\n'); !hasUnreadableLine_ && lineEnd != std::string_view::npos;
+         lineEnd = piece.find('\n')) {
+        if (cutLine_.empty()) {
+            addLine(piece.substr(0, lineEnd));
         } else {
-            return false;
+            cutLine_.append(piece.substr(0, lineEnd));
+            addLine(cutLine_);
+            cutLine_.clear();
         }
+        piece.remove_prefix(lineEnd + 1);
     }
+    if (!hasUnreadableLine_) cutLine_.append(piece);
+}
+
+void JournalContents::Check::addLine(std::string_view text) {
+    if (text.empty()) return;
+    const Value value = Json::parse(text).value_or(Value());
+    const auto id = CleanupJson::readUuid(value["id"]);
+    if (const auto date = CleanupJson::readDate(value["date"]); id && date) {
+        sessions_.push_back({.id = *id});
+    } else if (const auto end = CleanupJson::readUuid(value["ended"])) {
+        ended_.insert(*end);
+    } else if (CleanupJson::readRecord(value["moving"])) {
+        if (sessions_.empty()) sessions_.emplace_back();
+    } else if (const auto record = CleanupJson::readRecord(value)) {
+        if (sessions_.empty()) sessions_.emplace_back();
+        sessions_.back().records.push_back(record->id);
+    } else {
+        hasUnreadableLine_ = true;
+    }
+}
+
+bool JournalContents::Check::isWhollySavedIn(const std::vector<CleanupSession>& history) {
+    // The text's last line needs no line break after it.
+    addLine(std::exchange(cutLine_, {}));
+    if (hasUnreadableLine_) return false;
     const Ids savedRecords = recordIds(history);
-    return std::ranges::all_of(sessions, [&](const Outline& session) {
+    return std::ranges::all_of(sessions_, [&](const Outline& session) {
         if (!session.records.empty())
             return std::ranges::all_of(session.records,
                                        [&](const Uuid& record) { return savedRecords.contains(record); });
-        return ended.contains(session.id) ||
+        return ended_.contains(session.id) ||
                std::ranges::find(history, session.id, &CleanupSession::id) != history.end();
     });
 }

@@ -28,6 +28,8 @@ struct JournalContents {
     /// of what `parse` gives, without an unreadable line, worked out holding only the ids of the records.
     static bool isWhollySavedIn(std::string_view bytes, const std::vector<CleanupSession>& history);
 
+    class Check;
+
     struct Completion {
         bool hasChanged = false;
         std::vector<CleanupSession> cutShort;
@@ -39,6 +41,28 @@ struct JournalContents {
     /// After `complete`: adds the record of an item that was moved before its record could be written, and removes
     /// an info file of ours that was written for an item that never moved. Whether the History changed.
     bool settleLandings(std::vector<CleanupSession>& history, std::optional<Uuid> running) const;
+};
+
+/// `JournalContents::isWhollySavedIn` of a journal's text given in pieces, each cut anywhere, so that a long journal
+/// is never held whole: what it keeps is the ids of the records and the line that the last piece cut across.
+class JournalContents::Check {
+public:
+    void add(std::string_view piece);
+    /// Ends the text with the pieces given so far: whether the History holds all of it.
+    bool isWhollySavedIn(const std::vector<CleanupSession>& history);
+
+private:
+    struct Outline {
+        Uuid id = Uuid::random();
+        std::vector<Uuid> records;
+    };
+
+    void addLine(std::string_view text);
+
+    std::string cutLine_;
+    std::vector<Outline> sessions_;
+    std::unordered_set<Uuid> ended_;
+    bool hasUnreadableLine_ = false;
 };
 
 /// Writes the journal of a running cleanup: JSON Lines, each on the disk before the next item is touched.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/cleanup/CleanupRecord.h"
+#include "core/cleanup/CleanupRecords.h"
 #include "platform/base/Date.h"
 
 #include <vector>
@@ -9,10 +10,10 @@
 struct CleanupSession {
     Uuid id = Uuid::random();
     Date date = 0;
-    std::vector<CleanupRecord> records; ///< One per path, in the order they were dealt with.
-    bool isTest = false;                ///< A dry run of test mode.
-    bool wasCutShort = false;           ///< Taken from a journal that has no end line.
-    int unreadableRecords = 0;          ///< How many stored records failed to read; never stored itself.
+    CleanupRecords records;    ///< One per path, in the order they were dealt with; copies share them.
+    bool isTest = false;       ///< A dry run of test mode.
+    bool wasCutShort = false;  ///< Taken from a journal that has no end line.
+    int unreadableRecords = 0; ///< How many stored records failed to read; never stored itself.
 
     // The bytes of the records with one outcome. A sum that leaves the 64-bit range stays at its edge.
     std::int64_t simulatedBytes() const;

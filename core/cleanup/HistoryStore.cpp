@@ -97,8 +97,17 @@ private:
     }
 
     bool isJournalSavedIn(const Sessions& sessions) const {
-        const auto bytes = Files::read(journal.path, largestFile);
-        return bytes && JournalContents::isWhollySavedIn(*bytes, sessions);
+        // A cleanup's journal is longer than its share of the History, so it is read in pieces.
+        constexpr std::size_t pieceBytes = std::size_t{1} << 16;
+        const auto file = Files::openFile(journal.path);
+        if (!file) return false;
+        JournalContents::Check check;
+        for (std::size_t total = 0;;) {
+            const auto piece = Files::readUpTo(*file, pieceBytes);
+            if (!piece || (total += piece->size()) > largestFile) return false;
+            check.add(*piece);
+            if (piece->size() < pieceBytes) return check.isWhollySavedIn(sessions);
+        }
     }
 
     /// The journal goes only once all it holds is safe elsewhere; else the next start tries again.

@@ -13,51 +13,57 @@
 #include <vector>
 
 /// A long array of plain numbers that copies share in chunks of a fixed size, each copied only when a copy changes
-/// it. So a copy costs a pointer for each chunk, and marking ten thousand nodes of a copy costs the chunks they fall
-/// in rather than the whole column. A read costs one step more than a plain array's.
+/// it. So a copy costs a bit for each chunk and a slot for each chunk it changed, and marking ten thousand nodes of a
+/// copy costs the chunks they fall in rather than the whole column. A read costs a test of a bit more than a plain
+/// array's.
 ///
 /// The values begin in one block, which a builder fills from several threads through `data`. A changed chunk that
-/// others still read moves out into a chunk of its own, which counts the columns that hold it.
+/// others still read moves out into a chunk of its own, which counts the columns that hold it and knows its number;
+/// the column finds it in a small table of its own.
 template <class Element>
 class ChunkedColumn {
     static_assert(std::is_trivially_copyable_v<Element>);
 
 public:
-    static constexpr std::size_t chunkBits = 5;
+    static constexpr std::size_t chunkBits = 3;
     static constexpr std::size_t chunkSize = std::size_t{1} << chunkBits;
 
     ChunkedColumn() : block_(std::make_shared<NodeArray<Element>>()) {}
     ChunkedColumn(const ChunkedColumn& other)
-        : block_(other.block_), chunks_(other.chunks_), size_(other.size_), ownChunks_(other.ownChunks_) {
-        for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk)
-            if (!isInBlock(chunk)) holdersOf(chunks_[chunk]).fetch_add(1, std::memory_order_relaxed);
+        : block_(other.block_), values_(other.values_), size_(other.size_), moved_(other.moved_), slots_(other.slots_),
+          ownChunks_(other.ownChunks_) {
+        for (Element* chunk : slots_)
+            if (chunk) headerOf(chunk).holders.fetch_add(1, std::memory_order_relaxed);
     }
     ChunkedColumn(ChunkedColumn&& other) noexcept
-        : block_(std::move(other.block_)), chunks_(std::exchange(other.chunks_, {})),
-          size_(std::exchange(other.size_, 0)), ownChunks_(std::exchange(other.ownChunks_, 0)) {}
+        : block_(std::move(other.block_)), values_(std::exchange(other.values_, nullptr)),
+          size_(std::exchange(other.size_, 0)), moved_(std::exchange(other.moved_, {})),
+          slots_(std::exchange(other.slots_, {})), ownChunks_(std::exchange(other.ownChunks_, 0)) {}
     ChunkedColumn& operator=(ChunkedColumn other) noexcept {
         swap(other);
         return *this;
     }
-    ~ChunkedColumn() {
-        for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk)
-            if (!isInBlock(chunk)) release(chunks_[chunk]);
-    }
+    ~ChunkedColumn() { releaseOwnChunks(); }
 
     std::size_t size() const { return size_; }
 
-    Element operator[](std::size_t index) const { return chunks_[index >> chunkBits][index & (chunkSize - 1)]; }
+    Element operator[](std::size_t index) const {
+        const std::size_t chunk = index >> chunkBits;
+        if (ownChunks_ != 0 && isMoved(chunk)) [[unlikely]]
+            return ownChunk(chunk)[index & (chunkSize - 1)];
+        return values_[index];
+    }
 
     /// The value to change, in a chunk that this column alone holds.
     Element& edit(std::size_t index) {
         const std::size_t chunk = index >> chunkBits;
         if (!isWritable(chunk)) detach(chunk);
-        return chunks_[chunk][index & (chunkSize - 1)];
+        return chunkAt(chunk)[index & (chunkSize - 1)];
     }
 
     /// Whether both columns read the value from the same memory.
     bool sharesChunkWith(const ChunkedColumn& other, std::size_t index) const {
-        return chunks_[index >> chunkBits] == other.chunks_[index >> chunkBits];
+        return chunkAt(index >> chunkBits) == other.chunkAt(index >> chunkBits);
     }
 
     // Building
@@ -74,21 +80,18 @@ public:
 
     void reserve(std::size_t count) {
         data();
-        const Element* before = block_->data();
         block_->reserve(count);
-        chunks_.reserve((count + chunkSize - 1) >> chunkBits);
-        if (block_->data() != before) pointIntoBlock(0);
+        moved_.reserve(wordsFor(chunksFor(count)));
+        values_ = block_->data();
     }
 
     /// New values are left unset, as in a `NodeArray`.
     void resize(std::size_t count) {
         data();
-        const Element* before = block_->data();
         block_->resize(count);
-        const std::size_t kept = block_->data() == before ? chunks_.size() : 0;
-        chunks_.resize((count + chunkSize - 1) >> chunkBits);
+        moved_.resize(wordsFor(chunksFor(count)));
         size_ = count;
-        pointIntoBlock(kept);
+        values_ = block_->data();
     }
 
     /// Once the values are filled: see `preferLargePages` for a `NodeArray`.
@@ -103,32 +106,55 @@ public:
 
     void swap(ChunkedColumn& other) noexcept {
         std::swap(block_, other.block_);
-        std::swap(chunks_, other.chunks_);
+        std::swap(values_, other.values_);
         std::swap(size_, other.size_);
+        std::swap(moved_, other.moved_);
+        std::swap(slots_, other.slots_);
         std::swap(ownChunks_, other.ownChunks_);
     }
 
 private:
-    using Holders = std::atomic<std::uint32_t>;
-    static constexpr std::size_t headerBytes = std::max(sizeof(Holders), alignof(Element));
+    struct Header {
+        std::atomic<std::uint32_t> holders{1};
+        std::uint32_t chunk = 0;
+    };
+    static constexpr std::size_t headerBytes = std::max(sizeof(Header), alignof(Element));
 
-    static Element* makeChunk() {
+    static constexpr std::size_t chunksFor(std::size_t count) { return (count + chunkSize - 1) >> chunkBits; }
+    static constexpr std::size_t wordsFor(std::size_t chunks) { return (chunks + 63) / 64; }
+
+    static Element* makeChunk(std::size_t number) {
         char* memory = static_cast<char*>(::operator new(headerBytes + chunkSize * sizeof(Element)));
-        new (memory) Holders(1);
+        new (memory) Header{.chunk = static_cast<std::uint32_t>(number)};
         return reinterpret_cast<Element*>(memory + headerBytes);
     }
 
-    static Holders& holdersOf(Element* chunk) {
-        return *std::launder(reinterpret_cast<Holders*>(reinterpret_cast<char*>(chunk) - headerBytes));
+    static Header& headerOf(Element* chunk) {
+        return *std::launder(reinterpret_cast<Header*>(reinterpret_cast<char*>(chunk) - headerBytes));
     }
 
     static void release(Element* chunk) {
-        if (holdersOf(chunk).fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-        holdersOf(chunk).~Holders();
+        if (headerOf(chunk).holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        headerOf(chunk).~Header();
         ::operator delete(reinterpret_cast<char*>(chunk) - headerBytes);
     }
 
-    bool isInBlock(std::size_t chunk) const { return block_ && chunks_[chunk] == block_->data() + chunk * chunkSize; }
+    bool isMoved(std::size_t chunk) const { return (moved_[chunk / 64] >> (chunk % 64)) & 1; }
+
+    /// Where the values of a chunk that moved out of the block are; it must have moved.
+    Element* ownChunk(std::size_t chunk) const { return slots_[slotOf(chunk)]; }
+
+    Element* chunkAt(std::size_t chunk) const {
+        return isMoved(chunk) ? ownChunk(chunk) : const_cast<Element*>(values_) + chunk * chunkSize;
+    }
+
+    /// The slot that holds the chunk, or else the empty one where it would go.
+    std::size_t slotOf(std::size_t chunk) const {
+        const std::size_t mask = slots_.size() - 1;
+        for (std::size_t slot = (chunk * 0x9E3779B97F4A7C15ULL) >> 7 & mask;; slot = (slot + 1) & mask)
+            if (!slots_[slot] || headerOf(slots_[slot]).chunk == chunk) return slot;
+    }
+
     bool isSoleHolder() const {
         if (ownChunks_ != 0 || block_.use_count() != 1) return false;
         std::atomic_thread_fence(std::memory_order_acquire);
@@ -136,7 +162,7 @@ private:
     }
 
     bool isWritable(std::size_t chunk) const {
-        if (!isInBlock(chunk)) return holdersOf(chunks_[chunk]).load(std::memory_order_acquire) == 1;
+        if (isMoved(chunk)) return headerOf(ownChunk(chunk)).holders.load(std::memory_order_acquire) == 1;
         if (block_.use_count() != 1) return false;
         // Whatever the last other holder read of the block comes before this column's writes.
         std::atomic_thread_fence(std::memory_order_acquire);
@@ -146,14 +172,31 @@ private:
     std::size_t valuesIn(std::size_t chunk) const { return std::min(chunkSize, size_ - chunk * chunkSize); }
 
     void detach(std::size_t chunk) {
-        Element* copy = makeChunk();
-        std::copy_n(chunks_[chunk], valuesIn(chunk), copy);
-        if (isInBlock(chunk)) {
-            ++ownChunks_;
-        } else {
-            release(chunks_[chunk]);
+        Element* copy = makeChunk(chunk);
+        std::copy_n(chunkAt(chunk), valuesIn(chunk), copy);
+        if (isMoved(chunk)) {
+            Element*& slot = slots_[slotOf(chunk)];
+            release(slot);
+            slot = copy;
+            return;
         }
-        chunks_[chunk] = copy;
+        // At most three quarters of the slots are taken, so that a search ends soon.
+        if (4 * (ownChunks_ + 1) > 3 * slots_.size()) growSlots();
+        slots_[slotOf(chunk)] = copy;
+        ++ownChunks_;
+        moved_[chunk / 64] |= std::uint64_t{1} << (chunk % 64);
+    }
+
+    void growSlots() {
+        const std::vector<Element*> old =
+            std::exchange(slots_, std::vector<Element*>(std::max<std::size_t>(16, 2 * slots_.size())));
+        for (Element* chunk : old)
+            if (chunk) slots_[slotOf(headerOf(chunk).chunk)] = chunk;
+    }
+
+    void releaseOwnChunks() {
+        for (Element* chunk : slots_)
+            if (chunk) release(chunk);
     }
 
     /// Copies every value into a new block that this column alone holds, and lets go of the chunks.
@@ -161,23 +204,21 @@ private:
         auto block = std::make_shared<NodeArray<Element>>();
         block->reserve(std::max(size_, block_ ? block_->capacity() : 0));
         block->resize(size_);
-        for (std::size_t chunk = 0; chunk < chunks_.size(); ++chunk) {
-            std::copy_n(chunks_[chunk], valuesIn(chunk), block->data() + chunk * chunkSize);
-            if (!isInBlock(chunk)) release(chunks_[chunk]);
-        }
-        block_ = std::move(block);
+        for (std::size_t chunk = 0; chunk < chunksFor(size_); ++chunk)
+            std::copy_n(chunkAt(chunk), valuesIn(chunk), block->data() + chunk * chunkSize);
+        releaseOwnChunks();
+        slots_.clear();
         ownChunks_ = 0;
-        pointIntoBlock(0);
+        std::ranges::fill(moved_, 0);
+        block_ = std::move(block);
+        values_ = block_->data();
         preferLargePages();
     }
 
-    void pointIntoBlock(std::size_t from) {
-        for (std::size_t chunk = from; chunk < chunks_.size(); ++chunk)
-            chunks_[chunk] = block_->data() + chunk * chunkSize;
-    }
-
     std::shared_ptr<NodeArray<Element>> block_;
-    std::vector<Element*> chunks_; ///< Where each chunk's values are: in the block, or in a chunk of its own.
+    const Element* values_ = nullptr; ///< The block's, read without going through its pointer.
     std::size_t size_ = 0;
-    std::size_t ownChunks_ = 0; ///< Those not in the block.
+    std::vector<std::uint64_t> moved_; ///< A bit for each chunk, set for those that have a chunk of their own.
+    std::vector<Element*> slots_;      ///< The chunks of their own, by their numbers; a power of two long, or empty.
+    std::size_t ownChunks_ = 0;
 };

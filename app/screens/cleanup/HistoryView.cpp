@@ -57,7 +57,7 @@ View SessionHeader(AppModel* model, Item<SessionSummary> session, Live<bool> isE
 View SessionRecords(AppModel* model, Item<SessionSummary> summary) {
     const auto records = [model, id = summary->id] {
         const auto* session = firstWhere(model->history(), [&](const CleanupSession& each) { return each.id == id; });
-        return session ? session->records : std::vector<CleanupRecord>();
+        return session ? session->records.values() : std::vector<CleanupRecord>();
     };
     const auto row = [=](Item<CleanupRecord> record) { return RecordRow(model, record, summary); };
     return Column{.spacing = 0, .items = {Divider(), LazyColumn({records, &CleanupRecord::id, row}, 0, 46)}};

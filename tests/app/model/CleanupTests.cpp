@@ -32,6 +32,8 @@ struct Cleanups : ModelTest {
         scheduler.settle();
         EXPECT_FALSE(TemporaryHome::exists(idle));
         EXPECT_EQ(model->finishedSession()->trashedBytes(), chosen);
+        EXPECT_TRUE(model->finishedSession()->records.isSharedWith(model->history->at(0).records))
+            << "the result sheet and the History share one copy of the records";
         EXPECT_EQ(model->selectedBytes(), 0);
         EXPECT_EQ(model->result()->breakdown.total, before->breakdown.total - chosen);
         EXPECT_EQ(model->result()->developer.recommendedBytes(), 0);

@@ -11,6 +11,7 @@
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <linux/fs.h>
+#include <set>
 #include <signal.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
@@ -301,6 +302,54 @@ TEST(JournalContents, IsWhollySavedInWhatParsingSaysItIs) {
                       contents.unreadableLines == 0 && contents.isSavedIn(history))
                 << journal << " in a History of " << history.size();
         }
+}
+
+TEST(JournalContents, ReadInPiecesGivesWhatItGivesReadWhole) {
+    const CleanupSession two = sessionAt(1, 2);
+    CleanupSession first = two;
+    first.records.pop_back();
+    const std::string whole = header(two) + recordLines(two) + endLine(two);
+    const std::vector<std::string> journals{
+        "",
+        "\n\n",
+        whole,
+        whole.substr(0, whole.size() - 1),
+        header(two) + "\n\n" + recordLines(two),
+        header(two) + recordLines(two) + R"({"ended":")",
+        header(two) + "torn {\n" + recordLines(two) + endLine(two),
+    };
+    std::set<bool> answers;
+    for (const std::string& journal : journals)
+        for (const Sessions& history : {Sessions{}, Sessions{two}, Sessions{first}}) {
+            const bool isSaved = JournalContents::isWhollySavedIn(journal, history);
+            answers.insert(isSaved);
+            for (const std::size_t pieceBytes : {1, 2, 7, 64, 1000}) {
+                JournalContents::Check check;
+                for (std::size_t at = 0; at < journal.size(); at += pieceBytes)
+                    check.add(std::string_view(journal).substr(at, pieceBytes));
+                EXPECT_EQ(check.isWhollySavedIn(history), isSaved)
+                    << journal << " in pieces of " << pieceBytes << " in a History of " << history.size();
+            }
+        }
+    EXPECT_EQ(answers, (std::set<bool>{false, true}));
+}
+
+TEST_F(History, AJournalLongerThanAPieceIsRemovedOnlyOnceAllOfItIsSaved) {
+    CleanupSession session = sessionAt(1, 1500);
+    ASSERT_GT(recordLines(session).size(), std::size_t{1} << 17);
+    const std::string journal = header(session) + recordLines(session) + endLine(session);
+    for (const std::string& damaged : {journal.substr(0, journal.size() - 2), journal + "torn {"}) {
+        TemporaryHome::write(journalFile, damaged);
+        EXPECT_EQ(store_.save({session}), std::nullopt);
+        EXPECT_TRUE(exists(journalFile)) << damaged.substr(damaged.size() - 10);
+    }
+    CleanupSession lacking = session;
+    lacking.records.pop_back();
+    TemporaryHome::write(journalFile, journal);
+    EXPECT_EQ(store_.save({lacking}), std::nullopt);
+    EXPECT_TRUE(exists(journalFile));
+    EXPECT_EQ(store_.save({session}), std::nullopt);
+    EXPECT_FALSE(exists(journalFile));
 }
 
 TEST_F(History, AJournalThatWasTamperedWithStopsTheCleanup) {
