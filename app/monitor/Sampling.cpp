@@ -50,7 +50,7 @@ void MemoryMonitor::applyWhenCurrent(MemoryReading reading, Grouping grouping, s
         },
         lifetime_.guard([this, number](std::pair<MemoryReading, Grouping> regrouped) {
             // A sample started since then shows a newer reading.
-            if (number == sampleNumber_ && !samplingSince_)
+            if (number == sampleNumber_)
                 applyWhenCurrent(std::move(regrouped.first), std::move(regrouped.second), number);
         }));
 }
