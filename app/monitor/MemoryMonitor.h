@@ -252,6 +252,10 @@ private:
         MemoryConsumer::Baselines baselines;
         BackgroundAnalyzer::LimitBytes limitBytes;
         std::int64_t applied = 0; ///< How many readings had been applied.
+        std::vector<BackgroundItem> items;
+        std::int64_t itemsRevision = 0;
+        std::optional<Date> bootDate;
+        Date now = 0; ///< When the sample began, which the advice is given for.
     };
 
     /// A reading grouped into programs and analysed, as `apply` would on the state of its inputs. It keeps only what
@@ -266,6 +270,18 @@ private:
         std::set<std::string> instances;
         AppPresences presence;
         BackgroundAnalyzer::Analysis analysis;
+        std::int64_t itemsRevision = 0; ///< Of the items that the advice was given on.
+        std::vector<MemoryAdvice> advice;
+    };
+
+    /// What the advice depends on, taken on the main thread so that it can be worked out elsewhere.
+    struct AdviceInputs {
+        MemorySnapshot snapshot;
+        std::optional<Date> bootDate;
+        std::vector<MemoryConsumer> consumers;
+        std::vector<BackgroundItem> items;
+        std::vector<BackgroundEntry> background;
+        Date now = 0;
     };
 
     // Sampling.cpp
@@ -278,11 +294,16 @@ private:
     static Grouping group(const MemoryReading& reading, const GroupingInputs& inputs);
     /// Whether a grouping still holds: no reading was applied and no limit changed since its inputs were taken.
     bool isCurrent(const Grouping& grouping) const;
+    void applyWhenCurrent(MemoryReading reading, Grouping grouping, std::int64_t number);
     void apply(MemoryReading reading, Grouping grouping);
     void addChartPoint(const MemorySnapshot& reading);
     void recordHistory(const MemorySnapshot& reading);
     void analyze();
+    /// Gives the advice again for new items, in the background; an answer that a newer one overtook is dropped.
+    void adviseAgain();
     void publish(BackgroundAnalyzer::Analysis analysis);
+    void publish(std::vector<MemoryAdvice> given);
+    static std::vector<MemoryAdvice> advise(const AdviceInputs& inputs);
     void refreshSoon();
 
     // LimitSettings.cpp
@@ -382,6 +403,8 @@ private:
     AppPresences presence_;
 
     std::optional<Date> itemsRefreshed_;
+    std::int64_t itemsRevision_ = 0; ///< Rises whenever `items` changes.
+    std::int64_t adviceNumber_ = 0;  ///< Rises whenever advice is published or asked for.
     bool readingItems_ = false;
     std::int64_t itemsRequested_ = 0;
     std::int64_t itemsAnswered_ = 0;

@@ -24,8 +24,6 @@ void MemoryMonitor::sample(bool refreshItems) {
     const Seconds now = scheduler_.uptime();
     if (samplingSince_ && now - *samplingSince_ < samplePatience) return;
     samplingSince_ = now;
-    // The reading is grouped where it was read; should anything it was grouped on change meanwhile, it is grouped
-    // again on arrival, so that it shows just what grouping it then would.
     runInBackground(
         scheduler_,
         [machine = services_.machine, inputs = groupingInputs()] {
@@ -36,10 +34,24 @@ void MemoryMonitor::sample(bool refreshItems) {
         lifetime_.guard([this, number = ++sampleNumber_](std::pair<MemoryReading, Grouping> read) {
             if (number != sampleNumber_) return;
             samplingSince_.reset();
-            if (isCurrent(read.second))
-                apply(std::move(read.first), std::move(read.second));
-            else
-                apply(std::move(read.first));
+            applyWhenCurrent(std::move(read.first), std::move(read.second), number);
+        }));
+}
+
+// The reading is grouped where it was read; should anything it was grouped on change meanwhile, it is grouped
+// there again, so that it shows just what grouping it would on arrival, and the main thread only takes the result.
+void MemoryMonitor::applyWhenCurrent(MemoryReading reading, Grouping grouping, std::int64_t number) {
+    if (isCurrent(grouping)) return apply(std::move(reading), std::move(grouping));
+    runInBackground(
+        scheduler_,
+        [reading = std::move(reading), inputs = groupingInputs()]() mutable {
+            Grouping grouping = group(reading, inputs);
+            return std::pair(std::move(reading), std::move(grouping));
+        },
+        lifetime_.guard([this, number](std::pair<MemoryReading, Grouping> regrouped) {
+            // A sample started since then shows a newer reading.
+            if (number == sampleNumber_)
+                applyWhenCurrent(std::move(regrouped.first), std::move(regrouped.second), number);
         }));
 }
 
@@ -63,11 +75,14 @@ void MemoryMonitor::readItems() {
 void MemoryMonitor::applyItems(std::optional<std::vector<BackgroundItem>> list, std::int64_t answering) {
     readingItems_ = false;
     if (list) {
-        items = std::move(*list);
+        if (*list != items.peek()) {
+            ++itemsRevision_;
+            items = std::move(*list);
+            adviseAgain();
+        }
         itemsRefreshed_ = scheduler_.now();
     }
     itemsAnswered_ = answering;
-    analyze();
     if (itemsAnswered_ < itemsRequested_) readItems();
 }
 
@@ -77,7 +92,8 @@ void MemoryMonitor::apply(MemoryReading reading) {
 }
 
 MemoryMonitor::GroupingInputs MemoryMonitor::groupingInputs() const {
-    return {jobsByPID.peek(), jobStamps_, baselines_, limitBytes(), applied_};
+    return {jobsByPID.peek(), jobStamps_,     baselines_, limitBytes(),    applied_,
+            items.peek(),     itemsRevision_, bootDate,   scheduler_.now()};
 }
 
 BackgroundAnalyzer::LimitBytes MemoryMonitor::limitBytes() const {
@@ -121,6 +137,9 @@ MemoryMonitor::Grouping MemoryMonitor::group(const MemoryReading& reading, const
     grouping.presence = AppPresence::current(reading.windows, reading.apps);
     grouping.analysis = BackgroundAnalyzer::analyze(grouping.consumers, grouping.presence, grouping.jobs,
                                                     inputs.limitBytes, reading.windows, now);
+    grouping.itemsRevision = inputs.itemsRevision;
+    grouping.advice = MemoryAdvisor::advice(reading.snapshot, inputs.bootDate, grouping.consumers, inputs.items,
+                                            grouping.analysis.background, inputs.now);
     return grouping;
 }
 
@@ -137,7 +156,14 @@ void MemoryMonitor::apply(MemoryReading reading, Grouping grouping) {
 
     windows_ = std::move(reading.windows);
     presence_ = std::move(grouping.presence);
-    publish(std::move(grouping.analysis));
+    // Should items have come in while the reading was grouped, the advice on them follows.
+    const bool adviceHolds = grouping.itemsRevision == itemsRevision_;
+    apps = std::move(grouping.analysis.apps);
+    background = std::move(grouping.analysis.background);
+    if (adviceHolds)
+        publish(std::move(grouping.advice));
+    else
+        adviseAgain();
     enforceLimits();
     if (owner && services_.dockTile) services_.dockTile->update(reading.snapshot, owner->chosenDockDisplay());
 }
@@ -169,6 +195,27 @@ void MemoryMonitor::analyze() {
 void MemoryMonitor::publish(BackgroundAnalyzer::Analysis analysis) {
     apps = std::move(analysis.apps);
     background = std::move(analysis.background);
-    advice = MemoryAdvisor::advice(*snapshot.peek(), bootDate, consumers.peek(), items.peek(), background.peek(),
-                                   scheduler_.now());
+    publish(advise({*snapshot.peek(), bootDate, consumers.peek(), items.peek(), background.peek(), scheduler_.now()}));
+}
+
+void MemoryMonitor::publish(std::vector<MemoryAdvice> given) {
+    ++adviceNumber_;
+    advice = std::move(given);
+}
+
+std::vector<MemoryAdvice> MemoryMonitor::advise(const AdviceInputs& inputs) {
+    return MemoryAdvisor::advice(inputs.snapshot, inputs.bootDate, inputs.consumers, inputs.items, inputs.background,
+                                 inputs.now);
+}
+
+/// The programs don't depend on the items, so only the advice is given again, away from the main thread.
+void MemoryMonitor::adviseAgain() {
+    if (!snapshot.peek()) return;
+    runInBackground(
+        scheduler_,
+        [inputs = AdviceInputs{*snapshot.peek(), bootDate, consumers.peek(), items.peek(), background.peek(),
+                               scheduler_.now()}] { return advise(inputs); },
+        lifetime_.guard([this, number = ++adviceNumber_](std::vector<MemoryAdvice> given) {
+            if (number == adviceNumber_) publish(std::move(given));
+        }));
 }

@@ -32,9 +32,10 @@ void ManualScheduler::runPosted() {
         Binding::flush();
         if (const Job job = inbox_->take())
             job();
-        else if (!timers_->empty() && timers_->begin()->first.first <= elapsed_)
+        else if (!timers_->empty() && timers_->begin()->first.first <= elapsed_) {
+            ++timersRun_;
             timers_->extract(timers_->begin()).mapped()();
-        else
+        } else
             return;
     }
 }

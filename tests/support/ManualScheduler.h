@@ -18,6 +18,8 @@ public:
     void runPosted();
     /// Moves the clocks on, settling at each timer on the way.
     void advance(Seconds time);
+    /// How many timers have fired so far.
+    int timersRun() const { return timersRun_; }
     /// Moves the wall clock and the continuous clock on while uptime stands still and no timer fires.
     void suspendSystemFor(Seconds time) { slept_ += time; }
 
@@ -41,6 +43,7 @@ private:
     std::shared_ptr<Inbox> inbox_;
     std::shared_ptr<Timers> timers_ = std::make_shared<Timers>();
     int timersMade_ = 0;
+    int timersRun_ = 0;
     std::vector<std::jthread> threads_;
     std::vector<Job> held_;
     bool isHolding_ = false;

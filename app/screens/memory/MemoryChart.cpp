@@ -85,30 +85,58 @@ void drawTimeAxis(Painter& painter, const MemoryChartData& data, const Scales& s
                      {std::round(scales.x(tick)), scales.plot.bottom() + 5}, Align::top, axisFont, Colors::secondary);
 }
 
-/// Adds a point to a line. A point that carries on the level stretch ending the line, the same way, only moves its
-/// end: it draws nothing more.
-void extend(std::vector<Point>& line, Point point) {
-    const std::size_t size = line.size();
-    if (size >= 1 && line.back() == point) return;
-    const auto carriesOn = [&] {
-        const Point& end = line[size - 1];
-        const Point& before = line[size - 2];
-        return end.y == point.y && before.y == point.y && (end.x - before.x) * (point.x - end.x) > 0;
-    };
-    if (size >= 2 && carriesOn())
-        line.back() = point;
-    else
-        line.push_back(point);
-}
+/// A line that is told its points one by one. A point that carries on the stretch ending the line, the same way and
+/// so nearly straight that no point the stretch passes over strays from it by a sixteenth of a pixel, only moves its
+/// end: it draws nothing more. A line of slowly changing samples so keeps a few points for every hundred.
+class Line {
+public:
+    void extend(Point point) {
+        if (!points_.empty() && points_.back() == point) return;
+        if (carriesOn(point)) {
+            passed_.push_back(points_.back());
+            points_.back() = point;
+            return;
+        }
+        passed_.clear();
+        points_.push_back(point);
+    }
+
+    std::vector<Point> take() && { return std::move(points_); }
+
+private:
+    static constexpr double straightness = 1.0 / 16;
+    static constexpr std::size_t mostPassed = 64;
+
+    bool carriesOn(Point point) const {
+        const std::size_t size = points_.size();
+        if (size < 2 || passed_.size() == mostPassed) return false;
+        const Point& end = points_[size - 1];
+        const Point& start = points_[size - 2];
+        if ((end.x - start.x) * (point.x - end.x) <= 0) return false;
+        const double length = std::hypot(point.x - start.x, point.y - start.y);
+        const auto isNear = [&](const Point& passed) {
+            const double cross =
+                (point.x - start.x) * (passed.y - start.y) - (point.y - start.y) * (passed.x - start.x);
+            return std::abs(cross) <= straightness * length;
+        };
+        return isNear(end) && std::ranges::all_of(passed_, isNear);
+    }
+
+    std::vector<Point> points_;
+    std::vector<Point> passed_; ///< The points that the last stretch stands for, between its ends.
+};
 
 /// The unbroken runs of one series.
 std::vector<std::vector<Point>> runsOf(const Series& series, const MemoryChartData& data, const Scales& scales) {
-    std::vector<std::vector<Point>> runs;
+    std::vector<Line> lines;
     std::optional<int> segment;
     for (const MemoryChartPoint& point : data.points) {
-        if (std::exchange(segment, point.segment) != point.segment) runs.emplace_back();
-        extend(runs.back(), scales.at(point, series));
+        if (std::exchange(segment, point.segment) != point.segment) lines.emplace_back();
+        lines.back().extend(scales.at(point, series));
     }
+    std::vector<std::vector<Point>> runs;
+    for (Line& line : lines)
+        runs.push_back(std::move(line).take());
     return runs;
 }
 

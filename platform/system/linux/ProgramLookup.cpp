@@ -26,6 +26,12 @@ std::string_view variable(std::string_view environment, std::string_view name) {
     return {};
 }
 
+/// Resolving a path takes a call for each of its folders; looking first shows in one whether there is anything to
+/// resolve, which for most of the folders searched there is not.
+bool leadsTo(const std::string& path, const std::string& executable) {
+    return Files::existsFollowingLinks(path) && Files::realPath(path) == executable;
+}
+
 /// The first of the paths that leads to the executable, each taken in the folders in turn when it is relative.
 std::optional<std::string> leadingTo(const std::string& executable, const std::vector<std::string>& paths,
                                      const std::vector<std::string_view>& folders) {
@@ -33,8 +39,7 @@ std::optional<std::string> leadingTo(const std::string& executable, const std::v
         for (const std::string_view folder : folders) {
             // Paths are compared, not files: after an update the path leads to a newer file than the one that runs.
             const std::string placed = Path::standardized(Path::isAbsolute(path) ? path : Path::append(folder, path));
-            if (placed.starts_with('/') && (placed == executable || Files::realPath(placed) == executable))
-                return placed;
+            if (placed.starts_with('/') && (placed == executable || leadsTo(placed, executable))) return placed;
             if (path.starts_with('/')) break;
         }
     }

@@ -4,6 +4,7 @@
 
 using Sampling = MonitorFixture;
 using testing::Contains;
+using testing::Not;
 
 TEST_F(Sampling, PublishesAllOfOneSample) {
     machine->addApp(10, "Editor", 4 * gibibyte, 1);
@@ -143,6 +144,55 @@ TEST_F(Sampling, AReadingGroupedWhereItWasReadShowsWhatGroupingItHereWould) {
         EXPECT_EQ(monitor->apps(), other.apps());
         EXPECT_EQ(monitor->background(), other.background());
         EXPECT_EQ(monitor->advice(), other.advice());
+    }
+}
+
+/// Held background work shows what the main thread did on its own: it only takes what was worked out elsewhere.
+TEST_F(Sampling, TheMainThreadNeitherGroupsNorAdvises) {
+    machine->addTool(20, "worker", 2 * gibibyte);
+    launch();
+    const auto releaseOnce = [&] {
+        scheduler.releaseBackground();
+        scheduler.holdBackground();
+        scheduler.settle();
+    };
+
+    // A limit set while the reading is on its way has it grouped again, away from the main thread too.
+    scheduler.holdBackground();
+    monitor->sample(false);
+    machine->find(20)->footprint = 3 * gibibyte;
+    monitor->setLimit({entry(20).limitKey(), "worker", gibibyte, Action::warn});
+    releaseOnce();
+    EXPECT_EQ(program(20).footprint, 2 * gibibyte) << "the reading waits to be grouped again";
+    releaseOnce();
+    EXPECT_EQ(program(20).footprint, 3 * gibibyte);
+    EXPECT_THAT(entry(20).reasons, Contains(BackgroundEntry::Reason(BackgroundEntry::OverLimit{gibibyte})));
+
+    const BackgroundItem leftover{.label = "com.gone",
+                                  .plistPath = "/p/com.gone.plist",
+                                  .program = "/gone",
+                                  .programState = BackgroundItem::ProgramState::missing};
+    machine->backgroundItems->push_back(leftover);
+    monitor->sample(true);
+    releaseOnce();
+    EXPECT_THAT(monitor->items(), ElementsAre(leftover));
+    EXPECT_THAT(mapped(monitor->advice(), &MemoryAdvice::kind), Not(Contains(MemoryAdvice::Kind::leftoverItems)))
+        << "the new items are advised on elsewhere";
+    scheduler.releaseBackground();
+    scheduler.settle();
+    EXPECT_THAT(mapped(monitor->advice(), &MemoryAdvice::kind), Contains(MemoryAdvice::Kind::leftoverItems));
+}
+
+TEST_F(Sampling, BetweenSamplesNoTimerRuns) {
+    machine->addApp(10, "Editor", gibibyte, 1);
+    launch();
+    for (const bool visible : {true, false}) {
+        monitor->setVisible(visible);
+        scheduler.settle();
+        const int before = scheduler.timersRun();
+        const std::size_t samples = monitor->samples->size();
+        scheduler.advance(120);
+        EXPECT_EQ(scheduler.timersRun() - before, monitor->samples->size() - samples) << "one timer for each sample";
     }
 }
 
