@@ -98,8 +98,18 @@ std::shared_ptr<const FileTree> AppModel::realTree() const {
 }
 
 void AppModel::setResult(std::shared_ptr<const ScanResult> newResult) {
+    std::shared_ptr<const ScanResult> old = result();
     result = std::move(newResult);
     contents_.edit().clear();
     contentsWorkedOut_.clear();
     contentsQueue_.clear();
+    releaseInBackground(std::move(old));
+}
+
+// A tree of millions of nodes and its findings take longer to free than a frame lasts. The views that showed them
+// let go when their bindings next run, which is before a job posted now; what is left then goes to another thread.
+void AppModel::releaseInBackground(std::shared_ptr<const ScanResult> old) {
+    if (!old) return;
+    scheduler().poster()(
+        lifetime_.guard([this, old = std::move(old)]() mutable { scheduler().background([old = std::move(old)] {}); }));
 }

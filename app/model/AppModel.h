@@ -320,6 +320,7 @@ private:
     std::shared_ptr<const FileTree> realTree() const;
     void loadHistory();
     void setResult(std::shared_ptr<const ScanResult> newResult);
+    void releaseInBackground(std::shared_ptr<const ScanResult> old);
     bool isInTestMode() const override { return testMode(); }
     bool runsSelfTest() const override { return isSelfTest; }
     DockMemoryDisplay chosenDockDisplay() const override { return dockDisplay(); }

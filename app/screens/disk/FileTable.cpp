@@ -12,12 +12,74 @@ using FileSearch::Field;
 
 namespace {
 
-struct FileRow {
-    LargeItem item;
-    Finding finding; ///< As a cleanup would treat it.
+/// A listed file and what a cleanup would make of it, worked out the first time something asks: the rows in view
+/// need the finding as a cleanup treats it, the tally of "Select all" only whether it may be chosen.
+class ListedFile {
+public:
+    ListedFile(AppModel* model, LargeItem item) : model_(model), item_(std::move(item)) {}
 
-    const std::string& key() const { return item.path; }
-    bool operator==(const FileRow&) const = default;
+    const LargeItem& item() const { return item_; }
+    /// As the scan found it.
+    const Finding& plain() const {
+        if (!plain_) plain_ = item_.finding();
+        return *plain_;
+    }
+    /// As a cleanup would treat it.
+    const Finding& finding() const {
+        if (!enriched_) enriched_ = untracked([&] { return model_->enriched(plain()); });
+        return *enriched_;
+    }
+    /// Whether `finding` allows selection, without copying it.
+    bool allowsSelection() const {
+        if (!allows_)
+            allows_ =
+                enriched_ ? enriched_->allowsSelection : untracked([&] { return model_->allowsSelection(plain()); });
+        return *allows_;
+    }
+
+private:
+    AppModel* model_;
+    LargeItem item_;
+    mutable std::optional<Finding> plain_;
+    mutable std::optional<Finding> enriched_;
+    mutable std::optional<bool> allows_;
+};
+
+/// The files listed under one scan result, kept by path so that a new sort or filter finds what was worked out.
+class ListedFiles {
+public:
+    explicit ListedFiles(AppModel* model) : model_(model) {}
+
+    /// Forgets all when the result has changed, since the way a cleanup treats a file follows it.
+    void keepFor(const std::shared_ptr<const ScanResult>& result) {
+        if (result_.owner_before(result) || result.owner_before(result_)) files_.clear();
+        result_ = result;
+    }
+
+    /// Lists of other filters are forgotten once they outnumber this one, whose rows keep their own.
+    std::shared_ptr<const ListedFile> of(const LargeItem& item, std::size_t listed) {
+        if (files_.size() > 4 * std::max<std::size_t>(listed, 500)) files_.clear();
+        std::shared_ptr<const ListedFile>& known = files_[item.path];
+        if (!known || known->item() != item) known = std::make_shared<const ListedFile>(model_, item);
+        return known;
+    }
+
+private:
+    AppModel* model_;
+    std::weak_ptr<const ScanResult> result_;
+    StringMap<std::shared_ptr<const ListedFile>> files_;
+};
+
+struct FileRow {
+    std::shared_ptr<const ListedFile> file;
+
+    const LargeItem& item() const { return file->item(); }
+    const Finding& finding() const { return file->finding(); }
+    const std::string& key() const { return item().path; }
+    /// Only rows in view are compared, so only they work out their findings.
+    bool operator==(const FileRow& other) const {
+        return file == other.file || (item() == other.item() && finding() == other.finding());
+    }
 };
 
 using FileRows = Memo<std::vector<FileRow>>;
@@ -31,10 +93,12 @@ View SelectAllBox(AppModel* model, const FileRows& rows, const std::string& sour
     const Memo tally([=] {
         Tally sum;
         for (const FileRow& row : rows()) {
-            const ItemChoice choice = ItemChoice::standing(row.finding, model->selection());
-            sum.chosen += choice.isChosen;
-            sum.open += !choice.isChosen && choice.canChange;
-            sum.changeable += choice.canChange;
+            // The finding as the scan found it is chosen exactly when the one that a cleanup treats is.
+            const bool isChosen = ItemChoice::standing(row.file->plain(), model->selection()).isChosen;
+            const bool canChange = isChosen || row.file->allowsSelection();
+            sum.chosen += isChosen;
+            sum.open += !isChosen && canChange;
+            sum.changeable += canChange;
         }
         return sum;
     });
@@ -61,12 +125,12 @@ TableColumn columnOf(Field field) {
 
 View NameCell(const FileRow& row) {
     return Row{.items = {
-                   FileIcon(row.item.path, row.item.isPackage, 20),
+                   FileIcon(row.item().path, row.item().isPackage, 20),
                    Column{.spacing = 1,
                           .items =
                               {
-                                  Text(row.item.name).elide(Middle).help(row.item.name),
-                                  ItemNote(row.finding),
+                                  Text(row.item().name).elide(Middle).help(row.item().name),
+                                  ItemNote(row.finding()),
                               }},
                }};
 }
@@ -76,11 +140,12 @@ View DetailCell(const std::string& text, Elide where, const std::string& help) {
 }
 
 View Cell(AppModel* model, const FileRow& row, Field field, const std::string& source) {
-    const LargeItem& item = row.item;
+    const LargeItem& item = row.item();
+    const Finding& finding = row.finding();
     switch (field) {
-    case Field::box: return ItemCheckBox(model, row.finding, source);
+    case Field::box: return ItemCheckBox(model, finding, source);
     case Field::name: return NameCell(row);
-    case Field::folder: return DetailCell(*row.finding.subtitle, Middle, *row.finding.subtitle);
+    case Field::folder: return DetailCell(*finding.subtitle, Middle, *finding.subtitle);
     case Field::kind: return DetailCell(std::string(title(item.kind)), Tail, std::string(title(item.kind)));
     case Field::date:
         return DetailCell(Format::relative(item.modified, model->scheduler().now()), Tail,
@@ -105,11 +170,13 @@ View FileTable(AppModel* model, Live<std::vector<LargeItem>> items, bool showsKi
     std::vector fields{Field::box, Field::name, Field::folder, Field::kind, Field::date, Field::size};
     if (!showsKind) std::erase(fields, Field::kind);
     const State<SortOrder> order({.column = static_cast<int>(fields.size()) - 1, .descending = true});
+    const auto files = std::make_shared<ListedFiles>(model);
     const FileRows rows([=] {
         const std::vector<LargeItem> listed = items();
+        files->keepFor(model->result());
         std::vector<const LargeItem*> sorted = mapped(listed, [](const LargeItem& item) { return &item; });
         FileSearch::sort(sorted, fields[order->column], order->descending);
-        return mapped(sorted, [=](const LargeItem* item) { return FileRow{*item, model->enriched(item->finding())}; });
+        return mapped(sorted, [&](const LargeItem* item) { return FileRow{files->of(*item, listed.size())}; });
     });
     const auto cells = [=](const FileRow& row) {
         return Cells(mapped(fields, [&](Field field) { return Cell(model, row, field, source); }));

@@ -324,6 +324,38 @@ TEST_F(Cleanups, AnAnalysisThatSupersedesTheMarkingMarksTooAndATakenScanDropsIt)
     EXPECT_FALSE(removed("c/three.txt"));
 }
 
+/// Freeing millions of nodes would hold the window longer than a frame.
+TEST_F(Cleanups, AReplacedResultIsFreedOffTheMainThread) {
+    TemporaryHome::write("a/gone.txt", "12345");
+    model.launch();
+    scanHome();
+    // Each replaces the result on the main thread, while background work waits.
+    const std::vector<std::pair<const char*, std::function<void()>>> replacements = {
+        {"by a cleanup's marked copy",
+         [&] {
+             model->cleanNow({findingAt("a/gone.txt")}, "Explore");
+             scheduler.releaseBackground();
+             scheduler.holdBackground();
+             scheduler.settle();
+             scheduler.releaseBackground();
+             scheduler.holdBackground();
+         }},
+        {"by a scan", [&] { model->finishScan(*model->result()); }},
+    };
+    for (const auto& [how, replace] : replacements) {
+        SCOPED_TRACE(how);
+        const std::weak_ptr<const ScanResult> old = model->result();
+        scheduler.holdBackground();
+        replace();
+        scheduler.settle();
+        ASSERT_NE(model->result(), old.lock());
+        EXPECT_FALSE(old.expired()) << "the main thread frees nothing";
+        scheduler.releaseBackground();
+        scheduler.settle();
+        EXPECT_TRUE(old.expired());
+    }
+}
+
 TEST_F(Cleanups, TotalsAfterACleanupAreThoseOfAFreshAnalysis) {
     writeProject("idle", 400);
     writeProject("active", 1);

@@ -3,7 +3,10 @@
 #include "app/screens/disk/LargeFilesView.h"
 #include "tests/app/screens/disk/DiskScreenTest.h"
 
+#include <fmt/ranges.h>
+
 using testing::ElementsAre;
+using testing::ElementsAreArray;
 using testing::IsEmpty;
 using testing::UnorderedElementsAre;
 
@@ -118,3 +121,85 @@ TEST_F(LargeFilesTest, TheFilterLooksBeyondTheLimitAndAtFoldersToo) {
 }
 
 } // namespace
+
+/// A list longer than the window, whose rows are made only near the part in view.
+struct LongFileListTest : DiskScreenTest {
+    static constexpr int fileCount = 120;
+
+    LongFileListTest() {
+        std::vector<TreeItem> items;
+        const Date now = Dates::now();
+        const std::array folders{"Alpha", "Beta", "Gamma"};
+        for (int file = 0; file < fileCount; ++file)
+            items.push_back({.path = fmt::format("{}/clip {}.mov", folders.at(file * 7 % 3), file),
+                             .bytes = (101 + (file * 37 % fileCount)) * MB,
+                             .modified = now - (file * 13 % fileCount) * Dates::day});
+        pretendScan(items);
+    }
+
+    Driver showList() {
+        return show([](AppModel* shown) { return LargeFilesView(shown, std::nullopt); });
+    }
+
+    /// The whole list as the table would show it, sorted by one of its columns.
+    std::vector<std::string> expected(const std::vector<std::string>& words, FileSearch::Field field, bool descending) {
+        const LargeFileQuery query;
+        const std::vector<LargeItem> found = FileSearch::find(*model.result()->tree, query, words, Dates::now());
+        std::vector<const LargeItem*> sorted = mapped(found, [](const LargeItem& item) { return &item; });
+        FileSearch::sort(sorted, field, descending);
+        return mapped(sorted, [](const LargeItem* item) { return item->name; });
+    }
+
+    /// The names of the rows that exist, from the top of the window down.
+    static std::vector<std::string> rows(Driver& driver) {
+        std::vector<std::string> names =
+            filtered(driver.texts(), [](const std::string& text) { return text.ends_with(".mov"); });
+        std::ranges::sort(names, {}, [&](const std::string& name) { return driver.frame(name).y; });
+        return names;
+    }
+};
+
+TEST_F(LongFileListTest, RowsInViewAreThoseOfTheWholeListInItsOrder) {
+    using enum FileSearch::Field;
+    struct Case {
+        std::string filter;
+        std::vector<std::string> headers; ///< Clicked in turn.
+        FileSearch::Field field;
+        bool descending;
+    };
+    const std::vector<Case> cases = {
+        {"", {}, size, true},
+        {"", {"Name"}, name, false},
+        {"", {"Name", "Name"}, name, true},
+        {"", {"Folder"}, folder, false},
+        {"", {"Modified"}, date, true},
+        {"beta", {"Name"}, name, false},
+        {"clip 1", {"Size"}, size, false},
+        {"gamma clip", {"Modified", "Modified"}, date, false},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.filter + " " + fmt::format("{}", test.headers));
+        Driver driver = showList();
+        if (!test.filter.empty()) driver.fill("Filter by name or folder", test.filter);
+        for (const std::string& header : test.headers)
+            driver.click(header);
+        const std::vector<std::string> whole = expected(searchWords(test.filter), test.field, test.descending);
+        ASSERT_GT(whole.size(), 10);
+
+        const std::vector<std::string> top = rows(driver);
+        ASSERT_FALSE(top.empty());
+        EXPECT_LT(top.size(), whole.size()) << "only rows near the view are made";
+        EXPECT_THAT(top, ElementsAreArray(whole.begin(), whole.begin() + std::ssize(top)));
+
+        driver.click(top.front());
+        driver.press("End");
+        const std::vector<std::string> bottom = rows(driver);
+        EXPECT_THAT(bottom, ElementsAreArray(whole.end() - std::ssize(bottom), whole.end()));
+        // The first row is the one ticked; the tally counts the rows out of view too.
+        EXPECT_EQ(driver.isChecked("Select all"), std::nullopt);
+        driver.click("Select all");
+        EXPECT_EQ(chosenTitles().size(), whole.size());
+        EXPECT_EQ(driver.isChecked("Select all"), true);
+        model.clearSelection();
+    }
+}
