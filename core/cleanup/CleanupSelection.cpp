@@ -52,7 +52,8 @@ std::uint64_t newVersion() {
 SharedItems CleanupSelection::plan(const SizeOfPath& size) const {
     if (!overlaps()) return SharedItems(mapped(inPlanOrder_, &CleanupPlan::Place::shared));
     return CleanupPlan::effectiveInOrder(
-        mapped(inPlanOrder_, [](const CleanupPlan::Place& place) { return &place.shared(); }), byPath_, size);
+        mapped(inPlanOrder_, [](const CleanupPlan::Place& place) { return &place.shared(); }),
+        [&](std::string_view path) { return byPath_.contains(path); }, size);
 }
 
 bool CleanupSelection::operator==(const CleanupSelection& other) const {
@@ -60,7 +61,15 @@ bool CleanupSelection::operator==(const CleanupSelection& other) const {
         const SharedItems::Shared* theirs = lookUp(other.byId_, entry.first);
         return theirs && (*theirs == entry.second || **theirs == *entry.second);
     };
-    return byId_.size() == other.byId_.size() && byPath_ == other.byPath_ && std::ranges::all_of(byId_, sameItem);
+    const auto idOf = [](const CleanupItem* item) -> const std::string& { return item->id; };
+    const auto sameNamers = [&](const auto& entry) {
+        const Namers* theirs = lookUp(other.byPath_, entry.first);
+        const Namers& ours = entry.second;
+        return theirs && theirs->first->id == ours.first->id &&
+               std::ranges::equal(theirs->others, ours.others, {}, idOf, idOf);
+    };
+    return byId_.size() == other.byId_.size() && byPath_.size() == other.byPath_.size() &&
+           std::ranges::all_of(byPath_, sameNamers) && std::ranges::all_of(byId_, sameItem);
 }
 
 bool CleanupSelection::isSelected(const Finding& finding) const {
@@ -85,6 +94,7 @@ void CleanupSelection::select(std::span<const Finding* const> findings, const st
     if (findings.size() > mostMoves) {
         makeRoom(byId_, byId_.size() + findings.size());
         makeRoom(byPath_, byPath_.size() + findings.size());
+        makeRoom(folders_, folders_.size() + findings.size());
     }
     for (const Finding* pointer : findings) {
         const Finding& given = *pointer;
@@ -100,27 +110,25 @@ void CleanupSelection::selectOne(const Finding& finding, const std::string& sour
     settleOrder();
 }
 
-/// The same as `add` for a finding that allows selection and isn't selected, where one look-up of its id both asks
-/// and makes its place.
+/// The same as `add` for a finding that allows selection and isn't selected.
 void CleanupSelection::addIfNew(const Finding& finding, const std::string& source) {
     if (!finding.allowsSelection) return;
     if (standsForOnePath(finding) && byPath_.contains(finding.paths.front())) return;
-    const auto [entry, isNew] = byId_.try_emplace(finding.id);
-    if (!isNew) return;
-    try {
-        entry->second = std::make_shared<const CleanupItem>(CleanupItem::from(finding, source));
-    } catch (...) {
-        byId_.erase(entry);
-        throw;
-    }
-    const CleanupItem& item = *entry->second;
+    if (byId_.contains(finding.id)) return;
+    enter(std::make_shared<const CleanupItem>(CleanupItem::from(finding, source)));
+}
+
+void CleanupSelection::enter(SharedItems::Shared shared) {
+    const CleanupItem& item = *shared;
+    // The keys view into the item, which the entry holds from now on.
+    byId_.emplace(item.id, shared);
     if (item.action == CleanupAction::moveToTrash) {
         if (item.paths.empty()) ++pathless_;
         for (const std::string& path : item.paths)
-            index(path, item.id);
+            index(path, item);
     }
     touch(item.id);
-    place(entry->second);
+    place(shared);
 }
 
 void CleanupSelection::deselect(const std::vector<Finding>& findings, const SizeOfPath& size) {
@@ -141,8 +149,8 @@ void CleanupSelection::deselect(std::span<const Finding* const> findings, const 
 
 void CleanupSelection::forget(const StringSet& paths, const SizeOfPath& size) {
     StringSet gone;
-    for (const auto& [path, ids] : byPath_) {
-        if (CleanupPlan::nearest(path, paths)) gone.insert(path);
+    for (const auto& [path, namers] : byPath_) {
+        if (CleanupPlan::nearest(path, paths)) gone.emplace(path);
     }
     letGo(gone, size);
     settleOrder();
@@ -158,11 +166,12 @@ void CleanupSelection::take(std::string_view id) {
     if (found == byId_.end()) return;
     touch(id);
     unplace(found->second);
+    // Held until its paths no longer view into it.
     const SharedItems::Shared item = std::move(byId_.extract(found).mapped());
     if (item->action != CleanupAction::moveToTrash) return;
     if (item->paths.empty()) --pathless_;
     for (const std::string& path : item->paths)
-        unindex(path, item->id);
+        unindex(path, *item);
 }
 
 void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
@@ -172,7 +181,7 @@ void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
         return;
     }
     const std::size_t before = byId_.size();
-    std::vector<StringMap<SharedItems::Shared>::node_type>& gone = leftovers().items;
+    std::vector<ViewMap<SharedItems::Shared>::node_type>& gone = leftovers().items;
     gone.reserve(gone.size() + std::min(ids.size(), before));
     for (const std::string_view id : ids)
         if (const auto found = byId_.find(id); found != byId_.end()) gone.push_back(byId_.extract(found));
@@ -207,30 +216,51 @@ CleanupSelection::Leftovers& CleanupSelection::leftovers() {
 /// Keeps the order in which the remaining items name each path, so that the selection equals one changed item by item.
 void CleanupSelection::reindex() {
     Leftovers& gone = leftovers();
+    // The items that went are held among the leftovers, so the keys that view into them can still be read.
+    const auto hasGone = [&](const CleanupItem* item) {
+        const SharedItems::Shared* current = lookUp(byId_, item->id);
+        return !current || current->get() != item;
+    };
+    std::vector<ViewMap<Namers>::node_type> rekeyed;
     for (auto entry = byPath_.begin(); entry != byPath_.end();) {
-        std::erase_if(entry->second, [&](const std::string& id) { return !byId_.contains(id); });
-        if (entry->second.empty())
-            gone.paths.push_back(byPath_.extract(entry++));
-        else
+        Namers& namers = entry->second;
+        std::erase_if(namers.others, hasGone);
+        if (!hasGone(namers.first)) {
             ++entry;
+            continue;
+        }
+        ViewMap<Namers>::node_type node = byPath_.extract(entry++);
+        if (node.mapped().others.empty()) {
+            gone.paths.push_back(std::move(node));
+            continue;
+        }
+        Namers& left = node.mapped();
+        left.first = left.others.front();
+        left.others.erase(left.others.begin());
+        // The folders are made anew below, so only the entry itself takes the new view.
+        node.key() = ownPath(*left.first, node.key());
+        rekeyed.push_back(std::move(node));
     }
+    for (ViewMap<Namers>::node_type& node : rekeyed)
+        byPath_.insert(std::move(node));
     const std::size_t folderCount = folders_.size();
     keepAll(gone.folders, folders_);
     makeRoom(folders_, folderCount);
     covering_ = repeats_ = pathless_ = 0;
     for (const auto& [id, item] : byId_)
         if (item->action == CleanupAction::moveToTrash && item->paths.empty()) ++pathless_;
-    for (const auto& [path, ids] : byPath_) {
-        repeats_ += ids.size() - 1;
+    makeRoom(folders_, byPath_.size());
+    for (const auto& [path, namers] : byPath_) {
+        repeats_ += namers.size() - 1;
         for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
             if (const auto known = folders_.find(*folder); known != folders_.end()) {
-                ++known->second;
+                ++known->second.count;
                 break;
             }
-            folders_.emplace(std::string(*folder), 1);
+            folders_.emplace(*folder, Folder{.count = 1});
         }
     }
-    for (const auto& [path, ids] : byPath_)
+    for (const auto& [path, namers] : byPath_)
         if (folders_.contains(path)) ++covering_;
 }
 
@@ -265,17 +295,8 @@ void CleanupSelection::forgetTouches() {
 }
 
 void CleanupSelection::add(CleanupItem item) {
-    if (item.action == CleanupAction::moveToTrash) {
-        if (item.paths.empty()) ++pathless_;
-        for (const std::string& path : item.paths)
-            index(path, item.id);
-    }
-    touch(item.id);
-    // One look-up finds the place of a new id or the item it replaces.
-    const auto [entry, isNew] = byId_.try_emplace(item.id);
-    if (!isNew) unplace(entry->second);
-    entry->second = std::make_shared<const CleanupItem>(std::move(item));
-    place(entry->second);
+    take(item.id);
+    enter(std::make_shared<const CleanupItem>(std::move(item)));
 }
 
 /// Each item is rebuilt once, however many of its paths go.
@@ -283,7 +304,9 @@ void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
     std::set<std::string> ids;
     for (const std::string& path : paths) {
         if (const auto entry = byPath_.find(path); entry != byPath_.end()) {
-            ids.insert(entry->second.begin(), entry->second.end());
+            ids.insert(entry->second.first->id);
+            for (const CleanupItem* other : entry->second.others)
+                ids.insert(other->id);
         }
     }
     for (const std::string& id : ids) {
@@ -296,50 +319,92 @@ void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
     }
 }
 
-void CleanupSelection::index(const std::string& path, const std::string& id) {
-    std::vector<std::string>& ids = byPath_[path];
-    if (ids.empty()) {
+void CleanupSelection::index(const std::string& path, const CleanupItem& item) {
+    const auto [entry, isNew] = byPath_.try_emplace(path, Namers{.first = &item});
+    if (isNew) {
         touch(path);
-        addToFolders(path);
-    } else
-        ++repeats_;
-    ids.push_back(id);
+        addToFolders(entry->first);
+        return;
+    }
+    ++repeats_;
+    entry->second.others.push_back(&item);
 }
 
 /// Takes every name of the path by that item.
-void CleanupSelection::unindex(const std::string& path, const std::string& id) {
+void CleanupSelection::unindex(const std::string& path, const CleanupItem& item) {
     const auto entry = byPath_.find(path);
     if (entry == byPath_.end()) return;
-    const std::size_t before = entry->second.size();
-    std::erase(entry->second, id);
-    const std::size_t after = entry->second.size();
-    repeats_ -= after == 0 ? before - 1 : before - after;
-    if (after > 0) return;
+    Namers& namers = entry->second;
+    const std::size_t before = namers.size();
+    std::erase(namers.others, &item);
+    const bool wasFirst = namers.first == &item;
+    if (!wasFirst) {
+        repeats_ -= before - namers.size();
+        return;
+    }
+    if (!namers.others.empty()) {
+        namers.first = namers.others.front();
+        namers.others.erase(namers.others.begin());
+        repeats_ -= before - namers.size();
+        return rekey(entry);
+    }
+    repeats_ -= before - 1;
     touch(path);
+    // The key views into the item's path, which outlives the entry.
+    const std::string_view key = entry->first;
     byPath_.erase(entry);
-    removeFromFolders(path);
+    removeFromFolders(key);
+}
+
+std::string_view CleanupSelection::ownPath(const CleanupItem& item, std::string_view path) {
+    return *std::ranges::find(item.paths, path);
+}
+
+void CleanupSelection::rekey(ViewMap<Namers>::iterator entry) {
+    const std::string_view from = entry->first;
+    auto node = byPath_.extract(entry);
+    node.key() = ownPath(*node.mapped().first, from);
+    const std::string_view to = node.key();
+    byPath_.insert(std::move(node));
+    repointFolders(from, to, CleanupPlan::parent(from));
 }
 
 void CleanupSelection::addToFolders(std::string_view path) {
     if (folders_.contains(path)) ++covering_;
     for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
         if (const auto known = folders_.find(*folder); known != folders_.end()) {
-            ++known->second;
+            ++known->second.count;
             return;
         }
-        folders_.emplace(std::string(*folder), 1);
+        folders_.emplace(*folder, Folder{.count = 1});
         if (byPath_.contains(*folder)) ++covering_;
     }
 }
 
-/// For a path that has already left `byPath_`.
 void CleanupSelection::removeFromFolders(std::string_view path) {
     if (folders_.contains(path)) --covering_;
     for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
         const auto known = folders_.find(*folder);
-        if (--known->second > 0) return;
+        if (--known->second.count > 0) return repointFolders(path, std::nullopt, *folder);
         folders_.erase(known);
         if (byPath_.contains(*folder)) --covering_;
+    }
+}
+
+/// The folders whose keys view into a path's text are those right above it, up to the first that doesn't.
+void CleanupSelection::repointFolders(std::string_view from, std::optional<std::string_view> to,
+                                      std::optional<std::string_view> folder) {
+    for (; folder; folder = CleanupPlan::parent(*folder)) {
+        const auto known = folders_.find(*folder);
+        if (known->first.data() != from.data()) return;
+        auto node = folders_.extract(known);
+        if (to) {
+            node.key() = to->substr(0, folder->size());
+        } else {
+            node.mapped().text = std::make_shared<const std::string>(*folder);
+            node.key() = *node.mapped().text;
+        }
+        folders_.insert(std::move(node));
     }
 }
 

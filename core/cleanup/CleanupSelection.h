@@ -10,14 +10,19 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 /// The user's current choice of things to clean. Each change takes time in proportion to what it touches.
 class CleanupSelection {
 public:
-    /// The chosen items by id. An item never changes: a change of the selection replaces it, so that plans and copies
-    /// of the selection share it.
-    const StringMap<SharedItems::Shared>& items() const { return byId_; }
+    /// Hashed by views into texts that outlive them.
+    template <class Mapped>
+    using ViewMap = std::unordered_map<std::string_view, Mapped, StringHash, std::equal_to<>>;
+
+    /// The chosen items by id, each keyed by a view of its own id. An item never changes: a change of the selection
+    /// replaces it, so that plans and copies of the selection share it.
+    const ViewMap<SharedItems::Shared>& items() const { return byId_; }
     bool isEmpty() const { return byId_.empty(); }
     /// How many different paths the items would move to the Trash.
     std::size_t pathCount() const { return byPath_.size(); }
@@ -62,17 +67,37 @@ public:
 
     /// What bulk changes let go of, held for the caller to free, on another thread if it likes: freeing tens of
     /// thousands of entries takes longer than the change itself. None after a change that touched few items.
-    struct Leftovers {
-        std::vector<StringMap<SharedItems::Shared>::node_type> items;
-        std::vector<StringMap<std::vector<std::string>>::node_type> paths;
-        StringMap<std::vector<std::string>> allPaths;
-        StringMap<std::size_t> folders;
-        std::vector<CleanupPlan::Place> places;
-    };
+    struct Leftovers;
     std::shared_ptr<Leftovers> takeLeftovers() { return std::exchange(leftovers_, nullptr); }
 
 private:
+    /// The items that name a path, in the order they came; never none. The path's key views into the first one's.
+    struct Namers {
+        const CleanupItem* first = nullptr;
+        std::vector<const CleanupItem*> others;
+
+        std::size_t size() const { return 1 + others.size(); }
+    };
+    /// A folder that chosen paths lie in, with the number of such paths and folders right inside it. Its key views into
+    /// the text of a path that lies in it, as long as that path is chosen, and then into its own copy.
+    struct Folder {
+        std::size_t count = 0;
+        std::shared_ptr<const std::string> text;
+    };
+
+public:
+    struct Leftovers {
+        std::vector<ViewMap<SharedItems::Shared>::node_type> items;
+        std::vector<ViewMap<Namers>::node_type> paths;
+        ViewMap<Namers> allPaths;
+        ViewMap<Folder> folders;
+        std::vector<CleanupPlan::Place> places;
+    };
+
+private:
     void add(CleanupItem item);
+    /// Makes the item chosen under its id, which no item holds yet.
+    void enter(SharedItems::Shared shared);
     void addIfNew(const Finding& finding, const std::string& source);
     void take(std::string_view id);
     /// The same for many: beyond a quarter of the items, the index of paths is mended in one pass.
@@ -81,11 +106,20 @@ private:
     void reindex();
     void clearIndex();
     void letGo(const StringSet& paths, const SizeOfPath& size);
-    /// These change `byPath_`, and with it what is known of how its paths overlap.
-    void index(const std::string& path, const std::string& id);
-    void unindex(const std::string& path, const std::string& id);
+    /// These change `byPath_`, and with it what is known of how its paths overlap. The path is one of the item's own.
+    void index(const std::string& path, const CleanupItem& item);
+    void unindex(const std::string& path, const CleanupItem& item);
+    /// The item's own text of a path that it names.
+    static std::string_view ownPath(const CleanupItem& item, std::string_view path);
+    /// Makes the entry's key, and the keys of the folders that view the same text, views into its first item's path.
+    void rekey(ViewMap<Namers>::iterator entry);
     void addToFolders(std::string_view path);
+    /// For a path that has already left `byPath_`.
     void removeFromFolders(std::string_view path);
+    /// Points the keys of the folders from `folder` up that view the path's text `from` at `to`, which holds the same
+    /// path, or at copies of their own where `to` is none.
+    void repointFolders(std::string_view from, std::optional<std::string_view> to,
+                        std::optional<std::string_view> folder);
     bool overlaps() const { return covering_ > 0 || repeats_ > 0 || pathless_ > 0; }
     /// Each change keeps the order by moving a few entries, or else, when it touches many items, sweeps out those that
     /// went and merges in those that came, sorted once at its end.
@@ -98,9 +132,9 @@ private:
     void touch(std::string_view key);
     void forgetTouches();
 
-    StringMap<SharedItems::Shared> byId_;
-    /// For each path to be moved to the Trash, the ids of the items that name it; never an empty list.
-    StringMap<std::vector<std::string>> byPath_;
+    ViewMap<SharedItems::Shared> byId_;
+    /// For each path to be moved to the Trash, the items that name it.
+    ViewMap<Namers> byPath_;
     /// The items of `byId_` in the plan's order, so that a plan needs no sort.
     std::vector<CleanupPlan::Place> inPlanOrder_;
     /// While no item takes a path from another, the plan is every item as it is, and a tick costs no walk through all
@@ -111,7 +145,7 @@ private:
     std::size_t pathless_ = 0;
     /// Each folder that a path in `byPath_` lies inside, at any depth, with the number of such paths and such folders
     /// right inside it. A change walks up only as far as it adds or removes a folder.
-    StringMap<std::size_t> folders_;
+    ViewMap<Folder> folders_;
     /// While a change is under way: whether `inPlanOrder_` is still kept, and how many entries it has moved; once it
     /// isn't, whether it holds items that have gone, and the items that it doesn't hold yet.
     bool isOrdered_ = true;
