@@ -91,6 +91,8 @@ void CleanupSelection::select(const std::vector<Finding>& findings, const std::s
 
 void CleanupSelection::select(std::span<const Finding* const> findings, const std::string& source,
                               const std::function<std::optional<Finding>(const Finding&)>& prepared) {
+    // Those that follow the changes would look at everything again after so many, whether or not all were new.
+    if (findings.size() >= mostTouched) touched_.resize(mostTouched);
     if (findings.size() > mostMoves) {
         makeRoom(byId_, byId_.size() + findings.size());
         makeRoom(byPath_, byPath_.size() + findings.size());
@@ -252,13 +254,8 @@ void CleanupSelection::reindex() {
     makeRoom(folders_, byPath_.size());
     for (const auto& [path, namers] : byPath_) {
         repeats_ += namers.size() - 1;
-        for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
-            if (const auto known = folders_.find(*folder); known != folders_.end()) {
-                ++known->second.count;
-                break;
-            }
-            folders_.emplace(*folder, Folder{.count = 1});
-        }
+        for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder))
+            if (++folders_.try_emplace(*folder).first->second.count > 1) break;
     }
     for (const auto& [path, namers] : byPath_)
         if (folders_.contains(path)) ++covering_;
@@ -372,11 +369,8 @@ void CleanupSelection::rekey(ViewMap<Namers>::iterator entry) {
 void CleanupSelection::addToFolders(std::string_view path) {
     if (folders_.contains(path)) ++covering_;
     for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
-        if (const auto known = folders_.find(*folder); known != folders_.end()) {
-            ++known->second.count;
-            return;
-        }
-        folders_.emplace(*folder, Folder{.count = 1});
+        const auto known = folders_.try_emplace(*folder).first;
+        if (++known->second.count > 1) return;
         if (byPath_.contains(*folder)) ++covering_;
     }
 }
