@@ -53,7 +53,7 @@ SharedItems CleanupSelection::plan(const SizeOfPath& size) const {
     if (!overlaps()) return SharedItems(mapped(inPlanOrder_, &CleanupPlan::Place::shared));
     return CleanupPlan::effectiveInOrder(
         mapped(inPlanOrder_, [](const CleanupPlan::Place& place) { return &place.shared(); }),
-        [&](std::string_view path) { return byPath_.contains(path); }, size);
+        [&](std::string_view path) { return isSelected(path); }, size);
 }
 
 bool CleanupSelection::operator==(const CleanupSelection& other) const {
@@ -62,13 +62,15 @@ bool CleanupSelection::operator==(const CleanupSelection& other) const {
         return theirs && (*theirs == entry.second || **theirs == *entry.second);
     };
     const auto idOf = [](const CleanupItem* item) -> const std::string& { return item->id; };
+    // The folders follow from the chosen paths.
     const auto sameNamers = [&](const auto& entry) {
-        const Namers* theirs = lookUp(other.byPath_, entry.first);
-        const Namers& ours = entry.second;
-        return theirs && theirs->first->id == ours.first->id &&
+        const Known& ours = entry.second;
+        if (!ours.isChosen()) return true;
+        const Known* theirs = lookUp(other.byPath_, entry.first);
+        return theirs && theirs->isChosen() && theirs->first->id == ours.first->id &&
                std::ranges::equal(theirs->others, ours.others, {}, idOf, idOf);
     };
-    return byId_.size() == other.byId_.size() && byPath_.size() == other.byPath_.size() &&
+    return byId_.size() == other.byId_.size() && chosenPaths_ == other.chosenPaths_ &&
            std::ranges::all_of(byPath_, sameNamers) && std::ranges::all_of(byId_, sameItem);
 }
 
@@ -77,11 +79,14 @@ bool CleanupSelection::isSelected(const Finding& finding) const {
 }
 
 bool CleanupSelection::isSelected(std::string_view path) const {
-    return byPath_.contains(path);
+    const Known* known = lookUp(byPath_, path);
+    return known && known->isChosen();
 }
 
 std::optional<std::string> CleanupSelection::selectedFolder(std::string_view containing) const {
-    return std::optional<std::string>(CleanupPlan::nearest(CleanupPlan::parent(containing), byPath_));
+    for (auto folder = CleanupPlan::parent(containing); folder; folder = CleanupPlan::parent(*folder))
+        if (isSelected(*folder)) return std::string(*folder);
+    return std::nullopt;
 }
 
 void CleanupSelection::select(const std::vector<Finding>& findings, const std::string& source,
@@ -95,8 +100,8 @@ void CleanupSelection::select(std::span<const Finding* const> findings, const st
     if (findings.size() >= mostTouched) touched_.resize(mostTouched);
     if (findings.size() > mostMoves) {
         makeRoom(byId_, byId_.size() + findings.size());
-        makeRoom(byPath_, byPath_.size() + findings.size());
-        makeRoom(folders_, folders_.size() + findings.size());
+        // Room for a path and a folder above it for each.
+        makeRoom(byPath_, byPath_.size() + 2 * findings.size());
     }
     for (const Finding* pointer : findings) {
         const Finding& given = *pointer;
@@ -115,7 +120,7 @@ void CleanupSelection::selectOne(const Finding& finding, const std::string& sour
 /// The same as `add` for a finding that allows selection and isn't selected.
 void CleanupSelection::addIfNew(const Finding& finding, const std::string& source) {
     if (!finding.allowsSelection) return;
-    if (standsForOnePath(finding) && byPath_.contains(finding.paths.front())) return;
+    if (standsForOnePath(finding) && isSelected(finding.paths.front())) return;
     if (byId_.contains(finding.id)) return;
     enter(std::make_shared<const CleanupItem>(CleanupItem::from(finding, source)));
 }
@@ -143,7 +148,7 @@ void CleanupSelection::deselect(std::span<const Finding* const> findings, const 
     for (const Finding* pointer : findings) {
         const Finding& finding = *pointer;
         // A path that no item names any more has nothing left to let go of.
-        if (standsForOnePath(finding) && byPath_.contains(finding.paths.front())) paths.insert(finding.paths.front());
+        if (standsForOnePath(finding) && isSelected(finding.paths.front())) paths.insert(finding.paths.front());
     }
     letGo(paths, size);
     settleOrder();
@@ -151,8 +156,8 @@ void CleanupSelection::deselect(std::span<const Finding* const> findings, const 
 
 void CleanupSelection::forget(const StringSet& paths, const SizeOfPath& size) {
     StringSet gone;
-    for (const auto& [path, namers] : byPath_) {
-        if (CleanupPlan::nearest(path, paths)) gone.emplace(path);
+    for (const auto& [path, known] : byPath_) {
+        if (known.isChosen() && CleanupPlan::nearest(path, paths)) gone.emplace(path);
     }
     letGo(gone, size);
     settleOrder();
@@ -199,15 +204,17 @@ void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
 void CleanupSelection::clearIndex() {
     // The next change is likely to be as large, so room is kept for as many entries.
     const std::size_t pathCount = byPath_.size();
-    const std::size_t folderCount = folders_.size();
     Leftovers& gone = leftovers();
-    keepAll(gone.allPaths, byPath_);
-    keepAll(gone.folders, folders_);
+    letGoOfIndex();
     keepAll(gone.places, inPlanOrder_);
     makeRoom(byPath_, pathCount);
-    makeRoom(folders_, folderCount);
     placedLater_.clear();
-    covering_ = repeats_ = pathless_ = 0;
+    chosenPaths_ = covering_ = repeats_ = pathless_ = 0;
+}
+
+/// Its keys may view into items that leave later, so it is never asked again, not even to be merged.
+void CleanupSelection::letGoOfIndex() {
+    leftovers().indexes.push_back(std::exchange(byPath_, {}));
 }
 
 CleanupSelection::Leftovers& CleanupSelection::leftovers() {
@@ -216,49 +223,43 @@ CleanupSelection::Leftovers& CleanupSelection::leftovers() {
 }
 
 /// Keeps the order in which the remaining items name each path, so that the selection equals one changed item by item.
+/// The paths still chosen move to a new index, which costs no allocation, and the folders above them are made anew.
 void CleanupSelection::reindex() {
-    Leftovers& gone = leftovers();
     // The items that went are held among the leftovers, so the keys that view into them can still be read.
     const auto hasGone = [&](const CleanupItem* item) {
         const SharedItems::Shared* current = lookUp(byId_, item->id);
         return !current || current->get() != item;
     };
-    std::vector<ViewMap<Namers>::node_type> rekeyed;
+    ViewMap<Known> kept;
+    makeRoom(kept, byPath_.size());
+    std::vector<std::string_view> chosen;
+    chosenPaths_ = covering_ = repeats_ = pathless_ = 0;
     for (auto entry = byPath_.begin(); entry != byPath_.end();) {
-        Namers& namers = entry->second;
-        std::erase_if(namers.others, hasGone);
-        if (!hasGone(namers.first)) {
+        Known& known = entry->second;
+        if (known.isChosen()) std::erase_if(known.others, hasGone);
+        if (known.isChosen() && hasGone(known.first)) {
+            known.first = known.others.empty() ? nullptr : known.others.front();
+            if (known.isChosen()) known.others.erase(known.others.begin());
+        }
+        if (!known.isChosen()) {
             ++entry;
             continue;
         }
-        ViewMap<Namers>::node_type node = byPath_.extract(entry++);
-        if (node.mapped().others.empty()) {
-            gone.paths.push_back(std::move(node));
-            continue;
-        }
-        Namers& left = node.mapped();
-        left.first = left.others.front();
-        left.others.erase(left.others.begin());
-        // The folders are made anew below, so only the entry itself takes the new view.
-        node.key() = ownPath(*left.first, node.key());
-        rekeyed.push_back(std::move(node));
+        ViewMap<Known>::node_type node = byPath_.extract(entry++);
+        node.key() = ownPath(*node.mapped().first, node.key());
+        node.mapped().inside = 0;
+        node.mapped().text = nullptr;
+        repeats_ += node.mapped().others.size();
+        chosen.push_back(node.key());
+        kept.insert(std::move(node));
     }
-    for (ViewMap<Namers>::node_type& node : rekeyed)
-        byPath_.insert(std::move(node));
-    const std::size_t folderCount = folders_.size();
-    keepAll(gone.folders, folders_);
-    makeRoom(folders_, folderCount);
-    covering_ = repeats_ = pathless_ = 0;
+    letGoOfIndex();
+    byPath_ = std::move(kept);
+    chosenPaths_ = chosen.size();
+    for (const std::string_view path : chosen)
+        addInside(CleanupPlan::parent(path));
     for (const auto& [id, item] : byId_)
         if (item->action == CleanupAction::moveToTrash && item->paths.empty()) ++pathless_;
-    makeRoom(folders_, byPath_.size());
-    for (const auto& [path, namers] : byPath_) {
-        repeats_ += namers.size() - 1;
-        for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder))
-            if (++folders_.try_emplace(*folder).first->second.count > 1) break;
-    }
-    for (const auto& [path, namers] : byPath_)
-        if (folders_.contains(path)) ++covering_;
 }
 
 void CleanupSelection::removeAll(const std::function<bool(const CleanupItem&)>& where) {
@@ -300,9 +301,9 @@ void CleanupSelection::add(CleanupItem item) {
 void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
     std::set<std::string> ids;
     for (const std::string& path : paths) {
-        if (const auto entry = byPath_.find(path); entry != byPath_.end()) {
-            ids.insert(entry->second.first->id);
-            for (const CleanupItem* other : entry->second.others)
+        if (const Known* known = lookUp(byPath_, path); known && known->isChosen()) {
+            ids.insert(known->first->id);
+            for (const CleanupItem* other : known->others)
                 ids.insert(other->id);
         }
     }
@@ -317,88 +318,87 @@ void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
 }
 
 void CleanupSelection::index(const std::string& path, const CleanupItem& item) {
-    const auto [entry, isNew] = byPath_.try_emplace(path, Namers{.first = &item});
-    if (isNew) {
-        touch(path);
-        addToFolders(entry->first);
+    Known& known = byPath_.try_emplace(path).first->second;
+    if (known.isChosen()) {
+        ++repeats_;
+        known.others.push_back(&item);
         return;
     }
-    ++repeats_;
-    entry->second.others.push_back(&item);
+    known.first = &item;
+    ++chosenPaths_;
+    touch(path);
+    if (known.inside > 0) ++covering_;
+    addInside(CleanupPlan::parent(path));
 }
 
 /// Takes every name of the path by that item.
 void CleanupSelection::unindex(const std::string& path, const CleanupItem& item) {
     const auto entry = byPath_.find(path);
-    if (entry == byPath_.end()) return;
-    Namers& namers = entry->second;
-    const std::size_t before = namers.size();
-    std::erase(namers.others, &item);
-    const bool wasFirst = namers.first == &item;
-    if (!wasFirst) {
-        repeats_ -= before - namers.size();
+    if (entry == byPath_.end() || !entry->second.isChosen()) return;
+    Known& known = entry->second;
+    const std::size_t before = known.names();
+    std::erase(known.others, &item);
+    if (known.first != &item) {
+        repeats_ -= before - known.names();
         return;
     }
-    if (!namers.others.empty()) {
-        namers.first = namers.others.front();
-        namers.others.erase(namers.others.begin());
-        repeats_ -= before - namers.size();
-        return rekey(entry);
+    if (!known.others.empty()) {
+        known.first = known.others.front();
+        known.others.erase(known.others.begin());
+        repeats_ -= before - known.names();
+        return release(path, ownPath(*known.first, path));
     }
     repeats_ -= before - 1;
+    known.first = nullptr;
+    --chosenPaths_;
     touch(path);
-    // The key views into the item's path, which outlives the entry.
-    const std::string_view key = entry->first;
-    byPath_.erase(entry);
-    removeFromFolders(key);
+    if (known.inside > 0)
+        --covering_;
+    else
+        byPath_.erase(entry);
+    takeInside(CleanupPlan::parent(path));
+    release(path, std::nullopt);
 }
 
 std::string_view CleanupSelection::ownPath(const CleanupItem& item, std::string_view path) {
     return *std::ranges::find(item.paths, path);
 }
 
-void CleanupSelection::rekey(ViewMap<Namers>::iterator entry) {
-    const std::string_view from = entry->first;
-    auto node = byPath_.extract(entry);
-    node.key() = ownPath(*node.mapped().first, from);
-    const std::string_view to = node.key();
-    byPath_.insert(std::move(node));
-    repointFolders(from, to, CleanupPlan::parent(from));
-}
-
-void CleanupSelection::addToFolders(std::string_view path) {
-    if (folders_.contains(path)) ++covering_;
-    for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
-        const auto known = folders_.try_emplace(*folder).first;
-        if (++known->second.count > 1) return;
-        if (byPath_.contains(*folder)) ++covering_;
-    }
-}
-
-void CleanupSelection::removeFromFolders(std::string_view path) {
-    if (folders_.contains(path)) --covering_;
-    for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
-        const auto known = folders_.find(*folder);
-        if (--known->second.count > 0) return repointFolders(path, std::nullopt, *folder);
-        folders_.erase(known);
-        if (byPath_.contains(*folder)) --covering_;
-    }
-}
-
-/// The folders whose keys view into a path's text are those right above it, up to the first that doesn't.
-void CleanupSelection::repointFolders(std::string_view from, std::optional<std::string_view> to,
-                                      std::optional<std::string_view> folder) {
+void CleanupSelection::addInside(std::optional<std::string_view> folder) {
     for (; folder; folder = CleanupPlan::parent(*folder)) {
-        const auto known = folders_.find(*folder);
-        if (known->first.data() != from.data()) return;
-        auto node = folders_.extract(known);
-        if (to) {
-            node.key() = to->substr(0, folder->size());
-        } else {
-            node.mapped().text = std::make_shared<const std::string>(*folder);
-            node.key() = *node.mapped().text;
+        Known& known = byPath_.try_emplace(*folder).first->second;
+        if (++known.inside > 1) return;
+        if (known.isChosen()) ++covering_;
+    }
+}
+
+void CleanupSelection::takeInside(std::optional<std::string_view> folder) {
+    for (; folder; folder = CleanupPlan::parent(*folder)) {
+        const auto entry = byPath_.find(*folder);
+        if (--entry->second.inside > 0) return;
+        if (entry->second.isChosen())
+            --covering_;
+        else
+            byPath_.erase(entry);
+    }
+}
+
+/// The keys that view into a path's text are those of the path itself and of the folders right above it, up to the
+/// first that doesn't; those below it may have gone already.
+void CleanupSelection::release(std::string_view text, std::optional<std::string_view> replacement) {
+    std::shared_ptr<const std::string> copy;
+    for (std::optional<std::string_view> path = text; path; path = CleanupPlan::parent(*path)) {
+        const auto entry = byPath_.find(*path);
+        if (entry == byPath_.end()) continue;
+        if (entry->first.data() != text.data()) return;
+        ViewMap<Known>::node_type node = byPath_.extract(entry);
+        if (!replacement) {
+            // One copy serves the folders above too.
+            if (!copy) copy = std::make_shared<const std::string>(*path);
+            node.mapped().text = copy;
         }
-        folders_.insert(std::move(node));
+        node.key() = (replacement ? *replacement : std::string_view(*copy)).substr(0, path->size());
+        byPath_.insert(std::move(node));
     }
 }
 

@@ -25,7 +25,7 @@ public:
     const ViewMap<SharedItems::Shared>& items() const { return byId_; }
     bool isEmpty() const { return byId_.empty(); }
     /// How many different paths the items would move to the Trash.
-    std::size_t pathCount() const { return byPath_.size(); }
+    std::size_t pathCount() const { return chosenPaths_; }
 
     /// What will really be cleaned: `CleanupPlan::effective` of the items. It shares those that it keeps whole.
     SharedItems plan(const SizeOfPath& size) const;
@@ -71,26 +71,24 @@ public:
     std::shared_ptr<Leftovers> takeLeftovers() { return std::exchange(leftovers_, nullptr); }
 
 private:
-    /// The items that name a path, in the order they came; never none. The path's key views into the first one's.
-    struct Namers {
+    /// A path to be moved to the Trash, or a folder that such paths lie in, or both. Its key views into the text of an
+    /// item that names it or a path inside it, or else into a copy of its own.
+    struct Known {
+        /// The items that name the path, in the order they came; none while it isn't chosen.
         const CleanupItem* first = nullptr;
         std::vector<const CleanupItem*> others;
-
-        std::size_t size() const { return 1 + others.size(); }
-    };
-    /// A folder that chosen paths lie in, with the number of such paths and folders right inside it. Its key views into
-    /// the text of a path that lies in it, as long as that path is chosen, and then into its own copy.
-    struct Folder {
-        std::size_t count = 0;
+        /// One for each chosen path right inside it, and one for each folder right inside it that such paths lie in.
+        std::size_t inside = 0;
         std::shared_ptr<const std::string> text;
+
+        bool isChosen() const { return first != nullptr; }
+        std::size_t names() const { return isChosen() ? 1 + others.size() : 0; }
     };
 
 public:
     struct Leftovers {
         std::vector<ViewMap<SharedItems::Shared>::node_type> items;
-        std::vector<ViewMap<Namers>::node_type> paths;
-        ViewMap<Namers> allPaths;
-        ViewMap<Folder> folders;
+        std::vector<ViewMap<Known>> indexes;
         std::vector<CleanupPlan::Place> places;
     };
 
@@ -105,21 +103,20 @@ private:
     /// Makes what is known of the paths anew from `byId_`, after items left it without being unindexed.
     void reindex();
     void clearIndex();
+    /// Hands the whole index of paths over to the leftovers, and leaves it empty.
+    void letGoOfIndex();
     void letGo(const StringSet& paths, const SizeOfPath& size);
     /// These change `byPath_`, and with it what is known of how its paths overlap. The path is one of the item's own.
     void index(const std::string& path, const CleanupItem& item);
     void unindex(const std::string& path, const CleanupItem& item);
     /// The item's own text of a path that it names.
     static std::string_view ownPath(const CleanupItem& item, std::string_view path);
-    /// Makes the entry's key, and the keys of the folders that view the same text, views into its first item's path.
-    void rekey(ViewMap<Namers>::iterator entry);
-    void addToFolders(std::string_view path);
-    /// For a path that has already left `byPath_`.
-    void removeFromFolders(std::string_view path);
-    /// Points the keys of the folders from `folder` up that view the path's text `from` at `to`, which holds the same
-    /// path, or at copies of their own where `to` is none.
-    void repointFolders(std::string_view from, std::optional<std::string_view> to,
-                        std::optional<std::string_view> folder);
+    /// Counts one more, or one less, right inside the folder, and so on up as far as a folder comes or goes.
+    void addInside(std::optional<std::string_view> folder);
+    void takeInside(std::optional<std::string_view> folder);
+    /// Makes the keys that view into the text of a path, which is about to go, view into `replacement`, the same path,
+    /// or else into a copy.
+    void release(std::string_view text, std::optional<std::string_view> replacement);
     bool overlaps() const { return covering_ > 0 || repeats_ > 0 || pathless_ > 0; }
     /// Each change keeps the order by moving a few entries, or else, when it touches many items, sweeps out those that
     /// went and merges in those that came, sorted once at its end.
@@ -133,8 +130,10 @@ private:
     void forgetTouches();
 
     ViewMap<SharedItems::Shared> byId_;
-    /// For each path to be moved to the Trash, the items that name it.
-    ViewMap<Namers> byPath_;
+    /// Each path to be moved to the Trash, with the items that name it, and each folder that such paths lie in, at any
+    /// depth. A change walks up only as far as it adds or removes a folder.
+    ViewMap<Known> byPath_;
+    std::size_t chosenPaths_ = 0;
     /// The items of `byId_` in the plan's order, so that a plan needs no sort.
     std::vector<CleanupPlan::Place> inPlanOrder_;
     /// While no item takes a path from another, the plan is every item as it is, and a tick costs no walk through all
@@ -143,9 +142,6 @@ private:
     std::size_t covering_ = 0;
     std::size_t repeats_ = 0;
     std::size_t pathless_ = 0;
-    /// Each folder that a path in `byPath_` lies inside, at any depth, with the number of such paths and such folders
-    /// right inside it. A change walks up only as far as it adds or removes a folder.
-    ViewMap<Folder> folders_;
     /// While a change is under way: whether `inPlanOrder_` is still kept, and how many entries it has moved; once it
     /// isn't, whether it holds items that have gone, and the items that it doesn't hold yet.
     bool isOrdered_ = true;
