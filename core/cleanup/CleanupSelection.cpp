@@ -455,10 +455,12 @@ void CleanupSelection::settleOrder() {
             const std::string_view key = place.pathKey();
             keyed.emplace_back(key, std::move(place));
         }
-        std::ranges::sort(keyed, [](const auto& a, const auto& b) {
+        const auto before = [](const auto& a, const auto& b) {
             const int order = a.first.compare(b.first);
             return order != 0 ? order < 0 : a.second < b.second;
-        });
+        };
+        // Findings often come in the order of their paths already, and a look finds out soon when they don't.
+        if (!std::ranges::is_sorted(keyed, before)) std::ranges::sort(keyed, before);
         std::vector<CleanupPlan::Place> added;
         added.reserve(keyed.size());
         for (auto& [key, place] : keyed)

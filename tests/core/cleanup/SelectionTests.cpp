@@ -249,7 +249,13 @@ TEST(CleanupSelection, KnowsItsPathsAndFoldersAsItsItemsSayAfterEveryChange) {
         for (int step = 0; step < 40; ++step) {
             switch (pick(7)) {
             case 0: selection->select(someFindings(1 + pick(3)), "Junk"); break;
-            case 1: selection->select(someFindings(20), "Junk"); break;
+            case 1: {
+                // Many at once, at times in the order of their paths already.
+                std::vector<Finding> many = someFindings(20);
+                if (pick(2) == 0) std::ranges::sort(many, {}, [](const Finding& each) { return each.paths.front(); });
+                selection->select(many, "Junk");
+                break;
+            }
             case 2: selection->deselect(someFindings(1), fiveEach); break;
             case 3: selection->forget({paths[pick(paths.size())]}, fiveEach); break;
             case 4: selection->remove("id" + std::to_string(pick(12))); break;
