@@ -29,12 +29,19 @@ SharedList<Element> sharedList(std::vector<Element> elements) {
     return std::make_shared<const std::vector<Element>>(std::move(elements));
 }
 
-/// A finding offered on the Review Cleanup screen, with the title of the screen it belongs to.
+/// A finding offered on the Review Cleanup screen, with the title of the screen it belongs to. It shares the finding
+/// with the report that holds it, so that offering thousands copies none.
 struct Suggestion {
-    Finding finding;
+    Suggestion(std::shared_ptr<const Finding> shared, std::string source)
+        : finding(std::move(shared)), source(std::move(source)) {}
+    /// Owns a finding that no report holds.
+    Suggestion(Finding own, std::string source)
+        : Suggestion(std::make_shared<const Finding>(std::move(own)), std::move(source)) {}
+
+    std::shared_ptr<const Finding> finding; ///< Never null.
     std::string source;
 
-    bool operator==(const Suggestion&) const = default;
+    bool operator==(const Suggestion& other) const { return *finding == *other.finding && source == other.source; }
 };
 
 /// How far a move to the Trash, a put-back or a deletion has come.
@@ -373,9 +380,6 @@ private:
             std::size_t first; ///< Of `known`.
         };
         std::vector<Stretch> stretches; ///< By address.
-        /// The shared list of suggestions, whose findings follow those of `stretches` in `known`.
-        const Suggestion* suggested = nullptr;
-        std::size_t suggestedCount = 0;
         mutable std::vector<Known> known;
         /// Null for a finding that lies in neither, such as a copy.
         Known* of(const Finding& finding) const;

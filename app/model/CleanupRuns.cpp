@@ -138,11 +138,11 @@ void AppModel::performCleanup(std::optional<std::vector<CleanupItem>> items, boo
     const std::size_t plannedCount = planned.items.size();
     if (plannedCount == 0 && planned.refused.empty()) return;
     refuseItemsOfOpenApps(planned);
-    planned.sizes = sizesOf(planned.items, scannedSizes());
 
-    if (testMode())
+    if (testMode()) {
+        planned.sizes = sizesOf(planned.items, scannedSizes());
         simulateCleanup(std::move(planned), plannedCount, then);
-    else
+    } else
         runCleanup(std::move(planned), std::move(then));
 }
 
@@ -187,7 +187,9 @@ void AppModel::runCleanup(PlannedCleanup planned, SessionDone then) {
     const CleanupSession begun{.date = scheduler().now()};
     runInBackground(
         scheduler(),
-        [planned = std::move(planned), begun, store = historyStore_, report]() mutable {
+        // Finding the sizes of tens of thousands of paths in the tree would keep the window waiting.
+        [planned = std::move(planned), size = scannedSizes(), begun, store = historyStore_, report]() mutable {
+            planned.sizes = sizesOf(planned.items, size);
             planned.refuseBusyPaths();
             auto run = runWithJournal(std::move(planned.items), planned.sizes, planned.contents, begun, *store, report);
             planned.sizes = {};

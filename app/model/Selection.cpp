@@ -53,7 +53,7 @@ void AppModel::setSelected(std::span<const Finding* const> findings, bool select
 
 void AppModel::setSelected(std::span<const Suggestion* const> suggestions, bool selected, const std::string& source) {
     const std::vector<const Finding*> findings =
-        mapped(suggestions, [](const Suggestion* suggestion) { return &suggestion->finding; });
+        mapped(suggestions, [](const Suggestion* suggestion) { return suggestion->finding.get(); });
     choose(findings, selected, source, knownSuggestedEnrichments_());
 }
 
@@ -78,9 +78,16 @@ AppModel::KnownEnrichments AppModel::knowEnrichments(bool ofSuggestions) const {
     static_cast<void>(isSample());
     KnownEnrichments made;
     if (ofSuggestions) {
+        // Most suggestions share findings that lie side by side in a report, so they make few stretches.
         const std::vector<Suggestion>& offered = *suggestions_();
-        made.suggested = offered.data();
-        made.suggestedCount = offered.size();
+        for (std::size_t index = 0; index < offered.size(); ++index) {
+            const Finding* at = offered[index].finding.get();
+            if (!made.stretches.empty() && made.stretches.back().end == at)
+                ++made.stretches.back().end;
+            else
+                made.stretches.push_back({at, at + 1, index});
+        }
+        std::ranges::sort(made.stretches, std::less{}, &KnownEnrichments::Stretch::begin);
         made.known.assign(offered.size(), KnownEnrichments::Known::notYet);
         return made;
     }
@@ -107,13 +114,7 @@ AppModel::KnownEnrichments AppModel::knowEnrichments(bool ofSuggestions) const {
 
 AppModel::KnownEnrichments::Known* AppModel::KnownEnrichments::of(const Finding& finding) const {
     const Finding* at = &finding;
-    // Compared as numbers, since the finding may lie in neither.
-    const auto address = reinterpret_cast<std::uintptr_t>(at);
-    const auto suggestedBegin = reinterpret_cast<std::uintptr_t>(suggested);
-    if (suggested && address >= suggestedBegin && address < suggestedBegin + suggestedCount * sizeof(Suggestion)) {
-        const std::size_t index = (address - suggestedBegin) / sizeof(Suggestion);
-        return &suggested[index].finding == at ? &known[index] : nullptr;
-    }
+    // Compared by `std::less`, since the finding may lie in none of them.
     const std::less<const Finding*> before;
     const auto after = std::ranges::upper_bound(stretches, at, before, &Stretch::begin);
     if (after == stretches.begin()) return nullptr;
@@ -208,7 +209,8 @@ std::optional<AppModel::Change> AppModel::changeFor(const Finding& finding, bool
 std::vector<Suggestion> AppModel::buildSuggestions() const {
     const auto& scanned = result();
     if (!scanned) return {};
-    // The findings are copied once, each straight into its place, and only those that allow selection.
+    // The findings of the reports are shared with the result, which the list keeps alive; only those of the large
+    // files are made here, side by side in one block.
     std::vector<std::pair<std::span<const FindingSection>, Screen>> offers;
     for (const FindingGroup& group : scanned->developer.groups)
         offers.emplace_back(group.sections, Screen::developer);
@@ -226,10 +228,15 @@ std::vector<Suggestion> AppModel::buildSuggestions() const {
         const std::string source = Screens::title(screen);
         for (const FindingSection& section : sections)
             for (const Finding& finding : section.findings)
-                if (finding.allowsSelection) offered.push_back({finding, source});
+                if (finding.allowsSelection)
+                    offered.emplace_back(std::shared_ptr<const Finding>(scanned, &finding), source);
     }
-    const std::string source = Screens::title(Screen::largeFiles);
+    auto large = std::make_shared<std::vector<Finding>>();
+    large->reserve(scanned->largeFiles.size());
     for (const LargeItem& item : scanned->largeFiles)
-        if (Finding finding = item.finding(); finding.allowsSelection) offered.push_back({std::move(finding), source});
+        if (Finding finding = item.finding(); finding.allowsSelection) large->push_back(std::move(finding));
+    const std::string source = Screens::title(Screen::largeFiles);
+    for (const Finding& finding : *large)
+        offered.emplace_back(std::shared_ptr<const Finding>(large, &finding), source);
     return offered;
 }

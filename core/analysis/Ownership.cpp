@@ -153,8 +153,10 @@ Ownership::IDs Ownership::idsOfAppNamed(std::string_view name) const {
 }
 
 Ownership::IDs Ownership::idsByLibraryName(const std::string& path) const {
-    const std::vector<std::string_view> pieces =
-        Path::components(Strings::afterPrefix(path, home_ + "/Library/").value_or(""));
+    // Asked in two steps, so that no path is made for the question.
+    const std::optional<std::string_view> inHome = Strings::afterPrefix(path, home_);
+    const std::optional<std::string_view> inLibrary = inHome ? Strings::afterPrefix(*inHome, "/Library/") : inHome;
+    const std::vector<std::string_view> pieces = Path::components(inLibrary.value_or(""));
     if (pieces.size() < 2 || contains(syncedPlaces, pieces[0])) return {};
     IDs found = ids(pieces[1]);
     if (pieces.size() > 2) appendAll(found, idsOfAppNamed(fmt::format("{} {}", pieces[1], pieces[2])));

@@ -207,8 +207,12 @@ std::string_view Place::idKey() const {
 }
 
 SharedItems effectiveInOrder(const std::vector<const Shared*>& items,
-                             const StringMap<std::vector<std::string>>& trashed, const SizeOfPath& size) {
-    return inOrder(items, trashed, size);
+                             const std::function<bool(std::string_view path)>& isTrashed, const SizeOfPath& size) {
+    // Asked as a set would be.
+    struct Trashed {
+        const std::function<bool(std::string_view path)>& contains;
+    };
+    return inOrder(items, Trashed{isTrashed}, size);
 }
 
 std::optional<std::string_view> parent(std::string_view path) {

@@ -43,10 +43,10 @@ private:
     std::shared_ptr<const std::pair<std::string, std::string>> canonical_;
 };
 
-/// The same as `effective` for items that are already in the order of their places, where `trashed` has as keys all the
-/// paths that those items would move to the Trash. The plan shares the items that it keeps whole.
+/// The same as `effective` for items that are already in the order of their places, where `isTrashed` answers for
+/// every path whether those items would move it to the Trash. The plan shares the items that it keeps whole.
 SharedItems effectiveInOrder(const std::vector<const SharedItems::Shared*>& items,
-                             const StringMap<std::vector<std::string>>& trashed, const SizeOfPath& size);
+                             const std::function<bool(std::string_view path)>& isTrashed, const SizeOfPath& size);
 
 /// The folder a path lies in, as a view into `path`. Walks by it never reach "/": "/a" has no parent.
 std::optional<std::string_view> parent(std::string_view path);

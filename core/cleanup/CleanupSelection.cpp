@@ -52,7 +52,8 @@ std::uint64_t newVersion() {
 SharedItems CleanupSelection::plan(const SizeOfPath& size) const {
     if (!overlaps()) return SharedItems(mapped(inPlanOrder_, &CleanupPlan::Place::shared));
     return CleanupPlan::effectiveInOrder(
-        mapped(inPlanOrder_, [](const CleanupPlan::Place& place) { return &place.shared(); }), byPath_, size);
+        mapped(inPlanOrder_, [](const CleanupPlan::Place& place) { return &place.shared(); }),
+        [&](std::string_view path) { return isSelected(path); }, size);
 }
 
 bool CleanupSelection::operator==(const CleanupSelection& other) const {
@@ -60,7 +61,17 @@ bool CleanupSelection::operator==(const CleanupSelection& other) const {
         const SharedItems::Shared* theirs = lookUp(other.byId_, entry.first);
         return theirs && (*theirs == entry.second || **theirs == *entry.second);
     };
-    return byId_.size() == other.byId_.size() && byPath_ == other.byPath_ && std::ranges::all_of(byId_, sameItem);
+    const auto idOf = [](const CleanupItem* item) -> const std::string& { return item->id; };
+    // The folders follow from the chosen paths.
+    const auto sameNamers = [&](const auto& entry) {
+        const Known& ours = entry.second;
+        if (!ours.isChosen()) return true;
+        const Known* theirs = lookUp(other.byPath_, entry.first);
+        return theirs && theirs->isChosen() && theirs->first->id == ours.first->id &&
+               std::ranges::equal(theirs->others, ours.others, {}, idOf, idOf);
+    };
+    return byId_.size() == other.byId_.size() && chosenPaths_ == other.chosenPaths_ &&
+           std::ranges::all_of(byPath_, sameNamers) && std::ranges::all_of(byId_, sameItem);
 }
 
 bool CleanupSelection::isSelected(const Finding& finding) const {
@@ -68,11 +79,14 @@ bool CleanupSelection::isSelected(const Finding& finding) const {
 }
 
 bool CleanupSelection::isSelected(std::string_view path) const {
-    return byPath_.contains(path);
+    const Known* known = lookUp(byPath_, path);
+    return known && known->isChosen();
 }
 
 std::optional<std::string> CleanupSelection::selectedFolder(std::string_view containing) const {
-    return std::optional<std::string>(CleanupPlan::nearest(CleanupPlan::parent(containing), byPath_));
+    for (auto folder = CleanupPlan::parent(containing); folder; folder = CleanupPlan::parent(*folder))
+        if (isSelected(*folder)) return std::string(*folder);
+    return std::nullopt;
 }
 
 void CleanupSelection::select(const std::vector<Finding>& findings, const std::string& source,
@@ -82,9 +96,12 @@ void CleanupSelection::select(const std::vector<Finding>& findings, const std::s
 
 void CleanupSelection::select(std::span<const Finding* const> findings, const std::string& source,
                               const std::function<std::optional<Finding>(const Finding&)>& prepared) {
+    // Those that follow the changes would look at everything again after so many, whether or not all were new.
+    if (findings.size() >= mostTouched) touched_.resize(mostTouched);
     if (findings.size() > mostMoves) {
         makeRoom(byId_, byId_.size() + findings.size());
-        makeRoom(byPath_, byPath_.size() + findings.size());
+        // Room for a path and a folder above it for each.
+        makeRoom(byPath_, byPath_.size() + 2 * findings.size());
     }
     for (const Finding* pointer : findings) {
         const Finding& given = *pointer;
@@ -100,27 +117,25 @@ void CleanupSelection::selectOne(const Finding& finding, const std::string& sour
     settleOrder();
 }
 
-/// The same as `add` for a finding that allows selection and isn't selected, where one look-up of its id both asks
-/// and makes its place.
+/// The same as `add` for a finding that allows selection and isn't selected.
 void CleanupSelection::addIfNew(const Finding& finding, const std::string& source) {
     if (!finding.allowsSelection) return;
-    if (standsForOnePath(finding) && byPath_.contains(finding.paths.front())) return;
-    const auto [entry, isNew] = byId_.try_emplace(finding.id);
-    if (!isNew) return;
-    try {
-        entry->second = std::make_shared<const CleanupItem>(CleanupItem::from(finding, source));
-    } catch (...) {
-        byId_.erase(entry);
-        throw;
-    }
-    const CleanupItem& item = *entry->second;
+    if (standsForOnePath(finding) && isSelected(finding.paths.front())) return;
+    if (byId_.contains(finding.id)) return;
+    enter(std::make_shared<const CleanupItem>(CleanupItem::from(finding, source)));
+}
+
+void CleanupSelection::enter(SharedItems::Shared shared) {
+    const CleanupItem& item = *shared;
+    // The keys view into the item, which the entry holds from now on.
+    byId_.emplace(item.id, shared);
     if (item.action == CleanupAction::moveToTrash) {
         if (item.paths.empty()) ++pathless_;
         for (const std::string& path : item.paths)
-            index(path, item.id);
+            index(path, item);
     }
     touch(item.id);
-    place(entry->second);
+    place(shared);
 }
 
 void CleanupSelection::deselect(const std::vector<Finding>& findings, const SizeOfPath& size) {
@@ -133,7 +148,7 @@ void CleanupSelection::deselect(std::span<const Finding* const> findings, const 
     for (const Finding* pointer : findings) {
         const Finding& finding = *pointer;
         // A path that no item names any more has nothing left to let go of.
-        if (standsForOnePath(finding) && byPath_.contains(finding.paths.front())) paths.insert(finding.paths.front());
+        if (standsForOnePath(finding) && isSelected(finding.paths.front())) paths.insert(finding.paths.front());
     }
     letGo(paths, size);
     settleOrder();
@@ -141,8 +156,8 @@ void CleanupSelection::deselect(std::span<const Finding* const> findings, const 
 
 void CleanupSelection::forget(const StringSet& paths, const SizeOfPath& size) {
     StringSet gone;
-    for (const auto& [path, ids] : byPath_) {
-        if (CleanupPlan::nearest(path, paths)) gone.insert(path);
+    for (const auto& [path, known] : byPath_) {
+        if (known.isChosen() && CleanupPlan::nearest(path, paths)) gone.emplace(path);
     }
     letGo(gone, size);
     settleOrder();
@@ -158,11 +173,12 @@ void CleanupSelection::take(std::string_view id) {
     if (found == byId_.end()) return;
     touch(id);
     unplace(found->second);
+    // Held until its paths no longer view into it.
     const SharedItems::Shared item = std::move(byId_.extract(found).mapped());
     if (item->action != CleanupAction::moveToTrash) return;
     if (item->paths.empty()) --pathless_;
     for (const std::string& path : item->paths)
-        unindex(path, item->id);
+        unindex(path, *item);
 }
 
 void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
@@ -172,7 +188,7 @@ void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
         return;
     }
     const std::size_t before = byId_.size();
-    std::vector<StringMap<SharedItems::Shared>::node_type>& gone = leftovers().items;
+    std::vector<ViewMap<SharedItems::Shared>::node_type>& gone = leftovers().items;
     gone.reserve(gone.size() + std::min(ids.size(), before));
     for (const std::string_view id : ids)
         if (const auto found = byId_.find(id); found != byId_.end()) gone.push_back(byId_.extract(found));
@@ -188,15 +204,17 @@ void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
 void CleanupSelection::clearIndex() {
     // The next change is likely to be as large, so room is kept for as many entries.
     const std::size_t pathCount = byPath_.size();
-    const std::size_t folderCount = folders_.size();
     Leftovers& gone = leftovers();
-    keepAll(gone.allPaths, byPath_);
-    keepAll(gone.folders, folders_);
+    letGoOfIndex();
     keepAll(gone.places, inPlanOrder_);
     makeRoom(byPath_, pathCount);
-    makeRoom(folders_, folderCount);
     placedLater_.clear();
-    covering_ = repeats_ = pathless_ = 0;
+    chosenPaths_ = covering_ = repeats_ = pathless_ = 0;
+}
+
+/// Its keys may view into items that leave later, so it is never asked again, not even to be merged.
+void CleanupSelection::letGoOfIndex() {
+    leftovers().indexes.push_back(std::exchange(byPath_, {}));
 }
 
 CleanupSelection::Leftovers& CleanupSelection::leftovers() {
@@ -205,33 +223,43 @@ CleanupSelection::Leftovers& CleanupSelection::leftovers() {
 }
 
 /// Keeps the order in which the remaining items name each path, so that the selection equals one changed item by item.
+/// The paths still chosen move to a new index, which costs no allocation, and the folders above them are made anew.
 void CleanupSelection::reindex() {
-    Leftovers& gone = leftovers();
+    // The items that went are held among the leftovers, so the keys that view into them can still be read.
+    const auto hasGone = [&](const CleanupItem* item) {
+        const SharedItems::Shared* current = lookUp(byId_, item->id);
+        return !current || current->get() != item;
+    };
+    ViewMap<Known> kept;
+    makeRoom(kept, byPath_.size());
+    std::vector<std::string_view> chosen;
+    chosenPaths_ = covering_ = repeats_ = pathless_ = 0;
     for (auto entry = byPath_.begin(); entry != byPath_.end();) {
-        std::erase_if(entry->second, [&](const std::string& id) { return !byId_.contains(id); });
-        if (entry->second.empty())
-            gone.paths.push_back(byPath_.extract(entry++));
-        else
+        Known& known = entry->second;
+        if (known.isChosen()) std::erase_if(known.others, hasGone);
+        if (known.isChosen() && hasGone(known.first)) {
+            known.first = known.others.empty() ? nullptr : known.others.front();
+            if (known.isChosen()) known.others.erase(known.others.begin());
+        }
+        if (!known.isChosen()) {
             ++entry;
+            continue;
+        }
+        ViewMap<Known>::node_type node = byPath_.extract(entry++);
+        node.key() = ownPath(*node.mapped().first, node.key());
+        node.mapped().inside = 0;
+        node.mapped().text = nullptr;
+        repeats_ += node.mapped().others.size();
+        chosen.push_back(node.key());
+        kept.insert(std::move(node));
     }
-    const std::size_t folderCount = folders_.size();
-    keepAll(gone.folders, folders_);
-    makeRoom(folders_, folderCount);
-    covering_ = repeats_ = pathless_ = 0;
+    letGoOfIndex();
+    byPath_ = std::move(kept);
+    chosenPaths_ = chosen.size();
+    for (const std::string_view path : chosen)
+        addInside(CleanupPlan::parent(path));
     for (const auto& [id, item] : byId_)
         if (item->action == CleanupAction::moveToTrash && item->paths.empty()) ++pathless_;
-    for (const auto& [path, ids] : byPath_) {
-        repeats_ += ids.size() - 1;
-        for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
-            if (const auto known = folders_.find(*folder); known != folders_.end()) {
-                ++known->second;
-                break;
-            }
-            folders_.emplace(std::string(*folder), 1);
-        }
-    }
-    for (const auto& [path, ids] : byPath_)
-        if (folders_.contains(path)) ++covering_;
 }
 
 void CleanupSelection::removeAll(const std::function<bool(const CleanupItem&)>& where) {
@@ -265,25 +293,18 @@ void CleanupSelection::forgetTouches() {
 }
 
 void CleanupSelection::add(CleanupItem item) {
-    if (item.action == CleanupAction::moveToTrash) {
-        if (item.paths.empty()) ++pathless_;
-        for (const std::string& path : item.paths)
-            index(path, item.id);
-    }
-    touch(item.id);
-    // One look-up finds the place of a new id or the item it replaces.
-    const auto [entry, isNew] = byId_.try_emplace(item.id);
-    if (!isNew) unplace(entry->second);
-    entry->second = std::make_shared<const CleanupItem>(std::move(item));
-    place(entry->second);
+    take(item.id);
+    enter(std::make_shared<const CleanupItem>(std::move(item)));
 }
 
 /// Each item is rebuilt once, however many of its paths go.
 void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
     std::set<std::string> ids;
     for (const std::string& path : paths) {
-        if (const auto entry = byPath_.find(path); entry != byPath_.end()) {
-            ids.insert(entry->second.begin(), entry->second.end());
+        if (const Known* known = lookUp(byPath_, path); known && known->isChosen()) {
+            ids.insert(known->first->id);
+            for (const CleanupItem* other : known->others)
+                ids.insert(other->id);
         }
     }
     for (const std::string& id : ids) {
@@ -296,50 +317,88 @@ void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
     }
 }
 
-void CleanupSelection::index(const std::string& path, const std::string& id) {
-    std::vector<std::string>& ids = byPath_[path];
-    if (ids.empty()) {
-        touch(path);
-        addToFolders(path);
-    } else
+void CleanupSelection::index(const std::string& path, const CleanupItem& item) {
+    Known& known = byPath_.try_emplace(path).first->second;
+    if (known.isChosen()) {
         ++repeats_;
-    ids.push_back(id);
+        known.others.push_back(&item);
+        return;
+    }
+    known.first = &item;
+    ++chosenPaths_;
+    touch(path);
+    if (known.inside > 0) ++covering_;
+    addInside(CleanupPlan::parent(path));
 }
 
 /// Takes every name of the path by that item.
-void CleanupSelection::unindex(const std::string& path, const std::string& id) {
+void CleanupSelection::unindex(const std::string& path, const CleanupItem& item) {
     const auto entry = byPath_.find(path);
-    if (entry == byPath_.end()) return;
-    const std::size_t before = entry->second.size();
-    std::erase(entry->second, id);
-    const std::size_t after = entry->second.size();
-    repeats_ -= after == 0 ? before - 1 : before - after;
-    if (after > 0) return;
+    if (entry == byPath_.end() || !entry->second.isChosen()) return;
+    Known& known = entry->second;
+    const std::size_t before = known.names();
+    std::erase(known.others, &item);
+    if (known.first != &item) {
+        repeats_ -= before - known.names();
+        return;
+    }
+    if (!known.others.empty()) {
+        known.first = known.others.front();
+        known.others.erase(known.others.begin());
+        repeats_ -= before - known.names();
+        return release(path, ownPath(*known.first, path));
+    }
+    repeats_ -= before - 1;
+    known.first = nullptr;
+    --chosenPaths_;
     touch(path);
-    byPath_.erase(entry);
-    removeFromFolders(path);
+    if (known.inside > 0)
+        --covering_;
+    else
+        byPath_.erase(entry);
+    takeInside(CleanupPlan::parent(path));
+    release(path, std::nullopt);
 }
 
-void CleanupSelection::addToFolders(std::string_view path) {
-    if (folders_.contains(path)) ++covering_;
-    for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
-        if (const auto known = folders_.find(*folder); known != folders_.end()) {
-            ++known->second;
-            return;
-        }
-        folders_.emplace(std::string(*folder), 1);
-        if (byPath_.contains(*folder)) ++covering_;
+std::string_view CleanupSelection::ownPath(const CleanupItem& item, std::string_view path) {
+    return *std::ranges::find(item.paths, path);
+}
+
+void CleanupSelection::addInside(std::optional<std::string_view> folder) {
+    for (; folder; folder = CleanupPlan::parent(*folder)) {
+        Known& known = byPath_.try_emplace(*folder).first->second;
+        if (++known.inside > 1) return;
+        if (known.isChosen()) ++covering_;
     }
 }
 
-/// For a path that has already left `byPath_`.
-void CleanupSelection::removeFromFolders(std::string_view path) {
-    if (folders_.contains(path)) --covering_;
-    for (auto folder = CleanupPlan::parent(path); folder; folder = CleanupPlan::parent(*folder)) {
-        const auto known = folders_.find(*folder);
-        if (--known->second > 0) return;
-        folders_.erase(known);
-        if (byPath_.contains(*folder)) --covering_;
+void CleanupSelection::takeInside(std::optional<std::string_view> folder) {
+    for (; folder; folder = CleanupPlan::parent(*folder)) {
+        const auto entry = byPath_.find(*folder);
+        if (--entry->second.inside > 0) return;
+        if (entry->second.isChosen())
+            --covering_;
+        else
+            byPath_.erase(entry);
+    }
+}
+
+/// The keys that view into a path's text are those of the path itself and of the folders right above it, up to the
+/// first that doesn't; those below it may have gone already.
+void CleanupSelection::release(std::string_view text, std::optional<std::string_view> replacement) {
+    std::shared_ptr<const std::string> copy;
+    for (std::optional<std::string_view> path = text; path; path = CleanupPlan::parent(*path)) {
+        const auto entry = byPath_.find(*path);
+        if (entry == byPath_.end()) continue;
+        if (entry->first.data() != text.data()) return;
+        ViewMap<Known>::node_type node = byPath_.extract(entry);
+        if (!replacement) {
+            // One copy serves the folders above too.
+            if (!copy) copy = std::make_shared<const std::string>(*path);
+            node.mapped().text = copy;
+        }
+        node.key() = (replacement ? *replacement : std::string_view(*copy)).substr(0, path->size());
+        byPath_.insert(std::move(node));
     }
 }
 
@@ -396,10 +455,12 @@ void CleanupSelection::settleOrder() {
             const std::string_view key = place.pathKey();
             keyed.emplace_back(key, std::move(place));
         }
-        std::ranges::sort(keyed, [](const auto& a, const auto& b) {
+        const auto before = [](const auto& a, const auto& b) {
             const int order = a.first.compare(b.first);
             return order != 0 ? order < 0 : a.second < b.second;
-        });
+        };
+        // Findings often come in the order of their paths already, and a look finds out soon when they don't.
+        if (!std::ranges::is_sorted(keyed, before)) std::ranges::sort(keyed, before);
         std::vector<CleanupPlan::Place> added;
         added.reserve(keyed.size());
         for (auto& [key, place] : keyed)

@@ -10,17 +10,22 @@
 #include <optional>
 #include <span>
 #include <string_view>
+#include <unordered_map>
 #include <utility>
 
 /// The user's current choice of things to clean. Each change takes time in proportion to what it touches.
 class CleanupSelection {
 public:
-    /// The chosen items by id. An item never changes: a change of the selection replaces it, so that plans and copies
-    /// of the selection share it.
-    const StringMap<SharedItems::Shared>& items() const { return byId_; }
+    /// Hashed by views into texts that outlive them.
+    template <class Mapped>
+    using ViewMap = std::unordered_map<std::string_view, Mapped, StringHash, std::equal_to<>>;
+
+    /// The chosen items by id, each keyed by a view of its own id. An item never changes: a change of the selection
+    /// replaces it, so that plans and copies of the selection share it.
+    const ViewMap<SharedItems::Shared>& items() const { return byId_; }
     bool isEmpty() const { return byId_.empty(); }
     /// How many different paths the items would move to the Trash.
-    std::size_t pathCount() const { return byPath_.size(); }
+    std::size_t pathCount() const { return chosenPaths_; }
 
     /// What will really be cleaned: `CleanupPlan::effective` of the items. It shares those that it keeps whole.
     SharedItems plan(const SizeOfPath& size) const;
@@ -62,17 +67,35 @@ public:
 
     /// What bulk changes let go of, held for the caller to free, on another thread if it likes: freeing tens of
     /// thousands of entries takes longer than the change itself. None after a change that touched few items.
-    struct Leftovers {
-        std::vector<StringMap<SharedItems::Shared>::node_type> items;
-        std::vector<StringMap<std::vector<std::string>>::node_type> paths;
-        StringMap<std::vector<std::string>> allPaths;
-        StringMap<std::size_t> folders;
-        std::vector<CleanupPlan::Place> places;
-    };
+    struct Leftovers;
     std::shared_ptr<Leftovers> takeLeftovers() { return std::exchange(leftovers_, nullptr); }
 
 private:
+    /// A path to be moved to the Trash, or a folder that such paths lie in, or both. Its key views into the text of an
+    /// item that names it or a path inside it, or else into a copy of its own.
+    struct Known {
+        /// The items that name the path, in the order they came; none while it isn't chosen.
+        const CleanupItem* first = nullptr;
+        std::vector<const CleanupItem*> others;
+        /// One for each chosen path right inside it, and one for each folder right inside it that such paths lie in.
+        std::size_t inside = 0;
+        std::shared_ptr<const std::string> text;
+
+        bool isChosen() const { return first != nullptr; }
+        std::size_t names() const { return isChosen() ? 1 + others.size() : 0; }
+    };
+
+public:
+    struct Leftovers {
+        std::vector<ViewMap<SharedItems::Shared>::node_type> items;
+        std::vector<ViewMap<Known>> indexes;
+        std::vector<CleanupPlan::Place> places;
+    };
+
+private:
     void add(CleanupItem item);
+    /// Makes the item chosen under its id, which no item holds yet.
+    void enter(SharedItems::Shared shared);
     void addIfNew(const Finding& finding, const std::string& source);
     void take(std::string_view id);
     /// The same for many: beyond a quarter of the items, the index of paths is mended in one pass.
@@ -80,12 +103,20 @@ private:
     /// Makes what is known of the paths anew from `byId_`, after items left it without being unindexed.
     void reindex();
     void clearIndex();
+    /// Hands the whole index of paths over to the leftovers, and leaves it empty.
+    void letGoOfIndex();
     void letGo(const StringSet& paths, const SizeOfPath& size);
-    /// These change `byPath_`, and with it what is known of how its paths overlap.
-    void index(const std::string& path, const std::string& id);
-    void unindex(const std::string& path, const std::string& id);
-    void addToFolders(std::string_view path);
-    void removeFromFolders(std::string_view path);
+    /// These change `byPath_`, and with it what is known of how its paths overlap. The path is one of the item's own.
+    void index(const std::string& path, const CleanupItem& item);
+    void unindex(const std::string& path, const CleanupItem& item);
+    /// The item's own text of a path that it names.
+    static std::string_view ownPath(const CleanupItem& item, std::string_view path);
+    /// Counts one more, or one less, right inside the folder, and so on up as far as a folder comes or goes.
+    void addInside(std::optional<std::string_view> folder);
+    void takeInside(std::optional<std::string_view> folder);
+    /// Makes the keys that view into the text of a path, which is about to go, view into `replacement`, the same path,
+    /// or else into a copy.
+    void release(std::string_view text, std::optional<std::string_view> replacement);
     bool overlaps() const { return covering_ > 0 || repeats_ > 0 || pathless_ > 0; }
     /// Each change keeps the order by moving a few entries, or else, when it touches many items, sweeps out those that
     /// went and merges in those that came, sorted once at its end.
@@ -98,9 +129,11 @@ private:
     void touch(std::string_view key);
     void forgetTouches();
 
-    StringMap<SharedItems::Shared> byId_;
-    /// For each path to be moved to the Trash, the ids of the items that name it; never an empty list.
-    StringMap<std::vector<std::string>> byPath_;
+    ViewMap<SharedItems::Shared> byId_;
+    /// Each path to be moved to the Trash, with the items that name it, and each folder that such paths lie in, at any
+    /// depth. A change walks up only as far as it adds or removes a folder.
+    ViewMap<Known> byPath_;
+    std::size_t chosenPaths_ = 0;
     /// The items of `byId_` in the plan's order, so that a plan needs no sort.
     std::vector<CleanupPlan::Place> inPlanOrder_;
     /// While no item takes a path from another, the plan is every item as it is, and a tick costs no walk through all
@@ -109,9 +142,6 @@ private:
     std::size_t covering_ = 0;
     std::size_t repeats_ = 0;
     std::size_t pathless_ = 0;
-    /// Each folder that a path in `byPath_` lies inside, at any depth, with the number of such paths and such folders
-    /// right inside it. A change walks up only as far as it adds or removes a folder.
-    StringMap<std::size_t> folders_;
     /// While a change is under way: whether `inPlanOrder_` is still kept, and how many entries it has moved; once it
     /// isn't, whether it holds items that have gone, and the items that it doesn't hold yet.
     bool isOrdered_ = true;

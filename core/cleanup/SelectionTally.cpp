@@ -38,9 +38,16 @@ void SelectionTally::follow(const CleanupSelection& selection) {
 }
 
 void SelectionTally::recount(const CleanupSelection& selection) {
+    version_ = selection.version();
+    // After Deselect All, nothing needs to be looked up.
+    if (selection.isEmpty()) {
+        std::ranges::fill(chosen_, false);
+        chosenCount_ = 0;
+        chosenBytes_ = 0;
+        return;
+    }
     for (std::size_t position = 0; position < findings_.size(); ++position)
         set(position, selection.isSelected(*findings_[position]));
-    version_ = selection.version();
 }
 
 void SelectionTally::set(std::size_t position, bool isChosen) {

@@ -52,7 +52,7 @@ void setMatchingSelected(const ReviewState& state, bool selected) {
     for (const auto& group : groups) {
         std::vector<const Suggestion*> suggestions;
         for (const auto& suggestion : *group.entries)
-            if (state.model->selection->isSelected(suggestion->finding) != selected)
+            if (state.model->selection->isSelected(*suggestion->finding) != selected)
                 suggestions.push_back(&*suggestion);
         state.model->setSelected(suggestions, selected, group.source);
     }
@@ -71,7 +71,7 @@ Memo<std::int64_t> selectedMatchCount(const ReviewState& state) {
             std::vector<const Finding*> findings;
             for (const auto& group : shown)
                 for (const auto& suggestion : *group.entries)
-                    findings.push_back(&suggestion->finding);
+                    findings.push_back(suggestion->finding.get());
             followed->emplace(shown, SelectionTally(std::move(findings), /*indexNow=*/false));
         }
         SelectionTally& tally = (*followed)->second;
@@ -196,7 +196,7 @@ View SuggestionList(const ReviewState& state) {
             .height(260);
     };
     const auto cards = [=] {
-        const auto key = [](const Review::Entry<Suggestion>& suggestion) { return suggestion->finding.id; };
+        const auto key = [](const Review::Entry<Suggestion>& suggestion) { return suggestion->finding->id; };
         return GroupCards<Suggestion>(state.model, state.shownSuggestions, key, SuggestionRow);
     };
     return If([=] { return state.shownSuggestions->empty(); }, empty, cards);

@@ -14,7 +14,7 @@ std::int64_t bytesOf(const CleanupItem& item) {
 }
 
 std::int64_t bytesOf(const Suggestion& suggestion) {
-    return suggestion.finding.bytes;
+    return suggestion.finding->bytes;
 }
 
 /// `entry` gives the entry of the element at a position.
@@ -45,7 +45,7 @@ bool matches(const std::vector<std::string>& words, const CleanupItem& item) {
 
 bool matches(const std::vector<std::string>& words, const Suggestion& suggestion) {
     if (words.empty()) return true;
-    const Finding& finding = suggestion.finding;
+    const Finding& finding = *suggestion.finding;
     const auto& subtitle = finding.subtitle;
     const bool isProse = subtitle && !subtitle->starts_with('~') && !subtitle->starts_with('/');
     const std::string_view prose = isProse ? std::string_view(*subtitle) : std::string_view();

@@ -55,7 +55,7 @@ View CleanupItemRow(AppModel* model, Item<Review::Entry<CleanupItem>> item) {
 }
 
 View SuggestionRow(AppModel* model, Item<Review::Entry<Suggestion>> suggestion) {
-    const auto finding = [=]() -> const Finding& { return suggestion()->finding; };
+    const auto finding = [=]() -> const Finding& { return *suggestion()->finding; };
     const Memo shown([=] { return model->enriched(finding()); });
     const auto isSelected = [=] { return model->selection->isSelected(finding()); };
     const auto canToggle = [=] { return shown->allowsSelection || isSelected(); };

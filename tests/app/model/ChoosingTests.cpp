@@ -82,7 +82,7 @@ TEST_F(Choosing, ChoosingTheScansOwnFindingsAgainTreatsEachAsTheCurrentScanDoes)
     const auto chosen = [&] {
         std::vector<std::string> ids;
         for (const auto& [id, item] : model->selection->items())
-            ids.push_back(id);
+            ids.emplace_back(id);
         std::ranges::sort(ids);
         return ids;
     };

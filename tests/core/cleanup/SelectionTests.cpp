@@ -4,6 +4,7 @@
 #include "platform/base/Unicode.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <map>
 #include <random>
@@ -216,6 +217,65 @@ TEST(CleanupPlan, ASelectionPlansWhatItsItemsWouldAfterEveryChange) {
             const auto expected = plainPlan(items, someSizes);
             ASSERT_EQ(selection.plan(someSizes), expected) << "round " << round << ", step " << step;
             ASSERT_EQ(CleanupPlan::effective(items, someSizes), expected) << "round " << round << ", step " << step;
+        }
+    }
+}
+
+TEST(CleanupSelection, KnowsItsPathsAndFoldersAsItsItemsSayAfterEveryChange) {
+    // Items that share paths and lie inside each other, so that the item whose text a path is known by often goes
+    // while others still name it; each step may also carry on with a copy, whose original is then gone.
+    const Texts paths{"/a", "/a/b", "/a/b/c", "/a/b/c/d", "/a/e", "/a//b/f", "/g/h", "/g/h/i", "/g/j"};
+    Texts asked = paths;
+    appendAll(asked, Texts{"/a/b/c/d/x", "/a/e/y", "/g", "/g/j/z"});
+    std::mt19937 random(5);
+    const auto pick = [&](std::size_t count) {
+        return std::uniform_int_distribution<std::size_t>(0, count - 1)(random);
+    };
+    const auto someFinding = [&] {
+        Texts chosen;
+        for (std::size_t count = 1 + pick(3); count > 0; --count)
+            chosen.push_back(paths[pick(paths.size())]);
+        return finding("id" + std::to_string(pick(12)), chosen);
+    };
+    const auto someFindings = [&](std::size_t count) {
+        std::vector<Finding> many;
+        while (many.size() < count)
+            many.push_back(someFinding());
+        return many;
+    };
+
+    for (int round = 0; round < 60; ++round) {
+        auto selection = std::make_unique<CleanupSelection>();
+        for (int step = 0; step < 40; ++step) {
+            switch (pick(7)) {
+            case 0: selection->select(someFindings(1 + pick(3)), "Junk"); break;
+            case 1: {
+                // Many at once, at times in the order of their paths already.
+                std::vector<Finding> many = someFindings(20);
+                if (pick(2) == 0) std::ranges::sort(many, {}, [](const Finding& each) { return each.paths.front(); });
+                selection->select(many, "Junk");
+                break;
+            }
+            case 2: selection->deselect(someFindings(1), fiveEach); break;
+            case 3: selection->forget({paths[pick(paths.size())]}, fiveEach); break;
+            case 4: selection->remove("id" + std::to_string(pick(12))); break;
+            case 5: selection->removeAll([&](const CleanupItem&) { return pick(2) == 0; }); break;
+            default: selection = std::make_unique<CleanupSelection>(*selection);
+            }
+            std::set<std::string, std::less<>> named;
+            for (const auto& [id, item] : selection->items())
+                named.insert(item->paths.begin(), item->paths.end());
+            const std::string where = fmt::format("round {}, step {}", round, step);
+            ASSERT_EQ(selection->pathCount(), named.size()) << where;
+            for (const std::string& path : asked) {
+                ASSERT_EQ(selection->isSelected(path), named.contains(path)) << where << ", " << path;
+                const auto folder = CleanupPlan::nearest(CleanupPlan::parent(path), named);
+                ASSERT_EQ(selection->selectedFolder(path), folder) << where << ", " << path;
+            }
+            std::vector<CleanupItem> items;
+            for (const auto& [id, item] : selection->items())
+                items.push_back(*item);
+            ASSERT_EQ(selection->plan(fiveEach), plainPlan(items, fiveEach)) << where;
         }
     }
 }
