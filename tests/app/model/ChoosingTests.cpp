@@ -286,4 +286,10 @@ TEST_F(Choosing, SuggestionsAreTheSelectableFindingsOfEachScreenInTheirOrder) {
     offer(mapped(model->result()->largeFiles, &LargeItem::finding), Screen::largeFiles);
     ASSERT_EQ(expected.size(), 13u);
     EXPECT_EQ(model->suggestions(), expected);
+
+    // They share the result's findings, yet keep no result alive once the next one has come.
+    const std::weak_ptr<const ScanResult> old = model->result();
+    model->finishScan({.tree = makeTree(TemporaryHome::path(), {{"other", 1}})});
+    EXPECT_TRUE(old.expired());
+    EXPECT_TRUE(model->suggestions().empty());
 }
