@@ -100,6 +100,9 @@ std::shared_ptr<const FileTree> AppModel::realTree() const {
 void AppModel::setResult(std::shared_ptr<const ScanResult> newResult) {
     std::shared_ptr<const ScanResult> old = result();
     result = std::move(newResult);
+    // The suggestions share the findings of the result they were made from: made anew now, they let go of the old
+    // one here rather than whenever they are next asked for.
+    static_cast<void>(suggestions_());
     contents_.edit().clear();
     contentsWorkedOut_.clear();
     contentsQueue_.clear();

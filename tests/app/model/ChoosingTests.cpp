@@ -94,23 +94,31 @@ TEST_F(Choosing, ChoosingTheScansOwnFindingsAgainTreatsEachAsTheCurrentScanDoes)
         model->setSelected(pick(), false, "Developer");
     }
 
-    // A scan that finds the manual one below the folder holds the folder back, however often it is asked.
-    model->finishScan(
-        {.tree = makeTree(TemporaryHome::path(), home),
-         .developer =
-             Report({{.id = "group", .sections = {{.findings = {machine, findingAt("tools"), findingAt("cache")}}}}})});
+    // A scan that finds the manual one below the folder holds the folder back, however often it is asked, and a large
+    // file inside the manual one defers to it.
+    ScanResult scanned{
+        .tree = makeTree(TemporaryHome::path(), home),
+        .developer =
+            Report({{.id = "group", .sections = {{.findings = {machine, findingAt("tools"), findingAt("cache")}}}}})};
+    for (const char* name : {"cache/a", "tools/vm/disk"}) {
+        const std::string path = TemporaryHome::path(name);
+        scanned.largeFiles.push_back({.node = *scanned.tree->node(path), .name = name, .path = path, .bytes = 9});
+    }
+    model->finishScan(std::move(scanned));
     for (int round = 0; round < 2; ++round) {
         model->setSelected(pick(), true, "Developer");
         EXPECT_THAT(chosen(), ElementsAre(findingAt("cache").id));
         model->setSelected(pick(), false, "Developer");
     }
-    // And so do the suggestions, which are copies of them that stay where they are.
+    // And so do the suggestions, which share them, and those of the large files, which are made for the list.
     const SharedList<Suggestion> offered = model->sharedSuggestions();
     const std::vector<const Suggestion*> suggested =
         mapped(*offered, [](const Suggestion& suggestion) { return &suggestion; });
+    std::vector<std::string> expected = {findingAt("cache").id, model->result()->largeFiles[0].finding().id};
+    std::ranges::sort(expected);
     for (int round = 0; round < 2; ++round) {
         model->setSelected(suggested, true, "Review Cleanup");
-        EXPECT_THAT(chosen(), ElementsAre(findingAt("cache").id));
+        EXPECT_EQ(chosen(), expected);
         model->setSelected(suggested, false, "Review Cleanup");
     }
     // A copy, which lies nowhere in the scan, is treated alike.
@@ -278,4 +286,10 @@ TEST_F(Choosing, SuggestionsAreTheSelectableFindingsOfEachScreenInTheirOrder) {
     offer(mapped(model->result()->largeFiles, &LargeItem::finding), Screen::largeFiles);
     ASSERT_EQ(expected.size(), 13u);
     EXPECT_EQ(model->suggestions(), expected);
+
+    // They share the result's findings, yet keep no result alive once the next one has come.
+    const std::weak_ptr<const ScanResult> old = model->result();
+    model->finishScan({.tree = makeTree(TemporaryHome::path(), {{"other", 1}})});
+    EXPECT_TRUE(old.expired());
+    EXPECT_TRUE(model->suggestions().empty());
 }
