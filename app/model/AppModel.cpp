@@ -100,19 +100,22 @@ std::shared_ptr<const FileTree> AppModel::realTree() const {
 void AppModel::setResult(std::shared_ptr<const ScanResult> newResult) {
     std::shared_ptr<const ScanResult> old = result();
     result = std::move(newResult);
-    // The suggestions share the findings of the result they were made from: made anew now, they let go of the old
-    // one here rather than whenever they are next asked for.
-    static_cast<void>(suggestions_());
+    // The suggestions share the findings of the result they were made from, so they go with it now rather than
+    // whenever they are next asked for.
+    auto oldSuggestions = suggestions_.takeStale();
     contents_.edit().clear();
     contentsWorkedOut_.clear();
     contentsQueue_.clear();
-    releaseInBackground(std::move(old));
+    releaseInBackground(std::move(old), std::move(oldSuggestions));
 }
 
 // A tree of millions of nodes and its findings take longer to free than a frame lasts. The views that showed them
 // let go when their bindings next run, which is before a job posted now; what is left then goes to another thread.
-void AppModel::releaseInBackground(std::shared_ptr<const ScanResult> old) {
+void AppModel::releaseInBackground(std::shared_ptr<const ScanResult> old,
+                                   std::optional<SharedList<Suggestion>> suggestedFromIt) {
     if (!old) return;
     scheduler().poster()(
-        lifetime_.guard([this, old = std::move(old)]() mutable { scheduler().background([old = std::move(old)] {}); }));
+        lifetime_.guard([this, old = std::move(old), suggested = std::move(suggestedFromIt)]() mutable {
+            scheduler().background([old = std::move(old), suggested = std::move(suggested)] {});
+        }));
 }

@@ -327,7 +327,8 @@ private:
     std::shared_ptr<const FileTree> realTree() const;
     void loadHistory();
     void setResult(std::shared_ptr<const ScanResult> newResult);
-    void releaseInBackground(std::shared_ptr<const ScanResult> old);
+    void releaseInBackground(std::shared_ptr<const ScanResult> old,
+                             std::optional<SharedList<Suggestion>> suggestedFromIt = std::nullopt);
     bool isInTestMode() const override { return testMode(); }
     bool runsSelfTest() const override { return isSelfTest; }
     DockMemoryDisplay chosenDockDisplay() const override { return dockDisplay(); }

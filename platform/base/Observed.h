@@ -133,6 +133,13 @@ public:
     const T& operator*() const { return get(); }
     const T* operator->() const { return &get(); }
 
+    /// Once something it read has changed, hands over the value worked out before rather than keeping it until the
+    /// next read, so that what it holds can be let go of elsewhere. Nothing while the value is up to date.
+    std::optional<T> takeStale() {
+        if (!isStale_) return std::nullopt;
+        return std::exchange(value_, std::nullopt);
+    }
+
 private:
     void refresh() {
         forgetTriggers();

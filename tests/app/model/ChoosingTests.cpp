@@ -287,9 +287,11 @@ TEST_F(Choosing, SuggestionsAreTheSelectableFindingsOfEachScreenInTheirOrder) {
     ASSERT_EQ(expected.size(), 13u);
     EXPECT_EQ(model->suggestions(), expected);
 
-    // They share the result's findings, yet keep no result alive once the next one has come.
+    // They share the result's findings, yet keep no result alive once the next one has come and the old one has been
+    // let go of in the background.
     const std::weak_ptr<const ScanResult> old = model->result();
     model->finishScan({.tree = makeTree(TemporaryHome::path(), {{"other", 1}})});
+    scheduler.settle();
     EXPECT_TRUE(old.expired());
     EXPECT_TRUE(model->suggestions().empty());
 }
