@@ -14,8 +14,21 @@ namespace {
 /// Lazy lists learn their rows' heights by making them, which moves other rows into view; nesting takes more rounds.
 constexpr int mostLayoutRounds = 12;
 
-/// Beyond this many separate areas a layout repaints the whole window, which costs less than keeping them apart.
+/// Beyond this many separate areas, each further one joins the area that grows least by it, so that changes scattered
+/// over the window are painted as a few clusters rather than as the whole window, or as many small areas each costing
+/// a walk through the views.
 constexpr std::size_t mostDamagedAreas = 48;
+
+/// The smallest rectangle that holds both.
+Rect enclosing(const Rect& one, const Rect& other) {
+    const double x = std::min(one.x, other.x);
+    const double y = std::min(one.y, other.y);
+    return {x, y, std::max(one.right(), other.right()) - x, std::max(one.bottom(), other.bottom()) - y};
+}
+
+double areaOf(const Rect& rect) {
+    return rect.width * rect.height;
+}
 
 /// The current host comes first.
 std::vector<Host*> hosts;
@@ -95,26 +108,24 @@ void Host::settle() {
 }
 
 void Host::changed(Node& node) {
-    if (damaged_.size() <= mostDamagedAreas) {
-        damage(node.paintedArea());
-        changed_.push_back(node.weak_from_this());
-    }
+    damage(node.paintedArea());
+    changed_.push_back(node.weak_from_this());
     requestLayout();
 }
 
 void Host::damage(Rect rect) {
-    if (rect.isEmpty() || damaged_.size() > mostDamagedAreas) return;
-    damaged_.push_back(rect);
+    if (rect.isEmpty()) return;
+    if (damaged_.size() < mostDamagedAreas) return damaged_.push_back(rect);
+    const auto growth = [&](const Rect& area) { return areaOf(enclosing(area, rect)) - areaOf(area); };
+    Rect& nearest = *std::ranges::min_element(damaged_, {}, growth);
+    nearest = enclosing(nearest, rect);
 }
 
 // Only what layout changed is painted again; what changes without a layout asks for its own paint.
 void Host::paintDamage() {
     for (const Weak& weak : std::exchange(changed_, {}))
-        if (const auto node = weak.lock(); node && node->host() == this && damaged_.size() <= mostDamagedAreas)
-            damage(node->paintedArea());
-    const auto areas = std::exchange(damaged_, {});
-    if (areas.size() > mostDamagedAreas) return repaint(root_->frame());
-    for (const Rect& area : areas)
+        if (const auto node = weak.lock(); node && node->host() == this) damage(node->paintedArea());
+    for (const Rect& area : std::exchange(damaged_, {}))
         repaint(area);
 }
 

@@ -191,6 +191,25 @@ const QImage& shadowCorners(const QPainter& painter, double radius) {
     return painted.emplace_back(radius, scale, darkColors, painter.renderHints(), std::move(image)).image;
 }
 
+/// Qt hands a fill of many pixel rows to its pool of threads and waits for them, which costs more than the fill
+/// when they must first wake, or wait for a busy machine. A tall rectangle is therefore filled in bands fewer rows
+/// high, split on whole pixel rows so that every pixel comes out the same.
+constexpr double rowsPerBand = 64;
+
+void fillInBands(QPainter& painter, Rect rect, const QColor& color) {
+    const QTransform& transform = painter.transform();
+    const double scale = painter.device()->devicePixelRatioF();
+    if (rect.height * scale <= rowsPerBand || scale != std::floor(scale) || transform.type() > QTransform::TxTranslate)
+        return painter.fillRect(toQt(rect), color);
+    const double top = (rect.y + transform.dy()) * scale;
+    const double bottom = (rect.bottom() + transform.dy()) * scale;
+    for (double from = top; from < bottom;) {
+        const double to = std::min(bottom, std::floor(from) + rowsPerBand);
+        painter.fillRect(QRectF(rect.x, from / scale - transform.dy(), rect.width, (to - from) / scale), color);
+        from = to;
+    }
+}
+
 } // namespace
 
 Color Color::hsb(double hue, double saturation, double brightness) {
@@ -254,7 +273,7 @@ void translate(QPainter& painter, Point by) {
 void fillRect(QPainter& painter, Rect rect, Color color, double radius) {
     rect = onPixels(painter, nearWindow(painter, rect));
     if (color.alpha <= 0 || rect.isEmpty()) return;
-    if (radius == 0) return painter.fillRect(toQt(rect), toQt(color));
+    if (radius == 0) return fillInBands(painter, rect, toQt(color));
     if (isPaintedInParts(painter, rect, radius)) {
         fillRect(painter, rect.inset(radius), color);
         fillSides(painter, rect, color, radius, radius);

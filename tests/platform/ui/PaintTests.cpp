@@ -1,8 +1,11 @@
+#include "platform/ui/Ui.h"
+#include "platform/ui/nodes/Host.h"
 #include "platform/ui/qt/Paint.h"
 #include "tests/support/ui/Driver.h"
 
 #include <QImage>
 #include <QPainter>
+#include <QWidget>
 
 #include <gmock/gmock.h>
 
@@ -61,6 +64,75 @@ TEST(Paint, CopiedCornersLookLikeCornersPaintedAnew) {
                 }
     }
     paintDarkColors(false);
+}
+
+// A tall fill is painted in bands, which must come out as one fill would, at whole scales and any offset.
+TEST(Paint, ATallFillLooksLikeOneFill) {
+    testApplication();
+    for (const double scale : {1.0, 2.0})
+        for (const Rect rect : {Rect{10, 3, 150, 190}, Rect{12.5, 4.25, 140.5, 170.75}}) {
+            SCOPED_TRACE(testing::Message() << "scale " << scale << ", at " << rect.x << "," << rect.y);
+            const Color color = Colors::accent.opacity(0.4);
+            const QImage banded = painted(scale, {}, [&](QPainter& painter, Rect) { fillRect(painter, rect, color); });
+            const QImage whole =
+                painted(scale, {}, [&](QPainter& painter, Rect) { painter.fillRect(toQt(rect), toQt(color)); });
+            EXPECT_EQ(largestDifference(banded, whole), 0);
+        }
+}
+
+/// Keeps the areas that the host asks to have painted.
+class PaintedAreas final : public Surface {
+public:
+    QWidget& widget() override { return widget_; }
+    void scheduleLayout() override {}
+    void schedulePaint(Rect rect) override { areas.push_back(rect); }
+    void focusMoved(Node*) override {}
+    void showMenu(const std::vector<MenuItem>&, Point) override {}
+    void copyToClipboard(const std::string&) override {}
+
+    std::vector<Rect> areas;
+
+private:
+    QWidget widget_;
+};
+
+bool holds(const Rect& outer, const Rect& inner) {
+    return outer.x <= inner.x && outer.y <= inner.y && outer.right() >= inner.right() &&
+           outer.bottom() >= inner.bottom();
+}
+
+// Many small changes scattered over the window are painted near where they are, each within an area asked for.
+TEST(Paint, ScatteredChangesArePaintedWhereTheyAre) {
+    testApplication();
+    PaintedAreas surface;
+    Host host(surface);
+    std::vector<State<std::string>> figures;
+    std::vector<View> rows;
+    for (int row = 0; row < 120; ++row)
+        rows.push_back(Text(figures.emplace_back("1 KB")));
+    host.setContent(Column{.spacing = 100, .items = std::move(rows)});
+    const Size window{800, 14000};
+    host.resize(window);
+    host.settle();
+    surface.areas.clear();
+
+    for (const auto& figure : figures)
+        figure.set("1,024 KB");
+    host.settle();
+    double painted = 0;
+    for (const Rect& area : surface.areas) {
+        EXPECT_FALSE(holds(area, {0, 0, window.width, window.height}));
+        painted += area.width * area.height;
+    }
+    EXPECT_LT(painted, window.width * window.height / 4);
+    host.root().walk([&](Node& node) {
+        const Rect frame = node.frameInWindow();
+        const auto isPainted = [&](const Rect& area) { return holds(area, frame); };
+        if (node.kind() == Kind::text) {
+            EXPECT_TRUE(std::ranges::any_of(surface.areas, isPainted)) << frame.y;
+        }
+        return true;
+    });
 }
 
 } // namespace
