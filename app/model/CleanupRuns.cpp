@@ -3,6 +3,7 @@
 #include "app/model/BusyPaths.h"
 #include "core/text/Format.h"
 #include "core/text/Home.h"
+#include "platform/system/FreeMemory.h"
 #include "platform/system/TrashFolder.h"
 
 #include <fmt/format.h>
@@ -192,7 +193,10 @@ void AppModel::runCleanup(PlannedCleanup planned, SessionDone then) {
             auto run = runWithJournal(std::move(planned.items), planned.sizes, planned.contents, begun, *store, report);
             planned.sizes = {};
             std::ranges::move(planned.refused, std::back_inserter(run.session.records));
-            return std::make_shared<EndedCleanup>(std::move(run));
+            auto ended = std::make_shared<EndedCleanup>(std::move(run));
+            // This thread's part of the heap held the check of open files and the run's lists for a moment.
+            returnFreeMemory();
+            return ended;
         },
         lifetime_.guard([this, then = std::move(then)](const std::shared_ptr<EndedCleanup>& ended) {
             completeCleanup(std::move(*ended), then);
