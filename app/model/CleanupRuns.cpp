@@ -190,11 +190,14 @@ void AppModel::runCleanup(PlannedCleanup planned, SessionDone then) {
         scheduler(),
         [planned = std::move(planned), begun, store = historyStore_, report]() mutable {
             planned.refuseBusyPaths();
+            // The check of open files read every program's list of them; its memory goes back before the run's
+            // records grow.
+            returnFreeMemory();
             auto run = runWithJournal(std::move(planned.items), planned.sizes, planned.contents, begun, *store, report);
             planned.sizes = {};
             std::ranges::move(planned.refused, std::back_inserter(run.session.records));
             auto ended = std::make_shared<EndedCleanup>(std::move(run));
-            // This thread's part of the heap held the check of open files and the run's lists for a moment.
+            // And so does what the run held only while it lasted.
             returnFreeMemory();
             return ended;
         },
