@@ -3,6 +3,7 @@
 #include "app/model/BusyPaths.h"
 #include "core/text/Format.h"
 #include "core/text/Home.h"
+#include "platform/system/FreeMemory.h"
 #include "platform/system/TrashFolder.h"
 
 #include <fmt/format.h>
@@ -191,10 +192,16 @@ void AppModel::runCleanup(PlannedCleanup planned, SessionDone then) {
         [planned = std::move(planned), size = scannedSizes(), begun, store = historyStore_, report]() mutable {
             planned.sizes = sizesOf(planned.items, size);
             planned.refuseBusyPaths();
+            // The check of open files read every program's list of them; its memory goes back before the run's
+            // records grow.
+            returnFreeMemory();
             auto run = runWithJournal(std::move(planned.items), planned.sizes, planned.contents, begun, *store, report);
             planned.sizes = {};
             std::ranges::move(planned.refused, std::back_inserter(run.session.records));
-            return std::make_shared<EndedCleanup>(std::move(run));
+            auto ended = std::make_shared<EndedCleanup>(std::move(run));
+            // And so does what the run held only while it lasted.
+            returnFreeMemory();
+            return ended;
         },
         lifetime_.guard([this, then = std::move(then)](const std::shared_ptr<EndedCleanup>& ended) {
             completeCleanup(std::move(*ended), then);
