@@ -296,6 +296,9 @@ private:
     bool isCurrent(const Grouping& grouping) const;
     void applyWhenCurrent(MemoryReading reading, Grouping grouping, std::int64_t number);
     void apply(MemoryReading reading, Grouping grouping);
+    /// Sets the value as `=` does, keeping the one that goes, or the equal one that stays unused, in `replaced_`.
+    template <class T>
+    void replace(Observed<T>& observed, T value);
     void addChartPoint(const MemorySnapshot& reading);
     void recordHistory(const MemorySnapshot& reading);
     void analyze();
@@ -402,6 +405,9 @@ private:
     std::optional<WindowCounts> windows_;    ///< These two are from the latest sample.
     AppPresences presence_;
 
+    /// What the last sample replaced. The next sample frees it in its background work, which spares the main thread
+    /// a program list's worth of freeing each time.
+    std::vector<std::shared_ptr<void>> replaced_;
     std::optional<Date> itemsRefreshed_;
     std::int64_t itemsRevision_ = 0; ///< Rises whenever `items` changes.
     std::int64_t adviceNumber_ = 0;  ///< Rises whenever advice is published or asked for.

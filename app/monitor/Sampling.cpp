@@ -26,7 +26,8 @@ void MemoryMonitor::sample(bool refreshItems) {
     samplingSince_ = now;
     runInBackground(
         scheduler_,
-        [machine = services_.machine, inputs = groupingInputs()] {
+        [machine = services_.machine, inputs = groupingInputs(), replaced = std::exchange(replaced_, {})]() mutable {
+            replaced.clear();
             MemoryReading reading = machine->read();
             Grouping grouping = group(reading, inputs);
             return std::pair(std::move(reading), std::move(grouping));
@@ -151,21 +152,33 @@ void MemoryMonitor::apply(MemoryReading reading, Grouping grouping) {
     addChartPoint(reading.snapshot);
     baselines_ = std::move(grouping.baselines);
     watch_.keepAskedToQuit(grouping.instances);
-    consumers = std::move(grouping.consumers);
+    replace(consumers, std::move(grouping.consumers));
     recordHistory(reading.snapshot);
 
     windows_ = std::move(reading.windows);
     presence_ = std::move(grouping.presence);
     // Should items have come in while the reading was grouped, the advice on them follows.
     const bool adviceHolds = grouping.itemsRevision == itemsRevision_;
-    apps = std::move(grouping.analysis.apps);
-    background = std::move(grouping.analysis.background);
+    replace(apps, std::move(grouping.analysis.apps));
+    replace(background, std::move(grouping.analysis.background));
     if (adviceHolds)
         publish(std::move(grouping.advice));
     else
         adviseAgain();
     enforceLimits();
     if (owner && services_.dockTile) services_.dockTile->update(reading.snapshot, owner->chosenDockDisplay());
+    replaced_.push_back(std::make_shared<MemoryReading>(std::move(reading)));
+}
+
+template <class T>
+void MemoryMonitor::replace(Observed<T>& observed, T value) {
+    auto& kept = replaced_.emplace_back();
+    if constexpr (std::equality_comparable<T>)
+        if (value == observed.peek()) {
+            kept = std::make_shared<T>(std::move(value));
+            return;
+        }
+    kept = std::make_shared<T>(std::exchange(observed.edit(), std::move(value)));
 }
 
 void MemoryMonitor::addChartPoint(const MemorySnapshot& reading) {

@@ -21,6 +21,7 @@ public:
     bool isIdle() const;
 
 private:
+    struct Workers;
     struct Mailbox;
     std::shared_ptr<Mailbox> mailbox_;
 };
