@@ -148,10 +148,12 @@ private:
         return isMoved(chunk) ? ownChunk(chunk) : const_cast<Element*>(values_) + chunk * chunkSize;
     }
 
-    /// The slot that holds the chunk, or else the empty one where it would go.
+    /// The slot that holds the chunk, or else the empty one where it would go. The hash's high bits pick the slot
+    /// out of however many there are.
     std::size_t slotOf(std::size_t chunk) const {
-        const std::size_t mask = slots_.size() - 1;
-        for (std::size_t slot = (chunk * 0x9E3779B97F4A7C15ULL) >> 7 & mask;; slot = (slot + 1) & mask)
+        const std::uint64_t hash = chunk * 0x9E3779B97F4A7C15ULL;
+        std::size_t slot = static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_.size()) >> 64);
+        for (;; slot = slot + 1 == slots_.size() ? 0 : slot + 1)
             if (!slots_[slot] || headerOf(slots_[slot]).chunk == chunk) return slot;
     }
 
@@ -180,8 +182,8 @@ private:
             slot = copy;
             return;
         }
-        // At most three quarters of the slots are taken, so that a search ends soon.
-        if (4 * (ownChunks_ + 1) > 3 * slots_.size()) growSlots();
+        // At most four fifths of the slots are taken, so that a search ends soon.
+        if (5 * (ownChunks_ + 1) > 4 * slots_.size()) growSlots();
         slots_[slotOf(chunk)] = copy;
         ++ownChunks_;
         moved_[chunk / 64] |= std::uint64_t{1} << (chunk % 64);
@@ -189,7 +191,7 @@ private:
 
     void growSlots() {
         const std::vector<Element*> old =
-            std::exchange(slots_, std::vector<Element*>(std::max<std::size_t>(16, 2 * slots_.size())));
+            std::exchange(slots_, std::vector<Element*>(std::max<std::size_t>(16, slots_.size() + slots_.size() / 2)));
         for (Element* chunk : old)
             if (chunk) slots_[slotOf(headerOf(chunk).chunk)] = chunk;
     }
@@ -219,6 +221,6 @@ private:
     const Element* values_ = nullptr; ///< The block's, read without going through its pointer.
     std::size_t size_ = 0;
     std::vector<std::uint64_t> moved_; ///< A bit for each chunk, set for those that have a chunk of their own.
-    std::vector<Element*> slots_;      ///< The chunks of their own, by their numbers; a power of two long, or empty.
+    std::vector<Element*> slots_;      ///< The chunks of their own, by their numbers; a fifth or more empty, or none.
     std::size_t ownChunks_ = 0;
 };
