@@ -191,6 +191,41 @@ const QImage& shadowCorners(const QPainter& painter, double radius) {
     return painted.emplace_back(radius, scale, darkColors, painter.renderHints(), std::move(image)).image;
 }
 
+/// The sides of a shadow's rings, which lie next to each other in a band of one line for each ring: strips one
+/// pixel long, in the painter's scale, to be stretched along each side. They are the same for every panel that lies
+/// on whole pixels, so they are painted once for each scale and appearance.
+struct ShadowBands {
+    double scale;
+    bool dark;
+    QImage top;
+    QImage bottom;
+    QImage left;
+    QImage right;
+};
+
+const ShadowBands& shadowBands(const QPainter& painter) {
+    static std::vector<ShadowBands> painted;
+    const double scale = painter.device()->devicePixelRatioF();
+    for (const ShadowBands& bands : painted)
+        if (bands.scale == scale && bands.dark == darkColors) return bands;
+    const auto band = [&](bool across, bool outwardFirst) {
+        const double depth = shadowRings;
+        const QSizeF size = across ? QSizeF(1, depth) : QSizeF(depth, 1);
+        QImage image((size * scale).toSize(), QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(scale);
+        image.fill(Qt::transparent);
+        QPainter lines(&image);
+        for (int ring = 1; ring <= shadowRings; ++ring) {
+            const double at = outwardFirst ? shadowRings - ring : ring - 1;
+            const Rect line = across ? Rect{0, at, 1, 1} : Rect{at, 0, 1, 1};
+            lines.fillRect(toQt(line), toQt(shadowRing({}, 0, ring).color));
+        }
+        return image;
+    };
+    return painted.emplace_back(scale, darkColors, band(true, true), band(true, false), band(false, true),
+                                band(false, false));
+}
+
 /// Qt hands a fill of many pixel rows to its pool of threads and waits for them, which costs more than the fill
 /// when they must first wake, or wait for a busy machine. A tall rectangle is therefore filled in bands fewer rows
 /// high, split on whole pixel rows so that every pixel comes out the same.
@@ -326,9 +361,16 @@ void paintShadow(QPainter& painter, Rect rect, double radius) {
             strokeRect(painter, ring.rect, ring.color, ring.radius);
         return;
     }
-    // What the rings would paint, with their corners copied from those painted once.
-    for (const ShadowRing& ring : rings)
-        fillSides(painter, ring.rect, ring.color, ring.radius, 1);
+    // What the rings would paint: their sides lie side by side in four bands, stretched from strips painted once,
+    // and their corners are copied from those painted once.
+    const ShadowBands& bands = shadowBands(painter);
+    const double across = rect.width - 2 * radius;
+    const double down = rect.height - 2 * radius;
+    const double depth = shadowRings;
+    painter.drawImage(QRectF(rect.x + radius, rect.y + 6 - depth, across, depth), bands.top);
+    painter.drawImage(QRectF(rect.x + radius, rect.bottom(), across, depth), bands.bottom);
+    painter.drawImage(QRectF(rect.x + 3 - depth, rect.y + 3 + radius, depth, down), bands.left);
+    painter.drawImage(QRectF(rect.right() - 3, rect.y + 3 + radius, depth, down), bands.right);
     const QImage& corners = shadowCorners(painter, radius);
     const double scale = corners.devicePixelRatio();
     const double side = shadowReach.left + radius;
