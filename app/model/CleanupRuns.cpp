@@ -63,8 +63,7 @@ private:
     static StringSet removedBy(const CleanupSession& session) {
         StringSet paths;
         for (const CleanupRecord& record : session.records)
-            if (record.outcome == CleanupRecord::Outcome::trashed || record.outcome == CleanupRecord::Outcome::deleted)
-                paths.insert(record.originalPath);
+            if (record.wasRemoved()) paths.insert(record.originalPath);
         return paths;
     }
 };

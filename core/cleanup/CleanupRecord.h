@@ -47,6 +47,8 @@ struct CleanupRecord {
 
     /// Whether, as far as the record knows, the item lies in the Trash.
     bool isInTrash() const { return outcome == Outcome::trashed && trashedPath; }
+    /// Whether the item left its place, into the Trash or for good.
+    bool wasRemoved() const { return outcome == Outcome::trashed || outcome == Outcome::deleted; }
 
     /// Where putting it back moves it to.
     const std::string& destination() const { return resolvedOriginalPath ? *resolvedOriginalPath : originalPath; }

@@ -42,7 +42,7 @@ std::vector<CleanupRecord> CleanupSession::failures() const {
 std::vector<std::string> CleanupSession::succeededPaths() const {
     std::vector<std::string> paths;
     for (const CleanupRecord& record : records) {
-        if (record.outcome == trashed || record.outcome == deleted) paths.push_back(record.originalPath);
+        if (record.wasRemoved()) paths.push_back(record.originalPath);
     }
     return paths;
 }
