@@ -56,6 +56,7 @@ AppModel::~AppModel() {
     memory.owner = nullptr;
     scanRun_.request_stop();
     analysisRun_.request_stop();
+    enrichmentRun_.request_stop();
 }
 
 void AppModel::loadHistory() {

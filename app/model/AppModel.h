@@ -367,9 +367,13 @@ private:
     };
     /// None where the finding stays as it is. Without `withIDs`, the apps are left out.
     std::optional<Change> changeFor(const Finding& finding, bool withIDs) const;
+    /// The same against a given index, for a result that isn't sample data.
+    static std::optional<Change> changeFor(const Finding& finding, const Ownership& ownership, bool withIDs);
     SizeOfPath scannedSizes() const;
     void changeSelection(const std::function<void(CleanupSelection&)>& change);
     Ownership buildOwnership() const;
+    /// The index of a result, or of none.
+    static Ownership ownershipOf(const ScanResult* scanned, const std::string& home);
     std::vector<Suggestion> buildSuggestions() const;
     /// Where the findings of the result lie, with whether `enrichment` changes each one once it has been asked, so
     /// that choosing many of them again asks the ownership index only for those it changes.
@@ -384,11 +388,20 @@ private:
         mutable std::vector<Known> known;
         /// Null for a finding that lies in neither, such as a copy.
         Known* of(const Finding& finding) const;
+        /// Where the findings of the result's reports lie, none of them known yet.
+        static KnownEnrichments ofReports(const ScanResult& scanned);
     };
     /// Of the result's findings, or else of the suggestions', which are worked out only where they are wanted.
     KnownEnrichments knowEnrichments(bool ofSuggestions) const;
+    /// Each finding is looked for in the memos in turn.
     void choose(std::span<const Finding* const> findings, bool selected, const std::string& source,
-                const KnownEnrichments& memo);
+                std::initializer_list<const KnownEnrichments*> memos);
+    /// Has what `enrichment` makes of the result's findings worked out in the background, with an index of its own,
+    /// so that the first choice of many of them finds it known. Runs again whenever the result changes.
+    void workOutEnrichments();
+    /// Fills in what the memo doesn't know yet, if the verdicts are still those of the current result.
+    void takeEnrichments(const std::weak_ptr<const ScanResult>& of, const ScanResult* at, const std::string& home,
+                         const KnownEnrichments& workedOut);
 
     // ProgramsInUse.cpp
     std::vector<RunningApplication> appsUsedBy(const std::function<bool(const RunningApplication&)>& isUsed);
@@ -473,6 +486,7 @@ private:
     // Stopping one of these both ends its background work early and drops whatever that still sends.
     std::stop_source scanRun_;
     std::stop_source analysisRun_;
+    std::stop_source enrichmentRun_;
     /// The paths that cleanups have removed since the current tree was made, for the next analysis to mark.
     std::vector<std::shared_ptr<const StringSet>> unmarkedRemovals_;
     // What background work sends counts only while the number of its run is the current one.
@@ -504,4 +518,6 @@ private:
     Timer releaseTimer_;
     Lifetime lifetime_;
     TaskScope tasks_;
+    /// Last, so that it first runs once all it uses is there.
+    Binding enrichmentWatch_{[this] { workOutEnrichments(); }};
 };

@@ -24,6 +24,11 @@ void markAsHolding(const Finding& manual, Finding& finding) {
                           manual.explanation.value_or("");
 }
 
+/// Whether its owners can change it at all.
+bool mayChange(const Finding& finding) {
+    return finding.action != CleanupAction::emptyTrash && !finding.paths.empty();
+}
+
 /// Items plus paths. A change that only adds or only takes away always shows in it, which spares a comparison.
 std::size_t extent(const CleanupSelection& selection) {
     return selection.items().size() + selection.pathCount();
@@ -48,21 +53,24 @@ void AppModel::setSelected(const std::vector<Finding>& findings, bool selected, 
 }
 
 void AppModel::setSelected(std::span<const Finding* const> findings, bool selected, const std::string& source) {
-    choose(findings, selected, source, knownEnrichments_());
+    choose(findings, selected, source, {&knownEnrichments_()});
 }
 
 void AppModel::setSelected(std::span<const Suggestion* const> suggestions, bool selected, const std::string& source) {
     const std::vector<const Finding*> findings =
         mapped(suggestions, [](const Suggestion* suggestion) { return suggestion->finding.get(); });
-    choose(findings, selected, source, knownSuggestedEnrichments_());
+    // Those that the reports hold are known where the reports' findings are, which the background fills in.
+    choose(findings, selected, source, {&knownEnrichments_(), &knownSuggestedEnrichments_()});
 }
 
 void AppModel::choose(std::span<const Finding* const> findings, bool selected, const std::string& source,
-                      const KnownEnrichments& memo) {
+                      std::initializer_list<const KnownEnrichments*> memos) {
     changeSelection([&](CleanupSelection& chosen) {
         if (!selected) return chosen.deselect(findings, scannedSizes());
         chosen.select(findings, source, [&](const Finding& finding) -> std::optional<Finding> {
-            KnownEnrichments::Known* known = memo.of(finding);
+            KnownEnrichments::Known* known = nullptr;
+            for (const KnownEnrichments* memo : memos)
+                if (!known) known = memo->of(finding);
             if (known && *known == KnownEnrichments::Known::asItIs) return std::nullopt;
             std::optional<Finding> changed = enrichment(finding);
             if (known) *known = changed ? KnownEnrichments::Known::changed : KnownEnrichments::Known::asItIs;
@@ -72,27 +80,27 @@ void AppModel::choose(std::span<const Finding* const> findings, bool selected, c
 }
 
 AppModel::KnownEnrichments AppModel::knowEnrichments(bool ofSuggestions) const {
-    // What `enrichment` reads is read here too, so that a change of any of it starts the memo afresh.
-    const Ownership& ownership = ownership_();
-    static_cast<void>(ownership);
+    // What `enrichment` reads is read here too, so that a change of any of it starts the memo afresh. The index is
+    // made from the result alone, so reading the result stands for it without building it.
     static_cast<void>(isSample());
+    if (!ofSuggestions) return result() ? KnownEnrichments::ofReports(*result()) : KnownEnrichments();
+    // Most suggestions share findings that lie side by side in a report, so they make few stretches.
     KnownEnrichments made;
-    if (ofSuggestions) {
-        // Most suggestions share findings that lie side by side in a report, so they make few stretches.
-        const std::vector<Suggestion>& offered = *suggestions_();
-        for (std::size_t index = 0; index < offered.size(); ++index) {
-            const Finding* at = offered[index].finding.get();
-            if (!made.stretches.empty() && made.stretches.back().end == at)
-                ++made.stretches.back().end;
-            else
-                made.stretches.push_back({at, at + 1, index});
-        }
-        std::ranges::sort(made.stretches, std::less{}, &KnownEnrichments::Stretch::begin);
-        made.known.assign(offered.size(), KnownEnrichments::Known::notYet);
-        return made;
+    const std::vector<Suggestion>& offered = *suggestions_();
+    for (std::size_t index = 0; index < offered.size(); ++index) {
+        const Finding* at = offered[index].finding.get();
+        if (!made.stretches.empty() && made.stretches.back().end == at)
+            ++made.stretches.back().end;
+        else
+            made.stretches.push_back({at, at + 1, index});
     }
-    const auto& scanned = result();
-    if (!scanned) return made;
+    std::ranges::sort(made.stretches, std::less{}, &KnownEnrichments::Stretch::begin);
+    made.known.assign(offered.size(), KnownEnrichments::Known::notYet);
+    return made;
+}
+
+AppModel::KnownEnrichments AppModel::KnownEnrichments::ofReports(const ScanResult& scanned) {
+    KnownEnrichments made;
     std::size_t count = 0;
     const auto addAll = [&](const std::vector<FindingSection>& sections) {
         for (const FindingSection& section : sections) {
@@ -102,11 +110,11 @@ AppModel::KnownEnrichments AppModel::knowEnrichments(bool ofSuggestions) const {
             count += section.findings.size();
         }
     };
-    for (const FindingGroup& group : scanned->developer.groups)
+    for (const FindingGroup& group : scanned.developer.groups)
         addAll(group.sections);
-    for (const FindingGroup& group : scanned->junk.groups)
+    for (const FindingGroup& group : scanned.junk.groups)
         addAll(group.sections);
-    addAll(scanned->apps.leftovers.sections);
+    addAll(scanned.apps.leftovers.sections);
     std::ranges::sort(made.stretches, std::less{}, &KnownEnrichments::Stretch::begin);
     made.known.assign(count, KnownEnrichments::Known::notYet);
     return made;
@@ -153,12 +161,47 @@ SizeOfPath AppModel::scannedSizes() const {
 }
 
 Ownership AppModel::buildOwnership() const {
-    if (!result()) return {{}, {}, {}, nullptr, Home::path()};
-    const ScanResult& scanned = *result();
-    std::vector<Finding> findings = scanned.developer.findings();
-    appendAll(findings, scanned.junk.findings());
-    appendAll(findings, scanned.apps.leftovers.findings());
-    return {findings, scanned.apps.apps, scanned.apps.known, scanned.tree.get(), Home::path()};
+    return ownershipOf(result().get(), Home::path());
+}
+
+Ownership AppModel::ownershipOf(const ScanResult* scanned, const std::string& home) {
+    if (!scanned) return {{}, {}, {}, nullptr, home};
+    std::vector<Finding> findings = scanned->developer.findings();
+    appendAll(findings, scanned->junk.findings());
+    appendAll(findings, scanned->apps.leftovers.findings());
+    return {findings, scanned->apps.apps, scanned->apps.known, scanned->tree.get(), home};
+}
+
+void AppModel::workOutEnrichments() {
+    const std::shared_ptr<const ScanResult>& scanned = result();
+    std::exchange(enrichmentRun_, {}).request_stop();
+    if (!scanned || isSample()) return;
+    runInBackground(
+        scheduler(),
+        [scanned, home = Home::path(), stop = enrichmentRun_.get_token()] {
+            KnownEnrichments worked = KnownEnrichments::ofReports(*scanned);
+            const Ownership ownership = ownershipOf(scanned.get(), home);
+            for (const KnownEnrichments::Stretch& stretch : worked.stretches)
+                for (const Finding* finding = stretch.begin; finding != stretch.end && !stop.stop_requested();
+                     ++finding)
+                    worked.known[stretch.first + static_cast<std::size_t>(finding - stretch.begin)] =
+                        changeFor(*finding, ownership, /*withIDs=*/true) ? KnownEnrichments::Known::changed
+                                                                         : KnownEnrichments::Known::asItIs;
+            return worked;
+        },
+        lifetime_.guard([this, of = std::weak_ptr(scanned), at = scanned.get(), home = Home::path()](
+                            const KnownEnrichments& worked) { takeEnrichments(of, at, home, worked); }));
+}
+
+void AppModel::takeEnrichments(const std::weak_ptr<const ScanResult>& of, const ScanResult* at, const std::string& home,
+                               const KnownEnrichments& workedOut) {
+    // Compared by owner too: while the weak pointer lives, no later result can take the old one's place.
+    const std::shared_ptr<const ScanResult>& current = result();
+    if (current.get() != at || of.owner_before(current) || current.owner_before(of) || home != Home::path()) return;
+    const KnownEnrichments& memo = knownEnrichments_();
+    if (memo.known.size() != workedOut.known.size()) return;
+    for (std::size_t index = 0; index < memo.known.size(); ++index)
+        if (memo.known[index] == KnownEnrichments::Known::notYet) memo.known[index] = workedOut.known[index];
 }
 
 Finding AppModel::enriched(Finding finding) const {
@@ -186,9 +229,13 @@ std::optional<Finding> AppModel::enrichment(const Finding& finding) const {
 }
 
 std::optional<AppModel::Change> AppModel::changeFor(const Finding& finding, bool withIDs) const {
-    if (isSample() || finding.action == CleanupAction::emptyTrash || finding.paths.empty()) return std::nullopt;
+    // The index is built only where it may change something.
+    if (isSample() || !mayChange(finding)) return std::nullopt;
+    return changeFor(finding, ownership_(), withIDs);
+}
 
-    const Ownership& ownership = ownership_();
+std::optional<AppModel::Change> AppModel::changeFor(const Finding& finding, const Ownership& ownership, bool withIDs) {
+    if (!mayChange(finding)) return std::nullopt;
     Change change;
     const Finding* holder = nullptr;
     for (const std::string& path : finding.paths) {
