@@ -23,6 +23,8 @@ public:
     /// Moves the wall clock and the continuous clock on while uptime stands still and no timer fires.
     void suspendSystemFor(Seconds time) { slept_ += time; }
 
+    /// Waits for the background jobs that have started, and runs nothing that they post.
+    void finishBackground() { threads_.clear(); }
     /// Keeps background jobs from starting until `releaseBackground`.
     void holdBackground() { isHolding_ = true; }
     void releaseBackground();

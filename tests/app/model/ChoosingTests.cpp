@@ -126,6 +126,71 @@ TEST_F(Choosing, ChoosingTheScansOwnFindingsAgainTreatsEachAsTheCurrentScanDoes)
     EXPECT_TRUE(model->selection->isEmpty());
 }
 
+TEST_F(Choosing, WhatTheBackgroundWorksOutForOneResultIsNeverTakenForTheNext) {
+    // The same findings twice, but the second result knows an app that keeps a manual item below one of them and
+    // data below the other.
+    const auto scannedWith = [&](bool knowsTheApp) {
+        ScanResult scanned{
+            .tree = makeTree(TemporaryHome::path(), {{"tools/vm/disk", 9}, {"cache/a", 5}}),
+            .developer =
+                Report({{.id = "group", .sections = {{.findings = {findingAt("tools"), findingAt("cache")}}}}})};
+        const std::vector<std::string> app = {"com.example.tool"};
+        if (knowsTheApp)
+            scanned.apps.apps.push_back(
+                {.name = "Tool",
+                 .bundleID = app[0],
+                 .path = "/Applications/Tool.app",
+                 .data = {Finding::make({.id = "vm",
+                                         .title = "The VM",
+                                         .paths = {TemporaryHome::path("tools/vm")},
+                                         .tier = Tier::manual,
+                                         .bundleIDs = app}),
+                          Finding::make({.id = "data", .paths = {TemporaryHome::path("cache/a")}, .bundleIDs = app})}});
+        return scanned;
+    };
+    using Chosen = std::map<std::string, std::vector<std::string>>;
+    const auto choose = [&](bool ofSuggestions) {
+        if (ofSuggestions) {
+            const SharedList<Suggestion> offered = model->sharedSuggestions();
+            model->setSelected(mapped(*offered, [](const Suggestion& suggestion) { return &suggestion; }), true,
+                               "Review Cleanup");
+        } else {
+            const auto& findings = model->result()->developer.groups[0].sections[0].findings;
+            model->setSelected(mapped(findings, [](const Finding& finding) { return &finding; }), true, "Developer");
+        }
+        Chosen chosen;
+        for (const auto& [id, item] : model->selection->items())
+            chosen.emplace(id, item->bundleIDs);
+        model->clearSelection();
+        return chosen;
+    };
+    const Chosen withoutTheApp = {{findingAt("cache").id, {}}, {findingAt("tools").id, {}}};
+    const Chosen withTheApp = {{findingAt("cache").id, {"com.example.tool"}}};
+
+    model.launch();
+    model->finishScan(scannedWith(false));
+    scheduler.holdBackground();
+    scheduler.runPosted();
+    // The first result's verdicts are all worked out, and come once the second result is shown, before its own.
+    model->finishScan(scannedWith(true));
+    scheduler.releaseBackground();
+    scheduler.finishBackground();
+    scheduler.holdBackground();
+    scheduler.settle();
+    EXPECT_EQ(choose(false), withTheApp);
+    EXPECT_EQ(choose(true), withTheApp);
+
+    // Its own verdicts say which findings change, and those are still changed when chosen.
+    scheduler.releaseBackground();
+    scheduler.settle();
+    for (const bool ofSuggestions : {false, true})
+        EXPECT_EQ(choose(ofSuggestions), withTheApp);
+    model->finishScan(scannedWith(false));
+    scheduler.settle();
+    for (const bool ofSuggestions : {false, true})
+        EXPECT_EQ(choose(ofSuggestions), withoutTheApp);
+}
+
 TEST_F(Choosing, ContentsAreJudgedInTheBackgroundAgainstTheCurrentScan) {
     show({{"media/x", 1}});
     const std::vector items{CleanupItem::from(findingAt("media"), "Explore"),
