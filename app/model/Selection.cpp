@@ -169,7 +169,7 @@ Ownership AppModel::ownershipOf(const ScanResult* scanned, const std::string& ho
     std::vector<Finding> findings = scanned->developer.findings();
     appendAll(findings, scanned->junk.findings());
     appendAll(findings, scanned->apps.leftovers.findings());
-    return {findings, scanned->apps.apps, scanned->apps.known, scanned->tree.get(), home};
+    return {std::move(findings), scanned->apps.apps, scanned->apps.known, scanned->tree.get(), home};
 }
 
 void AppModel::workOutEnrichments() {

@@ -28,20 +28,19 @@ void insertSorted(std::vector<std::string>& sorted, const std::vector<std::strin
 
 } // namespace
 
-Ownership::Ownership(const std::vector<Finding>& findings, const std::vector<InstalledApp>& apps,
+Ownership::Ownership(std::vector<Finding> findings, const std::vector<InstalledApp>& apps,
                      const std::vector<KnownApp>& known, const FileTree* tree, std::string home)
-    : home_(std::move(home)) {
+    : home_(std::move(home)), allFindings_(std::move(findings)) {
     for (const KnownApp& app : known)
         addApp(app);
     for (const InstalledApp& app : apps)
         addApp({app.path, app.name, app.bundleID});
 
-    const bool isSample = tree && tree->isDemo;
-    for (const Finding& finding : findings)
-        addFinding(finding, isSample);
     for (const InstalledApp& app : apps)
-        for (const Finding& finding : app.data)
-            addFinding(finding, isSample);
+        appendAll(allFindings_, app.data);
+    const bool isSample = tree && tree->isDemo;
+    for (std::size_t position = 0; position < allFindings_.size(); ++position)
+        addFinding(position, isSample);
 
     if (tree && !isSample) addLibraryEntries(*tree);
 }
@@ -102,9 +101,8 @@ void Ownership::addApp(const KnownApp& app) {
     if (IDs& namesakes = appNames_[Unicode::lowercased(app.name)]; !contains(namesakes, id)) namesakes.push_back(id);
 }
 
-void Ownership::addFinding(const Finding& finding, bool isSample) {
-    const std::size_t position = allFindings_.size();
-    allFindings_.push_back(finding);
+void Ownership::addFinding(std::size_t position, bool isSample) {
+    const Finding& finding = allFindings_[position];
     const bool warnsFolders = finding.tier == Tier::manual && !isOrphaned(finding, isSample);
 
     for (const std::string& path : finding.paths) {

@@ -21,9 +21,9 @@ public:
     /// An index that knows nothing.
     Ownership() = default;
 
-    /// `tree` may be null, and is not kept.
-    Ownership(const std::vector<Finding>& findings, const std::vector<InstalledApp>& apps,
-              const std::vector<KnownApp>& known, const FileTree* tree, std::string home);
+    /// `tree` may be null, and is not kept. The findings are kept, so a list that the caller made is best moved in.
+    Ownership(std::vector<Finding> findings, const std::vector<InstalledApp>& apps, const std::vector<KnownApp>& known,
+              const FileTree* tree, std::string home);
 
     /// Remembered, since every change to a selection asks for all of its paths: after the first time, it costs one
     /// look-up and copies nothing.
@@ -44,7 +44,7 @@ private:
     using IDs = std::vector<std::string>;
 
     void addApp(const KnownApp& app);
-    void addFinding(const Finding& finding, bool isSample);
+    void addFinding(std::size_t position, bool isSample);
     void addLibraryEntries(const FileTree& tree);
     void addHolder(const std::string& path, const IDs& ids);
     bool isOrphaned(const Finding& finding, bool isSample) const;
