@@ -180,6 +180,7 @@ void AppModel::workOutEnrichments() {
         scheduler(),
         [scanned, home = Home::path(), stop = enrichmentRun_.get_token()] {
             KnownEnrichments worked = KnownEnrichments::ofReports(*scanned);
+            if (stop.stop_requested()) return worked;
             const Ownership ownership = ownershipOf(scanned.get(), home);
             for (const KnownEnrichments::Stretch& stretch : worked.stretches)
                 for (const Finding* finding = stretch.begin; finding != stretch.end && !stop.stop_requested();
