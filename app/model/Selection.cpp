@@ -29,6 +29,22 @@ bool mayChange(const Finding& finding) {
     return finding.action != CleanupAction::emptyTrash && !finding.paths.empty();
 }
 
+/// Where the findings of the reports that the ownership index is made from lie, in their order.
+std::vector<const Finding*> reportFindings(const ScanResult& scanned) {
+    std::vector<const Finding*> found;
+    const auto addAll = [&](const std::vector<FindingSection>& sections) {
+        for (const FindingSection& section : sections)
+            for (const Finding& finding : section.findings)
+                found.push_back(&finding);
+    };
+    for (const FindingGroup& group : scanned.developer.groups)
+        addAll(group.sections);
+    for (const FindingGroup& group : scanned.junk.groups)
+        addAll(group.sections);
+    addAll(scanned.apps.leftovers.sections);
+    return found;
+}
+
 /// Items plus paths. A change that only adds or only takes away always shows in it, which spares a comparison.
 std::size_t extent(const CleanupSelection& selection) {
     return selection.items().size() + selection.pathCount();
@@ -181,7 +197,9 @@ void AppModel::workOutEnrichments() {
         [scanned, home = Home::path(), stop = enrichmentRun_.get_token()] {
             KnownEnrichments worked = KnownEnrichments::ofReports(*scanned);
             if (stop.stop_requested()) return worked;
-            const Ownership ownership = ownershipOf(scanned.get(), home);
+            // The job keeps the result, so the index needn't copy its findings.
+            const Ownership ownership = Ownership::borrowing(reportFindings(*scanned), scanned->apps.apps,
+                                                             scanned->apps.known, scanned->tree.get(), home);
             for (const KnownEnrichments::Stretch& stretch : worked.stretches)
                 for (const Finding* finding = stretch.begin; finding != stretch.end && !stop.stop_requested();
                      ++finding)

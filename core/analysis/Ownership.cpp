@@ -30,16 +30,33 @@ void insertSorted(std::vector<std::string>& sorted, const std::vector<std::strin
 
 Ownership::Ownership(std::vector<Finding> findings, const std::vector<InstalledApp>& apps,
                      const std::vector<KnownApp>& known, const FileTree* tree, std::string home)
-    : home_(std::move(home)), allFindings_(std::move(findings)) {
+    : home_(std::move(home)) {
+    kept_ = std::move(findings);
+    for (const InstalledApp& app : apps)
+        appendAll(kept_, app.data);
+    build(apps, known, tree);
+}
+
+Ownership Ownership::borrowing(std::vector<const Finding*> findings, const std::vector<InstalledApp>& apps,
+                               const std::vector<KnownApp>& known, const FileTree* tree, std::string home) {
+    Ownership made;
+    made.home_ = std::move(home);
+    made.borrowed_ = std::move(findings);
+    for (const InstalledApp& app : apps)
+        for (const Finding& finding : app.data)
+            made.borrowed_.push_back(&finding);
+    made.build(apps, known, tree);
+    return made;
+}
+
+void Ownership::build(const std::vector<InstalledApp>& apps, const std::vector<KnownApp>& known, const FileTree* tree) {
     for (const KnownApp& app : known)
         addApp(app);
     for (const InstalledApp& app : apps)
         addApp({app.path, app.name, app.bundleID});
 
-    for (const InstalledApp& app : apps)
-        appendAll(allFindings_, app.data);
     const bool isSample = tree && tree->isDemo;
-    for (std::size_t position = 0; position < allFindings_.size(); ++position)
+    for (std::size_t position = 0; position < findingCount(); ++position)
         addFinding(position, isSample);
 
     if (tree && !isSample) addLibraryEntries(*tree);
@@ -47,7 +64,7 @@ Ownership::Ownership(std::vector<Finding> findings, const std::vector<InstalledA
 
 Ownership::Owner Ownership::owner(const std::string& path) const {
     const Answer& known = answer(path);
-    const auto at = [&](std::optional<std::size_t> position) { return position ? &allFindings_[*position] : nullptr; };
+    const auto at = [&](std::optional<std::size_t> position) { return position ? &findingAt(*position) : nullptr; };
     return {.bundleIDs = known.bundleIDs, .finding = at(known.finding), .manualInside = at(known.manualInside)};
 }
 
@@ -102,7 +119,7 @@ void Ownership::addApp(const KnownApp& app) {
 }
 
 void Ownership::addFinding(std::size_t position, bool isSample) {
-    const Finding& finding = allFindings_[position];
+    const Finding& finding = findingAt(position);
     const bool warnsFolders = finding.tier == Tier::manual && !isOrphaned(finding, isSample);
 
     for (const std::string& path : finding.paths) {

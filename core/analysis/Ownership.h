@@ -24,6 +24,9 @@ public:
     /// `tree` may be null, and is not kept. The findings are kept, so a list that the caller made is best moved in.
     Ownership(std::vector<Finding> findings, const std::vector<InstalledApp>& apps, const std::vector<KnownApp>& known,
               const FileTree* tree, std::string home);
+    /// The same, but it keeps neither the findings nor the apps' data, which must outlive it; so it copies none.
+    static Ownership borrowing(std::vector<const Finding*> findings, const std::vector<InstalledApp>& apps,
+                               const std::vector<KnownApp>& known, const FileTree* tree, std::string home);
 
     /// Remembered, since every change to a selection asks for all of its paths: after the first time, it costs one
     /// look-up and copies nothing.
@@ -43,6 +46,12 @@ public:
 private:
     using IDs = std::vector<std::string>;
 
+    /// Once the findings are in place: those given, then the apps' data.
+    void build(const std::vector<InstalledApp>& apps, const std::vector<KnownApp>& known, const FileTree* tree);
+    std::size_t findingCount() const { return borrowed_.empty() ? kept_.size() : borrowed_.size(); }
+    const Finding& findingAt(std::size_t position) const {
+        return borrowed_.empty() ? kept_[position] : *borrowed_[position];
+    }
     void addApp(const KnownApp& app);
     void addFinding(std::size_t position, bool isSample);
     void addLibraryEntries(const FileTree& tree);
@@ -51,7 +60,7 @@ private:
     IDs idsOfAppNamed(std::string_view name) const;
     IDs idsByLibraryName(const std::string& path) const;
 
-    /// What `owner` answers, with positions in `allFindings_`, so that a copy or a move of the index keeps it true.
+    /// What `owner` answers, with positions of findings, so that a copy or a move of the index keeps it true.
     struct Answer {
         IDs bundleIDs;
         std::optional<std::size_t> finding;
@@ -63,10 +72,11 @@ private:
     StringMap<std::string> appBundles_;   ///< Bundle path to identifier.
     StringMap<std::string> installedIDs_; ///< Identifier in lower case to identifier as written.
     StringMap<IDs> appNames_;             ///< App name in lower case to identifiers.
-    std::vector<Finding> allFindings_;
-    StringMap<std::size_t> findings_;     ///< Path to the first of `allFindings_` that lists it.
+    std::vector<Finding> kept_;           ///< Its findings, unless it borrows them.
+    std::vector<const Finding*> borrowed_;
+    StringMap<std::size_t> findings_;     ///< Path to the first finding that lists it.
     StringMap<IDs> findingIDs_;           ///< Path to the identifiers of all findings that list it, sorted.
     StringMap<IDs> inside_;               ///< Folder to the identifiers of everything below it, sorted.
-    StringMap<std::size_t> manualInside_; ///< Folder to the first manual one of `allFindings_` below it.
+    StringMap<std::size_t> manualInside_; ///< Folder to the first manual finding below it.
     mutable StringMap<Answer> answered_;  ///< Path to what `owner` answers for it.
 };

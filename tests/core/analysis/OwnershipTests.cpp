@@ -81,3 +81,30 @@ TEST(Ownership, AManualFindingWarnsItsFoldersWhileItsAppOrToolIsThere) {
         EXPECT_FALSE(ownership.owner("/u/a/b").manualInside);
     }
 }
+
+TEST(Ownership, ABorrowingIndexAnswersAsOneThatKeepsItsFindings) {
+    const auto tree = makeTree("/u", {{"Library/Caches/com.foo.App/a"}, {"Library/Caches/Acme/Draw/a"}, {"c/d/e"}});
+    const std::vector<Finding> findings{{.id = "first", .paths = {"/u/c"}, .bundleIDs = {"x"}},
+                                        {.id = "second", .paths = {"/u/c"}, .bundleIDs = {"y"}},
+                                        {.id = "vm", .paths = {"/u/c/d/vm"}, .tier = Tier::manual}};
+    const std::vector<InstalledApp> apps{
+        {.name = "Foo",
+         .bundleID = "com.foo.App",
+         .path = "/Applications/Foo.app",
+         .data = {{.id = "data", .paths = {"/u/Library/Caches/com.foo.App"}, .tier = Tier::manual}}}};
+    const Ownership kept(findings, apps, known, tree.get(), "/u");
+    const Ownership borrowed = Ownership::borrowing(mapped(findings, [](const Finding& finding) { return &finding; }),
+                                                    apps, known, tree.get(), "/u");
+
+    const auto idOf = [](const Finding* finding) { return finding ? finding->id : "none"; };
+    for (const char* path : {"/u/c/d/e", "/u/c", "/u", "/u/Library/Caches/com.foo.App/a", "/u/Library/Caches",
+                             "/u/Library/Caches/Acme/Draw", "/Applications/Foo.app/Contents", "/Applications"}) {
+        const Ownership::Owner one = kept.owner(path);
+        const Ownership::Owner other = borrowed.owner(path);
+        EXPECT_THAT(other.bundleIDs, testing::ElementsAreArray(one.bundleIDs)) << path;
+        EXPECT_EQ(idOf(other.finding), idOf(one.finding)) << path;
+        EXPECT_EQ(idOf(other.manualInside), idOf(one.manualInside)) << path;
+    }
+    EXPECT_EQ(idOf(borrowed.owner("/u/Library").manualInside), "data");
+    EXPECT_EQ(borrowed.owner("/u/c/d/e").finding, &findings[0]);
+}
