@@ -375,8 +375,8 @@ private:
     /// The index of a result, or of none.
     static Ownership ownershipOf(const ScanResult* scanned, const std::string& home);
     std::vector<Suggestion> buildSuggestions() const;
-    /// Where the findings of the result lie, with whether `enrichment` changes each one once it has been asked, so
-    /// that choosing many of them again asks the ownership index only for those it changes.
+    /// Where the findings of the result lie, with whether `enrichment` changes each one once it has been asked or
+    /// worked out in the background, so that choosing many of them asks the ownership index only for those it changes.
     struct KnownEnrichments {
         enum class Known : std::uint8_t { notYet, asItIs, changed };
         struct Stretch {
