@@ -112,11 +112,18 @@ StringSet originalPaths(const CleanupSession& session, CleanupRecord::Outcome ou
 
 void AppModel::cleanNow(const std::vector<Finding>& findings, const std::string& source, bool realFiles,
                         SessionDone then) {
+    // What enriching asks of the ownership index, the index may keep for good: it is asked for every finding before
+    // any item is made, so that none of it lies among the items and keeps their pages resident once they go.
+    std::vector<bool> changes(findings.size());
+    for (std::size_t index = 0; index < findings.size(); ++index)
+        changes[index] = changeFor(findings[index], /*withIDs=*/true).has_value();
+
     std::vector<CleanupItem> items;
     items.reserve(findings.size());
     std::vector<CleanupRecord> refused;
-    for (const Finding& given : findings) {
-        const std::optional<Finding> changed = enrichment(given);
+    for (std::size_t index = 0; index < findings.size(); ++index) {
+        const Finding& given = findings[index];
+        const std::optional<Finding> changed = changes[index] ? enrichment(given) : std::nullopt;
         const Finding& finding = changed ? *changed : given;
         if (finding.allowsSelection)
             items.push_back(CleanupItem::from(finding, source));
