@@ -487,8 +487,9 @@ private:
     std::stop_source scanRun_;
     std::stop_source analysisRun_;
     std::stop_source enrichmentRun_;
-    /// The paths that cleanups have removed since the current tree was made, for the next analysis to mark.
-    std::vector<std::shared_ptr<const StringSet>> unmarkedRemovals_;
+    /// The records of the cleanups since the current tree was made, shared with the History, for the next analysis to
+    /// mark what they removed.
+    std::vector<CleanupRecords> unmarkedRemovals_;
     // What background work sends counts only while the number of its run is the current one.
     int programsRun_ = 0;
     int cleaningRun_ = 0;

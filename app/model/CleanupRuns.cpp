@@ -33,9 +33,9 @@ struct JournaledRun {
 
 } // namespace
 
-/// A finished cleanup, with the copies of its session and the sets of its paths that the main thread needs, made
-/// beforehand so that taking them costs the main thread next to nothing however many items there were. The items are
-/// let go of first, so that the copies may take their memory.
+/// A finished cleanup, with the copies of its session that the main thread needs, made beforehand so that taking them
+/// costs the main thread next to nothing however many items there were. The items are let go of first, so that the
+/// copies may take their memory.
 struct AppModel::EndedCleanup {
     CleanupSession session;
     CleanupSession shown; ///< For the result sheet,
@@ -43,10 +43,11 @@ struct AppModel::EndedCleanup {
     bool emptiedTrash = false;
     std::vector<std::string> emptyingIDs; ///< The items that emptied the Trash.
     std::optional<HistoryProblem> journalProblem;
-    /// What the cleanup moved or deleted, for the next analysis to mark and for the selection to let go of.
+    /// What the cleanup moved or deleted, for the selection to let go of: made only where the selection held anything
+    /// as the cleanup began, since the records tell it as well.
     std::shared_ptr<const StringSet> removed;
 
-    explicit EndedCleanup(JournaledRun run)
+    EndedCleanup(JournaledRun run, bool forSelection)
         : session(std::move(run.session)), journalProblem(std::move(run.journalProblem)) {
         for (const CleanupItem& item : run.items)
             if (item.emptiesTrash()) emptyingIDs.push_back(item.id);
@@ -54,15 +55,14 @@ struct AppModel::EndedCleanup {
         run.items = {};
         // The History keeps these for good, without the room they grew into.
         session.records.shrink_to_fit();
-        removed = std::make_shared<const StringSet>(removedBy(session));
+        if (forSelection) removed = std::make_shared<const StringSet>(removedBy(session.records));
         shown = session;
         if (!emptiedTrash) saved = session;
     }
 
-private:
-    static StringSet removedBy(const CleanupSession& session) {
+    static StringSet removedBy(const CleanupRecords& records) {
         StringSet paths;
-        for (const CleanupRecord& record : session.records)
+        for (const CleanupRecord& record : records)
             if (record.wasRemoved()) paths.insert(record.originalPath);
         return paths;
     }
@@ -112,11 +112,18 @@ StringSet originalPaths(const CleanupSession& session, CleanupRecord::Outcome ou
 
 void AppModel::cleanNow(const std::vector<Finding>& findings, const std::string& source, bool realFiles,
                         SessionDone then) {
+    // What enriching asks of the ownership index, the index may keep for good: it is asked for every finding before
+    // any item is made, so that none of it lies among the items and keeps their pages resident once they go.
+    std::vector<bool> changes(findings.size());
+    for (std::size_t index = 0; index < findings.size(); ++index)
+        changes[index] = changeFor(findings[index], /*withIDs=*/true).has_value();
+
     std::vector<CleanupItem> items;
     items.reserve(findings.size());
     std::vector<CleanupRecord> refused;
-    for (const Finding& given : findings) {
-        const std::optional<Finding> changed = enrichment(given);
+    for (std::size_t index = 0; index < findings.size(); ++index) {
+        const Finding& given = findings[index];
+        const std::optional<Finding> changed = changes[index] ? enrichment(given) : std::nullopt;
         const Finding& finding = changed ? *changed : given;
         if (finding.allowsSelection)
             items.push_back(CleanupItem::from(finding, source));
@@ -188,7 +195,8 @@ void AppModel::runCleanup(PlannedCleanup planned, SessionDone then) {
     runInBackground(
         scheduler(),
         // Finding the sizes of tens of thousands of paths in the tree would keep the window waiting.
-        [planned = std::move(planned), size = scannedSizes(), begun, store = historyStore_, report]() mutable {
+        [planned = std::move(planned), size = scannedSizes(), begun, store = historyStore_, report,
+         forSelection = !selection->isEmpty()]() mutable {
             planned.sizes = sizesOf(planned.items, size);
             planned.refuseBusyPaths();
             // The check of open files read every program's list of them; its memory goes back before the run's
@@ -196,8 +204,12 @@ void AppModel::runCleanup(PlannedCleanup planned, SessionDone then) {
             returnFreeMemory();
             auto run = runWithJournal(std::move(planned.items), planned.sizes, planned.contents, begun, *store, report);
             planned.sizes = {};
-            std::ranges::move(planned.refused, std::back_inserter(run.session.records));
-            auto ended = std::make_shared<EndedCleanup>(std::move(run));
+            if (!planned.refused.empty()) {
+                std::vector<CleanupRecord>& records = run.session.records.edit();
+                records.reserve(records.size() + planned.refused.size());
+                std::ranges::move(planned.refused, std::back_inserter(records));
+            }
+            auto ended = std::make_shared<EndedCleanup>(std::move(run), forSelection);
             // And so does what the run held only while it lasted.
             returnFreeMemory();
             return ended;
@@ -226,11 +238,15 @@ void AppModel::completeCleanup(EndedCleanup ended, const SessionDone& then) {
     }
     if (then) then(ended.shown);
 
-    // The window shows the old tree until the analysis has marked these on a copy of it.
-    unmarkedRemovals_.push_back(ended.removed);
+    // The window shows the old tree until the analysis has marked what these removed on a copy of it.
+    unmarkedRemovals_.push_back(ended.shown.records);
     for (const std::string& id : ended.emptyingIDs)
         deselect(id);
-    if (!selection->isEmpty()) selection.edit().forget(*ended.removed, scannedSizes());
+    if (!selection->isEmpty()) {
+        if (!ended.removed)
+            ended.removed = std::make_shared<const StringSet>(EndedCleanup::removedBy(ended.shown.records));
+        selection.edit().forget(*ended.removed, scannedSizes());
+    }
 
     endCleaning();
     finishedSession = std::move(ended.shown);

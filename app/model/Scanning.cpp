@@ -17,14 +17,16 @@ std::vector<Finding> recommendedIn(const Report& report) {
     return filtered(report.findings(), &Finding::recommended);
 }
 
-/// The tree with the paths marked as removed. Others may still be reading the tree, so the marks go on a copy.
+/// The tree with what the cleanups removed marked as removed. Others may still be reading the tree, so the marks go on
+/// a copy.
 std::shared_ptr<const FileTree> withRemoved(std::shared_ptr<const FileTree> tree,
-                                            const std::vector<std::shared_ptr<const StringSet>>& paths) {
-    if (paths.empty()) return tree;
+                                            const std::vector<CleanupRecords>& cleanups) {
+    if (cleanups.empty()) return tree;
     auto marked = std::make_shared<FileTree>(tree->copy());
-    for (const auto& batch : paths)
-        for (const std::string& path : *batch)
-            if (const auto node = marked->node(path)) marked->markRemoved(*node);
+    for (const CleanupRecords& records : cleanups)
+        for (const CleanupRecord& record : records)
+            if (const auto node = record.wasRemoved() ? marked->node(record.originalPath) : std::nullopt)
+                marked->markRemoved(*node);
     return marked;
 }
 

@@ -78,6 +78,9 @@ public:
     std::vector<CleanupRecord> perform(const std::vector<const CleanupItem*>& items) {
         for (const CleanupItem* item : items)
             total_ += progressUnits(*item);
+        // A record for each path, but for an emptying's: room for them at once, rather than twice as much while
+        // they grow and a copy each time.
+        records_.reserve(total_);
         for (const CleanupItem* item : items)
             item->emptiesTrash() ? empty(*item) : move(*item);
         done_ = total_;

@@ -19,13 +19,15 @@
 ///
 /// The values begin in one block, which a builder fills from several threads through `data`. A changed chunk that
 /// others still read moves out into a chunk of its own, which counts the columns that hold it and knows its number;
-/// the column finds it in a small table of its own.
+/// the column finds it in a small table of its own. The column cuts its own chunks from pools of a few hundred, so that
+/// each costs its values and one word beside them; a pool goes with the last chunk cut from it, and once no column
+/// cuts from it any more.
 template <class Element>
 class ChunkedColumn {
     static_assert(std::is_trivially_copyable_v<Element>);
 
 public:
-    static constexpr std::size_t chunkBits = 3;
+    static constexpr std::size_t chunkBits = 2;
     static constexpr std::size_t chunkSize = std::size_t{1} << chunkBits;
 
     ChunkedColumn() : block_(std::make_shared<NodeArray<Element>>()) {}
@@ -33,17 +35,21 @@ public:
         : block_(other.block_), values_(other.values_), size_(other.size_), moved_(other.moved_), slots_(other.slots_),
           ownChunks_(other.ownChunks_) {
         for (Element* chunk : slots_)
-            if (chunk) headerOf(chunk).holders.fetch_add(1, std::memory_order_relaxed);
+            if (chunk) headerOf(chunk).word.fetch_add(1, std::memory_order_relaxed);
     }
     ChunkedColumn(ChunkedColumn&& other) noexcept
         : block_(std::move(other.block_)), values_(std::exchange(other.values_, nullptr)),
           size_(std::exchange(other.size_, 0)), moved_(std::exchange(other.moved_, {})),
-          slots_(std::exchange(other.slots_, {})), ownChunks_(std::exchange(other.ownChunks_, 0)) {}
+          slots_(std::exchange(other.slots_, {})), ownChunks_(std::exchange(other.ownChunks_, 0)),
+          filling_(std::exchange(other.filling_, nullptr)), cut_(std::exchange(other.cut_, 0)) {}
     ChunkedColumn& operator=(ChunkedColumn other) noexcept {
         swap(other);
         return *this;
     }
-    ~ChunkedColumn() { releaseOwnChunks(); }
+    ~ChunkedColumn() {
+        releaseOwnChunks();
+        stopFilling();
+    }
 
     std::size_t size() const { return size_; }
 
@@ -111,21 +117,50 @@ public:
         std::swap(moved_, other.moved_);
         std::swap(slots_, other.slots_);
         std::swap(ownChunks_, other.ownChunks_);
+        std::swap(filling_, other.filling_);
+        std::swap(cut_, other.cut_);
     }
 
 private:
+    /// One word before a chunk's values: the columns that hold it in the low bits, its place in its pool, and its
+    /// number in the high half. No tree has millions of copies alive at once.
     struct Header {
-        std::atomic<std::uint32_t> holders{1};
-        std::uint32_t chunk = 0;
+        static constexpr unsigned placeShift = 24;
+        static constexpr unsigned chunkShift = 32;
+        static constexpr std::uint64_t holderMask = (std::uint64_t{1} << placeShift) - 1;
+
+        std::atomic<std::uint64_t> word;
+
+        std::uint32_t holders(std::memory_order order) const {
+            return static_cast<std::uint32_t>(word.load(order) & holderMask);
+        }
+        std::size_t place() const { return (word.load(std::memory_order_relaxed) >> placeShift) & 0xFF; }
+        std::size_t chunk() const { return word.load(std::memory_order_relaxed) >> chunkShift; }
     };
     static constexpr std::size_t headerBytes = std::max(sizeof(Header), alignof(Element));
+    static constexpr std::size_t chunkBytes = headerBytes + chunkSize * sizeof(Element);
+
+    /// What a pool begins with: the chunks cut from it that are alive, and one more while a column cuts from it.
+    struct Pool {
+        std::atomic<std::uint32_t> holders{1};
+    };
+    static constexpr std::size_t poolChunks = 256;
+    static_assert(poolChunks <= 256, "a chunk's place in its pool takes a byte of its header");
+    static constexpr std::size_t poolHeaderBytes = std::max(sizeof(Pool), alignof(Header));
 
     static constexpr std::size_t chunksFor(std::size_t count) { return (count + chunkSize - 1) >> chunkBits; }
     static constexpr std::size_t wordsFor(std::size_t chunks) { return (chunks + 63) / 64; }
 
-    static Element* makeChunk(std::size_t number) {
-        char* memory = static_cast<char*>(::operator new(headerBytes + chunkSize * sizeof(Element)));
-        new (memory) Header{.chunk = static_cast<std::uint32_t>(number)};
+    Element* makeChunk(std::size_t number) {
+        if (!filling_ || cut_ == poolChunks) {
+            stopFilling();
+            filling_ = new (::operator new(poolHeaderBytes + poolChunks * chunkBytes)) Pool;
+        }
+        filling_->holders.fetch_add(1, std::memory_order_relaxed);
+        char* memory = reinterpret_cast<char*>(filling_) + poolHeaderBytes + cut_ * chunkBytes;
+        new (memory)
+            Header{(std::uint64_t{number} << Header::chunkShift) | (std::uint64_t{cut_} << Header::placeShift) | 1};
+        ++cut_;
         return reinterpret_cast<Element*>(memory + headerBytes);
     }
 
@@ -134,9 +169,23 @@ private:
     }
 
     static void release(Element* chunk) {
-        if (headerOf(chunk).holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
-        headerOf(chunk).~Header();
-        ::operator delete(reinterpret_cast<char*>(chunk) - headerBytes);
+        Header& header = headerOf(chunk);
+        if ((header.word.fetch_sub(1, std::memory_order_acq_rel) & Header::holderMask) != 1) return;
+        char* pool = reinterpret_cast<char*>(chunk) - headerBytes - header.place() * chunkBytes - poolHeaderBytes;
+        header.~Header();
+        release(std::launder(reinterpret_cast<Pool*>(pool)));
+    }
+
+    static void release(Pool* pool) {
+        if (pool->holders.fetch_sub(1, std::memory_order_acq_rel) != 1) return;
+        pool->~Pool();
+        ::operator delete(pool);
+    }
+
+    /// Cuts no more chunks from the pool it cuts them from now.
+    void stopFilling() {
+        if (filling_) release(std::exchange(filling_, nullptr));
+        cut_ = 0;
     }
 
     bool isMoved(std::size_t chunk) const { return (moved_[chunk / 64] >> (chunk % 64)) & 1; }
@@ -154,7 +203,7 @@ private:
         const std::uint64_t hash = chunk * 0x9E3779B97F4A7C15ULL;
         std::size_t slot = static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_.size()) >> 64);
         for (;; slot = slot + 1 == slots_.size() ? 0 : slot + 1)
-            if (!slots_[slot] || headerOf(slots_[slot]).chunk == chunk) return slot;
+            if (!slots_[slot] || headerOf(slots_[slot]).chunk() == chunk) return slot;
     }
 
     bool isSoleHolder() const {
@@ -164,7 +213,7 @@ private:
     }
 
     bool isWritable(std::size_t chunk) const {
-        if (isMoved(chunk)) return headerOf(ownChunk(chunk)).holders.load(std::memory_order_acquire) == 1;
+        if (isMoved(chunk)) return headerOf(ownChunk(chunk)).holders(std::memory_order_acquire) == 1;
         if (block_.use_count() != 1) return false;
         // Whatever the last other holder read of the block comes before this column's writes.
         std::atomic_thread_fence(std::memory_order_acquire);
@@ -193,7 +242,7 @@ private:
         const std::vector<Element*> old =
             std::exchange(slots_, std::vector<Element*>(std::max<std::size_t>(16, slots_.size() + slots_.size() / 2)));
         for (Element* chunk : old)
-            if (chunk) slots_[slotOf(headerOf(chunk).chunk)] = chunk;
+            if (chunk) slots_[slotOf(headerOf(chunk).chunk())] = chunk;
     }
 
     void releaseOwnChunks() {
@@ -209,6 +258,7 @@ private:
         for (std::size_t chunk = 0; chunk < chunksFor(size_); ++chunk)
             std::copy_n(chunkAt(chunk), valuesIn(chunk), block->data() + chunk * chunkSize);
         releaseOwnChunks();
+        stopFilling();
         slots_.clear();
         ownChunks_ = 0;
         std::ranges::fill(moved_, 0);
@@ -223,4 +273,6 @@ private:
     std::vector<std::uint64_t> moved_; ///< A bit for each chunk, set for those that have a chunk of their own.
     std::vector<Element*> slots_;      ///< The chunks of their own, by their numbers; a fifth or more empty, or none.
     std::size_t ownChunks_ = 0;
+    Pool* filling_ = nullptr; ///< The pool that this column cuts its next chunk from, which no copy shares.
+    std::size_t cut_ = 0;     ///< How many chunks it has cut from it.
 };

@@ -292,6 +292,42 @@ TEST_F(Cleanups, TheWindowKeepsItsTreeUntilTheMarkedCopyIsMadeInTheBackground) {
     EXPECT_FALSE(before->tree->isRemoved(gone)) << "the old tree is never changed";
 }
 
+TEST_F(Cleanups, TheMarkingTakesTheRecordsAsTheCleanupEndedWhateverTheHistoryMakesOfThemSince) {
+    TemporaryHome::write("a/gone.txt", "12345");
+    model.launch();
+    scanHome();
+    const NodeId gone = *model->result()->tree->node(TemporaryHome::path("a/gone.txt"));
+
+    scheduler.holdBackground();
+    model->cleanNow({findingAt("a/gone.txt")}, "Explore");
+    scheduler.releaseBackground();
+    scheduler.holdBackground();
+    scheduler.settle();
+    // The History, the result sheet and the marking share the records; a change to one copy shows in no other.
+    model->history.edit().at(0).records.edit().at(0).outcome = restored;
+    scheduler.releaseBackground();
+    scheduler.settle();
+    EXPECT_TRUE(model->result()->tree->isRemoved(gone));
+    EXPECT_THAT(mapped(model->finishedSession()->records, &CleanupRecord::outcome), ElementsAre(trashed));
+    EXPECT_THAT(outcomes(), ElementsAre(restored));
+}
+
+TEST_F(Cleanups, WhatIsChosenWhileACleanupRunsIsLetGoOfWhereTheCleanupRemovedIt) {
+    TemporaryHome::write("a/gone/one.txt", "12345");
+    TemporaryHome::write("a/kept.txt", "1");
+    model.launch();
+    scanHome();
+
+    // Nothing was chosen as the cleanup began.
+    scheduler.holdBackground();
+    model->cleanNow({findingAt("a/gone")}, "Explore");
+    model->setSelected({findingAt("a/gone/one.txt"), findingAt("a/kept.txt")}, true, "Explore");
+    scheduler.releaseBackground();
+    scheduler.settle();
+    ASSERT_FALSE(TemporaryHome::exists("a/gone"));
+    EXPECT_THAT(BusyPaths::pathsToMove(model->selectionState()), ElementsAre(TemporaryHome::path("a/kept.txt")));
+}
+
 TEST_F(Cleanups, AnAnalysisThatSupersedesTheMarkingMarksTooAndATakenScanDropsIt) {
     for (const char* path : {"a/one.txt", "b/two.txt", "c/three.txt"})
         TemporaryHome::write(path, "12345");

@@ -1,5 +1,6 @@
 #include "core/scan/ChunkedColumn.h"
 
+#include <deque>
 #include <gmock/gmock.h>
 #include <numeric>
 
@@ -29,7 +30,8 @@ TEST(ChunkedColumn, CopiesChangeOnlyTheirOwnValues) {
     const Column original = counting(count);
     Column copy = original;
     std::vector<std::int64_t> expected = valuesOf(original);
-    for (std::size_t index = 5; index < count; index += 7) {
+    // Scattered, but close enough that every chunk changes.
+    for (std::size_t index = 1; index < count; index += Column::chunkSize - 1) {
         copy.edit(index) = -copy[index];
         expected[index] = -expected[index];
     }
@@ -70,4 +72,24 @@ TEST(ChunkedColumn, KeepsItsValuesWhenTheCopiesSharingThemGo) {
     EXPECT_EQ(copy[50], -3);
     EXPECT_EQ(copy[51], 51);
     EXPECT_EQ(copy[99], -4);
+}
+
+// Pools of chunks outlive the copies that cut them while later copies read them, and go with the last.
+TEST(ChunkedColumn, ManyCopiesMadeAndDroppedInTurnEachKeepTheirOwnValues) {
+    constexpr std::size_t count = 10'000;
+    const Column original = counting(count);
+    std::deque<std::pair<Column, std::vector<std::int64_t>>> copies;
+    for (std::int64_t round = 1; round <= 200; ++round) {
+        auto [column, expected] = copies.empty() ? std::pair(original, valuesOf(original)) : copies.back();
+        for (std::size_t index = round % 89; index < count; index += 89 + round % 5) {
+            column.edit(index) = -round;
+            expected[index] = -round;
+        }
+        copies.emplace_back(std::move(column), std::move(expected));
+        // The oldest go first, or else the one in the middle.
+        if (copies.size() > 4) copies.erase(round % 3 == 0 ? copies.begin() + 2 : copies.begin());
+        for (const auto& [copy, values] : copies)
+            ASSERT_EQ(valuesOf(copy), values) << "round " << round;
+    }
+    EXPECT_EQ(valuesOf(original), valuesOf(counting(count)));
 }
