@@ -34,13 +34,6 @@ void keepAll(Container& into, Container& from) {
     from.clear();
 }
 
-/// Grows a hashed container to hold that many entries without growing again. Its own `reserve` also shrinks one that
-/// is larger, which costs a pass over every entry.
-template <class Map>
-void makeRoom(Map& map, std::size_t count) {
-    if (static_cast<float>(count) > static_cast<float>(map.bucket_count()) * map.max_load_factor()) map.reserve(count);
-}
-
 /// Every state of every selection gets a number of its own.
 std::uint64_t newVersion() {
     static std::atomic<std::uint64_t> last = 0;
@@ -99,9 +92,9 @@ void CleanupSelection::select(std::span<const Finding* const> findings, const st
     // Those that follow the changes would look at everything again after so many, whether or not all were new.
     if (findings.size() >= mostTouched) touched_.resize(mostTouched);
     if (findings.size() > mostMoves) {
-        makeRoom(byId_, byId_.size() + findings.size());
+        byId_.reserve(byId_.size() + findings.size());
         // Room for a path and a folder above it for each.
-        makeRoom(byPath_, byPath_.size() + 2 * findings.size());
+        byPath_.reserve(byPath_.size() + 2 * findings.size());
     }
     for (const Finding* pointer : findings) {
         const Finding& given = *pointer;
@@ -120,19 +113,31 @@ void CleanupSelection::selectOne(const Finding& finding, const std::string& sour
 /// The same as `add` for a finding that allows selection and isn't selected.
 void CleanupSelection::addIfNew(const Finding& finding, const std::string& source) {
     if (!finding.allowsSelection) return;
-    if (standsForOnePath(finding) && isSelected(finding.paths.front())) return;
-    if (byId_.contains(finding.id)) return;
-    enter(std::make_shared<const CleanupItem>(CleanupItem::from(finding, source)));
+    // Each text is hashed once, for the question and for the entry that may follow.
+    std::optional<std::size_t> pathHash;
+    if (standsForOnePath(finding)) {
+        pathHash = ViewMap<Known>::hashOf(finding.paths.front());
+        const auto known = byPath_.find(finding.paths.front(), *pathHash);
+        if (known != byPath_.end() && known->second.isChosen()) return;
+    }
+    const std::size_t idHash = ViewMap<SharedItems::Shared>::hashOf(finding.id);
+    if (byId_.find(finding.id, idHash) != byId_.end()) return;
+    enter(std::make_shared<const CleanupItem>(CleanupItem::from(finding, source)), idHash, pathHash);
 }
 
-void CleanupSelection::enter(SharedItems::Shared shared) {
+void CleanupSelection::enter(SharedItems::Shared shared, std::optional<std::size_t> idHash,
+                             std::optional<std::size_t> pathHash) {
     const CleanupItem& item = *shared;
     // The keys view into the item, which the entry holds from now on.
-    byId_.emplace(item.id, shared);
+    const auto [entry, isNew] =
+        byId_.tryEmplace(item.id, idHash ? *idHash : ViewMap<SharedItems::Shared>::hashOf(item.id));
+    if (isNew) entry->second = shared;
     if (item.action == CleanupAction::moveToTrash) {
         if (item.paths.empty()) ++pathless_;
-        for (const std::string& path : item.paths)
-            index(path, item);
+        for (const std::string& path : item.paths) {
+            const bool isFirst = &path == &item.paths.front();
+            index(path, isFirst && pathHash ? *pathHash : ViewMap<Known>::hashOf(path), item);
+        }
     }
     touch(item.id);
     place(shared);
@@ -174,7 +179,8 @@ void CleanupSelection::take(std::string_view id) {
     touch(id);
     unplace(found->second);
     // Held until its paths no longer view into it.
-    const SharedItems::Shared item = std::move(byId_.extract(found).mapped());
+    const SharedItems::Shared item = std::move(found->second);
+    byId_.erase(found);
     if (item->action != CleanupAction::moveToTrash) return;
     if (item->paths.empty()) --pathless_;
     for (const std::string& path : item->paths)
@@ -188,10 +194,14 @@ void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
         return;
     }
     const std::size_t before = byId_.size();
-    std::vector<ViewMap<SharedItems::Shared>::node_type>& gone = leftovers().items;
+    std::vector<SharedItems::Shared>& gone = leftovers().items;
     gone.reserve(gone.size() + std::min(ids.size(), before));
-    for (const std::string_view id : ids)
-        if (const auto found = byId_.find(id); found != byId_.end()) gone.push_back(byId_.extract(found));
+    for (const std::string_view id : ids) {
+        if (const auto found = byId_.find(id); found != byId_.end()) {
+            gone.push_back(std::move(found->second));
+            byId_.erase(found);
+        }
+    }
     if (byId_.size() == before) return;
     touched_.resize(mostTouched); // Too many to list.
     if (byId_.empty()) return clearIndex();
@@ -207,7 +217,7 @@ void CleanupSelection::clearIndex() {
     Leftovers& gone = leftovers();
     letGoOfIndex();
     keepAll(gone.places, inPlanOrder_);
-    makeRoom(byPath_, pathCount);
+    byPath_.reserve(pathCount);
     placedLater_.clear();
     chosenPaths_ = covering_ = repeats_ = pathless_ = 0;
 }
@@ -223,7 +233,7 @@ CleanupSelection::Leftovers& CleanupSelection::leftovers() {
 }
 
 /// Keeps the order in which the remaining items name each path, so that the selection equals one changed item by item.
-/// The paths still chosen move to a new index, which costs no allocation, and the folders above them are made anew.
+/// The paths still chosen move to a new index with the hashes they had, and the folders above them are made anew.
 void CleanupSelection::reindex() {
     // The items that went are held among the leftovers, so the keys that view into them can still be read.
     const auto hasGone = [&](const CleanupItem* item) {
@@ -231,33 +241,28 @@ void CleanupSelection::reindex() {
         return !current || current->get() != item;
     };
     ViewMap<Known> kept;
-    makeRoom(kept, byPath_.size());
-    std::vector<std::string_view> chosen;
+    kept.reserve(byPath_.size());
     chosenPaths_ = covering_ = repeats_ = pathless_ = 0;
-    for (auto entry = byPath_.begin(); entry != byPath_.end();) {
+    for (auto entry = byPath_.begin(); entry != byPath_.end(); ++entry) {
         Known& known = entry->second;
-        if (known.isChosen()) std::erase_if(known.others, hasGone);
-        if (known.isChosen() && hasGone(known.first)) {
+        if (!known.isChosen()) continue;
+        std::erase_if(known.others, hasGone);
+        if (hasGone(known.first)) {
             known.first = known.others.empty() ? nullptr : known.others.front();
-            if (known.isChosen()) known.others.erase(known.others.begin());
+            if (!known.isChosen()) continue;
+            known.others.erase(known.others.begin());
         }
-        if (!known.isChosen()) {
-            ++entry;
-            continue;
-        }
-        ViewMap<Known>::node_type node = byPath_.extract(entry++);
-        node.key() = ownPath(*node.mapped().first, node.key());
-        node.mapped().inside = 0;
-        node.mapped().text = nullptr;
-        repeats_ += node.mapped().others.size();
-        chosen.push_back(node.key());
-        kept.insert(std::move(node));
+        known.inside = 0;
+        known.text = nullptr;
+        repeats_ += known.others.size();
+        kept.tryEmplace(ownPath(*known.first, entry->first), byPath_.hashAt(entry)).first->second = std::move(known);
     }
     letGoOfIndex();
     byPath_ = std::move(kept);
-    chosenPaths_ = chosen.size();
-    for (const std::string_view path : chosen)
-        addInside(CleanupPlan::parent(path));
+    // The chosen paths come first; the folders above them are added after them.
+    chosenPaths_ = byPath_.size();
+    for (std::size_t position = 0; position < chosenPaths_; ++position)
+        addInside(CleanupPlan::parent(byPath_.begin()[static_cast<std::ptrdiff_t>(position)].first));
     for (const auto& [id, item] : byId_)
         if (item->action == CleanupAction::moveToTrash && item->paths.empty()) ++pathless_;
 }
@@ -317,8 +322,8 @@ void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
     }
 }
 
-void CleanupSelection::index(const std::string& path, const CleanupItem& item) {
-    Known& known = byPath_.try_emplace(path).first->second;
+void CleanupSelection::index(const std::string& path, std::size_t hash, const CleanupItem& item) {
+    Known& known = byPath_.tryEmplace(path, hash).first->second;
     if (known.isChosen()) {
         ++repeats_;
         known.others.push_back(&item);
@@ -366,7 +371,7 @@ std::string_view CleanupSelection::ownPath(const CleanupItem& item, std::string_
 
 void CleanupSelection::addInside(std::optional<std::string_view> folder) {
     for (; folder; folder = CleanupPlan::parent(*folder)) {
-        Known& known = byPath_.try_emplace(*folder).first->second;
+        Known& known = byPath_.tryEmplace(*folder).first->second;
         if (++known.inside > 1) return;
         if (known.isChosen()) ++covering_;
     }
@@ -391,14 +396,13 @@ void CleanupSelection::release(std::string_view text, std::optional<std::string_
         const auto entry = byPath_.find(*path);
         if (entry == byPath_.end()) continue;
         if (entry->first.data() != text.data()) return;
-        ViewMap<Known>::node_type node = byPath_.extract(entry);
         if (!replacement) {
             // One copy serves the folders above too.
             if (!copy) copy = std::make_shared<const std::string>(*path);
-            node.mapped().text = copy;
+            entry->second.text = copy;
         }
-        node.key() = (replacement ? *replacement : std::string_view(*copy)).substr(0, path->size());
-        byPath_.insert(std::move(node));
+        // The same text elsewhere, so the entry stays where its hash put it.
+        entry->first = (replacement ? *replacement : std::string_view(*copy)).substr(0, path->size());
     }
 }
 
@@ -448,10 +452,10 @@ void CleanupSelection::settleOrder() {
         // else; the views stay where they are while the places move.
         std::vector<std::pair<std::string_view, CleanupPlan::Place>> keyed;
         keyed.reserve(placedLater_.size());
-        for (const SharedItems::Shared& item : placedLater_) {
+        for (SharedItems::Shared& item : placedLater_) {
             // While no item went during the change, each one placed is still the one chosen under its id.
             if (hasGoneItems_ && !isCurrent(item)) continue;
-            CleanupPlan::Place place(item);
+            CleanupPlan::Place place(std::move(item));
             const std::string_view key = place.pathKey();
             keyed.emplace_back(key, std::move(place));
         }
@@ -465,12 +469,16 @@ void CleanupSelection::settleOrder() {
         added.reserve(keyed.size());
         for (auto& [key, place] : keyed)
             added.push_back(std::move(place));
-        std::vector<CleanupPlan::Place> merged;
-        merged.reserve(inPlanOrder_.size() + added.size());
-        std::merge(std::make_move_iterator(inPlanOrder_.begin()), std::make_move_iterator(inPlanOrder_.end()),
-                   std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-                   std::back_inserter(merged));
-        inPlanOrder_ = std::move(merged);
+        if (inPlanOrder_.empty()) {
+            inPlanOrder_ = std::move(added);
+        } else {
+            std::vector<CleanupPlan::Place> merged;
+            merged.reserve(inPlanOrder_.size() + added.size());
+            std::merge(std::make_move_iterator(inPlanOrder_.begin()), std::make_move_iterator(inPlanOrder_.end()),
+                       std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+                       std::back_inserter(merged));
+            inPlanOrder_ = std::move(merged);
+        }
     }
     placedLater_.clear();
     hasGoneItems_ = false;

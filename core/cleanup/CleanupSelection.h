@@ -2,6 +2,7 @@
 
 #include "core/cleanup/CleanupItem.h"
 #include "core/cleanup/CleanupPlan.h"
+#include "core/cleanup/ViewTable.h"
 #include "platform/base/Collections.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 /// The user's current choice of things to clean. Each change takes time in proportion to what it touches.
@@ -18,7 +18,7 @@ class CleanupSelection {
 public:
     /// Hashed by views into texts that outlive them.
     template <class Mapped>
-    using ViewMap = std::unordered_map<std::string_view, Mapped, StringHash, std::equal_to<>>;
+    using ViewMap = ViewTable<Mapped>;
 
     /// The chosen items by id, each keyed by a view of its own id. An item never changes: a change of the selection
     /// replaces it, so that plans and copies of the selection share it.
@@ -87,15 +87,17 @@ private:
 
 public:
     struct Leftovers {
-        std::vector<ViewMap<SharedItems::Shared>::node_type> items;
+        std::vector<SharedItems::Shared> items;
         std::vector<ViewMap<Known>> indexes;
         std::vector<CleanupPlan::Place> places;
     };
 
 private:
     void add(CleanupItem item);
-    /// Makes the item chosen under its id, which no item holds yet.
-    void enter(SharedItems::Shared shared);
+    /// Makes the item chosen under its id, which no item holds yet. The hashes, where given, are those of its id and of
+    /// its first path.
+    void enter(SharedItems::Shared shared, std::optional<std::size_t> idHash = {},
+               std::optional<std::size_t> pathHash = {});
     void addIfNew(const Finding& finding, const std::string& source);
     void take(std::string_view id);
     /// The same for many: beyond a quarter of the items, the index of paths is mended in one pass.
@@ -107,7 +109,7 @@ private:
     void letGoOfIndex();
     void letGo(const StringSet& paths, const SizeOfPath& size);
     /// These change `byPath_`, and with it what is known of how its paths overlap. The path is one of the item's own.
-    void index(const std::string& path, const CleanupItem& item);
+    void index(const std::string& path, std::size_t hash, const CleanupItem& item);
     void unindex(const std::string& path, const CleanupItem& item);
     /// The item's own text of a path that it names.
     static std::string_view ownPath(const CleanupItem& item, std::string_view path);
