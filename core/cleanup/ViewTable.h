@@ -4,7 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
-#include <functional>
+#include <cstring>
 #include <stdexcept>
 #include <string_view>
 #include <utility>
@@ -24,8 +24,35 @@ public:
     using iterator = typename std::vector<value_type>::iterator;
     using const_iterator = typename std::vector<value_type>::const_iterator;
 
-    /// What the look-ups that take a hash expect for the key.
-    static std::size_t hashOf(std::string_view key) { return std::hash<std::string_view>()(key); }
+    /// What the look-ups that take a hash expect for the key. Sixteen bytes at a time, each pair mixed by one wide
+    /// product: keys are paths and ids of some fifty bytes, and a question often hashes two of them.
+    static std::size_t hashOf(std::string_view key) {
+        constexpr std::uint64_t odd = 0x9e3779b97f4a7c15, other = 0xe7037ed1a0b428db;
+        const char* at = key.data();
+        const std::size_t size = key.size();
+        std::uint64_t seed = odd ^ size;
+        std::uint64_t first = 0;
+        std::uint64_t second = 0;
+        if (size > 16) {
+            std::size_t left = size;
+            for (; left > 16; left -= 16, at += 16)
+                seed = mix(word(at) ^ other, word(at + 8) ^ seed);
+            // The last sixteen bytes, some of which may have been mixed already.
+            first = word(at + left - 16);
+            second = word(at + left - 8);
+        } else if (size >= 8) {
+            first = word(at);
+            second = word(at + size - 8);
+        } else if (size >= 4) {
+            first = half(at);
+            second = half(at + size - 4);
+        } else if (size > 0) {
+            first = std::uint64_t(static_cast<unsigned char>(at[0])) << 16 |
+                    std::uint64_t(static_cast<unsigned char>(at[size / 2])) << 8 |
+                    static_cast<unsigned char>(at[size - 1]);
+        }
+        return mix(other ^ size, mix(first ^ other, second ^ seed));
+    }
 
     std::size_t size() const { return entries_.size(); }
     bool empty() const { return entries_.empty(); }
@@ -110,6 +137,21 @@ public:
     }
 
 private:
+    static std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
+        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
+        return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+    }
+    static std::uint64_t word(const char* at) {
+        std::uint64_t value = 0;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+    static std::uint64_t half(const char* at) {
+        std::uint32_t value = 0;
+        std::memcpy(&value, at, sizeof value);
+        return value;
+    }
+
     /// The entry's number from 1, or 0 for an empty slot, beside the low half of its key's hash.
     struct Slot {
         std::uint32_t entry = 0;

@@ -3,6 +3,7 @@
 #include <gmock/gmock.h>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 
 namespace {
@@ -97,6 +98,25 @@ TEST(ViewTable, AWalkThatTakesEntriesOutSeesEachOnceAndKeepsTheRestFindable) {
     for (const auto& [key, value] : kept)
         EXPECT_EQ(table.at(key), value);
     EXPECT_THROW(table.at("k0"), std::out_of_range);
+}
+
+TEST(ViewTable, EveryByteOfAKeyCountsInItsHash) {
+    // Each length reads its bytes another way; a byte that none of them reads would make keys that differ only there
+    // collide, which costs every question about them a comparison.
+    std::set<std::size_t> hashes;
+    std::size_t keys = 0;
+    for (std::size_t size = 0; size <= 48; ++size) {
+        const std::string plain(size, 'a');
+        hashes.insert(ViewTable<int>::hashOf(plain));
+        ++keys;
+        for (std::size_t position = 0; position < size; ++position) {
+            std::string changed = plain;
+            changed[position] = 'b';
+            hashes.insert(ViewTable<int>::hashOf(changed));
+            ++keys;
+        }
+    }
+    EXPECT_EQ(hashes.size(), keys);
 }
 
 } // namespace
