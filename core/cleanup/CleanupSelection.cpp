@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
 #include <iterator>
 #include <set>
 
@@ -196,8 +197,10 @@ void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
     const std::size_t before = byId_.size();
     std::vector<SharedItems::Shared>& gone = leftovers().items;
     gone.reserve(gone.size() + std::min(ids.size(), before));
+    gone_.reserve(std::min(ids.size(), before));
     for (const std::string_view id : ids) {
         if (const auto found = byId_.find(id); found != byId_.end()) {
+            gone_.add(found->second.get());
             gone.push_back(std::move(found->second));
             byId_.erase(found);
         }
@@ -236,10 +239,7 @@ CleanupSelection::Leftovers& CleanupSelection::leftovers() {
 /// The paths still chosen move to a new index with the hashes they had, and the folders above them are made anew.
 void CleanupSelection::reindex() {
     // The items that went are held among the leftovers, so the keys that view into them can still be read.
-    const auto hasGone = [&](const CleanupItem* item) {
-        const SharedItems::Shared* current = lookUp(byId_, item->id);
-        return !current || current->get() != item;
-    };
+    const auto hasGone = [&](const CleanupItem* item) { return !isCurrent(item); };
     ViewMap<Known> kept;
     kept.reserve(byPath_.size());
     chosenPaths_ = covering_ = repeats_ = pathless_ = 0;
@@ -426,11 +426,53 @@ void CleanupSelection::unplace(const SharedItems::Shared& item) {
     }
     isOrdered_ = false;
     hasGoneItems_ = true;
+    // It stays among the places, which hold it, until the change ends.
+    gone_.add(item.get());
 }
 
-bool CleanupSelection::isCurrent(const SharedItems::Shared& item) const {
-    const SharedItems::Shared* current = lookUp(byId_, item->id);
-    return current && *current == item;
+void CleanupSelection::GoneItems::reserve(std::size_t count) {
+    if (2 * count <= slots_.size()) return;
+    std::vector<const CleanupItem*> old =
+        std::exchange(slots_, std::vector<const CleanupItem*>(std::bit_ceil(std::max<std::size_t>(2 * count, 64))));
+    count_ = 0;
+    for (const CleanupItem* item : old)
+        if (item) add(item);
+}
+
+namespace {
+
+std::size_t slotOf(const CleanupItem* item, std::size_t mask) {
+    // The high half of the product mixes every bit of the address.
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(item) * 0x9e3779b97f4a7c15) >> 32) & mask;
+}
+
+} // namespace
+
+void CleanupSelection::GoneItems::add(const CleanupItem* item) {
+    reserve(count_ + 1);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = slotOf(item, mask);; slot = (slot + 1) & mask) {
+        if (slots_[slot] == item) return;
+        if (!slots_[slot]) {
+            slots_[slot] = item;
+            ++count_;
+            return;
+        }
+    }
+}
+
+bool CleanupSelection::GoneItems::contains(const CleanupItem* item) const {
+    if (count_ == 0) return false;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = slotOf(item, mask);; slot = (slot + 1) & mask) {
+        if (slots_[slot] == item) return true;
+        if (!slots_[slot]) return false;
+    }
+}
+
+void CleanupSelection::GoneItems::clear() {
+    slots_ = {};
+    count_ = 0;
 }
 
 /// Ends a change. The order keeps what stayed where it was: entries of items that have gone leave it, and the items
@@ -440,7 +482,7 @@ void CleanupSelection::settleOrder() {
         std::vector<CleanupPlan::Place>& gone = leftovers().places;
         auto kept = inPlanOrder_.begin();
         for (auto place = inPlanOrder_.begin(); place != inPlanOrder_.end(); ++place) {
-            if (!isCurrent(place->shared()))
+            if (!isCurrent(&place->item()))
                 gone.push_back(std::move(*place));
             else if (kept++ != place)
                 *std::prev(kept) = std::move(*place);
@@ -454,7 +496,7 @@ void CleanupSelection::settleOrder() {
         keyed.reserve(placedLater_.size());
         for (SharedItems::Shared& item : placedLater_) {
             // While no item went during the change, each one placed is still the one chosen under its id.
-            if (hasGoneItems_ && !isCurrent(item)) continue;
+            if (hasGoneItems_ && !isCurrent(item.get())) continue;
             CleanupPlan::Place place(std::move(item));
             const std::string_view key = place.pathKey();
             keyed.emplace_back(key, std::move(place));
@@ -481,6 +523,7 @@ void CleanupSelection::settleOrder() {
         }
     }
     placedLater_.clear();
+    gone_.clear();
     hasGoneItems_ = false;
     isOrdered_ = true;
     moves_ = 0;

@@ -125,8 +125,8 @@ private:
     void place(const SharedItems::Shared& item);
     void unplace(const SharedItems::Shared& item);
     void settleOrder();
-    /// Whether the item is the one chosen under its id.
-    bool isCurrent(const SharedItems::Shared& item) const;
+    /// Whether the item is the one chosen under its id, while a change is under way.
+    bool isCurrent(const CleanupItem* item) const { return !gone_.contains(item); }
     /// Notes a key for `touchedSince`, unless this change has touched too much to list.
     void touch(std::string_view key);
     void forgetTouches();
@@ -150,6 +150,21 @@ private:
     std::size_t moves_ = 0;
     bool hasGoneItems_ = false;
     std::vector<SharedItems::Shared> placedLater_;
+    /// The items that went during a change but may still be named by the order or the index, known by their addresses
+    /// alone, so that sweeping them out reads no item. Until the change ends each is still held, by the order or by the
+    /// leftovers, so no new item can take its address.
+    class GoneItems {
+    public:
+        void reserve(std::size_t count);
+        void add(const CleanupItem* item);
+        bool contains(const CleanupItem* item) const;
+        void clear();
+
+    private:
+        std::vector<const CleanupItem*> slots_;
+        std::size_t count_ = 0;
+    };
+    GoneItems gone_;
 
     Leftovers& leftovers();
     std::shared_ptr<Leftovers> leftovers_;
