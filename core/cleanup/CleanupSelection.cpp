@@ -412,7 +412,9 @@ void CleanupSelection::place(const SharedItems::Shared& item) {
         inPlanOrder_.insert(std::upper_bound(inPlanOrder_.begin(), inPlanOrder_.end(), placed), std::move(placed));
     } else {
         isOrdered_ = false;
-        placedLater_.push_back(item);
+        CleanupPlan::Place placed(item);
+        const std::string_view key = placed.pathKey();
+        placedLater_.emplace_back(key, std::move(placed));
     }
 }
 
@@ -492,15 +494,9 @@ void CleanupSelection::settleOrder() {
     if (!placedLater_.empty()) {
         // Sorted by the views of their first paths, which lie beside them, so that most comparisons touch nothing
         // else; the views stay where they are while the places move.
-        std::vector<std::pair<std::string_view, CleanupPlan::Place>> keyed;
-        keyed.reserve(placedLater_.size());
-        for (SharedItems::Shared& item : placedLater_) {
-            // While no item went during the change, each one placed is still the one chosen under its id.
-            if (hasGoneItems_ && !isCurrent(item.get())) continue;
-            CleanupPlan::Place place(std::move(item));
-            const std::string_view key = place.pathKey();
-            keyed.emplace_back(key, std::move(place));
-        }
+        std::vector<std::pair<std::string_view, CleanupPlan::Place>>& keyed = placedLater_;
+        // While no item went during the change, each one placed is still the one chosen under its id.
+        if (hasGoneItems_) std::erase_if(keyed, [&](const auto& entry) { return !isCurrent(&entry.second.item()); });
         const auto before = [](const auto& a, const auto& b) {
             const int order = a.first.compare(b.first);
             return order != 0 ? order < 0 : a.second < b.second;
