@@ -75,7 +75,7 @@ public:
     /// The entry of the key, made last with a value of its own if there was none, and whether it was made.
     std::pair<iterator, bool> tryEmplace(std::string_view key) { return tryEmplace(key, hashOf(key)); }
     std::pair<iterator, bool> tryEmplace(std::string_view key, std::size_t hash) {
-        reserve(size() + 1);
+        makeSlots(size() + 1);
         const auto [slot, found] = probe(key, hash);
         if (found) return {begin() + (slots_[slot].entry - 1), false};
         slots_[slot] = {static_cast<std::uint32_t>(size() + 1), static_cast<std::uint32_t>(hash)};
@@ -114,11 +114,25 @@ public:
         return hashes_[static_cast<std::size_t>(entry - entries_.cbegin())];
     }
 
-    /// Room for that many entries without growing again. It never shrinks.
+    /// Room for that many entries without growing again. It never shrinks, and grows at least twofold, so that many
+    /// asks for a little more room cost no more than growing one entry at a time.
     void reserve(std::size_t count) {
-        entries_.reserve(count);
-        hashes_.reserve(count);
-        // At most half the slots are taken, which keeps runs short.
+        if (count > entries_.capacity()) {
+            entries_.reserve(std::max(count, 2 * entries_.capacity()));
+            hashes_.reserve(entries_.capacity());
+        }
+        makeSlots(count);
+    }
+
+    void clear() {
+        entries_.clear();
+        hashes_.clear();
+        slots_.assign(slots_.size(), Slot{});
+    }
+
+private:
+    /// At most half the slots are taken, which keeps runs short; growing doubles them.
+    void makeSlots(std::size_t count) {
         if (2 * count <= slots_.size()) return;
         slots_.assign(std::bit_ceil(std::max<std::size_t>(2 * count, 16)), Slot{});
         const std::size_t mask = slots_.size() - 1;
@@ -130,13 +144,6 @@ public:
         }
     }
 
-    void clear() {
-        entries_.clear();
-        hashes_.clear();
-        slots_.assign(slots_.size(), Slot{});
-    }
-
-private:
     static std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
         const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
         return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
