@@ -371,8 +371,15 @@ std::string_view CleanupSelection::ownPath(const CleanupItem& item, std::string_
 
 void CleanupSelection::addInside(std::optional<std::string_view> folder) {
     for (; folder; folder = CleanupPlan::parent(*folder)) {
-        Known& known = byPath_.tryEmplace(*folder).first->second;
-        if (++known.inside > 1) return;
+        // Paths that come one after another mostly meet in the folder where the last walk ended, so it is tried
+        // first. Its entry may have moved or gone since, which its key tells.
+        auto entry = byPath_.begin() + static_cast<std::ptrdiff_t>(std::min(lastMeeting_, byPath_.size()));
+        if (entry == byPath_.end() || entry->first != *folder) entry = byPath_.tryEmplace(*folder).first;
+        Known& known = entry->second;
+        if (++known.inside > 1) {
+            lastMeeting_ = static_cast<std::size_t>(entry - byPath_.begin());
+            return;
+        }
         if (known.isChosen()) ++covering_;
     }
 }

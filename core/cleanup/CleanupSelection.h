@@ -136,6 +136,8 @@ private:
     /// depth. A change walks up only as far as it adds or removes a folder.
     ViewMap<Known> byPath_;
     std::size_t chosenPaths_ = 0;
+    /// Where in `byPath_` the last walk up from a path that came met a folder already known.
+    std::size_t lastMeeting_ = 0;
     /// The items of `byId_` in the plan's order, so that a plan needs no sort.
     std::vector<CleanupPlan::Place> inPlanOrder_;
     /// While no item takes a path from another, the plan is every item as it is, and a tick costs no walk through all
