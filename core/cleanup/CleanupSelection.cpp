@@ -35,6 +35,44 @@ void keepAll(Container& into, Container& from) {
     from.clear();
 }
 
+using KeyedPlace = std::pair<std::string_view, CleanupPlan::Place>;
+
+/// Sorts by the keys, and places with equal keys by themselves. Keys mostly share a long beginning, such as a home
+/// folder, so the eight bytes after it, read as one number, settle most comparisons without reading the texts.
+template <class Before>
+void sortByKeys(std::vector<KeyedPlace>& keyed, const Before& before) {
+    const std::string_view first = keyed.front().first;
+    std::size_t common = first.size();
+    for (const auto& [key, place] : keyed) {
+        const auto [ours, theirs] = std::mismatch(first.begin(), first.begin() + common, key.begin(), key.end());
+        common = static_cast<std::size_t>(ours - first.begin());
+    }
+    struct Lead {
+        std::uint64_t bytes;
+        std::size_t position;
+    };
+    std::vector<Lead> leads;
+    leads.reserve(keyed.size());
+    for (std::size_t position = 0; position < keyed.size(); ++position) {
+        // Big-endian, and filled with zeros past the end, so that numbers compare as the bytes do.
+        const std::string_view next = keyed[position].first.substr(common, 8);
+        std::uint64_t bytes = 0;
+        for (const char byte : next)
+            bytes = bytes << 8 | static_cast<unsigned char>(byte);
+        if (!next.empty()) bytes <<= 8 * (8 - next.size());
+        leads.push_back({bytes, position});
+    }
+    std::ranges::sort(leads, [&](const Lead& a, const Lead& b) {
+        if (a.bytes != b.bytes) return a.bytes < b.bytes;
+        return before(keyed[a.position], keyed[b.position]);
+    });
+    std::vector<KeyedPlace> sorted;
+    sorted.reserve(keyed.size());
+    for (const Lead& lead : leads)
+        sorted.push_back(std::move(keyed[lead.position]));
+    keyed = std::move(sorted);
+}
+
 /// Every state of every selection gets a number of its own.
 std::uint64_t newVersion() {
     static std::atomic<std::uint64_t> last = 0;
@@ -501,7 +539,7 @@ void CleanupSelection::settleOrder() {
     if (!placedLater_.empty()) {
         // Sorted by the views of their first paths, which lie beside them, so that most comparisons touch nothing
         // else; the views stay where they are while the places move.
-        std::vector<std::pair<std::string_view, CleanupPlan::Place>>& keyed = placedLater_;
+        std::vector<KeyedPlace>& keyed = placedLater_;
         // While no item went during the change, each one placed is still the one chosen under its id.
         if (hasGoneItems_) std::erase_if(keyed, [&](const auto& entry) { return !isCurrent(&entry.second.item()); });
         const auto before = [](const auto& a, const auto& b) {
@@ -509,7 +547,7 @@ void CleanupSelection::settleOrder() {
             return order != 0 ? order < 0 : a.second < b.second;
         };
         // Findings often come in the order of their paths already, and a look finds out soon when they don't.
-        if (!std::ranges::is_sorted(keyed, before)) std::ranges::sort(keyed, before);
+        if (!std::ranges::is_sorted(keyed, before)) sortByKeys(keyed, before);
         std::vector<CleanupPlan::Place> added;
         added.reserve(keyed.size());
         for (auto& [key, place] : keyed)
