@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <atomic>
 #include <bit>
+#include <cstring>
 #include <iterator>
 #include <set>
 
@@ -37,16 +38,19 @@ void keepAll(Container& into, Container& from) {
 
 using KeyedPlace = std::pair<std::string_view, CleanupPlan::Place>;
 
+/// How many bytes the texts share at their beginning, up to `most`.
+std::size_t sharedLength(std::string_view a, std::string_view b, std::size_t most) {
+    most = std::min({most, a.size(), b.size()});
+    if (std::memcmp(a.data(), b.data(), most) == 0) return most;
+    return static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(most), b.begin()).first - a.begin());
+}
+
 /// Sorts by the keys, and places with equal keys by themselves. Keys mostly share a long beginning, such as a home
-/// folder, so the eight bytes after it, read as one number, settle most comparisons without reading the texts.
+/// folder, so the eight bytes after the `common` ones that all share, read as one number, settle most comparisons
+/// without reading the texts.
 template <class Before>
-void sortByKeys(std::vector<KeyedPlace>& keyed, const Before& before) {
-    const std::string_view first = keyed.front().first;
-    std::size_t common = first.size();
-    for (const auto& [key, place] : keyed) {
-        const auto [ours, theirs] = std::mismatch(first.begin(), first.begin() + common, key.begin(), key.end());
-        common = static_cast<std::size_t>(ours - first.begin());
-    }
+void sortByKeys(std::vector<KeyedPlace>& keyed, std::size_t common, const Before& before) {
     struct Lead {
         std::uint64_t bytes;
         std::size_t position;
@@ -459,6 +463,9 @@ void CleanupSelection::place(const SharedItems::Shared& item) {
         isOrdered_ = false;
         CleanupPlan::Place placed(item);
         const std::string_view key = placed.pathKey();
+        // Measured while the text is fresh. Places that leave before the change ends leave it true of the rest.
+        placedInCommon_ =
+            placedLater_.empty() ? key.size() : sharedLength(placedLater_.front().first, key, placedInCommon_);
         placedLater_.emplace_back(key, std::move(placed));
     }
 }
@@ -547,7 +554,7 @@ void CleanupSelection::settleOrder() {
             return order != 0 ? order < 0 : a.second < b.second;
         };
         // Findings often come in the order of their paths already, and a look finds out soon when they don't.
-        if (!std::ranges::is_sorted(keyed, before)) sortByKeys(keyed, before);
+        if (!std::ranges::is_sorted(keyed, before)) sortByKeys(keyed, placedInCommon_, before);
         std::vector<CleanupPlan::Place> added;
         added.reserve(keyed.size());
         for (auto& [key, place] : keyed)

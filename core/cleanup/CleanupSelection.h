@@ -154,6 +154,8 @@ private:
     /// Each beside the view of its first path, which decides most of the order: made while the item is fresh, and
     /// sorted with few looks into the items.
     std::vector<std::pair<std::string_view, CleanupPlan::Place>> placedLater_;
+    /// How many bytes at their beginning all those views share.
+    std::size_t placedInCommon_ = 0;
     /// The items that went during a change but may still be named by the order or the index, known by their addresses
     /// alone, so that sweeping them out reads no item. Until the change ends each is still held, by the order or by the
     /// leftovers, so no new item can take its address.
