@@ -294,10 +294,12 @@ void CleanupSelection::reindex() {
             if (!known.isChosen()) continue;
             known.others.erase(known.others.begin());
         }
+        // The key may view into the copy of its own that the entry lets go of.
+        const std::string_view path = ownPath(*known.first, entry->first);
         known.inside = 0;
         known.text = nullptr;
         repeats_ += known.others.size();
-        kept.tryEmplace(ownPath(*known.first, entry->first), byPath_.hashAt(entry)).first->second = std::move(known);
+        kept.tryEmplace(path, byPath_.hashAt(entry)).first->second = std::move(known);
     }
     letGoOfIndex();
     byPath_ = std::move(kept);
