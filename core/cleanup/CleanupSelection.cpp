@@ -425,6 +425,9 @@ void CleanupSelection::addInside(std::optional<std::string_view> folder) {
             return;
         }
         if (known.isChosen()) ++covering_;
+        // Past a chosen path, the walk goes on in its text, so that the keys made above it view into that text and
+        // are released with it; when the index is made anew it may come before the folders above it.
+        folder = entry->first;
     }
 }
 
