@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <bit>
+#include <cstring>
 #include <iterator>
 #include <set>
 
@@ -34,11 +36,45 @@ void keepAll(Container& into, Container& from) {
     from.clear();
 }
 
-/// Grows a hashed container to hold that many entries without growing again. Its own `reserve` also shrinks one that
-/// is larger, which costs a pass over every entry.
-template <class Map>
-void makeRoom(Map& map, std::size_t count) {
-    if (static_cast<float>(count) > static_cast<float>(map.bucket_count()) * map.max_load_factor()) map.reserve(count);
+using KeyedPlace = std::pair<std::string_view, CleanupPlan::Place>;
+
+/// How many bytes the texts share at their beginning, up to `most`.
+std::size_t sharedLength(std::string_view a, std::string_view b, std::size_t most) {
+    most = std::min({most, a.size(), b.size()});
+    if (std::memcmp(a.data(), b.data(), most) == 0) return most;
+    return static_cast<std::size_t>(
+        std::mismatch(a.begin(), a.begin() + static_cast<std::ptrdiff_t>(most), b.begin()).first - a.begin());
+}
+
+/// Sorts by the keys, and places with equal keys by themselves. Keys mostly share a long beginning, such as a home
+/// folder, so the eight bytes after the `common` ones that all share, read as one number, settle most comparisons
+/// without reading the texts.
+template <class Before>
+void sortByKeys(std::vector<KeyedPlace>& keyed, std::size_t common, const Before& before) {
+    struct Lead {
+        std::uint64_t bytes;
+        std::size_t position;
+    };
+    std::vector<Lead> leads;
+    leads.reserve(keyed.size());
+    for (std::size_t position = 0; position < keyed.size(); ++position) {
+        // Big-endian, and filled with zeros past the end, so that numbers compare as the bytes do.
+        const std::string_view next = keyed[position].first.substr(common, 8);
+        std::uint64_t bytes = 0;
+        for (const char byte : next)
+            bytes = bytes << 8 | static_cast<unsigned char>(byte);
+        if (!next.empty()) bytes <<= 8 * (8 - next.size());
+        leads.push_back({bytes, position});
+    }
+    std::ranges::sort(leads, [&](const Lead& a, const Lead& b) {
+        if (a.bytes != b.bytes) return a.bytes < b.bytes;
+        return before(keyed[a.position], keyed[b.position]);
+    });
+    std::vector<KeyedPlace> sorted;
+    sorted.reserve(keyed.size());
+    for (const Lead& lead : leads)
+        sorted.push_back(std::move(keyed[lead.position]));
+    keyed = std::move(sorted);
 }
 
 /// Every state of every selection gets a number of its own.
@@ -99,9 +135,9 @@ void CleanupSelection::select(std::span<const Finding* const> findings, const st
     // Those that follow the changes would look at everything again after so many, whether or not all were new.
     if (findings.size() >= mostTouched) touched_.resize(mostTouched);
     if (findings.size() > mostMoves) {
-        makeRoom(byId_, byId_.size() + findings.size());
+        byId_.reserve(byId_.size() + findings.size());
         // Room for a path and a folder above it for each.
-        makeRoom(byPath_, byPath_.size() + 2 * findings.size());
+        byPath_.reserve(byPath_.size() + 2 * findings.size());
     }
     for (const Finding* pointer : findings) {
         const Finding& given = *pointer;
@@ -120,19 +156,31 @@ void CleanupSelection::selectOne(const Finding& finding, const std::string& sour
 /// The same as `add` for a finding that allows selection and isn't selected.
 void CleanupSelection::addIfNew(const Finding& finding, const std::string& source) {
     if (!finding.allowsSelection) return;
-    if (standsForOnePath(finding) && isSelected(finding.paths.front())) return;
-    if (byId_.contains(finding.id)) return;
-    enter(std::make_shared<const CleanupItem>(CleanupItem::from(finding, source)));
+    // Each text is hashed once, for the question and for the entry that may follow.
+    std::optional<std::size_t> pathHash;
+    if (standsForOnePath(finding)) {
+        pathHash = ViewMap<Known>::hashOf(finding.paths.front());
+        const auto known = byPath_.find(finding.paths.front(), *pathHash);
+        if (known != byPath_.end() && known->second.isChosen()) return;
+    }
+    const std::size_t idHash = ViewMap<SharedItems::Shared>::hashOf(finding.id);
+    if (byId_.find(finding.id, idHash) != byId_.end()) return;
+    enter(std::make_shared<const CleanupItem>(CleanupItem::from(finding, source)), idHash, pathHash);
 }
 
-void CleanupSelection::enter(SharedItems::Shared shared) {
+void CleanupSelection::enter(SharedItems::Shared shared, std::optional<std::size_t> idHash,
+                             std::optional<std::size_t> pathHash) {
     const CleanupItem& item = *shared;
     // The keys view into the item, which the entry holds from now on.
-    byId_.emplace(item.id, shared);
+    const auto [entry, isNew] =
+        byId_.tryEmplace(item.id, idHash ? *idHash : ViewMap<SharedItems::Shared>::hashOf(item.id));
+    if (isNew) entry->second = shared;
     if (item.action == CleanupAction::moveToTrash) {
         if (item.paths.empty()) ++pathless_;
-        for (const std::string& path : item.paths)
-            index(path, item);
+        for (const std::string& path : item.paths) {
+            const bool isFirst = &path == &item.paths.front();
+            index(path, isFirst && pathHash ? *pathHash : ViewMap<Known>::hashOf(path), item);
+        }
     }
     touch(item.id);
     place(shared);
@@ -174,7 +222,8 @@ void CleanupSelection::take(std::string_view id) {
     touch(id);
     unplace(found->second);
     // Held until its paths no longer view into it.
-    const SharedItems::Shared item = std::move(byId_.extract(found).mapped());
+    const SharedItems::Shared item = std::move(found->second);
+    byId_.erase(found);
     if (item->action != CleanupAction::moveToTrash) return;
     if (item->paths.empty()) --pathless_;
     for (const std::string& path : item->paths)
@@ -188,10 +237,16 @@ void CleanupSelection::takeAll(const std::vector<std::string_view>& ids) {
         return;
     }
     const std::size_t before = byId_.size();
-    std::vector<ViewMap<SharedItems::Shared>::node_type>& gone = leftovers().items;
+    std::vector<SharedItems::Shared>& gone = leftovers().items;
     gone.reserve(gone.size() + std::min(ids.size(), before));
-    for (const std::string_view id : ids)
-        if (const auto found = byId_.find(id); found != byId_.end()) gone.push_back(byId_.extract(found));
+    gone_.reserve(std::min(ids.size(), before));
+    for (const std::string_view id : ids) {
+        if (const auto found = byId_.find(id); found != byId_.end()) {
+            gone_.add(found->second.get());
+            gone.push_back(std::move(found->second));
+            byId_.erase(found);
+        }
+    }
     if (byId_.size() == before) return;
     touched_.resize(mostTouched); // Too many to list.
     if (byId_.empty()) return clearIndex();
@@ -207,7 +262,7 @@ void CleanupSelection::clearIndex() {
     Leftovers& gone = leftovers();
     letGoOfIndex();
     keepAll(gone.places, inPlanOrder_);
-    makeRoom(byPath_, pathCount);
+    byPath_.reserve(pathCount);
     placedLater_.clear();
     chosenPaths_ = covering_ = repeats_ = pathless_ = 0;
 }
@@ -223,41 +278,35 @@ CleanupSelection::Leftovers& CleanupSelection::leftovers() {
 }
 
 /// Keeps the order in which the remaining items name each path, so that the selection equals one changed item by item.
-/// The paths still chosen move to a new index, which costs no allocation, and the folders above them are made anew.
+/// The paths still chosen move to a new index with the hashes they had, and the folders above them are made anew.
 void CleanupSelection::reindex() {
     // The items that went are held among the leftovers, so the keys that view into them can still be read.
-    const auto hasGone = [&](const CleanupItem* item) {
-        const SharedItems::Shared* current = lookUp(byId_, item->id);
-        return !current || current->get() != item;
-    };
+    const auto hasGone = [&](const CleanupItem* item) { return !isCurrent(item); };
     ViewMap<Known> kept;
-    makeRoom(kept, byPath_.size());
-    std::vector<std::string_view> chosen;
+    kept.reserve(byPath_.size());
     chosenPaths_ = covering_ = repeats_ = pathless_ = 0;
-    for (auto entry = byPath_.begin(); entry != byPath_.end();) {
+    for (auto entry = byPath_.begin(); entry != byPath_.end(); ++entry) {
         Known& known = entry->second;
-        if (known.isChosen()) std::erase_if(known.others, hasGone);
-        if (known.isChosen() && hasGone(known.first)) {
+        if (!known.isChosen()) continue;
+        std::erase_if(known.others, hasGone);
+        if (hasGone(known.first)) {
             known.first = known.others.empty() ? nullptr : known.others.front();
-            if (known.isChosen()) known.others.erase(known.others.begin());
+            if (!known.isChosen()) continue;
+            known.others.erase(known.others.begin());
         }
-        if (!known.isChosen()) {
-            ++entry;
-            continue;
-        }
-        ViewMap<Known>::node_type node = byPath_.extract(entry++);
-        node.key() = ownPath(*node.mapped().first, node.key());
-        node.mapped().inside = 0;
-        node.mapped().text = nullptr;
-        repeats_ += node.mapped().others.size();
-        chosen.push_back(node.key());
-        kept.insert(std::move(node));
+        // The key may view into the copy of its own that the entry lets go of.
+        const std::string_view path = ownPath(*known.first, entry->first);
+        known.inside = 0;
+        known.text = nullptr;
+        repeats_ += known.others.size();
+        kept.tryEmplace(path, byPath_.hashAt(entry)).first->second = std::move(known);
     }
     letGoOfIndex();
     byPath_ = std::move(kept);
-    chosenPaths_ = chosen.size();
-    for (const std::string_view path : chosen)
-        addInside(CleanupPlan::parent(path));
+    // The chosen paths come first; the folders above them are added after them.
+    chosenPaths_ = byPath_.size();
+    for (std::size_t position = 0; position < chosenPaths_; ++position)
+        addInside(CleanupPlan::parent(byPath_.begin()[static_cast<std::ptrdiff_t>(position)].first));
     for (const auto& [id, item] : byId_)
         if (item->action == CleanupAction::moveToTrash && item->paths.empty()) ++pathless_;
 }
@@ -317,8 +366,8 @@ void CleanupSelection::letGo(const StringSet& paths, const SizeOfPath& size) {
     }
 }
 
-void CleanupSelection::index(const std::string& path, const CleanupItem& item) {
-    Known& known = byPath_.try_emplace(path).first->second;
+void CleanupSelection::index(const std::string& path, std::size_t hash, const CleanupItem& item) {
+    Known& known = byPath_.tryEmplace(path, hash).first->second;
     if (known.isChosen()) {
         ++repeats_;
         known.others.push_back(&item);
@@ -366,9 +415,19 @@ std::string_view CleanupSelection::ownPath(const CleanupItem& item, std::string_
 
 void CleanupSelection::addInside(std::optional<std::string_view> folder) {
     for (; folder; folder = CleanupPlan::parent(*folder)) {
-        Known& known = byPath_.try_emplace(*folder).first->second;
-        if (++known.inside > 1) return;
+        // Paths that come one after another mostly meet in the folder where the last walk ended, so it is tried
+        // first. Its entry may have moved or gone since, which its key tells.
+        auto entry = byPath_.begin() + static_cast<std::ptrdiff_t>(std::min(lastMeeting_, byPath_.size()));
+        if (entry == byPath_.end() || entry->first != *folder) entry = byPath_.tryEmplace(*folder).first;
+        Known& known = entry->second;
+        if (++known.inside > 1) {
+            lastMeeting_ = static_cast<std::size_t>(entry - byPath_.begin());
+            return;
+        }
         if (known.isChosen()) ++covering_;
+        // Past a chosen path, the walk goes on in its text, so that the keys made above it view into that text and
+        // are released with it; when the index is made anew it may come before the folders above it.
+        folder = entry->first;
     }
 }
 
@@ -391,14 +450,13 @@ void CleanupSelection::release(std::string_view text, std::optional<std::string_
         const auto entry = byPath_.find(*path);
         if (entry == byPath_.end()) continue;
         if (entry->first.data() != text.data()) return;
-        ViewMap<Known>::node_type node = byPath_.extract(entry);
         if (!replacement) {
             // One copy serves the folders above too.
             if (!copy) copy = std::make_shared<const std::string>(*path);
-            node.mapped().text = copy;
+            entry->second.text = copy;
         }
-        node.key() = (replacement ? *replacement : std::string_view(*copy)).substr(0, path->size());
-        byPath_.insert(std::move(node));
+        // The same text elsewhere, so the entry stays where its hash put it.
+        entry->first = (replacement ? *replacement : std::string_view(*copy)).substr(0, path->size());
     }
 }
 
@@ -408,7 +466,12 @@ void CleanupSelection::place(const SharedItems::Shared& item) {
         inPlanOrder_.insert(std::upper_bound(inPlanOrder_.begin(), inPlanOrder_.end(), placed), std::move(placed));
     } else {
         isOrdered_ = false;
-        placedLater_.push_back(item);
+        CleanupPlan::Place placed(item);
+        const std::string_view key = placed.pathKey();
+        // Measured while the text is fresh. Places that leave before the change ends leave it true of the rest.
+        placedInCommon_ =
+            placedLater_.empty() ? key.size() : sharedLength(placedLater_.front().first, key, placedInCommon_);
+        placedLater_.emplace_back(key, std::move(placed));
     }
 }
 
@@ -422,11 +485,53 @@ void CleanupSelection::unplace(const SharedItems::Shared& item) {
     }
     isOrdered_ = false;
     hasGoneItems_ = true;
+    // It stays among the places, which hold it, until the change ends.
+    gone_.add(item.get());
 }
 
-bool CleanupSelection::isCurrent(const SharedItems::Shared& item) const {
-    const SharedItems::Shared* current = lookUp(byId_, item->id);
-    return current && *current == item;
+void CleanupSelection::GoneItems::reserve(std::size_t count) {
+    if (2 * count <= slots_.size()) return;
+    std::vector<const CleanupItem*> old =
+        std::exchange(slots_, std::vector<const CleanupItem*>(std::bit_ceil(std::max<std::size_t>(2 * count, 64))));
+    count_ = 0;
+    for (const CleanupItem* item : old)
+        if (item) add(item);
+}
+
+namespace {
+
+std::size_t slotOf(const CleanupItem* item, std::size_t mask) {
+    // The high half of the product mixes every bit of the address.
+    return static_cast<std::size_t>((reinterpret_cast<std::uintptr_t>(item) * 0x9e3779b97f4a7c15) >> 32) & mask;
+}
+
+} // namespace
+
+void CleanupSelection::GoneItems::add(const CleanupItem* item) {
+    reserve(count_ + 1);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = slotOf(item, mask);; slot = (slot + 1) & mask) {
+        if (slots_[slot] == item) return;
+        if (!slots_[slot]) {
+            slots_[slot] = item;
+            ++count_;
+            return;
+        }
+    }
+}
+
+bool CleanupSelection::GoneItems::contains(const CleanupItem* item) const {
+    if (count_ == 0) return false;
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t slot = slotOf(item, mask);; slot = (slot + 1) & mask) {
+        if (slots_[slot] == item) return true;
+        if (!slots_[slot]) return false;
+    }
+}
+
+void CleanupSelection::GoneItems::clear() {
+    slots_ = {};
+    count_ = 0;
 }
 
 /// Ends a change. The order keeps what stayed where it was: entries of items that have gone leave it, and the items
@@ -436,7 +541,7 @@ void CleanupSelection::settleOrder() {
         std::vector<CleanupPlan::Place>& gone = leftovers().places;
         auto kept = inPlanOrder_.begin();
         for (auto place = inPlanOrder_.begin(); place != inPlanOrder_.end(); ++place) {
-            if (!isCurrent(place->shared()))
+            if (!isCurrent(&place->item()))
                 gone.push_back(std::move(*place));
             else if (kept++ != place)
                 *std::prev(kept) = std::move(*place);
@@ -446,33 +551,32 @@ void CleanupSelection::settleOrder() {
     if (!placedLater_.empty()) {
         // Sorted by the views of their first paths, which lie beside them, so that most comparisons touch nothing
         // else; the views stay where they are while the places move.
-        std::vector<std::pair<std::string_view, CleanupPlan::Place>> keyed;
-        keyed.reserve(placedLater_.size());
-        for (const SharedItems::Shared& item : placedLater_) {
-            // While no item went during the change, each one placed is still the one chosen under its id.
-            if (hasGoneItems_ && !isCurrent(item)) continue;
-            CleanupPlan::Place place(item);
-            const std::string_view key = place.pathKey();
-            keyed.emplace_back(key, std::move(place));
-        }
+        std::vector<KeyedPlace>& keyed = placedLater_;
+        // While no item went during the change, each one placed is still the one chosen under its id.
+        if (hasGoneItems_) std::erase_if(keyed, [&](const auto& entry) { return !isCurrent(&entry.second.item()); });
         const auto before = [](const auto& a, const auto& b) {
             const int order = a.first.compare(b.first);
             return order != 0 ? order < 0 : a.second < b.second;
         };
         // Findings often come in the order of their paths already, and a look finds out soon when they don't.
-        if (!std::ranges::is_sorted(keyed, before)) std::ranges::sort(keyed, before);
+        if (!std::ranges::is_sorted(keyed, before)) sortByKeys(keyed, placedInCommon_, before);
         std::vector<CleanupPlan::Place> added;
         added.reserve(keyed.size());
         for (auto& [key, place] : keyed)
             added.push_back(std::move(place));
-        std::vector<CleanupPlan::Place> merged;
-        merged.reserve(inPlanOrder_.size() + added.size());
-        std::merge(std::make_move_iterator(inPlanOrder_.begin()), std::make_move_iterator(inPlanOrder_.end()),
-                   std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
-                   std::back_inserter(merged));
-        inPlanOrder_ = std::move(merged);
+        if (inPlanOrder_.empty()) {
+            inPlanOrder_ = std::move(added);
+        } else {
+            std::vector<CleanupPlan::Place> merged;
+            merged.reserve(inPlanOrder_.size() + added.size());
+            std::merge(std::make_move_iterator(inPlanOrder_.begin()), std::make_move_iterator(inPlanOrder_.end()),
+                       std::make_move_iterator(added.begin()), std::make_move_iterator(added.end()),
+                       std::back_inserter(merged));
+            inPlanOrder_ = std::move(merged);
+        }
     }
     placedLater_.clear();
+    gone_.clear();
     hasGoneItems_ = false;
     isOrdered_ = true;
     moves_ = 0;

@@ -2,6 +2,7 @@
 
 #include "core/cleanup/CleanupItem.h"
 #include "core/cleanup/CleanupPlan.h"
+#include "core/cleanup/ViewTable.h"
 #include "platform/base/Collections.h"
 
 #include <cstdint>
@@ -10,7 +11,6 @@
 #include <optional>
 #include <span>
 #include <string_view>
-#include <unordered_map>
 #include <utility>
 
 /// The user's current choice of things to clean. Each change takes time in proportion to what it touches.
@@ -18,7 +18,7 @@ class CleanupSelection {
 public:
     /// Hashed by views into texts that outlive them.
     template <class Mapped>
-    using ViewMap = std::unordered_map<std::string_view, Mapped, StringHash, std::equal_to<>>;
+    using ViewMap = ViewTable<Mapped>;
 
     /// The chosen items by id, each keyed by a view of its own id. An item never changes: a change of the selection
     /// replaces it, so that plans and copies of the selection share it.
@@ -87,15 +87,17 @@ private:
 
 public:
     struct Leftovers {
-        std::vector<ViewMap<SharedItems::Shared>::node_type> items;
+        std::vector<SharedItems::Shared> items;
         std::vector<ViewMap<Known>> indexes;
         std::vector<CleanupPlan::Place> places;
     };
 
 private:
     void add(CleanupItem item);
-    /// Makes the item chosen under its id, which no item holds yet.
-    void enter(SharedItems::Shared shared);
+    /// Makes the item chosen under its id, which no item holds yet. The hashes, where given, are those of its id and of
+    /// its first path.
+    void enter(SharedItems::Shared shared, std::optional<std::size_t> idHash = {},
+               std::optional<std::size_t> pathHash = {});
     void addIfNew(const Finding& finding, const std::string& source);
     void take(std::string_view id);
     /// The same for many: beyond a quarter of the items, the index of paths is mended in one pass.
@@ -107,7 +109,7 @@ private:
     void letGoOfIndex();
     void letGo(const StringSet& paths, const SizeOfPath& size);
     /// These change `byPath_`, and with it what is known of how its paths overlap. The path is one of the item's own.
-    void index(const std::string& path, const CleanupItem& item);
+    void index(const std::string& path, std::size_t hash, const CleanupItem& item);
     void unindex(const std::string& path, const CleanupItem& item);
     /// The item's own text of a path that it names.
     static std::string_view ownPath(const CleanupItem& item, std::string_view path);
@@ -123,8 +125,8 @@ private:
     void place(const SharedItems::Shared& item);
     void unplace(const SharedItems::Shared& item);
     void settleOrder();
-    /// Whether the item is the one chosen under its id.
-    bool isCurrent(const SharedItems::Shared& item) const;
+    /// Whether the item is the one chosen under its id, while a change is under way.
+    bool isCurrent(const CleanupItem* item) const { return !gone_.contains(item); }
     /// Notes a key for `touchedSince`, unless this change has touched too much to list.
     void touch(std::string_view key);
     void forgetTouches();
@@ -134,6 +136,8 @@ private:
     /// depth. A change walks up only as far as it adds or removes a folder.
     ViewMap<Known> byPath_;
     std::size_t chosenPaths_ = 0;
+    /// Where in `byPath_` the last walk up from a path that came met a folder already known.
+    std::size_t lastMeeting_ = 0;
     /// The items of `byId_` in the plan's order, so that a plan needs no sort.
     std::vector<CleanupPlan::Place> inPlanOrder_;
     /// While no item takes a path from another, the plan is every item as it is, and a tick costs no walk through all
@@ -147,7 +151,26 @@ private:
     bool isOrdered_ = true;
     std::size_t moves_ = 0;
     bool hasGoneItems_ = false;
-    std::vector<SharedItems::Shared> placedLater_;
+    /// Each beside the view of its first path, which decides most of the order: made while the item is fresh, and
+    /// sorted with few looks into the items.
+    std::vector<std::pair<std::string_view, CleanupPlan::Place>> placedLater_;
+    /// How many bytes at their beginning all those views share.
+    std::size_t placedInCommon_ = 0;
+    /// The items that went during a change but may still be named by the order or the index, known by their addresses
+    /// alone, so that sweeping them out reads no item. Until the change ends each is still held, by the order or by the
+    /// leftovers, so no new item can take its address.
+    class GoneItems {
+    public:
+        void reserve(std::size_t count);
+        void add(const CleanupItem* item);
+        bool contains(const CleanupItem* item) const;
+        void clear();
+
+    private:
+        std::vector<const CleanupItem*> slots_;
+        std::size_t count_ = 0;
+    };
+    GoneItems gone_;
 
     Leftovers& leftovers();
     std::shared_ptr<Leftovers> leftovers_;

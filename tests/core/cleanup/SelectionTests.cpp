@@ -365,6 +365,27 @@ TEST(CleanupSelection, ABulkChangeLeavesWhatChangesOneByOneWould) {
     }
 }
 
+TEST(CleanupSelection, WhatIsKnownOfAFolderOutlivesTheItemsInsideItAfterABulkChange) {
+    // A chosen folder that came after a path inside it, so that a bulk change makes the index anew from the inner path
+    // first, and then the inner item goes on its own. The sanitizer sees a folder known by the text of an item gone.
+    std::vector<Finding> others;
+    for (int number = 0; number < 20; ++number)
+        others.push_back(finding("o" + std::to_string(number), {"/o/" + std::to_string(number)}));
+    CleanupSelection selection;
+    selection.select({finding("inner", {"/x/a/b/c"}), finding("outer", {"/x/a"})}, "");
+    selection.select(others, "");
+    selection.deselect(others, fiveEach);
+    selection.remove("inner");
+    const auto leftovers = selection.takeLeftovers();
+    EXPECT_FALSE(selection.isSelected("/x"));
+    EXPECT_EQ(selection.selectedFolder("/x/a/b"), "/x/a");
+    selection.select({finding("beside", {"/x/d"})}, "");
+    selection.remove("outer");
+    EXPECT_TRUE(selection.isSelected("/x/d"));
+    EXPECT_EQ(selection.selectedFolder("/x/d/e"), "/x/d");
+    EXPECT_EQ(selection.pathCount(), 1u);
+}
+
 TEST(SelectionTally, FollowingTheChangesCountsWhatCountingAgainWould) {
     // Findings that share ids and paths, folders and their contents, and some that other findings' items take.
     std::mt19937 random(5);
