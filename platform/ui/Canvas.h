@@ -49,6 +49,8 @@ public:
 
     static Size textSize(const std::string& text, Font font);
 
+    /// Whether nothing has been drawn.
+    bool isEmpty() const { return steps_.empty(); }
     void play(QPainter& painter) const;
 
 private:

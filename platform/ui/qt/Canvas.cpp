@@ -45,12 +45,15 @@ public:
         const QTransform toDevice = painter.deviceTransform();
         const QRect pixels = toDevice.mapRect(toQt(area)).toAlignedRect();
         const Look look{toDevice * QTransform::fromTranslate(-pixels.x(), -pixels.y()), untracked(isDark)};
-        if (image_.isNull() || look != look_) render(painter, pixels.size(), look, drawing);
+        if (!isCurrent_ || look != look_) render(painter, pixels.size(), look, drawing);
 
         const PaintState state(painter);
         painter.setWorldTransform(toDevice.inverted(), /*combine=*/true);
         painter.drawImage(pixels.topLeft(), image_);
     }
+
+    /// The drawing changed: it is painted afresh next time, into the same pixels where its size stays.
+    void forget() { isCurrent_ = false; }
 
 private:
     struct Look {
@@ -62,7 +65,8 @@ private:
 
     void render(const QPainter& like, QSize size, const Look& look, const Painter& drawing) {
         look_ = look;
-        image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
+        isCurrent_ = true;
+        if (image_.size() != size) image_ = QImage(size, QImage::Format_ARGB32_Premultiplied);
         image_.fill(Qt::transparent);
         const double scale = like.device()->devicePixelRatioF();
         image_.setDevicePixelRatio(scale);
@@ -76,6 +80,7 @@ private:
 
     QImage image_;
     Look look_;
+    bool isCurrent_ = false;
 };
 
 class CanvasNode final : public Node {
@@ -88,17 +93,20 @@ private:
     Span measureHeights(double) override { return Span::growing(); }
 
     void paint(QPainter& painter) override {
+        if (recorded_.isEmpty()) return;
         if (std::min(frame().width, frame().height) < smallestKeptSide) return recorded_.play(painter);
         kept_.paint(painter, bounds().inset(-2), recorded_);
     }
 
+    // A drawing that was blank and stays so, such as a marker with nothing to mark, has nothing to paint again.
     void arrange() override {
         if (std::exchange(drawnSize_, frame().size()) == frame().size()) return;
         drawing_ = Binding([this] {
+            const bool wasBlank = recorded_.isEmpty();
             recorded_ = {};
-            kept_ = {};
+            kept_.forget();
             if (!bounds().isEmpty()) draw_(recorded_, drawnSize_);
-            repaint();
+            if (!wasBlank || !recorded_.isEmpty()) repaint();
         });
     }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/Canvas.h"
 #include "platform/ui/Ui.h"
+#include "tests/support/ui/Driver.h"
 
 #include <gmock/gmock.h>
 
@@ -74,6 +75,38 @@ TEST(RoundLine, WithoutPointsCoversNothingAndOnePointIsADot) {
     const QRectF dot = Shape::roundLine({{5, 5}}, 4).native().boundingRect();
     EXPECT_NEAR(dot.center().x(), 5, 1e-9);
     EXPECT_NEAR(dot.width(), 4, 0.1);
+}
+
+/// How many of the window's pixels have that colour.
+std::ptrdiff_t pixelsOf(Driver& driver, std::uint32_t rgb) {
+    return std::ranges::count_if(driver.window().capture().pixels(),
+                                 [&](std::uint32_t pixel) { return (pixel & 0xFFFFFF) == rgb; });
+}
+
+// A large drawing is kept as a picture between paints, and blank ones paint nothing: whatever it changes to, from a
+// drawing to none and back to another, the window shows that and nothing of what it was before.
+TEST(Canvas, ShowsEachChangeOfItsDrawing) {
+    constexpr std::uint32_t red = 0xFF0000;
+    constexpr std::uint32_t blue = 0x0000FF;
+    const State<int> stage(0);
+    Driver driver(
+        [=] {
+            return Canvas([=](Painter& painter, Size size) {
+                if (stage() == 0) painter.fill(Shape::rectangle({0, 0, size.width, size.height}), Color::rgb(red));
+                if (stage() == 2) painter.fill(Shape::rectangle({0, 0, size.width / 2, 40}), Color::rgb(blue));
+            });
+        },
+        {240, 200});
+    EXPECT_GT(pixelsOf(driver, red), 240 * 150);
+    stage.set(1);
+    EXPECT_EQ(pixelsOf(driver, red), 0);
+    EXPECT_EQ(pixelsOf(driver, blue), 0);
+    stage.set(2);
+    EXPECT_EQ(pixelsOf(driver, red), 0);
+    EXPECT_GT(pixelsOf(driver, blue), 100 * 30);
+    stage.set(0);
+    EXPECT_EQ(pixelsOf(driver, blue), 0);
+    EXPECT_GT(pixelsOf(driver, red), 240 * 150);
 }
 
 } // namespace
