@@ -2,6 +2,8 @@
 
 #include "core/text/Home.h"
 
+#include <algorithm>
+
 namespace {
 
 void makeManual(Finding& finding) {
@@ -29,19 +31,23 @@ bool mayChange(const Finding& finding) {
     return finding.action != CleanupAction::emptyTrash && !finding.paths.empty();
 }
 
-/// Where the findings of the reports that the ownership index is made from lie, in their order.
+/// Each section of the reports that the ownership index is made from, in their order.
+template <class Visit>
+void forEachReportSection(const ScanResult& scanned, Visit visit) {
+    for (const FindingGroup& group : scanned.developer.groups)
+        std::ranges::for_each(group.sections, visit);
+    for (const FindingGroup& group : scanned.junk.groups)
+        std::ranges::for_each(group.sections, visit);
+    std::ranges::for_each(scanned.apps.leftovers.sections, visit);
+}
+
+/// Where the findings of those reports lie, in their order.
 std::vector<const Finding*> reportFindings(const ScanResult& scanned) {
     std::vector<const Finding*> found;
-    const auto addAll = [&](const std::vector<FindingSection>& sections) {
-        for (const FindingSection& section : sections)
-            for (const Finding& finding : section.findings)
-                found.push_back(&finding);
-    };
-    for (const FindingGroup& group : scanned.developer.groups)
-        addAll(group.sections);
-    for (const FindingGroup& group : scanned.junk.groups)
-        addAll(group.sections);
-    addAll(scanned.apps.leftovers.sections);
+    forEachReportSection(scanned, [&](const FindingSection& section) {
+        for (const Finding& finding : section.findings)
+            found.push_back(&finding);
+    });
     return found;
 }
 
@@ -118,19 +124,12 @@ AppModel::KnownEnrichments AppModel::knowEnrichments(bool ofSuggestions) const {
 AppModel::KnownEnrichments AppModel::KnownEnrichments::ofReports(const ScanResult& scanned) {
     KnownEnrichments made;
     std::size_t count = 0;
-    const auto addAll = [&](const std::vector<FindingSection>& sections) {
-        for (const FindingSection& section : sections) {
-            if (section.findings.empty()) continue;
-            const Finding* begin = section.findings.data();
-            made.stretches.push_back({begin, begin + section.findings.size(), count});
-            count += section.findings.size();
-        }
-    };
-    for (const FindingGroup& group : scanned.developer.groups)
-        addAll(group.sections);
-    for (const FindingGroup& group : scanned.junk.groups)
-        addAll(group.sections);
-    addAll(scanned.apps.leftovers.sections);
+    forEachReportSection(scanned, [&](const FindingSection& section) {
+        if (section.findings.empty()) return;
+        const Finding* begin = section.findings.data();
+        made.stretches.push_back({begin, begin + section.findings.size(), count});
+        count += section.findings.size();
+    });
     std::ranges::sort(made.stretches, std::less{}, &KnownEnrichments::Stretch::begin);
     made.known.assign(count, KnownEnrichments::Known::notYet);
     return made;
