@@ -3,6 +3,7 @@
 #include "core/text/Format.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
+#include "platform/system/FreeMemory.h"
 #include "platform/system/UserFolders.h"
 
 #include <fmt/format.h>
@@ -117,6 +118,11 @@ void AppModel::releaseInBackground(std::shared_ptr<const ScanResult> old,
     if (!old) return;
     scheduler().poster()(
         lifetime_.guard([this, old = std::move(old), suggested = std::move(suggestedFromIt)]() mutable {
-            scheduler().background([old = std::move(old), suggested = std::move(suggested)] {});
+            scheduler().background([old = std::move(old), suggested = std::move(suggested)]() mutable {
+                old.reset();
+                suggested.reset();
+                // Or the pages they took would stay with this thread, out of reach of what the others make next.
+                returnFreeMemory();
+            });
         }));
 }

@@ -69,10 +69,10 @@ Split splitByOpenFiles(const SharedItems& items, const Cleaner::Sizes& sizes) {
     return split;
 }
 
-std::vector<std::string> pathsToMove(const SharedItems& items) {
-    std::vector<std::string> paths;
+std::vector<std::string_view> pathsToMove(const SharedItems& items) {
+    std::vector<std::string_view> paths;
     for (const CleanupItem& item : items)
-        if (item.action == CleanupAction::moveToTrash) appendAll(paths, item.paths);
+        if (item.action == CleanupAction::moveToTrash) paths.insert(paths.end(), item.paths.begin(), item.paths.end());
     return paths;
 }
 

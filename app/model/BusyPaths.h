@@ -17,7 +17,7 @@ struct Split {
 /// Looks at every process, now.
 Split splitByOpenFiles(const SharedItems& items, const Cleaner::Sizes& sizes);
 
-/// The paths that the items would move to the Trash, in order.
-std::vector<std::string> pathsToMove(const SharedItems& items);
+/// The paths that the items would move to the Trash, in order: views of the items' own paths.
+std::vector<std::string_view> pathsToMove(const SharedItems& items);
 
 } // namespace BusyPaths

@@ -4,6 +4,7 @@
 #include "core/scan/DiskScanner.h"
 #include "core/scan/PlaceGate.h"
 #include "core/text/Home.h"
+#include "platform/system/FreeMemory.h"
 
 namespace {
 
@@ -133,6 +134,8 @@ void AppModel::reanalyze(bool reselectProjects) {
         [old = result(), removed = unmarkedRemovals_, days = inactiveDays(), stop] {
             ScanResult analysed = ScanResult::analyze(withRemoved(old->tree, removed), old->target, days, stop);
             analysed.revision = old->revision + 1;
+            // What the analyses worked with goes back now, before the window takes the result beside the old one.
+            returnFreeMemory();
             return analysed;
         },
         lifetime_.guard([this, stop, reselectProjects](ScanResult analysed) {

@@ -9,6 +9,7 @@
 #include "platform/system/RunningApps.h"
 
 #include <set>
+#include <unordered_map>
 
 namespace OpenFiles {
 namespace {
@@ -56,22 +57,33 @@ Candidate candidate(const ProcessMemory& process) {
     return found;
 }
 
-/// The form in which the system reports what is open.
-std::vector<std::string> comparedForms(const std::vector<std::string>& paths) {
+/// The form in which the system reports what is open, for each path whose form differs from it; empty for the
+/// others, which are most of them.
+std::vector<std::string> comparedForms(std::span<const std::string_view> paths) {
     // Thousands of chosen files tend to share a few folders, and each is resolved once.
     StringMap<std::string> resolvedFolders;
-    return mapped(paths, [&](const std::string& path) {
+    return mapped(paths, [&](std::string_view path) {
         const std::string standard = Path::standardized(path);
         const auto [folder, isNew] = resolvedFolders.try_emplace(std::string(Path::parent(standard)));
         if (isNew) folder->second = Path::parent(Safety::canonicalPath(standard).value_or(standard));
-        return ScanTarget::finderPath(Path::append(folder->second, Path::lastComponent(standard)));
+        std::string form = ScanTarget::finderPath(Path::append(folder->second, Path::lastComponent(standard)));
+        if (form == path) form.clear();
+        return form;
     });
+}
+
+std::vector<std::string_view> viewsOf(const std::vector<std::string>& paths) {
+    return {paths.begin(), paths.end()};
 }
 
 } // namespace
 
-ProgramsByPath programs(const std::vector<std::string>& paths) {
+ProgramsByPath programs(std::span<const std::string_view> paths) {
     return paths.empty() ? ProgramsByPath() : programs(paths, openFiles());
+}
+
+ProgramsByPath programs(const std::vector<std::string>& paths) {
+    return programs(viewsOf(paths));
 }
 
 std::vector<Program> blocking(std::vector<Program> programs, std::string_view path) {
@@ -95,11 +107,15 @@ std::vector<Candidate> openFiles() {
     return candidates;
 }
 
-ProgramsByPath programs(const std::vector<std::string>& paths, const std::vector<Candidate>& among) {
+ProgramsByPath programs(std::span<const std::string_view> paths, const std::vector<Candidate>& among) {
     const std::vector<std::string> forms = comparedForms(paths);
-    StringMap<std::set<Program>> users;
-    for (const std::string& form : forms)
-        users[form];
+    const auto formOf = [&](std::size_t index) -> std::string_view {
+        return forms[index].empty() ? paths[index] : forms[index];
+    };
+    // Keyed by views of the paths and forms, which outlive it: tens of thousands of paths needn't be copied again.
+    std::unordered_map<std::string_view, std::set<Program>, StringHash, std::equal_to<>> users;
+    for (std::size_t index = 0; index < paths.size(); ++index)
+        users[formOf(index)];
 
     for (const auto& [program, usedPaths] : among) {
         for (const std::string& used : usedPaths) {
@@ -112,12 +128,16 @@ ProgramsByPath programs(const std::vector<std::string>& paths, const std::vector
 
     ProgramsByPath result;
     for (std::size_t index = 0; index < paths.size(); ++index) {
-        const std::set<Program>& found = users.at(forms[index]);
+        const std::set<Program>& found = users.at(formOf(index));
         if (found.empty()) continue;
-        auto& sorted = result[paths[index]] = {found.begin(), found.end()};
+        auto& sorted = result[std::string(paths[index])] = {found.begin(), found.end()};
         std::ranges::stable_sort(sorted, {}, &Program::name);
     }
     return result;
+}
+
+ProgramsByPath programs(const std::vector<std::string>& paths, const std::vector<Candidate>& among) {
+    return programs(viewsOf(paths), among);
 }
 
 Program program(int pid, std::string_view executable) {

@@ -4,6 +4,7 @@
 
 #include <compare>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -25,6 +26,7 @@ using ProgramsByPath = StringMap<std::vector<Program>>;
 
 /// The programs that have an open file, their executable or their current folder at or under each path.
 /// The keys are the paths as given. Every call looks at every process.
+ProgramsByPath programs(std::span<const std::string_view> paths);
 ProgramsByPath programs(const std::vector<std::string>& paths);
 
 /// Those of the programs that stand in the way of removing a path: an app's inner parts don't keep the app itself
@@ -42,6 +44,7 @@ struct Candidate {
 /// The user's processes, without this one and without those that make up the session.
 std::vector<Candidate> openFiles();
 
+ProgramsByPath programs(std::span<const std::string_view> paths, const std::vector<Candidate>& among);
 ProgramsByPath programs(const std::vector<std::string>& paths, const std::vector<Candidate>& among);
 
 /// Names a process after its executable.

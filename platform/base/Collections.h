@@ -4,6 +4,7 @@
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <ranges>
 #include <string>
 #include <string_view>
 #include <type_traits>
@@ -55,6 +56,7 @@ auto lookUp(Map& map, const Key& key) -> decltype(&map.begin()->second) {
 template <class Range, class Function>
 auto mapped(const Range& range, Function function) {
     std::vector<std::remove_cvref_t<std::invoke_result_t<Function&, decltype(*std::begin(range))>>> results;
+    if constexpr (std::ranges::sized_range<const Range>) results.reserve(std::ranges::size(range));
     for (const auto& element : range)
         results.push_back(std::invoke(function, element));
     return results;

@@ -60,7 +60,8 @@ std::string listed(std::vector<std::string> remarks) {
 
 std::vector<std::string> namesOfUsers(AppModel* model, const std::vector<Finding>& findings) {
     const SharedItems items(mapped(findings, [](const Finding& finding) { return CleanupItem::from(finding, {}); }));
-    return openApps(model->runningApps(items), model->programsUsingEach(BusyPaths::pathsToMove(items))).names;
+    const std::vector<std::string_view> moving = BusyPaths::pathsToMove(items);
+    return openApps(model->runningApps(items), model->programsUsingEach({moving.begin(), moving.end()})).names;
 }
 
 std::string message(const Checked& checked, const std::vector<std::string>& users, bool isTest) {
