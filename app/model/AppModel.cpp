@@ -121,7 +121,7 @@ void AppModel::releaseInBackground(std::shared_ptr<const ScanResult> old,
             scheduler().background([old = std::move(old), suggested = std::move(suggested)]() mutable {
                 old.reset();
                 suggested.reset();
-                // Or the pages they took would stay with this thread, out of reach of what the others make next.
+                // Their pages go back to the system: kept by this thread, they would be out of reach of the others.
                 returnFreeMemory();
             });
         }));
