@@ -132,7 +132,8 @@ bool isEssentialProcess(const ProcessMemory& process) {
 } // namespace
 
 bool namesSomethingEssential(const std::string& name) {
-    static NameTest test;
+    // Never destroyed: a sample may still be asking on another thread while the program exits.
+    static NameTest& test = *new NameTest;
     return test.passes(name);
 }
 

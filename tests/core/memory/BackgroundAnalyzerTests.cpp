@@ -2,6 +2,10 @@
 #include "core/memory/MemoryLimit.h"
 #include "platform/base/Collections.h"
 
+#include <atomic>
+#include <cstdlib>
+#include <thread>
+
 #include <gmock/gmock.h>
 
 namespace {
@@ -65,6 +69,24 @@ TEST(EssentialPrograms, ByNameButNeverByTheUsersOwnFolder) {
     for (const char* path : {"/Users/karabiner/bin/tool", "/home/cisco/bin/tool", "/opt/tmux-next", "/opt/tmux-"})
         EXPECT_FALSE(isEssential(program(path), {})) << path;
     EXPECT_TRUE(isEssential(program("/opt/tool"), {"com.example.vpn"}));
+}
+
+TEST(EssentialPrograms, AskingWhileTheProgramExitsReadsNothingFreed) {
+    // A sample's thread is not waited for as the program exits; it asks until the very end.
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> asked = false;
+            std::thread([&] {
+                for (;;) {
+                    BackgroundAnalyzer::namesSomethingEssential("/usr/bin/cupsd");
+                    asked = true;
+                }
+            }).detach();
+            while (!asked)
+                std::this_thread::yield();
+            std::exit(0);
+        },
+        testing::ExitedWithCode(0), "");
 }
 
 TEST(BackgroundAnalyzer, Kinds) {
