@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/base/WideProduct.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstddef>
@@ -145,8 +147,8 @@ private:
     }
 
     static std::uint64_t mix(std::uint64_t a, std::uint64_t b) {
-        const unsigned __int128 product = static_cast<unsigned __int128>(a) * b;
-        return static_cast<std::uint64_t>(product) ^ static_cast<std::uint64_t>(product >> 64);
+        const WideProduct::Halves product = WideProduct::of(a, b);
+        return product.low ^ product.high;
     }
     static std::uint64_t word(const char* at) {
         std::uint64_t value = 0;

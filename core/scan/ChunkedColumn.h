@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/scan/NodeArray.h"
+#include "platform/base/WideProduct.h"
 
 #include <algorithm>
 #include <atomic>
@@ -201,7 +202,7 @@ private:
     /// out of however many there are.
     std::size_t slotOf(std::size_t chunk) const {
         const std::uint64_t hash = chunk * 0x9E3779B97F4A7C15ULL;
-        std::size_t slot = static_cast<std::size_t>((static_cast<unsigned __int128>(hash) * slots_.size()) >> 64);
+        std::size_t slot = static_cast<std::size_t>(WideProduct::high(hash, slots_.size()));
         for (;; slot = slot + 1 == slots_.size() ? 0 : slot + 1)
             if (!slots_[slot] || headerOf(slots_[slot]).chunk() == chunk) return slot;
     }
