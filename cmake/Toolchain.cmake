@@ -65,15 +65,25 @@ if(SORRELWICK_FUZZ AND NOT CMAKE_CXX_COMPILER MATCHES "afl-")
     add_compile_options(-fsanitize-coverage=trace-pc)
 endif()
 
-find_program(CCACHE ccache)
-if(CCACHE)
-    set(CMAKE_CXX_COMPILER_LAUNCHER
-        env CCACHE_BASEDIR=${PROJECT_SOURCE_DIR} CCACHE_NOHASHDIR=1
-        CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
-    add_compile_options(-fpch-preprocess)
+# Asked for by scripts/build; a package build gets neither unless it asks.
+if(SORRELWICK_CCACHE)
+    find_program(CCACHE ccache)
+    if(CCACHE)
+        # No base folder: a precompiled header names the headers it holds by their full paths, so one made in
+        # another checkout would let them be included twice here.
+        set(CMAKE_CXX_COMPILER_LAUNCHER
+            env CCACHE_SLOPPINESS=pch_defines,time_macros,include_file_mtime,include_file_ctime ${CCACHE})
+        add_compile_options(-fpch-preprocess)
+    else()
+        message(WARNING "SORRELWICK_CCACHE is on, but ccache isn't installed: compiling without it")
+    endif()
 endif()
 
-find_program(MOLD mold)
-if(MOLD)
-    add_link_options(-fuse-ld=mold)
+if(SORRELWICK_MOLD)
+    find_program(MOLD mold)
+    if(MOLD)
+        add_link_options(-fuse-ld=mold)
+    else()
+        message(WARNING "SORRELWICK_MOLD is on, but mold isn't installed: linking with the default linker")
+    endif()
 endif()
