@@ -4,6 +4,7 @@
 #include "platform/base/Strings.h"
 #include "platform/system/Files.h"
 #include "platform/system/Subprocess.h"
+#include "platform/system/TrashFolder.h"
 #include "platform/system/UserFolders.h"
 
 #include <QClipboard>
@@ -109,23 +110,54 @@ std::vector<Terminal> terminalsByPreference() {
     return found;
 }
 
+/// The desktop's own view of all the Trash folders, where the file manager can put items back.
+constexpr const char* trashLocation = "trash:///";
+
+/// How the file manager addresses an item that lies directly in a Trash folder: by its name in the home's Trash, and
+/// as the Trash as a whole (empty) in another disk's, whose items it names in a way of its own. None outside a Trash.
+std::optional<std::string> trashAddressOf(const std::string& path) {
+    const std::optional<std::string> trash = TrashFolder::holding(path, UserFolders::home());
+    if (!trash || Path::parent(path) != *trash) return std::nullopt;
+    if (*trash != TrashFolder::ofHome(UserFolders::home())) return std::string();
+    return trashLocation + Strings::percentEncoded(Path::lastComponent(path));
+}
+
 } // namespace
 
 void DesktopWorkspace::reveal(const std::vector<std::string>& paths, Failed failed) {
     if (paths.empty()) return;
     QStringList addresses;
     std::set<std::string> folders;
+    bool inTrash = false;
     for (const std::string& path : paths) {
-        addresses << QString::fromStdString("file://" + Strings::percentEncoded(path));
+        const std::optional<std::string> trashAddress = trashAddressOf(path);
+        if (trashAddress && !trashAddress->empty()) addresses << QString::fromStdString(*trashAddress);
+        if (!trashAddress) addresses << QString::fromStdString("file://" + Strings::percentEncoded(path));
+        inTrash = inTrash || trashAddress.has_value();
         folders.emplace(Path::parent(path));
     }
-    bus_.call(fileManager, "ShowItems", {addresses, ""}, [this, folders, failed](const QDBusMessage& answer) {
-        if (Bus::succeeded(answer)) return;
-        const Failed noFileManager = [failed](const std::string&) {
-            if (failed) failed("No file manager answered, and no program is set to open folders.");
-        };
+    const Failed noFileManager = [failed](const std::string&) {
+        if (failed) failed("No file manager answered, and no program is set to open folders.");
+    };
+    // Shown in its own folder, an item in the Trash can't be put back with the file manager; in its Trash it can.
+    const auto openFolders = [this, folders, inTrash, noFileManager] {
+        if (inTrash)
+            return openWithOpener(trashLocation, [this, folders, noFileManager](const std::string&) {
+                for (const std::string& folder : folders)
+                    openWithOpener(folder, noFileManager);
+            });
         for (const std::string& folder : folders)
             openWithOpener(folder, noFileManager);
+    };
+    const auto showTrash = [this, openFolders] {
+        bus_.call(fileManager, "ShowFolders", {QStringList{trashLocation}, ""},
+                  [openFolders](const QDBusMessage& answer) {
+                      if (!Bus::succeeded(answer)) openFolders();
+                  });
+    };
+    if (addresses.isEmpty()) return showTrash();
+    bus_.call(fileManager, "ShowItems", {addresses, ""}, [openFolders](const QDBusMessage& answer) {
+        if (!Bus::succeeded(answer)) openFolders();
     });
 }
 

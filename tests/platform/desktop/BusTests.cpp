@@ -1,4 +1,6 @@
 #include "platform/system/FileDescriptor.h"
+#include "platform/system/TrashFolder.h"
+#include "platform/system/UserFolders.h"
 #include "platform/ui/qt/QtScheduler.h"
 #include "tests/platform/desktop/PrivateBus.h"
 
@@ -204,6 +206,28 @@ TEST_F(OnBus, TheFileManagerIsGivenEveryByteOfThePaths) {
     EXPECT_EQ(call.signature(), "ass");
     EXPECT_EQ(call.arguments()[0].toStringList().join(' ').toStdString(),
               "file:///a%20b/100%25%23%3F.txt file:///caf%E9");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OnBus, AnItemInTheTrashIsShownInTheDesktopsTrashWhereItCanBePutBack) {
+    BusService files("org.freedesktop.FileManager1", "/org/freedesktop/FileManager1", "org.freedesktop.FileManager1");
+    files.methods["ShowItems"] = [](const auto&) { return QVariantList(); };
+    files.methods["ShowFolders"] = [](const auto&) { return QVariantList(); };
+    const std::string homeTrash = TrashFolder::ofHome(UserFolders::home());
+
+    desktop.workspace().reveal({homeTrash + "/report 1.pdf", "/srv/notes.txt"});
+    ASSERT_TRUE(comesTrue([&] { return !files.calls["ShowItems"].empty(); }));
+    EXPECT_EQ(files.calls["ShowItems"].at(0).arguments()[0].toStringList().join(' ').toStdString(),
+              "trash:///report%201.pdf file:///srv/notes.txt");
+
+    // Another disk's Trash shows its items among the desktop's Trash under names of the file manager's own.
+    desktop.workspace().reveal({"/media/u/STICK/.Trash-1000/files/a.txt"});
+    ASSERT_TRUE(comesTrue([&] { return !files.calls["ShowFolders"].empty(); }));
+    EXPECT_EQ(files.calls["ShowFolders"].at(0).arguments()[0].toStringList().join(' ').toStdString(), "trash:///");
+    EXPECT_EQ(files.calls["ShowItems"].size(), 1u);
 }
 
 } // namespace
