@@ -25,8 +25,9 @@ public:
     LoginItem& loginItem();
     Tray& tray();
 
-    /// Tells whether the desktop prefers dark, soon and after every change; none when it has no preference.
-    /// A desktop without the setting tells nothing.
+    /// Tells whether the desktop prefers dark, soon and after every change; none when it has no preference. The
+    /// settings portal's colour scheme comes first; where it states none, the theme of the X settings manager, else
+    /// that of GTK's settings file.
     void watchColorScheme(std::function<void(std::optional<bool> dark)> handler);
 
     /// Runs the handler each time the computer is about to sleep. Sleep waits a few seconds for it to return.

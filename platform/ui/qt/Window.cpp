@@ -12,6 +12,7 @@
 #include <QFileDialog>
 #include <QMenuBar>
 #include <QScreen>
+#include <QScrollArea>
 #include <QVBoxLayout>
 
 namespace ui {
@@ -56,7 +57,7 @@ public:
             menus_ = Binding([this] { updateMenus(); });
         }
         Binding::flush();
-        setMinimumSize(toPixels(options.minimumSize));
+        fitMinimumToScreen();
         QWidget::resize(wantedSize());
         followContent();
         if (const QWidget* active = QApplication::activeWindow(); active && !options.popUpAt)
@@ -72,8 +73,34 @@ public:
     HostWidget content{[this] { followContent(); }};
 
 private:
+    /// What the screen leaves for a window; none off screen, where every size fits.
+    std::optional<QSize> room() const {
+        if (QGuiApplication::platformName() == "offscreen") return std::nullopt;
+        return screen()->availableSize();
+    }
+
+    /// A screen smaller than the window's least size (a small one, or a large scale) would leave controls out of
+    /// reach: the least size shrinks to the screen, and the content keeps its own and scrolls.
+    void fitMinimumToScreen() {
+        const QSize least = toPixels(options.minimumSize);
+        const std::optional<QSize> available = room();
+        if (!available || (least.width() <= available->width() && least.height() <= available->height()))
+            return setMinimumSize(least);
+        setMinimumSize(least.boundedTo(*available));
+        auto* scroller = new QScrollArea(this);
+        scroller->setFrameShape(QFrame::NoFrame);
+        scroller->setWidgetResizable(true);
+        delete layout()->replaceWidget(&content, scroller);
+        content.setMinimumSize(least);
+        scroller->setWidget(&content);
+    }
+
     QSize wantedSize() {
-        if (options.size.width > 0 && options.size.height > 0) return toPixels(options.size);
+        if (options.size.width > 0 && options.size.height > 0) {
+            const QSize size = toPixels(options.size);
+            const std::optional<QSize> available = room();
+            return available ? size.boundedTo(*available * 0.92) : size;
+        }
         QSize size = toPixels(content.host().idealSize(options.size.width)).grownBy(layout()->contentsMargins());
         if (menuBar_) size.rheight() += menuBar_->sizeHint().height();
         if (options.size.height > 0) size.setHeight(toPixels(options.size).height());

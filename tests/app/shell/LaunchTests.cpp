@@ -1,11 +1,13 @@
 #include "platform/system/Subprocess.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryHome.h"
+#include "tests/support/XSession.h"
 
 #include <gmock/gmock.h>
 
 #include <csignal>
 #include <fstream>
+#include <span>
 
 using namespace testing;
 
@@ -120,6 +122,136 @@ TEST(Launch, WithoutADisplaySaysSoInOneLine) {
         EXPECT_EQ(run.status, 1);
         EXPECT_THAT(run.output, MatchesRegex("Sorrelwick [^\n]*display[^\n]*\n"));
     }
+}
+
+} // namespace
+
+namespace {
+
+struct SizeHints {
+    xcb_window_t window = XCB_WINDOW_NONE;
+    int width = 0, height = 0, minimumWidth = 0, minimumHeight = 0;
+};
+
+/// The program's main window among the top-level windows, with its size and the least size it asks for.
+std::optional<SizeHints> mainWindow(xcb_connection_t* x) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
+        xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr), &std::free);
+    if (!tree) return std::nullopt;
+    const std::span children(xcb_query_tree_children(tree.get()), xcb_query_tree_children_length(tree.get()));
+    for (const xcb_window_t window : children) {
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> name(
+            xcb_get_property_reply(x, xcb_get_property(x, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 64), nullptr),
+            &std::free);
+        std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> hints(
+            xcb_get_property_reply(
+                x, xcb_get_property(x, 0, window, XCB_ATOM_WM_NORMAL_HINTS, XCB_ATOM_WM_SIZE_HINTS, 0, 18), nullptr),
+            &std::free);
+        std::unique_ptr<xcb_get_geometry_reply_t, decltype(&std::free)> geometry(
+            xcb_get_geometry_reply(x, xcb_get_geometry(x, window), nullptr), &std::free);
+        if (!name || !hints || !geometry || xcb_get_property_value_length(hints.get()) < 7 * 4) continue;
+        const std::string_view title(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                     xcb_get_property_value_length(name.get()));
+        if (title != "Sorrelwick") continue;
+        const auto* values = static_cast<const std::int32_t*>(xcb_get_property_value(hints.get()));
+        return SizeHints{window, geometry->width, geometry->height, values[5], values[6]};
+    }
+    return std::nullopt;
+}
+
+using OnASmallScreen = WithXServer<>;
+
+TEST_F(OnASmallScreen, TheWindowAndTheLeastSizeItAsksForFitTheScreen) {
+    ChildProcess program({"env", "-u", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR=1", SORRELWICK_PROGRAM, "--selftest",
+                          TemporaryHome::path("history")});
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(x));
+    std::optional<SizeHints> found;
+    ASSERT_TRUE(eventually([&] { return (found = mainWindow(x)).has_value() && found->width > 1; }));
+    EXPECT_LE(found->width, 640);
+    EXPECT_LE(found->height, 480);
+    EXPECT_LE(found->minimumWidth, 640);
+    EXPECT_LE(found->minimumHeight, 480);
+    xcb_disconnect(x);
+    kill(program.pid(), SIGTERM);
+    program.wait();
+}
+
+} // namespace
+
+namespace {
+
+/// Owns the screen's settings selection, as a desktop's settings manager does, with one theme name in it.
+class SettingsManager {
+public:
+    SettingsManager(xcb_connection_t* x, const std::string& theme) : x_(x) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+        window_ = xcb_generate_id(x);
+        xcb_create_window(x, 0, window_, screen->root, 0, 0, 1, 1, 0, XCB_WINDOW_CLASS_INPUT_ONLY, 0, 0, nullptr);
+        const xcb_atom_t settings = atom("_XSETTINGS_SETTINGS");
+        xcb_change_property(x, XCB_PROP_MODE_REPLACE, window_, settings, settings, 8,
+                            static_cast<std::uint32_t>(property(theme).size()), property(theme).data());
+        xcb_set_selection_owner(x, window_, atom("_XSETTINGS_S0"), XCB_CURRENT_TIME);
+        xcb_flush(x);
+    }
+
+private:
+    xcb_atom_t atom(const std::string& name) const {
+        std::unique_ptr<xcb_intern_atom_reply_t, decltype(&std::free)> reply(
+            xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, std::uint16_t(name.size()), name.data()), nullptr),
+            &std::free);
+        return reply->atom;
+    }
+
+    /// Little-endian: the order, serial and count, then one string setting, each part padded to four bytes.
+    static std::string property(const std::string& theme) {
+        const auto number = [](std::uint32_t value, int width) {
+            std::string bytes;
+            for (int index = 0; index < width; ++index)
+                bytes += static_cast<char>((value >> (8 * index)) & 0xFF);
+            return bytes;
+        };
+        const auto padded = [](std::string text) { return text + std::string((4 - text.size() % 4) % 4, '\0'); };
+        const std::string name = "Net/ThemeName";
+        return std::string(4, '\0') + number(1, 4) + number(1, 4) + '\1' + '\0' + number(name.size(), 2) +
+               padded(name) + number(0, 4) + number(theme.size(), 4) + padded(theme);
+    }
+
+    xcb_connection_t* x_;
+    xcb_window_t window_;
+};
+
+/// The brightness, 0 to 255, of the middle of a window.
+int brightnessInside(xcb_connection_t* x, const SizeHints& window) {
+    std::unique_ptr<xcb_get_image_reply_t, decltype(&std::free)> image(
+        xcb_get_image_reply(
+            x,
+            xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window.window, window.width / 2, window.height - 4, 1, 1, ~0u),
+            nullptr),
+        &std::free);
+    if (!image || xcb_get_image_data_length(image.get()) < 3) return -1;
+    const std::uint8_t* pixel = xcb_get_image_data(image.get());
+    return (pixel[0] + pixel[1] + pixel[2]) / 3;
+}
+
+TEST_F(OnASmallScreen, TheSystemsAppearanceFollowsTheThemeOfTheDesktopsSettingsManager) {
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(x));
+    // A window that isn't painted yet is black, which no appearance paints.
+    const auto isLight = [](int brightness) { return brightness > 180; };
+    const auto isDark = [](int brightness) { return brightness > 10 && brightness < 80; };
+    for (const auto& [theme, looks] : {std::pair{"Greybird", +isLight}, std::pair{"Adwaita-dark", +isDark}}) {
+        const SettingsManager manager(x, theme);
+        ChildProcess program({"env", "-u", "QT_QPA_PLATFORM", SORRELWICK_PROGRAM, "--selftest",
+                              TemporaryHome::path(std::string("history ") + theme)});
+        std::optional<SizeHints> found;
+        ASSERT_TRUE(eventually([&] { return (found = mainWindow(x)).has_value() && found->width > 1; }));
+        EXPECT_TRUE(eventually([&] { return looks(brightnessInside(x, *found)); })) << theme;
+        kill(program.pid(), SIGTERM);
+        program.wait();
+    }
+    xcb_disconnect(x);
 }
 
 } // namespace
