@@ -69,7 +69,7 @@ View MenuBarView(AppModel* model, Action openMemory, Action quit) {
                           If([=] { return !unneeded->empty(); }, [=] { return Text(unneeded).callout(); }),
                           NewestEvents(model),
                           Divider(),
-                          Button("Open Memory…", openMemory),
+                          Button("Open Memory", openMemory),
                           Button("Quit Sorrelwick", quit),
                       }}
         .padding(14)

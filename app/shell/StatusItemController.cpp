@@ -39,7 +39,7 @@ void StatusItemController::update(bool enabled) {
     if (enabled) {
         const Job click = [this] { toggle(); };
         item_ = tray_.add(
-            click, {{"Memory Summary", click}, {"Open Memory…", [this] { openMemory(); }}, {"Quit Sorrelwick", quit_}});
+            click, {{"Memory Summary", click}, {"Open Memory", [this] { openMemory(); }}, {"Quit Sorrelwick", quit_}});
         watching_ = Binding([this] { watchLimits(); });
     } else {
         closePopover();

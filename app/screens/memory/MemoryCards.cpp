@@ -38,8 +38,10 @@ View Footprint(Live<std::uint64_t> bytes, Live<double> largest, double barWidth,
 }
 
 View StopAllButton(std::function<const std::vector<BackgroundEntry>&()> entries, Confirm confirm) {
-    return Button([=] { return "Stop All " + std::to_string(entries().size()) + "…"; },
-                  [=] { confirm(MemoryAction::StopAll{entries()}); });
+    // "All" of one would read as a slip.
+    return Button(
+        [=] { return (entries().size() == 1 ? "Stop 1" : "Stop All " + std::to_string(entries().size())) + "…"; },
+        [=] { confirm(MemoryAction::StopAll{entries()}); });
 }
 
 } // namespace MemoryCard

@@ -36,7 +36,7 @@ ui::View Divided(ui::View row, double indent, ui::Live<bool> showsDivider = true
 /// A program's share of the largest one as a bar, and its memory in figures.
 ui::View Footprint(ui::Live<std::uint64_t> bytes, ui::Live<double> largest, double barWidth, double figureWidth);
 
-/// "Stop All 3…", which asks about the entries of the moment.
+/// "Stop All 3…" (for one, "Stop 1…"), which asks about the entries of the moment.
 ui::View StopAllButton(std::function<const std::vector<BackgroundEntry>&()> entries, Confirm confirm);
 
 /// The first elements, at most `count`.

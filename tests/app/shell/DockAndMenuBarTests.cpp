@@ -165,7 +165,7 @@ TEST_F(MenuBarTest, ThePopoverSumsUpAFreshSample) {
     machine->state.snapshot.app += gibibyte;
     Driver driver = openPopover();
     EXPECT_THAT(driver.texts(),
-                ElementsAre(testing::MatchesRegex("9.* GB of 16.* GB"), "Healthy", "Open Memory…", "Quit Sorrelwick"));
+                ElementsAre(testing::MatchesRegex("9.* GB of 16.* GB"), "Healthy", "Open Memory", "Quit Sorrelwick"));
 
     setOver({"a"});
     const BackgroundEntry needed({.footprint = gibibyte}, BackgroundEntry::Kind::tool);
@@ -198,7 +198,7 @@ TEST_F(MenuBarTest, ThePopoverClosesOnASecondClickAndOnEscape) {
 
 TEST_F(MenuBarTest, OpensTheMemoryScreenWithoutAWindowAndQuits) {
     ui::Window::find(AppDelegate::mainWindowID)->close();
-    openPopover().click("Open Memory…");
+    openPopover().click("Open Memory");
     EXPECT_FALSE(popover());
     EXPECT_TRUE(ui::Window::find(AppDelegate::mainWindowID));
     EXPECT_EQ(app.model->screen(), Screen::memory);

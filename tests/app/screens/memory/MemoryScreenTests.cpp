@@ -79,7 +79,7 @@ TEST_F(MemoryScreen, EveryActionAsksFirstAndThenRunsItsOperation) {
     const Case cases[] = {
         {"worker", "Stop", "", "Stop worker?", "Stop", "Stop worker"},
         {"worker", "Actions", "Force Stop…", "Force stop worker?", "Force Stop", "Force stop worker"},
-        {"*probably not needed —*", "Stop All 1…", "", "Stop 1 background program?", "Stop 1", "Stop worker"},
+        {"*probably not needed —*", "Stop 1…", "", "Stop 1 background program?", "Stop 1", "Stop worker"},
         {"Player", "Quit", "", "Stop Player?", "Quit", "Quit Player"},
         {"Player", "Actions", "Restart…", "Restart Player?", "Restart", "Restart Player"},
         {"indexer", "Actions", "Turn Off…", "Turn off indexer?", "Turn Off", "Turn off *indexer"},
