@@ -69,12 +69,23 @@ View TargetsCard(AppModel* model, State<WelcomeChoice> choice) {
         const Offer* found = firstWhere(offers(), [&](const Offer& offer) { return offer.id() == wanted(); });
         return found ? *found : offers->front();
     });
+    const auto choose = [=](const Offer& offer) { choice.set({Offer{model->target()}.id(), offer.id()}); };
+    // Up and Down move the choice, as in a list, and the focus goes with it, so that Return scans what is shown.
+    const auto step = [=](int by) {
+        const auto& all = offers();
+        const auto at = std::ranges::find(all, chosen->id(), &Offer::id);
+        const auto index = std::clamp<std::ptrdiff_t>((at - all.begin()) + by, 0, std::ssize(all) - 1);
+        choose(all[static_cast<std::size_t>(index)]);
+    };
     const auto row = [=](Item<Offer> offer) {
-        return OfferRow(
-            offer, [=] { return offer->id() == chosen->id(); },
-            [=] {
-                choice.set({Offer{model->target()}.id(), offer->id()});
+        const auto isChosen = [=] { return offer->id() == chosen->id(); };
+        const auto face = [=] {
+            return OfferRow(offer, isChosen, [=] { choose(offer()); }).onKey("Down", [=] { step(1); }).onKey("Up", [=] {
+                step(-1);
             });
+        };
+        return If(
+            isChosen, [=] { return face().autofocus(); }, face);
     };
     const Row buttons{.items = {
                           Button("Choose Folder…", [=] { Commands::scanFolder(model); }),

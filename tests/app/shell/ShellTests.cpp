@@ -141,6 +141,21 @@ TEST_F(ShellTest, EveryChangeReachesTheScreen) {
     EXPECT_TRUE(user_->isPaintedUpToDate());
 }
 
+TEST_F(ShellTest, OnWelcomeTheArrowsMoveTheChoiceAndTheFocusSoReturnScansWhatIsShown) {
+    EXPECT_EQ(user_->focused(), "Startup disk");
+    user_->press("Down");
+    EXPECT_EQ(user_->focused(), "Home");
+    user_->press("Down");
+    EXPECT_EQ(user_->focused(), "Home");
+    user_->press("Up");
+    user_->press("Down");
+    scheduler_.holdBackground();
+    user_->press("Return");
+    EXPECT_TRUE(user_->shows("Scanning Home"));
+    user_->click("Cancel");
+    scheduler_.releaseBackground();
+}
+
 TEST_F(ShellTest, FailedFirstScanReturnsToWelcomeWithAnAlert) {
     model().prepareAndScan(ScanTarget::folder(TemporaryHome::path("gone")));
     EXPECT_THAT(user_->texts(), ElementsAre("Something went wrong", StartsWith("Couldn't read"), "OK"));
