@@ -183,16 +183,23 @@ void Host::followScope() {
         focus(nullptr, isFocusVisible_);
     }
     // What had the focus before a sheet, dialog or progress panel opened gets it back. When it went meanwhile, as
-    // the button of the work that the panel showed, the nearest control takes it, where a screen reader finds the
-    // work's outcome.
+    // the button of the work that the panel showed, or can no longer be used, as that button once the work left
+    // nothing to do, the nearest control takes it, where a screen reader finds the work's outcome.
     const bool wasWaiting = !focusBeforeModals_.empty();
     std::erase_if(focusBeforeModals_, [&](const Weak& weak) {
         const auto node = weak.lock();
         return !node || (!isModal && !node->isShown());
     });
     if (!focusBeforeModals_.empty() && focusBeforeModals_.back().lock()->isInside(within)) {
-        focus(focusBeforeModals_.back().lock().get(), isFocusVisible_);
+        const auto node = focusBeforeModals_.back().lock();
         focusBeforeModals_.pop_back();
+        if (node->isEnabled()) {
+            focus(node.get(), isFocusVisible_);
+        } else {
+            const auto path = pathFrom(node.get(), *root_);
+            aroundLastFocus_.assign(path.begin(), path.end());
+            isFocusLost_ = true;
+        }
     } else if (wasWaiting && focusBeforeModals_.empty() && !isModal && !focused()) {
         isFocusLost_ = true;
     }

@@ -89,6 +89,27 @@ TEST_F(Input, ADoubleClickDoesNotPressWhatItsFirstHalfOpened) {
     EXPECT_THAT(events_, ElementsAre());
 }
 
+TEST_F(Input, TheFocusReturnsFromASheetOnlyToAControlThatStillWorks) {
+    State<bool> shown;
+    State<bool> selection(true);
+    Driver driver([&] {
+        return Column{.items = {Button("Back", {}), Button("Move to Trash", [=] {
+                                                        shown.set(true);
+                                                    }).disabled([=] {
+                                                          return !selection();
+                                                      }).sheet(shown, [=] {
+                                    return Button("Done", [=] { shown.set(false); }).autofocus();
+                                })}};
+    });
+    driver.press("Tab");
+    driver.press("Tab");
+    ASSERT_EQ(driver.focused(), "Move to Trash");
+    driver.press("Space");
+    selection.set(false);
+    driver.click("Done");
+    EXPECT_EQ(driver.focused(), "Back");
+}
+
 TEST_F(Input, ASheetFollowsItsValueAndItsOwner) {
     State<bool> owner(true);
     State<bool> shown(true);
