@@ -100,14 +100,18 @@ TEST(JunkAnalyzer, FindsTheJunkOfAMacHomeOnDisk) {
 TEST(JunkAnalyzer, FindsTheJunkOfALinuxHomeOnDisk) {
     writeOld("Downloads/distro.iso", 2 * MB, 21);
     writeOld("Downloads/talk.mkv", 2 * MB, 200);
+    // Running a program doesn't change its date: an executable AppImage is one the user runs.
+    writeOld("Downloads/Editor.AppImage", 2 * MB, 200);
+    ASSERT_EQ(chmod(TemporaryHome::path("Downloads/Editor.AppImage").c_str(), 0700), 0);
+    writeOld("Downloads/Unopened.AppImage", 2 * MB, 200);
     writeOld("library/logs/reading.txt", 2 * MB, 200);
     writeOld("Desktop/Screenshot 1.png", MB, 200);
     writeOld(".local/share/Trash/files/old", MB, 1);
     const auto tree = scanHome();
 
     const Report report = junkOf(*tree);
-    ASSERT_THAT(outline(report),
-                ElementsAre("installers: distro.iso", "downloads: talk.mkv", "trash: Empty the Trash"));
+    ASSERT_THAT(outline(report), ElementsAre("installers: distro.iso", "downloads: talk.mkv, Unopened.AppImage",
+                                             "trash: Empty the Trash"));
     const Finding trash = report.findings().back();
     EXPECT_EQ(trash.action, CleanupAction::emptyTrash);
     EXPECT_EQ(trash.subtitle, "1 item");
