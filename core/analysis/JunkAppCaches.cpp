@@ -90,8 +90,13 @@ public:
 
         std::vector<Owner> matches =
             filtered(installed(), [&](const Owner& owner) { return Unicode::lowercased(owner.name) == key; });
+        // A folder named after a program takes the name the app goes by, as its desktop entry gives it.
+        std::optional<std::string> registeredName;
         if (matches.empty())
-            if (auto owner = registered(name)) matches.push_back(std::move(*owner));
+            if (auto owner = registered(name)) {
+                if (!googleName) registeredName = owner->name;
+                matches.push_back(std::move(*owner));
+            }
         if (vendor)
             appendAll(matches, filtered(installed(), [&](const Owner& owner) { return isOfVendor(owner, *vendor); }));
         else if (matches.empty())
@@ -101,7 +106,7 @@ public:
         for (const Owner& match : matches)
             if (match.bundleID) bundleIDs.push_back(*match.bundleID);
         if (ownRow) appendAll(bundleIDs, ownRow->apps);
-        return Attribution{title, withoutRepeats(bundleIDs),
+        return Attribution{registeredName.value_or(title), withoutRepeats(bundleIDs),
                            matches.empty() ? std::nullopt : std::optional(matches.front().path)};
     }
 

@@ -122,6 +122,20 @@ TEST(JunkAnalyzer, FindsTheJunkOfALinuxHomeOnDisk) {
                 ElementsAre(SpaceCategory::documents, SpaceCategory::otherFiles, SpaceCategory::trash));
 }
 
+TEST(JunkAnalyzer, TitlesACacheNamedAfterAProgramByItsAppsDesktopEntry) {
+    const std::string editor = TemporaryHome::write("bin/mousepad", "#!/bin/sh\n");
+    ASSERT_EQ(chmod(editor.c_str(), 0700), 0);
+    TemporaryHome::write(".local/share/applications/org.xfce.mousepad.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Mousepad\nExec=" + editor + " %U\n");
+    writeOld(".cache/mousepad/session", 6 * MB, 1);
+
+    const Report report = junkOf(*scanHome());
+    ASSERT_THAT(outline(report), ElementsAre("app-caches: Mousepad*"));
+    const Finding cache = report.findings().front();
+    EXPECT_EQ(cache.explanation, "Cached files Mousepad recreates when it needs them.");
+    EXPECT_EQ(cache.iconPath, TemporaryHome::path(".local/share/applications/org.xfce.mousepad.desktop"));
+}
+
 TEST(JunkAnalyzer, LooksForScreenshotsWhereTheToolSavesThem) {
     const std::string home = TemporaryHome::path();
     const std::vector<std::pair<std::optional<std::string>, std::string>> folders{
