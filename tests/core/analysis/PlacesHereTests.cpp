@@ -363,6 +363,7 @@ TEST(PlacesHere, TheBreakdownCountsTheCacheAndDataFoldersAsTheirKinds) {
     TemporaryHome::writeBytes(".cache/pip/b", 3 * MB);
     TemporaryHome::writeBytes(".config/app/c", 4 * MB);
     TemporaryHome::writeBytes(".local/share/app/d", 5 * MB);
+    TemporaryHome::writeBytes(".var/app/org.example.Viewer/data/f", 7 * MB);
     TemporaryHome::writeBytes(".cargo/registry/e", 6 * MB);
     const auto tree = scanHome();
 
@@ -374,7 +375,7 @@ TEST(PlacesHere, TheBreakdownCountsTheCacheAndDataFoldersAsTheirKinds) {
         EXPECT_LT(counted, bytes + MB / 2) << title(category);
     };
     near(SpaceCategory::caches, 2 * MB);
-    near(SpaceCategory::appData, 9 * MB);
+    near(SpaceCategory::appData, 16 * MB);
     near(SpaceCategory::developer, 9 * MB);
 }
 
