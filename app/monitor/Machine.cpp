@@ -1,6 +1,7 @@
 #include "app/monitor/Machine.h"
 
 #include "core/processes/ProcessList.h"
+#include "platform/system/Files.h"
 #include "platform/system/SystemMoment.h"
 
 MemoryReading Machine::read() {
@@ -18,6 +19,10 @@ std::optional<std::vector<BackgroundItem>> Machine::items(const std::vector<Back
 
 HelperProgram::Result Machine::launchctl(const LaunchJobs::Command& arguments, Seconds timeout) {
     return LaunchJobs::launchctl(arguments, timeout);
+}
+
+bool Machine::hasLaunchd() {
+    return Files::isExecutableFile(LaunchJobs::launchctlPath);
 }
 
 HelperProgram::Result Machine::runScript(const std::string& script) {

@@ -29,6 +29,8 @@ public:
     /// Nothing unless launchd answers.
     virtual std::optional<std::vector<BackgroundItem>> items(const std::vector<BackgroundItem>& previous);
     virtual HelperProgram::Result launchctl(const LaunchJobs::Command& arguments, Seconds timeout);
+    /// Whether there is a launchd whose background items could be listed at all.
+    virtual bool hasLaunchd();
     /// Runs a script through the system's script runner, for as long as it takes.
     virtual HelperProgram::Result runScript(const std::string& script);
 

@@ -197,6 +197,8 @@ public:
     void turnOn(const BackgroundItem& item);
     /// The launchctl that the monitor's own actions use.
     LaunchJobs::Runner launchctlRunner() const;
+    /// Whether background items are listed here at all.
+    bool listsBackgroundItems() const { return services_.machine->hasLaunchd(); }
 
     // Opening at login
 

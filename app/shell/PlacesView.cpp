@@ -41,27 +41,29 @@ View PlaceRow(AppModel* model, Place place) {
         const PlaceAccess* known = lookUp(model->placeAccess(), place);
         return known ? *known : PlaceAccess::notAsked;
     };
-    return Row{.spacing = 10,
-               .items = {
-                   Symbol(Places::symbol(place), 16).secondary(),
-                   Column{.spacing = 1,
-                          .items =
-                              {
-                                  Text(Places::title(place)).elide(),
-                                  Text(Wording::local(Places::detail(place))).caption().secondary(),
-                              }}
-                       .fillWidth(),
-                   Switch(access, [=](PlaceAccess now) { return Status(model, place, now).fixedSize(); }),
-                   SwitchToggle(Places::title(place), {[=] { return model->enabledPlaces().contains(place); },
-                                                       [=](bool isOn) { model->setPlace(place, isOn); }}),
-               }};
+    return Row{
+        .spacing = 10,
+        .items = {
+            Symbol(Places::symbol(place), 16).secondary(),
+            Column{.spacing = 1,
+                   .items =
+                       {
+                           Text(Wording::local(Places::title(place))).elide(),
+                           Text(Wording::local(Places::detail(place))).caption().secondary(),
+                       }}
+                .fillWidth(),
+            Switch(access, [=](PlaceAccess now) { return Status(model, place, now).fixedSize(); }),
+            SwitchToggle(Wording::local(Places::title(place)), {[=] { return model->enabledPlaces().contains(place); },
+                                                                [=](bool isOn) { model->setPlace(place, isOn); }}),
+        }};
 }
 
 } // namespace
 
 View PlacesList(AppModel* model) {
-    return Column{.spacing = 10,
-                  .items = mapped(Places::allCases, [=](Place place) { return PlaceRow(model, place); })};
+    return Column{.spacing = 10, .items = mapped(filtered(Places::allCases, Places::isOfThisSystem), [=](Place place) {
+                                     return PlaceRow(model, place);
+                                 })};
 }
 
 View AccessPanel(AppModel* model) {
@@ -70,7 +72,7 @@ View AccessPanel(AppModel* model) {
         .align = Align::center,
         .items = {
             IconBubble([=] { return Places::symbol(request().place); }, Colors::accent, 48),
-            Text([=] { return "Asking for access to " + Places::title(request().place); })
+            Text([=] { return "Asking for access to " + Wording::local(Places::title(request().place)); })
                 .font(Fonts::title3)
                 .semibold(),
             Text("The system asks before an app may look there. Answer its question to go on; a place you don't allow "

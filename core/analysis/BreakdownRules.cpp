@@ -29,6 +29,8 @@ constexpr std::pair<std::string_view, SpaceCategory> fixedRules[] = {
     {"~/Movies", media},
     {"~/Music", media},
     {"~/Library", appData},
+    // Sandboxed apps' data, which this system keeps outside the Library folder.
+    {"~/Library/Containers", appData},
     {"~/Library/Developer", developer},
     {"/Library/Developer", developer},
     {"/opt", developer},

@@ -90,8 +90,13 @@ public:
 
         std::vector<Owner> matches =
             filtered(installed(), [&](const Owner& owner) { return Unicode::lowercased(owner.name) == key; });
+        // A folder named after a program takes the name the app goes by, as its desktop entry gives it.
+        std::optional<std::string> registeredName;
         if (matches.empty())
-            if (auto owner = registered(name)) matches.push_back(std::move(*owner));
+            if (auto owner = registered(name)) {
+                if (!googleName) registeredName = owner->name;
+                matches.push_back(std::move(*owner));
+            }
         if (vendor)
             appendAll(matches, filtered(installed(), [&](const Owner& owner) { return isOfVendor(owner, *vendor); }));
         else if (matches.empty())
@@ -101,7 +106,7 @@ public:
         for (const Owner& match : matches)
             if (match.bundleID) bundleIDs.push_back(*match.bundleID);
         if (ownRow) appendAll(bundleIDs, ownRow->apps);
-        return Attribution{title, withoutRepeats(bundleIDs),
+        return Attribution{registeredName.value_or(title), withoutRepeats(bundleIDs),
                            matches.empty() ? std::nullopt : std::optional(matches.front().path)};
     }
 
@@ -171,7 +176,7 @@ bool isOffLimits(std::string_view lowerName) {
            lowerName.starts_with("androidstudio");
 }
 
-Finding cacheFinding(const FileTree& tree, NodeId node, const Attribution& attribution) {
+Finding cacheFinding(const FileTree& tree, NodeId node, const Attribution& attribution, const std::string& name) {
     Finding fields{.id = "cache:",
                    .title = attribution.title,
                    .bundleIDs = attribution.bundleIDs,
@@ -182,7 +187,7 @@ Finding cacheFinding(const FileTree& tree, NodeId node, const Attribution& attri
         fields.explanation = "Cached files " + attribution.title + " recreates when it needs them.";
     } else {
         fields.note = "No matching app";
-        fields.explanation = "Cached files in a folder named " + tree.name(node) +
+        fields.explanation = "Cached files in a folder named " + name +
                              ". No installed app matches it, so it isn't clear what keeps them there or whether that's "
                              "running now. Look inside before removing it.";
     }
@@ -198,15 +203,19 @@ std::vector<Finding> appCaches(const FileTree& tree, const std::vector<Installed
     Owners owners(tree, apps, appsOutsideScan);
     std::vector<Finding> findings;
 
-    const auto consider = [&](NodeId node, const std::optional<std::string>& googleName) {
+    // `appName` names the app when the folder itself doesn't.
+    const auto consider = [&](NodeId node, const std::optional<std::string>& googleName,
+                              const std::optional<std::string>& appName = std::nullopt) {
         if (!tree.isDirectory(node) || tree.size(node) < smallestCache) return;
         const std::string path = tree.path(node);
-        const std::string name = tree.name(node);
+        const std::string name = appName.value_or(tree.name(node));
         const std::string lowerName = Unicode::lowercased(name);
-        if (leftoverPaths.contains(path) || developerFolders.overlap(path) || isOffLimits(lowerName)) return;
+        if (leftoverPaths.contains(path) || (appName && leftoverPaths.contains(std::string(Path::parent(path)))) ||
+            developerFolders.overlap(path) || isOffLimits(lowerName))
+            return;
         if (const auto attribution =
                 AppsAnalyzer::isBundleIDLike(lowerName) ? owners.byIdentifier(name) : owners.byName(name, googleName))
-            findings.push_back(cacheFinding(tree, node, *attribution));
+            findings.push_back(cacheFinding(tree, node, *attribution, name));
     };
 
     for (const std::string& folder : Home::places("~/Library/Caches")) {
@@ -217,6 +226,14 @@ std::vector<Finding> appCaches(const FileTree& tree, const std::vector<Installed
                     consider(product, "Google " + tree.name(product));
             else
                 consider(node, std::nullopt);
+        }
+    }
+    // A sandboxed app keeps its cache in its own folder, which is named after the app.
+    for (const std::string& folder : Home::places("~/Library/Containers")) {
+        for (NodeId app : childrenAt(tree, folder)) {
+            if (stop.stop_requested()) return findings;
+            for (NodeId child : tree.children(app))
+                if (tree.nameEquals(child, "cache")) consider(child, std::nullopt, tree.name(app));
         }
     }
     return findings;

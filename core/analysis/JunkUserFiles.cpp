@@ -31,6 +31,13 @@ bool isInstallerFile(const FileTree& tree, NodeId node) {
     return isFileOfType(tree, node, installerExtensions) || isFileOfType(tree, node, FileTypes::installerPackages());
 }
 
+/// Running a program doesn't change its date, so an AppImage the user has made executable is one they run.
+bool isProgramTheUserRuns(const FileTree& tree, NodeId node) {
+    return !tree.isDemo && !tree.isDirectory(node) &&
+           Strings::equalIgnoringAsciiCase(Path::extension(tree.nameBytes(node)), "AppImage") &&
+           Files::isExecutableFile(tree.path(node));
+}
+
 bool isScreenCapture(const FileTree& tree, NodeId node) {
     const std::string_view name = tree.nameBytes(node);
     if (tree.isDemo) return name.starts_with("Screenshot") || name.starts_with("Screen Recording");
@@ -40,6 +47,7 @@ bool isScreenCapture(const FileTree& tree, NodeId node) {
 void addDownloads(Downloads& found, const FileTree& tree, const std::string& folder, Date now) {
     for (NodeId node : childrenAt(tree, folder)) {
         if (tree.size(node) < smallestListed || tree.nameBytes(node).starts_with('.')) continue;
+        if (isProgramTheUserRuns(tree, node)) continue;
         const bool isInstaller = isInstallerFile(tree, node);
         const std::optional<Date> date = tree.modificationDate(node);
         if (date && *date >= now - (isInstaller ? installerAge : downloadAge)) continue;

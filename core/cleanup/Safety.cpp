@@ -111,6 +111,7 @@ private:
 
     struct PrivateFolder {
         std::string path;
+        std::string exactPath; ///< As the table spells it, to look for it on the disk.
         std::string shown;
         std::string_view text;
     };
@@ -125,7 +126,13 @@ private:
 
     void addPrivate(const std::string& path, std::string_view text) {
         const auto subpath = Path::relativeTo(path, exactHome_);
-        privateFolders_.push_back({compared(path), subpath ? Path::append("~", *subpath) : path, text});
+        privateFolders_.push_back({compared(path), path, subpath ? Path::append("~", *subpath) : path, text});
+    }
+
+    /// Whether the path lies in a folder of the users' folder that isn't this home, which is another user's.
+    bool isInOtherUsersHome(std::string_view path) const {
+        const auto rest = Strings::afterPrefix(path, usersFolder_ + "/");
+        return rest && !rest->empty() && !isWithin(path, home_) && !isWithin(home_, path);
     }
 
     Text blockAsEssential(std::string_view path) const {
@@ -140,6 +147,11 @@ private:
         for (const SystemPrefix& prefix : systemPrefixes_) {
             if (!isWithin(path, prefix.path) || (prefix.holdsHome && isInsideHome)) continue;
             if (isWithinAny(path, allowedExceptions) || Volumes::rootOf(path)) break;
+            if (isInOtherUsersHome(path)) {
+                return path.find('/', usersFolder_.size() + 1) == path.npos
+                           ? "This is another user's home folder. It's protected."
+                           : "It's in another user's home folder. It's protected.";
+            }
             return Wording::local("Part of macOS or a system tool. It's protected.");
         }
         if (isWithinAny(path, builtInApps)) return Wording::local("Built into macOS.");
@@ -149,12 +161,15 @@ private:
         return std::nullopt;
     }
 
+    /// Names only a protected folder that is there: a holder of none has nothing to protect. Only the few folders
+    /// around protected ones come this far, so looking at the disk stays cheap.
     Text blockAsHolder(std::string_view path) const {
         for (const PrivateFolder& folder : privateFolders_) {
-            if (isWithin(folder.path, path)) return "It contains " + folder.shown + ". " + Wording::local(folder.text);
+            if (isWithin(folder.path, path) && Files::exists(folder.exactPath))
+                return "It contains " + folder.shown + ". " + Wording::local(folder.text);
         }
         for (const SystemPrefix& prefix : systemPrefixes_) {
-            if (!isWithin(prefix.path, path)) continue;
+            if (!isWithin(prefix.path, path) || !Files::exists(std::string(prefix.shown))) continue;
             return "It contains " + std::string(prefix.shown) + Wording::local(", which is part of macOS.");
         }
         return std::nullopt;
@@ -200,6 +215,7 @@ private:
     const std::string home_ = Unicode::lowercased(exactHome_);
     const bool isOwnHome_ = home_ == compared(ownHome_);
     const std::string libraryFolder_ = inHome("Library");
+    const std::string usersFolder_ = compared(UserFolders::homes());
     const std::string ownProgram_ = Unicode::lowercased(ProtectedPlaces::ownProgram());
     StringSet essential_;
     std::vector<SystemPrefix> systemPrefixes_;

@@ -2,11 +2,13 @@
 
 #include "core/scan/Permissions.h"
 #include "core/text/Home.h"
+#include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/base/Unicode.h"
 #include "platform/system/Files.h"
 #include "platform/system/Privacy.h"
 #include "platform/system/TrashFolder.h"
+#include "platform/system/UserPlaces.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -140,9 +142,22 @@ Protection protection(Place place) {
 
 std::vector<std::string> paths(Place place, const std::string& home) {
     std::vector<std::string> result;
-    for (std::string_view folder : facts(place).folders)
-        result.push_back(folder == trash ? TrashFolder::ofHome(home) : Path::append(home, folder));
+    for (std::string_view folder : facts(place).folders) {
+        if (folder == trash) {
+            result.push_back(TrashFolder::ofHome(home));
+            continue;
+        }
+        // Where this system keeps the same things first, then the folder as a Mac names it.
+        for (std::string& path : Home::places("~/" + std::string(folder), home))
+            if (!contains(result, path)) result.push_back(std::move(path));
+    }
     return result;
+}
+
+bool isOfThisSystem(Place place) {
+    return place == Place::privateData || !std::ranges::all_of(facts(place).folders, [](std::string_view folder) {
+               return UserPlaces::isSilent("~/" + std::string(folder));
+           });
 }
 
 std::optional<Place> containing(std::string_view path, const std::string& home) {
@@ -174,8 +189,10 @@ PlaceAccess request(Place place) {
     if (place == Place::privateData)
         return Permissions::hasFullDiskAccess() ? PlaceAccess::allowed : PlaceAccess::needsFullDiskAccess;
 
-    const std::string folder = Places::paths(place, Home::path()).front();
-    if (!Files::exists(folder)) return PlaceAccess::notPresent;
+    const std::vector<std::string> folders = Places::paths(place, Home::path());
+    const auto present = std::ranges::find_if(folders, Files::exists);
+    if (present == folders.end()) return PlaceAccess::notPresent;
+    const std::string& folder = *present;
     switch (place) {
     case Place::iCloudDrive: {
         const std::string documents = folder + "/com~apple~CloudDocs";

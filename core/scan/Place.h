@@ -42,6 +42,9 @@ std::optional<Place> containing(std::string_view path, const std::string& home);
 /// The places with a folder strictly inside the scanned path.
 std::vector<Place> inside(std::string_view scannedPath, const std::string& home);
 
+/// Whether this system keeps anything in the place: one whose folders are only ever a Mac's is never offered.
+bool isOfThisSystem(Place place);
+
 /// Whether the current user has one of the place's folders. `privateData` always counts as present.
 bool isPresent(Place place);
 

@@ -27,6 +27,9 @@ std::span<const Row> rows();
 /// A folder that a variable moves is looked for first where it points, then where it lies by default.
 std::vector<std::string> counterparts(std::string_view macPlace, const std::string& home);
 
+/// Whether nothing here stands for the Mac place: what lies there is only ever a Mac's.
+bool isSilent(std::string_view macPlace);
+
 /// A template of `Row::here` made absolute; empty for a user folder that is switched off (set to the home folder).
 std::string expand(std::string_view place, const std::string& home);
 

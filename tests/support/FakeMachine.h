@@ -35,6 +35,8 @@ public:
     bool passesRequestsOn = true;
     std::optional<std::string> openFailure;
     HelperProgram::Result launchctlResult;
+    /// Whether background items are listed at all, as on a Mac.
+    bool launchd = true;
     HelperProgram::Result scriptResult;
 
     /// All that was done, in order: "TERM 20", "KILL 20", "quit 30", "force quit 30", "open PATH",
@@ -89,6 +91,8 @@ public:
     }
 
     /// Every job counts as loaded. Booting one out or restarting it ends its processes.
+    bool hasLaunchd() override { return launchd; }
+
     HelperProgram::Result launchctl(const LaunchJobs::Command& arguments, Seconds) override {
         const std::scoped_lock held(lock_);
         if (arguments.front() == "print") return {};

@@ -144,11 +144,12 @@ View appTable(AppModel* model, const AppsState& state) {
 }
 
 View installedTab(AppModel* model, const AppsState& state) {
-    const Row searchRow{.items = {
-                            SearchField("Search apps", state.search).width(260),
-                            Spacer(),
-                            Text("Sizes include each app's data in your Library folder.").caption().secondary(),
-                        }};
+    const Row searchRow{
+        .items = {
+            SearchField("Search apps", state.search).width(260),
+            Spacer(),
+            Text(Wording::local("Sizes include each app's data in your Library folder.")).caption().secondary(),
+        }};
     const View table = Card(appTable(model, state).fillAvailableSpace(), 0, true);
     return Column{.spacing = 10, .items = {searchRow, table}}.padding({.leading = 24, .bottom = 16, .trailing = 24});
 }
@@ -157,13 +158,18 @@ View leftoversTab(AppModel* model, State<bool> isExpanded) {
     const auto leftovers = [=] { return SharedGroup(model->result(), &model->result()->apps.leftovers); };
     const auto none = [] {
         return EmptyState("checkmark.seal", "No leftovers found",
-                          "Nothing from uninstalled apps was found in your Library folder.")
+                          Wording::local("Nothing from uninstalled apps was found in your Library folder."))
             .height(300);
     };
     const auto card = [=] {
         return pageStyle(FindingGroupCard(model, leftovers, Screens::title(Screen::apps), isExpanded));
     };
     return Scroll(Column{.items = {If([=] { return leftovers()->isEmpty(); }, none, card)}});
+}
+
+/// Where apps are no bundles, as on this desktop, the list of installed ones stays empty and is not offered.
+bool hasInstalledApps(AppModel* model) {
+    return !model->result()->apps.apps.empty();
 }
 
 View header(AppModel* model, State<Tab> tab) {
@@ -173,9 +179,10 @@ View header(AppModel* model, State<Tab> tab) {
          [=] { return fmt::format("Leftovers ({})", model->result()->apps.leftovers.sections.size()); }},
     };
     return PageHeader(Screens::title(Screen::apps),
-                      "Remove apps together with everything they keep in your Library folder, and clean up what "
-                      "uninstalled apps left behind.",
-                      Picker<Tab>("Show", tab, tabs, PickerStyle::segmented))
+                      Wording::local("Remove apps together with everything they keep in your Library folder, and "
+                                     "clean up what uninstalled apps left behind."),
+                      If([=] { return hasInstalledApps(model); },
+                         [=] { return Picker<Tab>("Show", tab, tabs, PickerStyle::segmented); }))
         .padding({.top = 24, .leading = 24, .bottom = 12, .trailing = 24});
 }
 
@@ -198,7 +205,8 @@ View page(AppModel* model) {
     const auto openSheet = [=](const std::string&) {
         if (model->result()) state.uninstalling.set(appForScreenshot(model->result()->apps.apps));
     };
-    return Column{.spacing = 0, .items = {header(model, state.tab), Switch(state.tab, tabContent), CleanupBar(model)}}
+    const auto shownTab = [=] { return hasInstalledApps(model) ? state.tab() : Tab::leftovers; };
+    return Column{.spacing = 0, .items = {header(model, state.tab), Switch(shownTab, tabContent), CleanupBar(model)}}
         .sheet(whileSet(state.uninstalling), sheet)
         .keep(std::make_shared<SnapshotObserver>(SnapshotNotification::snapshotUninstall, openSheet));
 }

@@ -29,7 +29,7 @@ std::vector<MenuItem> pathMenu(AppModel* model, const std::vector<std::string>& 
     const std::string& first = paths.front();
     return {
         showInFinderItem(model, first),
-        {"Quick Look", [=] { model->quickLook(first); }},
+        {Wording::local("Quick Look"), [=] { model->quickLook(first); }},
         {"Copy Path", [=] { model->workspace().copy(Strings::joined(paths, "\n")); }},
         openInExploreItem(model, first),
     };

@@ -17,14 +17,15 @@ Dialog runConfirmation(AppModel* model, const std::string& command) {
     const MenuItem copy = copyCommandItem(model, command);
     const Action run = asConfirmed(model, [=] { model->runInTerminal(command, model->isSample()); });
     // What a command removes doesn't go to the Trash, so a stray Return must not start it.
-    return {.title = isTest ? "Test running this in Terminal?" : "Run this in Terminal?",
-            .message = command + "\n\nIt runs right away in a new Terminal window, as you.",
-            .buttons = {{isTest ? "Run Test" : "Run in Terminal", run, isTest ? Role::normal : Role::destructive},
+    return {.title = Wording::local(isTest ? "Test running this in Terminal?" : "Run this in Terminal?"),
+            .message = command + Wording::local("\n\nIt runs right away in a new Terminal window, as you."),
+            .buttons = {{isTest ? "Run Test" : Wording::local("Run in Terminal"), run,
+                         isTest ? Role::normal : Role::destructive},
                         {copy.title, copy.action}}};
 }
 
 std::vector<MenuItem> commandMenu(AppModel* model, const std::string& command) {
-    MenuItem run{"Run in Terminal…", [=] { present(runConfirmation(model, command)); }};
+    MenuItem run{Wording::local("Run in Terminal…"), [=] { present(runConfirmation(model, command)); }};
     if (model->isSample()) {
         run.enabled = false;
         run.help = Wording::local("This is sample data: the command would act on your Mac, so it isn't run.");

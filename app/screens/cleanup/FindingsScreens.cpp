@@ -99,7 +99,7 @@ View pageContent(AppModel* model, const FindingsPage& page) {
     const Column content{
         .spacing = 16,
         .items = {
-            PageHeader(title, page.subtitle, summary(report)),
+            PageHeader(title, Wording::local(page.subtitle), summary(report)),
             buttonRow(model, page, report, expanded),
             If([=] { return report()->groups.empty(); }, nothingFound),
             ForEach({[=] { return groupsOf(report()); }, [](const SharedGroup& group) { return group->id; }, card}),

@@ -115,7 +115,7 @@ std::vector<MenuItem> contextMenu(const Browser& browser, const std::vector<Node
     const Action open = isFolder ? openInExploreItem(model, path).action : [=] { model->open(path); };
     return {
         {.title = "Open", .action = open, .shown = isOne, .enabled = isFolder || isReal},
-        {.title = "Quick Look",
+        {.title = Wording::local("Quick Look"),
          .action = [=] { model->quickLook(path); },
          .shown = isOne,
          .enabled = isReal,

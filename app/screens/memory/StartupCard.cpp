@@ -71,21 +71,33 @@ View StartupRow(AppModel* model, Item<BackgroundItem> item, const Confirm& confi
     return row.padding(MemoryCard::inset, 7);
 }
 
+constexpr std::string_view loginItemsText = "Apps that open at login are in System Settings → General → Login Items.";
+
+View OpenLoginItems(AppModel* model) {
+    return Button(Wording::local("Open Login Items"), [=] { openLoginItems(model); }).small();
+}
+
 View Footer(AppModel* model) {
     if (!hasLoginItems(model)) return {};
     const Row row{.items = {
-                      Text(Wording::local("Apps that open at login are in System Settings → General → Login Items."))
-                          .caption()
-                          .secondary(),
+                      Text(Wording::local(loginItemsText)).caption().secondary(),
                       Spacer(),
-                      Button(Wording::local("Open Login Items"), [=] { openLoginItems(model); }).small(),
+                      OpenLoginItems(model),
                   }};
     return row.padding(MemoryCard::inset);
+}
+
+/// Without launchd there are no background items to list, and only what opens at login has a place here.
+View LoginItemsCard(AppModel* model) {
+    if (!hasLoginItems(model)) return {};
+    return MemoryCard::Stack(
+        {MemoryCard::Header("Start automatically", Wording::local(loginItemsText), OpenLoginItems(model).fixedSize())});
 }
 
 } // namespace
 
 View StartupCard(AppModel* model, Confirm confirm) {
+    if (!model->memory.listsBackgroundItems()) return LoginItemsCard(model);
     return MemoryCard::Stack({
         MemoryCard::Header("Start automatically",
                            Wording::local("Background programs macOS starts at login or startup (Apple's own aren't "

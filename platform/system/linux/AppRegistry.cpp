@@ -1,13 +1,63 @@
 #include "platform/system/AppRegistry.h"
 
+#include "platform/base/Collections.h"
 #include "platform/base/Strings.h"
+#include "platform/system/Files.h"
+#include "platform/system/Subprocess.h"
+#include "platform/system/UserFolders.h"
 #include "platform/system/linux/InstalledApps.h"
 
+#include <mutex>
+
 namespace AppRegistry {
+namespace {
+
+constexpr Seconds flatpakListAge = 60;
+constexpr Seconds flatpakListTimeout = 10;
+
+/// The Flatpak apps that Flatpak itself lists, those without a desktop entry included; empty where it isn't installed.
+StringSet listedFlatpaks() {
+    struct Listing {
+        std::mutex lock;
+        std::optional<Date> read;
+        std::optional<std::string> program;
+        StringSet ids;
+    };
+    // Never destroyed: an analysis may still be running while the program exits.
+    static auto& listing = *new Listing;
+    const std::scoped_lock guard(listing.lock);
+    const Date now = Dates::now();
+    const auto flatpak = Subprocess::find("flatpak");
+    if (listing.read && listing.program == flatpak && now >= *listing.read && now - *listing.read < flatpakListAge)
+        return listing.ids;
+
+    listing.read = now;
+    listing.program = flatpak;
+    listing.ids.clear();
+    if (!flatpak) return listing.ids;
+    const Subprocess::Result result = Subprocess::run(*flatpak, {"list", "--app", "--columns=application"},
+                                                      {.timeout = flatpakListTimeout, .separateErrors = true});
+    if (result.status != 0) return listing.ids;
+    for (const std::string_view line : Strings::lines(result.output))
+        if (const std::string_view id = Strings::trimmed(line); !id.empty()) listing.ids.insert(std::string(id));
+    return listing.ids;
+}
+
+/// Where Flatpak keeps an app it lists.
+std::string flatpakFolder(std::string_view id) {
+    const std::string own = UserFolders::data() + "/flatpak/app/" + std::string(id);
+    const std::string shared = "/var/lib/flatpak/app/" + std::string(id);
+    return Files::exists(own) || !Files::exists(shared) ? own : shared;
+}
+
+} // namespace
 
 std::optional<std::string> pathOfApp(std::string_view bundleID) {
-    const auto app = appNamed(bundleID);
-    return app ? std::optional(app->path) : std::nullopt;
+    if (const auto app = appNamed(bundleID)) return app->path;
+    const StringSet flatpaks = listedFlatpaks();
+    const auto listed = std::ranges::find_if(
+        flatpaks, [&](const std::string& id) { return Strings::equalIgnoringAsciiCase(id, bundleID); });
+    return listed != flatpaks.end() ? std::optional(flatpakFolder(*listed)) : std::nullopt;
 }
 
 std::optional<NamedApp> appNamed(std::string_view name) {

@@ -3,9 +3,16 @@
 #include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
+#include "platform/system/Files.h"
+#include "platform/system/RunningApps.h"
+#include "platform/system/Subprocess.h"
+#include "platform/system/UserFolders.h"
+#include "platform/system/linux/ProgramLookup.h"
 
 #include <algorithm>
 #include <cstdlib>
+#include <mutex>
+#include <span>
 
 #include <linux/major.h>
 #include <sys/sysmacros.h>
@@ -43,14 +50,95 @@ constexpr std::string_view sessionPrograms[] = {
 };
 // clang-format on
 
+/// Session managers, which start the desktop's parts and then the autostart entries as their children.
+constexpr std::string_view sessionManagers[] = {
+    "xfce4-session",    "gnome-session-binary",    "ksmserver", "plasma_session", "mate-session",
+    "cinnamon-session", "cinnamon-session-binary", "lxsession", "lxqt-session",   "cosmic-session",
+};
+
 bool isVirtualConsole(std::uint32_t device) {
     return major(device) == TTY_MAJOR && minor(device) < firstSerialLine;
 }
 
+std::vector<std::string> desktopAutostartFolders() {
+    const char* shared = std::getenv("XDG_CONFIG_DIRS");
+    std::vector<std::string> folders;
+    for (const std::string_view folder : Strings::split(shared && *shared ? shared : "/etc/xdg", ':')) {
+        if (folder.starts_with('/')) folders.push_back(Path::append(Path::standardized(folder), "autostart"));
+    }
+    return folders;
+}
+
+/// The program an entry starts; none for a shell or an interpreter, which says nothing about what they run.
+std::optional<std::string> programOf(const DesktopEntry& entry) {
+    std::span<const std::string> words(entry.command);
+    if (Path::lastComponent(words.front()) == "env") {
+        do
+            words = words.subspan(1);
+        while (!words.empty() && words.front().contains('='));
+    }
+    if (words.empty()) return std::nullopt;
+    const auto found = Subprocess::find(words.front());
+    if (!found) return std::nullopt;
+    auto program = Files::realPath(*found);
+    if (!program || ProgramLookup::runsOtherPrograms(*program)) return std::nullopt;
+    return std::move(*program);
+}
+
+/// The entries' file names, sorted.
+std::vector<std::string> entryNames(const std::string& folder) {
+    auto names = Files::names(folder).value_or(std::vector<std::string>());
+    std::erase_if(names, [](const std::string& name) { return !RunningApps::isAppEntry(name); });
+    std::ranges::sort(names);
+    return names;
+}
+
 } // namespace
 
+std::shared_ptr<const AutostartPrograms> AutostartPrograms::current() {
+    struct Cache {
+        std::mutex lock;
+        std::vector<std::pair<std::string, Date>> changes;
+        std::shared_ptr<const AutostartPrograms> programs;
+    };
+    // Never destroyed: a sample may still be running while the program exits.
+    static auto& cache = *new Cache;
+
+    const std::string userFolder = UserFolders::configuration() + "/autostart";
+    const std::vector<std::string> desktopFolders = desktopAutostartFolders();
+    decltype(Cache::changes) changes;
+    for (const std::string& folder : desktopFolders)
+        changes.emplace_back(folder, Files::statusFollowingLinks(folder).value_or(FileStatus()).modified);
+    changes.emplace_back(userFolder, Files::statusFollowingLinks(userFolder).value_or(FileStatus()).modified);
+
+    const std::scoped_lock guard(cache.lock);
+    if (!cache.programs || changes != cache.changes) {
+        cache.programs = std::make_shared<const AutostartPrograms>(userFolder, desktopFolders);
+        cache.changes = std::move(changes);
+    }
+    return cache.programs;
+}
+
+AutostartPrograms::AutostartPrograms(const std::string& userFolder, const std::vector<std::string>& desktopFolders) {
+    std::set<std::string> met;
+    const auto add = [&](const std::string& folder, std::set<std::string>& programs) {
+        for (const std::string& name : entryNames(folder)) {
+            if (!met.insert(name).second) continue;
+            const auto entry = DesktopEntry::read(Path::append(folder, name));
+            if (!entry || !entry->startsAtLogin) continue;
+            if (auto program = programOf(*entry)) programs.insert(std::move(*program));
+        }
+    };
+    add(userFolder, users_);
+    for (const std::string& folder : desktopFolders)
+        add(folder, desktops_);
+    for (const std::string& program : users_)
+        desktops_.erase(program);
+}
+
 SessionSurvey::SessionSurvey(DisplayState displays)
-    : displayState_(std::move(displays)), installed_(InstalledApps::current()) {
+    : displayState_(std::move(displays)), installed_(InstalledApps::current()),
+      autostart_(AutostartPrograms::current()) {
     findDesktopConsoles();
     findSessionTrunk();
 }
@@ -130,7 +218,18 @@ bool SessionSurvey::hasAncestorOnItsTerminal(Pid pid, const auto& test) {
 bool SessionSurvey::isSessionPart(Pid pid) {
     const std::string& path = executable(pid);
     return path.empty() || trunk_.contains(pid) ||
-           (Processes::isPackaged(path) && contains(sessionPrograms, Path::lastComponent(path)));
+           (Processes::isPackaged(path) && contains(sessionPrograms, Path::lastComponent(path))) ||
+           isStartedBySession(pid);
+}
+
+bool SessionSurvey::isStartedBySession(Pid pid) {
+    const std::string& path = executable(pid);
+    if (terminal(pid) != 0 || autostart_->isTheUsers(path)) return false;
+    if (autostart_->isTheDesktops(path)) return true;
+    // A client that shows a window may be an app that the session restored, which stays the user's.
+    const Procfs::Stat* found = stat(pid);
+    return found && found->parent > 0 && contains(sessionManagers, Path::lastComponent(executable(found->parent))) &&
+           displayState_.isComplete && !displayState_.mayHaveWindow(pid);
 }
 
 bool SessionSurvey::isServiceManager(Pid pid) {

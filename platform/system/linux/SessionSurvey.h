@@ -7,8 +7,28 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string>
 #include <unordered_map>
 #include <vector>
+
+/// The programs that autostart entries start at login, by their executables with links resolved.
+class AutostartPrograms {
+public:
+    /// Shared, and read again only after one of the autostart folders has changed.
+    static std::shared_ptr<const AutostartPrograms> current();
+
+    /// A user's entry takes the place of the desktop's entry of the same name, and one that is hidden or turned off
+    /// starts nothing.
+    AutostartPrograms(const std::string& userFolder, const std::vector<std::string>& desktopFolders);
+
+    /// Started by one of the desktop's own entries, and by none of the user's.
+    bool isTheDesktops(const std::string& executable) const { return desktops_.contains(executable); }
+    bool isTheUsers(const std::string& executable) const { return users_.contains(executable); }
+
+private:
+    std::set<std::string> desktops_;
+    std::set<std::string> users_;
+};
 
 /// Works out the place of processes in the user's session. It reads of each process only what a question needs, and
 /// only once, so its answers are those of one moment.
@@ -23,6 +43,8 @@ public:
     ProcessIdentity identity(Pid pid);
 
     /// Whether it is the desktop's own, or something that the desktop runs under, or has no readable executable.
+    /// What the session starts by itself is its own too: the session manager's clients that show no window, and the
+    /// programs of the desktop's autostart entries. What the user's own autostart entries start is the user's.
     bool isSessionPart(Pid pid);
     bool isServiceManager(Pid pid);
 
@@ -55,9 +77,11 @@ private:
     bool hasAncestorOnItsTerminal(Pid pid, const auto& test);
     void findDesktopConsoles();
     void findSessionTrunk();
+    bool isStartedBySession(Pid pid);
 
     DisplayState displayState_;
     std::shared_ptr<const InstalledApps> installed_;
+    std::shared_ptr<const AutostartPrograms> autostart_;
     std::unordered_map<Pid, Known> known_;
     std::set<std::uint32_t> desktopConsoles_;
     std::set<Pid> trunk_;

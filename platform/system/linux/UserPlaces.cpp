@@ -80,6 +80,9 @@ const std::vector<Row> table = {
     {"~/Library/Application Support/fnm", {"$XDG_DATA_HOME/fnm"}},
     {"~/Library/Containers/com.docker.docker/Data/vms/0/data", {"~/.docker/desktop/vms/0/data"}},
 
+    // Sandboxed apps' data: Flatpak's by app identifier, with its cache inside, and Snap's by name.
+    {"~/Library/Containers", {"~/.var/app", "~/snap"}},
+
     // What only a Mac has.
     {"~/Library/Developer", {}},
     {"~/Library/Mail", {}},
@@ -88,6 +91,9 @@ const std::vector<Row> table = {
     {"~/Library/Application Support/MobileSync", {}},
     {"~/Library/iTunes", {}},
     {"~/Music/iTunes", {}},
+    {"~/Library/Group Containers", {}},
+    {"~/Library/Mobile Documents", {}},
+    {"~/Library/CloudStorage", {}},
 };
 
 constexpr std::string_view systemNamespaces[] = {"com.apple.", "org.gnome.", "org.kde.", "org.freedesktop.",
@@ -207,6 +213,11 @@ std::vector<std::string> counterparts(std::string_view macPlace, const std::stri
         }
     }
     return found;
+}
+
+bool isSilent(std::string_view macPlace) {
+    const Row* row = rowOf(macPlace);
+    return row && row->here.empty();
 }
 
 bool isSystemIdentifier(std::string_view lowerID) {

@@ -20,7 +20,9 @@ constexpr std::uint64_t gibibyte = 1ULL << 30;
 constexpr const char* nameWithTheirWords = "Finder notes for macOS.mov";
 
 /// The other system's names of its places and things.
-const std::regex theirWords(R"(Finder|macOS|\bMac\b|Apple|⌘|menu bar|System Settings|Login Items|Full Disk Access)",
+const std::regex theirWords(R"(Finder|macOS|\bMac\b|Apple|⌘|menu bar|System Settings|Login Items|Full Disk Access|)"
+                            R"(iCloud|launchd|Library folder|Quick Look|Safari|simulators|device backups|)"
+                            R"(Mail, Messages|\bInstalled Apps \()",
                             std::regex::icase);
 
 struct Reading {
@@ -45,6 +47,8 @@ protected:
         TemporaryHome::write(".local/share/Trash/info/old.iso.trashinfo",
                              "[Trash Info]\nPath=/tmp/old.iso\nDeletionDate=2024-01-01T10:00:00\n");
 
+        TemporaryHome::writeBytes(".var/app/com.example.Player/data/library.db", 50'000'000);
+        machine_->launchd = false;
         machine_->addApp(30, "Editor", 3 * gibibyte, 1);
         machine_->addApp(31, "Player", gibibyte / 2);
         machine_->addTool(40, "worker", gibibyte / 4);
@@ -89,8 +93,8 @@ protected:
         user_->rightClick(nameWithTheirWords);
         readMenu(*user_, "Videos");
         user_->rightClick(nameWithTheirWords);
-        user_->choose("Quick Look");
-        read(*user_, "Quick Look");
+        user_->choose("Preview");
+        read(*user_, "Preview");
         user_->press("Escape");
         user_->click({Screens::title(Screen::junk), "Files by Type"});
         user_->rightClick("*Trash*");

@@ -100,14 +100,18 @@ TEST(JunkAnalyzer, FindsTheJunkOfAMacHomeOnDisk) {
 TEST(JunkAnalyzer, FindsTheJunkOfALinuxHomeOnDisk) {
     writeOld("Downloads/distro.iso", 2 * MB, 21);
     writeOld("Downloads/talk.mkv", 2 * MB, 200);
+    // Running a program doesn't change its date: an executable AppImage is one the user runs.
+    writeOld("Downloads/Editor.AppImage", 2 * MB, 200);
+    ASSERT_EQ(chmod(TemporaryHome::path("Downloads/Editor.AppImage").c_str(), 0700), 0);
+    writeOld("Downloads/Unopened.AppImage", 2 * MB, 200);
     writeOld("library/logs/reading.txt", 2 * MB, 200);
     writeOld("Desktop/Screenshot 1.png", MB, 200);
     writeOld(".local/share/Trash/files/old", MB, 1);
     const auto tree = scanHome();
 
     const Report report = junkOf(*tree);
-    ASSERT_THAT(outline(report),
-                ElementsAre("installers: distro.iso", "downloads: talk.mkv", "trash: Empty the Trash"));
+    ASSERT_THAT(outline(report), ElementsAre("installers: distro.iso", "downloads: talk.mkv, Unopened.AppImage",
+                                             "trash: Empty the Trash"));
     const Finding trash = report.findings().back();
     EXPECT_EQ(trash.action, CleanupAction::emptyTrash);
     EXPECT_EQ(trash.subtitle, "1 item");
@@ -116,6 +120,20 @@ TEST(JunkAnalyzer, FindsTheJunkOfALinuxHomeOnDisk) {
     const SpaceBreakdown breakdown = Breakdown::compute(*tree, {}, TemporaryHome::path());
     EXPECT_THAT(mapped(breakdown.sorted(), &SpaceBreakdown::Share::category),
                 ElementsAre(SpaceCategory::documents, SpaceCategory::otherFiles, SpaceCategory::trash));
+}
+
+TEST(JunkAnalyzer, TitlesACacheNamedAfterAProgramByItsAppsDesktopEntry) {
+    const std::string editor = TemporaryHome::write("bin/mousepad", "#!/bin/sh\n");
+    ASSERT_EQ(chmod(editor.c_str(), 0700), 0);
+    TemporaryHome::write(".local/share/applications/org.xfce.mousepad.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Mousepad\nExec=" + editor + " %U\n");
+    writeOld(".cache/mousepad/session", 6 * MB, 1);
+
+    const Report report = junkOf(*scanHome());
+    ASSERT_THAT(outline(report), ElementsAre("app-caches: Mousepad*"));
+    const Finding cache = report.findings().front();
+    EXPECT_EQ(cache.explanation, "Cached files Mousepad recreates when it needs them.");
+    EXPECT_EQ(cache.iconPath, TemporaryHome::path(".local/share/applications/org.xfce.mousepad.desktop"));
 }
 
 TEST(JunkAnalyzer, LooksForScreenshotsWhereTheToolSavesThem) {

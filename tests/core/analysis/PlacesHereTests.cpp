@@ -6,6 +6,7 @@
 #include "core/analysis/JunkAnalyzer.h"
 #include "core/developer/DeveloperAnalyzer.h"
 #include "core/developer/DeveloperCatalog.h"
+#include "core/scan/Place.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/system/UserFolders.h"
@@ -14,6 +15,7 @@
 #include "tests/support/XSession.h"
 
 #include <cstdlib>
+#include <sys/stat.h>
 
 namespace {
 
@@ -210,6 +212,8 @@ TEST(PlacesHere, TheTableTranslatesEachPlaceOnce) {
         {"~/Library/Application Support/JetBrains/Toolbox/apps", {home + "/.local/share/JetBrains/Toolbox/apps"}},
         {"~/Library/Application Support", {home + "/.config", home + "/.local/share"}},
         {"~/Movies", {home + "/Videos"}},
+        {"~/Library/Containers/com.example.Player",
+         {home + "/.var/app/com.example.Player", home + "/snap/com.example.Player"}},
         // What only a Mac has stays silent.
         {"~/Library/Caches/CocoaPods", {}},
         {"~/Library/Caches/org.carthage.CarthageKit", {}},
@@ -219,6 +223,8 @@ TEST(PlacesHere, TheTableTranslatesEachPlaceOnce) {
         {"~/Library/Messages/Attachments", {}},
         {"~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads", {}},
         {"~/Music/iTunes/iTunes Media/Mobile Applications", {}},
+        {"~/Library/Mobile Documents/com~apple~CloudDocs", {}},
+        {"~/Library/Group Containers/group.com.example", {}},
         // A place no row holds.
         {"~/Library/Caches/com.example.app", {}},
     };
@@ -306,6 +312,50 @@ TEST(PlacesHere, CachesAndLeftoversBelongToTheAppsOfTheDesktopEntries) {
     expectNothingCountedTwice(analyses.findings());
 }
 
+TEST(PlacesHere, SandboxedAppsDataIsALeftoverOnlyWhenNoSuchAppIsInstalled) {
+    // Installed: by the entry that Flatpak exports, or by Flatpak's own list for an app that exports none.
+    TemporaryHome::write(UserFolders::data() + "/flatpak/exports/share/applications/org.example.Viewer.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Photo Viewer\nExec=flatpak run org.example.Viewer\n");
+    const std::string flatpak = TemporaryHome::write("tools/flatpak", "#!/bin/sh\necho org.example.Cli\n");
+    ASSERT_EQ(chmod(flatpak.c_str(), 0700), 0);
+    const std::string searchPath = std::getenv("PATH");
+    setenv("PATH", (TemporaryHome::path("tools") + ":" + searchPath).c_str(), 1);
+    for (const char* folder : {"~/.var/app/com.example.Player/data", "~/.var/app/com.example.Player/cache",
+                               "~/.var/app/org.example.Viewer/data", "~/.var/app/org.example.Viewer/cache",
+                               "~/.var/app/org.example.Cli/data", "~/snap/editor/common"})
+        fill(folder);
+    const Analyses analyses = analyzeAll();
+    setenv("PATH", searchPath.c_str(), 1);
+
+    ASSERT_THAT(mapped(analyses.apps.leftovers.sections, &FindingSection::id),
+                ElementsAre("leftover:com.example.player"));
+    const std::vector<Finding>& player = analyses.apps.leftovers.sections[0].findings;
+    ASSERT_EQ(player.size(), 1u);
+    EXPECT_THAT(player[0].paths, ElementsAre(TemporaryHome::path(".var/app/com.example.Player")));
+
+    const std::vector<Finding> caches = analyses.junk.findings();
+    const Finding* cache = holding(caches, TemporaryHome::path(".var/app/org.example.Viewer/cache"));
+    ASSERT_TRUE(cache);
+    EXPECT_EQ(cache->title, "Photo Viewer");
+    EXPECT_EQ(cache->tier, Tier::safe);
+    EXPECT_EQ(cache->explanation, "Cached files Photo Viewer recreates when it needs them.");
+    expectNothingCountedTwice(analyses.findings());
+
+    EXPECT_EQ(Places::containing(TemporaryHome::path(".var/app/org.example.Viewer"), TemporaryHome::path()),
+              Place::appData);
+    EXPECT_EQ(Places::containing(TemporaryHome::path("snap/editor"), TemporaryHome::path()), Place::appData);
+    EXPECT_EQ(PlaceAccessRequest::request(Place::appData), PlaceAccess::allowed);
+}
+
+TEST(PlacesHere, APlaceThatOnlyAMacHasIsNeverOffered) {
+    for (const Place place : Places::allCases)
+        EXPECT_EQ(Places::isOfThisSystem(place), place != Place::iCloudDrive && place != Place::cloudStorage)
+            << Places::rawValue(place);
+    EXPECT_EQ(PlaceAccessRequest::request(Place::appData), PlaceAccess::notPresent);
+    TemporaryHome::makeFolder(".var/app");
+    EXPECT_TRUE(Places::isPresent(Place::appData));
+}
+
 TEST(PlacesHere, TheBreakdownCountsTheCacheAndDataFoldersAsTheirKinds) {
     setenv("XDG_CACHE_HOME", TemporaryHome::path(".cache").c_str(), 1);
     UserFolders::reload();
@@ -313,6 +363,7 @@ TEST(PlacesHere, TheBreakdownCountsTheCacheAndDataFoldersAsTheirKinds) {
     TemporaryHome::writeBytes(".cache/pip/b", 3 * MB);
     TemporaryHome::writeBytes(".config/app/c", 4 * MB);
     TemporaryHome::writeBytes(".local/share/app/d", 5 * MB);
+    TemporaryHome::writeBytes(".var/app/org.example.Viewer/data/f", 7 * MB);
     TemporaryHome::writeBytes(".cargo/registry/e", 6 * MB);
     const auto tree = scanHome();
 
@@ -324,7 +375,7 @@ TEST(PlacesHere, TheBreakdownCountsTheCacheAndDataFoldersAsTheirKinds) {
         EXPECT_LT(counted, bytes + MB / 2) << title(category);
     };
     near(SpaceCategory::caches, 2 * MB);
-    near(SpaceCategory::appData, 9 * MB);
+    near(SpaceCategory::appData, 16 * MB);
     near(SpaceCategory::developer, 9 * MB);
 }
 

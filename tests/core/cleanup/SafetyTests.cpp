@@ -57,11 +57,11 @@ TEST(Safety, JudgesPathsByTheFirstRuleThatMatches) {
             {"/System/Volumes/Data/Users/me/Downloads/x", allowed},
             {"/System/Volumes/Data/System/x", systemPart},
             {"/.nofollow/Users/me/Desktop", essential},
-            {"/Library/Application Support",
-             blocked("It contains /Library/Application Support/com.apple.TCC, which is part of the system.")},
+            // Nothing is named that isn't there: this system has no /Library/Application Support/com.apple.TCC.
+            {"/Library/Application Support", allowed},
             {"/Users/me/x/..//.SSH/./id", sshKeys},
             {"/Users/me/.sshfs", allowed},
-            {"/Users/me/.config", blocked("It contains ~/.config/gcloud. Cloud credentials.")},
+            {"/Users/me/.config", allowed},
             {"/Users/me/Library/Application Support/MobileSync/Backup/abc", allowed},
             {"/Users/me/Library/Application Support/MobileSync/Backup/abc/00",
              blocked("Inside an iPhone or iPad backup. Remove the whole backup instead, or the backup stops working.")},
@@ -86,16 +86,19 @@ TEST(Safety, JudgesPathsByTheFirstRuleThatMatches) {
 }
 
 TEST(Safety, ASystemPrefixDoesNotApplyInsideTheHomeItHolds) {
+    const auto otherHome = blocked("This is another user's home folder. It's protected.");
+    const auto inOtherHome = blocked("It's in another user's home folder. It's protected.");
     expectVerdicts("/home/me", {{"/home/me/a", allowed},
                                 {"/home/ME/a", systemPart},
-                                {"/home/me2/a", systemPart},
-                                {"/home/me/../other/a", systemPart},
+                                {"/home/me2", otherHome},
+                                {"/home/me2/a", inOtherHome},
+                                {"/home/me/../other/a", inOtherHome},
                                 {"/home", blocked("This folder contains your home folder.")},
                                 {"/home/me/.ssh/id", sshKeys},
                                 {"/root/a", systemPart}});
     expectVerdicts("/var/home/me", {{"/var/home/me/a", allowed}, {"/var/log/a", systemPart}});
-    expectVerdicts("/root", {{"/root/a", allowed}, {"/root", essential}});
-    expectVerdicts("/", {{"/etc/a", systemPart}, {"/home/me/a", systemPart}, {"/.ssh", sshKeys}});
+    expectVerdicts("/root", {{"/root/a", allowed}, {"/root", essential}, {"/home/mate/.ssh", inOtherHome}});
+    expectVerdicts("/", {{"/etc/a", systemPart}, {"/home/me/a", inOtherHome}, {"/.ssh", sshKeys}});
 }
 
 TEST(Safety, ProtectsThePlatformsOwnPlaces) {
@@ -118,6 +121,18 @@ TEST(Safety, ProtectsThePlatformsOwnPlaces) {
 
     TemporaryHome::write(".config/user-dirs.dirs", "# XDG_MUSIC_DIR=\"$HOME/a\"\nXDG_DOWNLOAD_DIR=\"$HOME/Téléch\"\n");
     expectVerdicts(TemporaryHome::path(), {{"~/Téléch", essential}, {"~/Téléch/a", allowed}, {"~/a", allowed}});
+}
+
+TEST(Safety, AFolderAroundProtectedOnesNamesOnlyOneThatIsThere) {
+    const std::string home = TemporaryHome::path();
+    TemporaryHome::makeFolder(".config/xfce4");
+    expectVerdicts(home, {{"~/.config", allowed}, {"~/.config/gcloud/x", blocked("Cloud credentials.")}});
+
+    TemporaryHome::makeFolder(".config/gcloud");
+    TemporaryHome::makeFolder(".local/share/keyrings");
+    expectVerdicts(home, {{"~/.config", blocked("It contains ~/.config/gcloud. Cloud credentials.")},
+                          {"~/.local/share", essential},
+                          {"~/.local/share/keyrings", blocked("Keychains hold your passwords.")}});
 }
 
 TEST(FinderICloudSetting, ReusesAReadingUntilItIsOldOrTheClockGoesBack) {

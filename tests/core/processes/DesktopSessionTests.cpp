@@ -77,6 +77,55 @@ TEST_F(XSession, TheDesktopItselfIsInNoProgram) {
     EXPECT_THAT(WindowList::displays(), ElementsAre(ScreenRect{0, 0, 640, 480}));
 }
 
+/// Points the desktop's own configuration folders at one in the temporary home while it lives.
+struct DesktopConfiguration {
+    DesktopConfiguration() { setenv("XDG_CONFIG_DIRS", TemporaryHome::path("desktop").c_str(), 1); }
+    ~DesktopConfiguration() { unsetenv("XDG_CONFIG_DIRS"); }
+    DesktopConfiguration(const DesktopConfiguration&) = delete;
+    DesktopConfiguration& operator=(const DesktopConfiguration&) = delete;
+};
+
+TEST_F(XSession, WhatTheSessionStartsByItselfIsTheSessionsAndWhatTheUserAddedStaysListed) {
+    startWindowManager();
+    const DesktopConfiguration desktop;
+    const auto entry = [](const std::string& program) {
+        return "[Desktop Entry]\nType=Application\nName=Helper\nExec=" + program + " 600\n";
+    };
+    const std::string notifier = installSleeper("notifier");
+    const std::string reminder = installSleeper("reminder");
+    const std::string applet = installSleeper("applet");
+    TemporaryHome::write("desktop/autostart/notifier.desktop", entry(notifier));
+    // The user's copy of a desktop's entry, as the autostart settings write it, and an entry of the user's own.
+    TemporaryHome::write("desktop/autostart/reminder.desktop", entry(reminder));
+    TemporaryHome::write(".config/autostart/reminder.desktop", entry(reminder));
+    TemporaryHome::write(".config/autostart/applet.desktop", entry(applet));
+    const ChildProcess started(Command{notifier, "600"});
+    const ChildProcess copied(Command{reminder, "600"});
+    const ChildProcess added(Command{applet, "600"});
+
+    // The session manager's own clients: one without a window, and one it restored that shows one.
+    const std::string manager = TemporaryHome::makeFolder("bin") + "/xfce4-session";
+    std::filesystem::copy_file("/bin/sh", manager);
+    const ChildProcess session(
+        Command{manager, "-c", installSleeper("files-daemon") + " 600 & echo $! > daemon; wait"});
+    ASSERT_TRUE(eventually([] { return TemporaryHome::exists("daemon") && !TemporaryHome::read("daemon")->empty(); }));
+    const Pid daemon = std::stoi(*TemporaryHome::read("daemon"));
+    ASSERT_TRUE(eventually([&] {
+        std::error_code ignored;
+        return std::filesystem::read_symlink(fmt::format("/proc/{}/exe", daemon), ignored).filename() == "files-daemon";
+    }));
+
+    for (const Pid pid : {started.pid(), daemon}) {
+        EXPECT_EQ(listed(pid).role, ProcessRole::session) << pid;
+        EXPECT_FALSE(programWith(pid)) << pid;
+        EXPECT_EQ(ProcessList::send(Signal::terminate, listed(pid)).error(), EPERM);
+    }
+    for (const Pid pid : {copied.pid(), added.pid()}) {
+        EXPECT_EQ(listed(pid).role, ProcessRole::own) << pid;
+        EXPECT_TRUE(programWith(pid)) << pid;
+    }
+}
+
 TEST_F(XSession, AnAppWithAWindowIsAskedToCloseAndNeverSignalled) {
     startWindowManager();
     const std::string entry = installApp("org.example.Editor", "Name=Editor\nExec=sh -c editor\nStartupWMClass=Scribe");

@@ -2,6 +2,7 @@
 
 #include "core/scan/PlaceGate.h"
 #include "core/scan/SmallFile.h"
+#include "platform/base/Collections.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -40,7 +41,9 @@ TEST(Places, AreStoredUnderTheirNames) {
 TEST(Places, AScanLeavesOutWhatIsOffOrNotAllowed) {
     const std::set<Place> all(Places::allCases.begin(), Places::allCases.end());
     EXPECT_EQ(PlaceAccessRequest::excludedPaths(all, {}, true, me).size(), 0u);
-    EXPECT_EQ(PlaceAccessRequest::excludedPaths({}, {}, true, me).size(), 18u);
+    // Sandboxed apps' data also where Flatpak and Snap keep it.
+    EXPECT_EQ(PlaceAccessRequest::excludedPaths({}, {}, true, me).size(), 20u);
+    EXPECT_TRUE(contains(PlaceAccessRequest::excludedPaths({}, {}, true, me), "/Users/me/.var/app"));
     EXPECT_EQ(PlaceAccessRequest::excludedPaths(
                   all, {{desktop, PlaceAccess::allowed}, {documents, PlaceAccess::denied}}, false, me)
                   .front(),

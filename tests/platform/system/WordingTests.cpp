@@ -32,6 +32,16 @@ TEST(Wording, SaysSentencesAndNamesOfPlacesAsThisSystemDoes) {
          "Keep watching in the tray when the window is closed"},
         {"Notifications are off for Sorrelwick in System Settings, so",
          "Notifications are off for Sorrelwick in this desktop's settings, so"},
+        // What this desktop has not, and what it has in its place.
+        {"Mail, Messages & Trash", "Trash"},
+        {"Desktop, Documents, Downloads, iCloud Drive and other cloud-synced folders.",
+         "Desktop, Documents, Downloads and cloud-synced folders."},
+        {"Nothing from uninstalled apps was found in your Library folder.",
+         "Nothing from uninstalled apps was found in your settings and data folders."},
+        {"Quick Look", "Preview"},
+        {"Run in Terminal…", "Run in a Terminal…"},
+        {"\n\nIt runs right away in a new Terminal window, as you.",
+         "\n\nIt runs right away in a new terminal window, as you."},
         // Words inside other words stay.
         {"Macintosh HD and MacBook", "Macintosh HD and MacBook"},
         {"Scan your home folder", "Scan your home folder"},

@@ -146,8 +146,7 @@ TEST_F(FindingsScreens, TheMenuCopiesEveryPathAndShowsTheFirst) {
                              Finding::make({.id = "bare", .title = "bare"})}}});
     EXPECT_FALSE(driver->isEnabled({"Actions", "bare"}));
     driver->click({"Actions", "gone"});
-    EXPECT_THAT(driver->menuItems(),
-                ElementsAre("Show in File Manager", "Quick Look", "Copy Path", "-", "Copy Command"));
+    EXPECT_THAT(driver->menuItems(), ElementsAre("Show in File Manager", "Preview", "Copy Path", "-", "Copy Command"));
     driver->closeMenu();
 
     for (const char* item : {"Copy Path", "Show in File Manager", "Open in Explore"})
@@ -161,22 +160,22 @@ TEST_F(FindingsScreens, TheMenuCopiesEveryPathAndShowsTheFirst) {
 TEST_F(FindingsScreens, TheCommandShownIsExactlyTheOneThatRuns) {
     const std::string command = R"(tool  prune '<b>a & b</b>' "$HOME" \; é)";
     showGroup({{.id = "1", .findings = {at("disk", {.tier = Tier::manual, .command = command})}}});
-    chooseFromMenu("How to Remove", "Run in Terminal…");
-    EXPECT_THAT(driver->texts(), Contains(command + "\n\nIt runs right away in a new Terminal window, as you."));
+    chooseFromMenu("How to Remove", "Run in a Terminal…");
+    EXPECT_THAT(driver->texts(), Contains(command + "\n\nIt runs right away in a new terminal window, as you."));
     driver->press("Return");
     EXPECT_THAT(model.workspace.commands, IsEmpty());
     driver->press("Escape");
 
-    chooseFromMenu("How to Remove", "Run in Terminal…");
+    chooseFromMenu("How to Remove", "Run in a Terminal…");
     ScanResult later = *model->result();
     later.developer.groups[0].sections[0].findings[0].command = "something else";
     model->finishScan(std::move(later));
-    driver->click("Run in Terminal");
+    driver->click("Run in a Terminal");
     EXPECT_THAT(model.workspace.commands, ElementsAre(command));
 
     model->setTestMode(true);
-    chooseFromMenu("How to Remove", "Run in Terminal…");
-    EXPECT_TRUE(driver->shows("Test running this in Terminal?"));
+    chooseFromMenu("How to Remove", "Run in a Terminal…");
+    EXPECT_TRUE(driver->shows("Test running this in a terminal?"));
     driver->click("Run Test");
     EXPECT_EQ(model->testLog->at(0).detail, "something else");
     EXPECT_THAT(model.workspace.commands, ElementsAre(command));
@@ -188,7 +187,7 @@ TEST_F(FindingsScreens, CommandsOfTheSampleCanOnlyBeCopied) {
     driver->click("Expand All");
     driver->scrollTo("Command");
     driver->click("Command");
-    EXPECT_THAT(driver->menuItems(), ElementsAre("(Run in Terminal…)", "Copy Command"));
+    EXPECT_THAT(driver->menuItems(), ElementsAre("(Run in a Terminal…)", "Copy Command"));
     driver->choose("Copy Command");
     EXPECT_EQ(model.workspace.clipboard, driver->help("Command"));
 }

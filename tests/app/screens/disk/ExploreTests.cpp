@@ -151,8 +151,8 @@ TEST_F(ExploreTest, SampleDataOffersNothingThatNeedsRealFiles) {
     model.explore(node(""));
     Driver driver = show(ExploreView);
     openMenu(driver, "Projects");
-    EXPECT_THAT(driver.menuItems(), ElementsAre("Open", "(Quick Look)", "(Show in File Manager)", "-", "Add to Cleanup",
-                                                "(Move to Trash…)"));
+    EXPECT_THAT(driver.menuItems(),
+                ElementsAre("Open", "(Preview)", "(Show in File Manager)", "-", "Add to Cleanup", "(Move to Trash…)"));
     driver.closeMenu();
 }
 
