@@ -25,10 +25,14 @@ constexpr std::string_view passwordFoldersInData[] = {"keyrings", "kwalletd"};
 
 constexpr std::size_t largestUserDirsFile = 64 * 1024;
 
+/// The folder of settings, the counterpart of the Mac's preferences folder in the home.
+std::string settingsFolder(const std::string& home) {
+    return home == UserFolders::home() ? UserFolders::configuration() : home + "/.config";
+}
+
 /// The folders named in lines such as `XDG_DOWNLOAD_DIR="$HOME/Téléchargements"`.
 std::vector<std::string> userFolders(const std::string& home) {
-    const std::string settings = home == UserFolders::home() ? UserFolders::configuration() : home + "/.config";
-    const std::string text = Files::read(settings + "/user-dirs.dirs", largestUserDirsFile).value_or("");
+    const std::string text = Files::read(settingsFolder(home) + "/user-dirs.dirs", largestUserDirsFile).value_or("");
 
     std::vector<std::string> folders;
     for (const std::string_view line : Strings::lines(text)) {
@@ -61,6 +65,7 @@ std::vector<std::string> essential(const std::string& home) {
         folders.emplace_back(folder);
     for (const std::string_view folder : essentialHomeFolders)
         folders.push_back(Path::append(home, folder));
+    folders.push_back(settingsFolder(home));
     const std::string data = dataFolder(home);
     for (const std::string_view part : {"", "Trash", "Trash/files", "Trash/info"}) {
         folders.push_back(Path::append(data, part));

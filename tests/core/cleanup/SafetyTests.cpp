@@ -126,7 +126,10 @@ TEST(Safety, ProtectsThePlatformsOwnPlaces) {
 TEST(Safety, AFolderAroundProtectedOnesNamesOnlyOneThatIsThere) {
     const std::string home = TemporaryHome::path();
     TemporaryHome::makeFolder(".config/xfce4");
-    expectVerdicts(home, {{"~/.config", allowed}, {"~/.config/gcloud/x", blocked("Cloud credentials.")}});
+    // The folder of every program's settings goes with none of them, whatever it holds.
+    expectVerdicts(home, {{"~/.config", essential},
+                          {"~/.config/xfce4", allowed},
+                          {"~/.config/gcloud/x", blocked("Cloud credentials.")}});
 
     TemporaryHome::makeFolder(".config/gcloud");
     TemporaryHome::makeFolder(".local/share/keyrings");
