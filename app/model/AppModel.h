@@ -286,8 +286,15 @@ public:
     void open(const std::string& path);
     void quickLook(const std::string& path);
     void revealAll(const std::vector<std::string>& paths);
-    /// A command that isn't run is copied, and `errorMessage` says so.
-    void runInTerminal(const std::string& command, bool fromSampleData);
+    /// A command that isn't run is copied, and `errorMessage` says so. True when it went to a terminal.
+    bool runInTerminal(const std::string& command, bool fromSampleData);
+
+    // Findings whose own command ran (FindingCommands.cpp)
+
+    /// Runs the finding's command. Once it went to a terminal, the finding is let go of and shows, until the next
+    /// scan, that what it held was removed by the command, at no size: what is left is only known from a new scan.
+    void runCommandOf(const Finding& finding);
+    bool commandRan(const std::string& findingID) const { return commandsRun_->contains(findingID); }
 
     // Cleanups (CleanupRuns.cpp). With sample data shown, they do nothing unless the paths are `realFiles`.
 
@@ -435,6 +442,10 @@ private:
     void dropRemovedFromExplore();
     void copyInstead(const std::string& command, std::string why);
 
+    // FindingCommands.cpp
+    /// Marks the findings whose command ran, in a result made since.
+    ScanResult withCommandsRun(ScanResult scanned) const;
+
     // CleanupRuns.cpp
     void refuseItemsOfOpenApps(PlannedCleanup& planned);
     void simulateCleanup(PlannedCleanup planned, std::size_t plannedCount, const SessionDone& then);
@@ -490,6 +501,8 @@ private:
     /// The records of the cleanups since the current tree was made, shared with the History, for the next analysis to
     /// mark what they removed.
     std::vector<CleanupRecords> unmarkedRemovals_;
+    /// The findings of the current scan whose command ran; a new scan forgets them.
+    Observed<StringSet> commandsRun_;
     // What background work sends counts only while the number of its run is the current one.
     int programsRun_ = 0;
     int cleaningRun_ = 0;
