@@ -242,11 +242,16 @@ public:
     bool allowsSelection(const Finding& finding) const;
     /// None for sample data, and for a path that the scan doesn't hold.
     std::optional<std::int64_t> scannedSize(const std::string& path) const;
+    /// Of the items' sizes, what hard links outside them keep on the disk.
+    std::int64_t keptByOtherNames(const SharedItems& items) const;
     /// These three are worked out once per change.
     const std::vector<Suggestion>& suggestions() const { return *suggestions_(); }
     /// The chosen items as they will really be cleaned, with nested choices folded.
     const SharedItems& selectionState() const { return *selectionState_(); }
+    /// What removing the chosen items frees: data that names outside them keep counts nothing.
     std::int64_t selectedBytes() const { return selectedBytes_(); }
+    /// The part of the chosen items' sizes that names outside them keep.
+    std::int64_t keptByOtherNames() const { return keptByOtherNames_(); }
     /// The two lists for those who keep them: a change replaces a list, and never alters it.
     SharedList<Suggestion> sharedSuggestions() const { return suggestions_(); }
     std::shared_ptr<const SharedItems> sharedSelectionState() const { return selectionState_(); }
@@ -513,7 +518,9 @@ private:
     Derived<SharedList<Suggestion>> suggestions_{[this] { return sharedList(buildSuggestions()); }};
     Derived<std::shared_ptr<const SharedItems>> selectionState_{
         [this] { return std::make_shared<const SharedItems>(selection->plan(scannedSizes())); }};
-    Derived<std::int64_t> selectedBytes_{[this] { return sumOf(selectionState(), &CleanupItem::bytes); }};
+    Derived<std::int64_t> keptByOtherNames_{[this] { return keptByOtherNames(selectionState()); }};
+    Derived<std::int64_t> selectedBytes_{
+        [this] { return sumOf(selectionState(), &CleanupItem::bytes) - keptByOtherNames_(); }};
     Derived<AppUse> selectionUse_{[this] { return AppUse::of(selectionState(), ownership_()); }};
 
     std::shared_ptr<const SharedItems> programsCheckedFor_;
