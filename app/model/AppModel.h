@@ -16,6 +16,7 @@
 #include "core/scan/ScanProgress.h"
 #include "platform/base/Observed.h"
 #include "platform/base/Task.h"
+#include "platform/system/FolderWatch.h"
 
 #include <set>
 
@@ -148,6 +149,13 @@ public:
     Observed<bool> needsRescan;  ///< Something was put back, which the tree doesn't show.
     Observed<CleanupSelection> selection;
     Observed<std::vector<CleanupSession>> history; ///< Newest first.
+    /// Where an item that the History has in the Trash is when another program took it out.
+    enum class Whereabouts {
+        putBackElsewhere, ///< Something is at its place again.
+        goneFromTrash,    ///< It is neither in the Trash nor back.
+    };
+    /// The records in the Trash whose item isn't there any more, read whenever a Trash folder changes.
+    Observed<std::map<Uuid, Whereabouts>> whereabouts;
     Observed<std::optional<HistoryProblem>> historySaveProblem;
     Observed<std::optional<CleaningProgress>> cleaning; ///< While it is set, no other run starts.
     Observed<std::map<Place, PlaceAccess>> placeAccess;
@@ -293,6 +301,13 @@ public:
     void revealAll(const std::vector<std::string>& paths);
     /// A command that isn't run is copied, and `errorMessage` says so. True when it went to a terminal.
     bool runInTerminal(const std::string& command, bool fromSampleData);
+
+    // Where the History's items are (HistoryWatch.cpp)
+
+    /// None while the item is in the Trash as recorded, or nothing says otherwise.
+    std::optional<Whereabouts> whereNow(const Uuid& record) const;
+    /// Reads again, in the background, where each item that the History has in the Trash is.
+    void lookWhereItemsAre();
 
     // Findings whose own command ran (FindingCommands.cpp)
 
@@ -447,6 +462,10 @@ private:
     void dropRemovedFromExplore();
     void copyInstead(const std::string& command, std::string why);
 
+    // HistoryWatch.cpp
+    void followTrash();
+    void watchTrashFolders(std::vector<std::string> folders);
+
     // FindingCommands.cpp
     /// Marks the findings whose command ran, in a result made since.
     ScanResult withCommandsRun(ScanResult scanned) const;
@@ -539,6 +558,12 @@ private:
     Timer releaseTimer_;
     Lifetime lifetime_;
     TaskScope tasks_;
-    /// Last, so that it first runs once all it uses is there.
+    /// Its thread ends before the lifetime does.
+    std::unique_ptr<FolderWatch> trashWatch_;
+    std::vector<std::string> watchedTrashFolders_;
+    bool isLooking_ = false;
+    bool looksAgain_ = false;
+    /// Last, so that they first run once all they use is there.
     Binding enrichmentWatch_{[this] { workOutEnrichments(); }};
+    Binding trashFollow_{[this] { followTrash(); }};
 };
