@@ -115,6 +115,9 @@ void MemoryMonitor::settle(Enforcement& action, const std::string& outcome, std:
     if (isFirst) {
         watch_.finished(action.limit.key, scheduler_.uptime());
         lastActed_[action.limit.key] = actedWords(action.limit.action, outcome, kind);
+        pausesChanged_ = pausesChanged_.peek() + 1;
+        pauseEnds_[action.limit.key] =
+            scheduler_.after(LimitWatch::cooldown, [this] { pausesChanged_ = pausesChanged_.peek() + 1; });
     }
     if (kind && (isFirst || kind == Kind::failed)) tell(action.limit, *kind, action.footprint, outcome);
 }

@@ -42,6 +42,8 @@ void MemoryMonitor::setLimit(MemoryLimit limit) {
         list.push_back(limit);
 
     watch_.startAfresh(limit.key);
+    pauseEnds_.erase(limit.key);
+    pausesChanged_ = pausesChanged_.peek() + 1;
     if (limit.action == MemoryLimit::Action::warn) tasks_.spawn(askToNotify());
     limitsDidChange();
     // The half minute that the limit promises counts from now, not from whenever the next sample comes.
@@ -53,6 +55,7 @@ void MemoryMonitor::removeLimit(std::string key) {
     stopWatching(key);
     watch_.forget(key);
     lastActed_.erase(key);
+    pauseEnds_.erase(key);
     told_.forget(key);
     lastMatched_.erase(key);
     limitsDidChange();

@@ -34,6 +34,7 @@ std::string moment(Date date, Date now) {
 } // namespace
 
 std::optional<std::string> MemoryMonitor::pauseWords(const std::string& key) const {
+    static_cast<void>(pausesChanged_());
     const Seconds uptime = scheduler_.uptime();
     const auto since = watch_.pausedSince(key, uptime);
     const std::string* acted = lookUp(lastActed_, key);

@@ -423,6 +423,9 @@ private:
     std::map<std::string, Date> lastMatched_;
     /// How the pause after the last action on a limit says what that action did.
     std::map<std::string, std::string> lastActed_;
+    /// Changes when a pause begins or ends, so that the rows that say it are drawn again.
+    Observed<int> pausesChanged_;
+    std::map<std::string, Timer> pauseEnds_;
     std::optional<ProcessActivity> activity_;
     Trigger loginItemChanged_;
 
