@@ -16,6 +16,7 @@
 #include "core/scan/ScanProgress.h"
 #include "platform/base/Observed.h"
 #include "platform/base/Task.h"
+#include "platform/system/FolderWatch.h"
 
 #include <set>
 
@@ -148,6 +149,13 @@ public:
     Observed<bool> needsRescan;  ///< Something was put back, which the tree doesn't show.
     Observed<CleanupSelection> selection;
     Observed<std::vector<CleanupSession>> history; ///< Newest first.
+    /// Where an item that the History has in the Trash is when another program took it out.
+    enum class Whereabouts {
+        putBackElsewhere, ///< Something is at its place again.
+        goneFromTrash,    ///< It is neither in the Trash nor back.
+    };
+    /// The records in the Trash whose item isn't there any more, read whenever a Trash folder changes.
+    Observed<std::map<Uuid, Whereabouts>> whereabouts;
     Observed<std::optional<HistoryProblem>> historySaveProblem;
     Observed<std::optional<CleaningProgress>> cleaning; ///< While it is set, no other run starts.
     Observed<std::map<Place, PlaceAccess>> placeAccess;
@@ -242,11 +250,16 @@ public:
     bool allowsSelection(const Finding& finding) const;
     /// None for sample data, and for a path that the scan doesn't hold.
     std::optional<std::int64_t> scannedSize(const std::string& path) const;
+    /// Of the items' sizes, what hard links outside them keep on the disk.
+    std::int64_t keptByOtherNames(const SharedItems& items) const;
     /// These three are worked out once per change.
     const std::vector<Suggestion>& suggestions() const { return *suggestions_(); }
     /// The chosen items as they will really be cleaned, with nested choices folded.
     const SharedItems& selectionState() const { return *selectionState_(); }
+    /// What removing the chosen items frees: data that names outside them keep counts nothing.
     std::int64_t selectedBytes() const { return selectedBytes_(); }
+    /// The part of the chosen items' sizes that names outside them keep.
+    std::int64_t keptByOtherNames() const { return keptByOtherNames_(); }
     /// The two lists for those who keep them: a change replaces a list, and never alters it.
     SharedList<Suggestion> sharedSuggestions() const { return suggestions_(); }
     std::shared_ptr<const SharedItems> sharedSelectionState() const { return selectionState_(); }
@@ -286,8 +299,22 @@ public:
     void open(const std::string& path);
     void quickLook(const std::string& path);
     void revealAll(const std::vector<std::string>& paths);
-    /// A command that isn't run is copied, and `errorMessage` says so.
-    void runInTerminal(const std::string& command, bool fromSampleData);
+    /// A command that isn't run is copied, and `errorMessage` says so. True when it went to a terminal.
+    bool runInTerminal(const std::string& command, bool fromSampleData);
+
+    // Where the History's items are (HistoryWatch.cpp)
+
+    /// None while the item is in the Trash as recorded, or nothing says otherwise.
+    std::optional<Whereabouts> whereNow(const Uuid& record) const;
+    /// Reads again, in the background, where each item that the History has in the Trash is.
+    void lookWhereItemsAre();
+
+    // Findings whose own command ran (FindingCommands.cpp)
+
+    /// Runs the finding's command. Once it went to a terminal, the finding is let go of and shows, until the next
+    /// scan, that what it held was removed by the command, at no size: what is left is only known from a new scan.
+    void runCommandOf(const Finding& finding);
+    bool commandRan(const std::string& findingID) const { return commandsRun_->contains(findingID); }
 
     // Cleanups (CleanupRuns.cpp). With sample data shown, they do nothing unless the paths are `realFiles`.
 
@@ -435,6 +462,14 @@ private:
     void dropRemovedFromExplore();
     void copyInstead(const std::string& command, std::string why);
 
+    // HistoryWatch.cpp
+    void followTrash();
+    void watchTrashFolders(std::vector<std::string> folders);
+
+    // FindingCommands.cpp
+    /// Marks the findings whose command ran, in a result made since.
+    ScanResult withCommandsRun(ScanResult scanned) const;
+
     // CleanupRuns.cpp
     void refuseItemsOfOpenApps(PlannedCleanup& planned);
     void simulateCleanup(PlannedCleanup planned, std::size_t plannedCount, const SessionDone& then);
@@ -490,6 +525,8 @@ private:
     /// The records of the cleanups since the current tree was made, shared with the History, for the next analysis to
     /// mark what they removed.
     std::vector<CleanupRecords> unmarkedRemovals_;
+    /// The findings of the current scan whose command ran; a new scan forgets them.
+    Observed<StringSet> commandsRun_;
     // What background work sends counts only while the number of its run is the current one.
     int programsRun_ = 0;
     int cleaningRun_ = 0;
@@ -500,7 +537,9 @@ private:
     Derived<SharedList<Suggestion>> suggestions_{[this] { return sharedList(buildSuggestions()); }};
     Derived<std::shared_ptr<const SharedItems>> selectionState_{
         [this] { return std::make_shared<const SharedItems>(selection->plan(scannedSizes())); }};
-    Derived<std::int64_t> selectedBytes_{[this] { return sumOf(selectionState(), &CleanupItem::bytes); }};
+    Derived<std::int64_t> keptByOtherNames_{[this] { return keptByOtherNames(selectionState()); }};
+    Derived<std::int64_t> selectedBytes_{
+        [this] { return sumOf(selectionState(), &CleanupItem::bytes) - keptByOtherNames_(); }};
     Derived<AppUse> selectionUse_{[this] { return AppUse::of(selectionState(), ownership_()); }};
 
     std::shared_ptr<const SharedItems> programsCheckedFor_;
@@ -519,6 +558,12 @@ private:
     Timer releaseTimer_;
     Lifetime lifetime_;
     TaskScope tasks_;
-    /// Last, so that it first runs once all it uses is there.
+    /// Its thread ends before the lifetime does.
+    std::unique_ptr<FolderWatch> trashWatch_;
+    std::vector<std::string> watchedTrashFolders_;
+    bool isLooking_ = false;
+    bool looksAgain_ = false;
+    /// Last, so that they first run once all they use is there.
     Binding enrichmentWatch_{[this] { workOutEnrichments(); }};
+    Binding trashFollow_{[this] { followTrash(); }};
 };

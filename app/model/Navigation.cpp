@@ -109,7 +109,7 @@ void AppModel::quickLook(const std::string& path) {
     if (!isSample()) quickLookURL = path;
 }
 
-void AppModel::runInTerminal(const std::string& command, bool fromSampleData) {
+bool AppModel::runInTerminal(const std::string& command, bool fromSampleData) {
     const bool isOneLine = TerminalScript::source(command).has_value();
     if (fromSampleData)
         copyInstead(command, "This is sample data, so the command wasn't run. It was copied instead.");
@@ -119,6 +119,9 @@ void AppModel::runInTerminal(const std::string& command, bool fromSampleData) {
         copyInstead(command, "That command is more than one line, so it wasn't run. It was copied instead.");
     else if (!workspace().runInTerminal(command))
         copyInstead(command, "Couldn't open Terminal. The command was copied instead — paste it into Terminal.");
+    else
+        return true;
+    return false;
 }
 
 void AppModel::copyInstead(const std::string& command, std::string why) {

@@ -99,6 +99,7 @@ Task<> AppModel::analyzeSample(int days, std::stop_token stop) {
 void AppModel::finishScan(ScanResult scanned) {
     analysisRun_.request_stop();
     unmarkedRemovals_.clear();
+    commandsRun_.edit().clear();
     if (scanned.tree->isDemo != isSample()) services_.host.resetIconCache(scanned.tree->isDemo);
     if (!scanned.tree->isDemo) target = scanned.target;
     setResult(std::make_shared<const ScanResult>(std::move(scanned)));
@@ -147,7 +148,7 @@ void AppModel::applyReanalysis(ScanResult analysed, bool reselectProjects) {
     // Every later removal started a later run, so this one has marked them all.
     unmarkedRemovals_.clear();
     const auto before = result();
-    setResult(std::make_shared<const ScanResult>(std::move(analysed)));
+    setResult(std::make_shared<const ScanResult>(withCommandsRun(std::move(analysed))));
     dropRemovedFromExplore();
     if (reselectProjects && preselectRecommended()) reselectProjectFindings(before->developer, result()->developer);
 

@@ -1,4 +1,5 @@
 #include "app/model/AppModel.h"
+#include "core/cleanup/LinkedData.h"
 
 #include "core/text/Home.h"
 
@@ -166,6 +167,17 @@ CheckState AppModel::checkState(const Finding& finding) const {
 
 std::optional<std::int64_t> AppModel::scannedSize(const std::string& path) const {
     return scannedSizes()(path);
+}
+
+std::int64_t AppModel::keptByOtherNames(const SharedItems& items) const {
+    const std::shared_ptr<const FileTree> tree = realTree();
+    // Most trees have no file with two names, and then a tick costs nothing more.
+    if (!tree || !tree->hasLinkGroups()) return 0;
+    std::vector<NodeId> chosen;
+    for (const CleanupItem& item : items)
+        for (const std::string& path : item.paths)
+            if (const auto node = tree->node(path)) chosen.push_back(*node);
+    return LinkedData::keptByOtherNames(*tree, chosen);
 }
 
 SizeOfPath AppModel::scannedSizes() const {

@@ -17,6 +17,13 @@ std::optional<Kind> noticeKind(const std::optional<AppQuit::Outcome>& restart) {
     return Kind::failed;
 }
 
+/// What the first outcome of an action did, as the limit's pause tells it.
+std::string_view actedWords(MemoryLimit::Action action, const std::string& outcome, std::optional<Kind> kind) {
+    if (action == MemoryLimit::Action::warn) return "you were told at";
+    if (kind || outcome.ends_with("(test mode)")) return "it was last tried at";
+    return action == MemoryLimit::Action::stop ? "it was stopped at" : "it was restarted at";
+}
+
 } // namespace
 
 void MemoryMonitor::act(const MemoryLimit& limit, const Candidate& candidate, MemoryLimit::Match match) {
@@ -105,7 +112,13 @@ void MemoryMonitor::settle(Enforcement& action, const std::string& outcome, std:
     if (action.quiet) return;
 
     const bool isFirst = !std::exchange(action.settled, true);
-    if (isFirst) watch_.finished(action.limit.key, scheduler_.uptime());
+    if (isFirst) {
+        watch_.finished(action.limit.key, scheduler_.uptime());
+        lastActed_[action.limit.key] = actedWords(action.limit.action, outcome, kind);
+        pausesChanged_ = pausesChanged_.peek() + 1;
+        pauseEnds_[action.limit.key] =
+            scheduler_.after(LimitWatch::cooldown, [this] { pausesChanged_ = pausesChanged_.peek() + 1; });
+    }
     if (kind && (isFirst || kind == Kind::failed)) tell(action.limit, *kind, action.footprint, outcome);
 }
 

@@ -42,14 +42,20 @@ void MemoryMonitor::setLimit(MemoryLimit limit) {
         list.push_back(limit);
 
     watch_.startAfresh(limit.key);
+    pauseEnds_.erase(limit.key);
+    pausesChanged_ = pausesChanged_.peek() + 1;
     if (limit.action == MemoryLimit::Action::warn) tasks_.spawn(askToNotify());
     limitsDidChange();
+    // The half minute that the limit promises counts from now, not from whenever the next sample comes.
+    if (snapshot.peek()) enforceLimits();
 }
 
 void MemoryMonitor::removeLimit(std::string key) {
     std::erase_if(limits.edit(), [&](const MemoryLimit& limit) { return limit.key == key; });
     stopWatching(key);
     watch_.forget(key);
+    lastActed_.erase(key);
+    pauseEnds_.erase(key);
     told_.forget(key);
     lastMatched_.erase(key);
     limitsDidChange();

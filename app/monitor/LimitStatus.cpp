@@ -33,9 +33,21 @@ std::string moment(Date date, Date now) {
 
 } // namespace
 
+std::optional<std::string> MemoryMonitor::pauseWords(const std::string& key) const {
+    static_cast<void>(pausesChanged_());
+    const Seconds uptime = scheduler_.uptime();
+    const auto since = watch_.pausedSince(key, uptime);
+    const std::string* acted = lookUp(lastActed_, key);
+    if (!since || !acted) return std::nullopt;
+    const Date finished = scheduler_.now() - (uptime - *since);
+    return fmt::format("Waits until {}: {} {}", Format::time(finished + LimitWatch::cooldown), *acted,
+                       Format::time(finished));
+}
+
 MemoryMonitor::LimitStatus MemoryMonitor::status(const MemoryLimit& limit) const {
     const std::vector<Candidate> candidates = limitCandidates();
     LimitStatus status;
+    status.pause = pauseWords(limit.key);
     for (const Candidate& candidate : candidates) {
         const auto match = limit.match(candidate.identity);
         if (!match) continue;

@@ -72,6 +72,7 @@ public:
         std::optional<std::string> onlyTells;   ///< Why it can never stop or restart.
         std::optional<LimitIdentity> identity;  ///< Of the first running program that it matches.
         std::optional<std::string> unmatched;   ///< When it matches none: a note about a similar program.
+        std::optional<std::string> pause;       ///< While it waits after an action: until when, and why.
         bool operator==(const LimitStatus&) const = default;
     };
 
@@ -320,6 +321,7 @@ private:
 
     // LimitStatus.cpp
     std::optional<std::string> unmatchedNote(const MemoryLimit& limit, const std::vector<Candidate>& candidates) const;
+    std::optional<std::string> pauseWords(const std::string& key) const;
 
     // LimitEnforcement.cpp
     std::vector<Candidate> limitCandidates() const;
@@ -421,6 +423,11 @@ private:
     LimitNotices told_;
     std::vector<EnforcementRef> underWay_;
     std::map<std::string, Date> lastMatched_;
+    /// How the pause after the last action on a limit says what that action did.
+    std::map<std::string, std::string> lastActed_;
+    /// Changes when a pause begins or ends, so that the rows that say it are drawn again.
+    Observed<int> pausesChanged_;
+    std::map<std::string, Timer> pauseEnds_;
     std::optional<ProcessActivity> activity_;
     Trigger loginItemChanged_;
 

@@ -2,6 +2,7 @@
 
 #include "core/analysis/KindClassifier.h"
 #include "core/analysis/YourFiles.h"
+#include "core/cleanup/LinkedData.h"
 #include "core/text/Format.h"
 #include "platform/base/Path.h"
 
@@ -27,7 +28,7 @@ Finding LargeItem::finding() const {
          .paths = {path},
          .bytes = bytes,
          .date = modified,
-         .note = verdict.message(),
+         .note = verdict.message() ? verdict.message() : LinkedData::otherNamesNote(otherNames),
          .explanation = std::string("A large ") + (isPackage ? "item" : "file") + " you chose to remove.",
          .iconPath = path,
          .allowsSelection = !verdict.isBlocked()});
@@ -98,7 +99,8 @@ std::vector<LargeItem> find(const FileTree& tree, const LargeFileQuery& query, D
                          .modified = tree.modificationDate(match.node),
                          .kind = match.kind,
                          .isPackage = tree.isPackage(match.node),
-                         .verdict = Safety::verdict(path, home)});
+                         .verdict = Safety::verdict(path, home),
+                         .otherNames = LinkedData::otherNames(tree, match.node)});
     }
     return items;
 }

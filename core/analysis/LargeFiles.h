@@ -37,6 +37,8 @@ struct LargeItem {
     FileKind kind = FileKind::other;
     bool isPackage = false;
     SafetyVerdict verdict;
+    /// The file's other hard links in the tree: while one stays, removing this name frees nothing.
+    std::size_t otherNames = 0;
 
     /// The item as something to review; it can be ticked unless the safety rules refuse it.
     Finding finding() const;

@@ -78,13 +78,19 @@ void LimitWatch::startAfresh(const std::string& key) {
     eraseLimit(exceeding_, key);
     eraseLimit(overSince_, key);
     overKeys_.erase(key);
+    lastFinished_.erase(key);
+}
+
+std::optional<Seconds> LimitWatch::pausedSince(const std::string& key, Seconds now) const {
+    const auto found = lastFinished_.find(key);
+    if (found == lastFinished_.end() || now - found->second >= cooldown) return std::nullopt;
+    return found->second;
 }
 
 void LimitWatch::forget(const std::string& key) {
     startAfresh(key);
     eraseLimit(toldAgain_, key);
     acting_.erase(key);
-    lastFinished_.erase(key);
 }
 
 bool LimitWatch::isActing(const std::string& key) const {

@@ -42,8 +42,11 @@ public:
     std::vector<Due> check(const std::vector<MemoryLimit>& limits, const std::vector<Target>& targets, Seconds now);
     /// The action on a limit has ended; its cooldown begins.
     void finished(const std::string& key, Seconds at);
-    /// The limit was set or changed, so its programs get a full settle time again.
+    /// The limit was set, changed or saved again: its programs get a full settle time again, and a pause after an
+    /// earlier action ends, since the user has just looked at the limit and chosen it anew.
     void startAfresh(const std::string& key);
+    /// While the limit pauses after an action: when that action finished.
+    std::optional<Seconds> pausedSince(const std::string& key, Seconds now) const;
     /// The limit was removed.
     void forget(const std::string& key);
 

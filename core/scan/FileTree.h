@@ -93,6 +93,16 @@ public:
     bool isPackage(NodeId node) const { return has(node, NodeFlags::package); }
     bool isRemoved(NodeId node) const { return has(node, NodeFlags::removed); }
 
+    /// Every name of a file with hard links in the tree, this one included, removed ones too; empty for a file
+    /// with one name. Of the names, the one that is no `hardLinkDuplicate` carries the bytes.
+    std::span<const NodeId> linksOf(NodeId node) const { return shape_->hardLinks.groupOf(node); }
+    bool hasLinkGroups() const { return !shape_->hardLinks.empty(); }
+    /// Calls `visit` with the names of each such file.
+    template <class Visit>
+    void forEachLinkGroup(Visit&& visit) const {
+        shape_->hardLinks.forEachGroup(visit);
+    }
+
     // Moving about
 
     std::optional<NodeId> parent(NodeId node) const {

@@ -18,6 +18,15 @@ public:
     /// Every link of the file that `node` names, itself included; empty when it is in no group.
     std::span<const std::uint32_t> groupOf(std::uint32_t node) const;
 
+    bool empty() const { return groups_.empty(); }
+
+    /// Calls `visit` with the links of each file in turn, in the order the groups were added.
+    template <class Visit>
+    void forEachGroup(Visit&& visit) const {
+        for (std::size_t at = 0; at < groups_.size(); at += groups_[at] + 1)
+            visit(std::span(groups_).subspan(at + 1, groups_[at]));
+    }
+
 private:
     std::optional<std::size_t> slot(std::uint32_t node) const;
 

@@ -12,10 +12,10 @@ using namespace ui;
 
 namespace {
 
-Dialog runConfirmation(AppModel* model, const std::string& command) {
+Dialog runConfirmation(AppModel* model, const Finding& finding, const std::string& command) {
     const bool isTest = model->testMode();
     const MenuItem copy = copyCommandItem(model, command);
-    const Action run = asConfirmed(model, [=] { model->runInTerminal(command, model->isSample()); });
+    const Action run = asConfirmed(model, [=] { model->runCommandOf(finding); });
     // What a command removes doesn't go to the Trash, so a stray Return must not start it.
     return {.title = Wording::local(isTest ? "Test running this in Terminal?" : "Run this in Terminal?"),
             .message = command + Wording::local("\n\nIt runs right away in a new Terminal window, as you."),
@@ -24,8 +24,8 @@ Dialog runConfirmation(AppModel* model, const std::string& command) {
                         {copy.title, copy.action}}};
 }
 
-std::vector<MenuItem> commandMenu(AppModel* model, const std::string& command) {
-    MenuItem run{Wording::local("Run in Terminal…"), [=] { present(runConfirmation(model, command)); }};
+std::vector<MenuItem> commandMenu(AppModel* model, const Finding& finding, const std::string& command) {
+    MenuItem run{Wording::local("Run in Terminal…"), [=] { present(runConfirmation(model, finding, command)); }};
     if (model->isSample()) {
         run.enabled = false;
         run.help = Wording::local("This is sample data: the command would act on your Mac, so it isn't run.");
@@ -33,8 +33,9 @@ std::vector<MenuItem> commandMenu(AppModel* model, const std::string& command) {
     return {run, copyCommandItem(model, command)};
 }
 
-const char* checkBoxHelp(const Finding& shown) {
+const char* checkBoxHelp(AppModel* model, const Finding& shown) {
     if (shown.allowsSelection) return "Include in the cleanup";
+    if (model->commandRan(shown.id)) return "Its command ran";
     return shown.tier == Tier::manual ? "Remove this with the command or app described" : "Kept";
 }
 
@@ -77,9 +78,9 @@ View explanation(Memo<Finding> shown) {
 
 } // namespace
 
-View CommandButton(AppModel* model, const std::string& command, Live<bool> prominent) {
+View CommandButton(AppModel* model, const Finding& finding, const std::string& command, Live<bool> prominent) {
     const View label = Label([=] { return prominent() ? "How to Remove" : "Command"; }, "terminal");
-    return MenuButton(label, [=] { return commandMenu(model, command); })
+    return MenuButton(label, [=] { return commandMenu(model, finding, command); })
         .borderless()
         .caption()
         .help(command)
@@ -96,14 +97,14 @@ View FindingRow(AppModel* model, Memo<Finding> finding, const std::string& sourc
     const View box = CheckBox([=] { return model->checkState(finding()); }, toggle, [=] { return finding->title; },
                               [=] { return shown->allowsSelection; });
     const auto commandButton = [=](const std::string& command) {
-        return CommandButton(model, command, [=] { return finding->tier == Tier::manual; });
+        return CommandButton(model, finding(), command, [=] { return finding->tier == Tier::manual; });
     };
     const View actions = ActionsMenu([=] { return findingMenu(model, finding()); }).disabled([=] {
         return finding->paths.empty() && !finding->command;
     });
     const Row row{.spacing = 10,
                   .items = {
-                      box.help([=] { return checkBoxHelp(shown()); }),
+                      box.help([=] { return checkBoxHelp(model, shown()); }),
                       icon(model, finding),
                       titles(finding, shown),
                       Spacer(8),

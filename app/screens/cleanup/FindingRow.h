@@ -11,7 +11,7 @@ ui::View FindingRow(AppModel* model, ui::Memo<Finding> finding, const std::strin
 
 /// The menu of a finding's command: copy it, or run it in Terminal after it was shown and confirmed.
 /// `prominent` is for findings that can't be removed in any other way.
-ui::View CommandButton(AppModel* model, const std::string& command, ui::Live<bool> prominent);
+ui::View CommandButton(AppModel* model, const Finding& finding, const std::string& command, ui::Live<bool> prominent);
 
 /// The path whose icon stands for a finding or a cleanup item.
 template <class Thing>

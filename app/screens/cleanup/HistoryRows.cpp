@@ -27,6 +27,11 @@ View OutcomeBadge(Outcome outcome) {
     return {};
 }
 
+View AwayBadge(AppModel::Whereabouts where) {
+    return NoteBadge(where == AppModel::Whereabouts::putBackElsewhere ? "Put back elsewhere" : "No longer in the Trash",
+                     Colors::secondary);
+}
+
 View RecordActions(AppModel* model, Item<CleanupRecord> record, Uuid sessionID) {
     const auto showInTrash = [=](const std::string& path) {
         return IconButton("magnifyingglass", "Show in the Trash", [=] { model->reveal(path); });
@@ -76,8 +81,10 @@ View TestLogHeader(AppModel* model) {
 
 View RecordRow(AppModel* model, Item<CleanupRecord> record, Item<SessionSummary> session) {
     // A row without buttons leaves their room free, so that the sizes of a card line up.
+    // Another program may have taken it out of the Trash since, which the History learns from the Trash folder.
+    const auto away = [=] { return record->outcome == Outcome::trashed ? model->whereNow(record->id) : std::nullopt; };
     const auto actions = [=] {
-        return If([=] { return record->outcome == Outcome::trashed; },
+        return If([=] { return record->outcome == Outcome::trashed && !away(); },
                   [=] { return RecordActions(model, record, session->id); },
                   [] { return Spacer().width(actionsWidth); });
     };
@@ -99,7 +106,10 @@ View RecordRow(AppModel* model, Item<CleanupRecord> record, Item<SessionSummary>
             ItemIcon(model, record->originalPath, 20, wasFolder),
             texts,
             Spacer(),
-            Switch([=] { return record->outcome; }, [](Outcome outcome) { return OutcomeBadge(outcome).fixedSize(); }),
+            Switch([=] { return std::pair(record->outcome, away()); },
+                   [](const std::pair<Outcome, std::optional<AppModel::Whereabouts>>& state) {
+                       return (state.second ? AwayBadge(*state.second) : OutcomeBadge(state.first)).fixedSize();
+                   }),
             Text([=] { return Format::bytes(record->bytes); })
                 .tabular()
                 .secondary()

@@ -13,6 +13,11 @@ using namespace ui;
 
 namespace {
 
+/// As the summary of a card counts them.
+std::string_view whereaboutsWords(AppModel::Whereabouts where) {
+    return where == AppModel::Whereabouts::putBackElsewhere ? "put back elsewhere" : "no longer in the Trash";
+}
+
 /// Kept by the screen, since a card exists only while it is in view.
 using ExpandedSessions = State<std::set<Uuid>>;
 
@@ -81,7 +86,17 @@ View SessionCard(AppModel* model, Item<SessionSummary> session, ExpandedSessions
 
 View SessionCards(AppModel* model) {
     const ExpandedSessions expanded;
-    const auto sessions = [=] { return mapped(model->history(), SessionSummary::of); };
+    const auto sessions = [=] {
+        const auto& away = model->whereabouts();
+        const SessionSummary::Away awayWords = [&](const CleanupRecord& record) -> std::optional<std::string_view> {
+            const auto found = away.find(record.id);
+            if (found == away.end()) return std::nullopt;
+            return whereaboutsWords(found->second);
+        };
+        return mapped(model->history(), [&](const CleanupSession& session) {
+            return SessionSummary::of(session, away.empty() ? SessionSummary::Away() : awayWords);
+        });
+    };
     const auto card = [=](Item<SessionSummary> session) { return SessionCard(model, session, expanded); };
     return LazyColumn({sessions, &SessionSummary::id, card}, 16, 60);
 }

@@ -40,10 +40,12 @@ View SkippedNotice(Memo<AppModel::ContentsSummary> contents) {
 /// It cleans what was chosen when it opened, whatever becomes of the selection meanwhile.
 Dialog cleanupDialog(AppModel* model, const std::vector<std::string>& programNames) {
     const std::shared_ptr<const SharedItems> items = model->sharedSelectionState();
-    const Review::Confirmation texts = Review::confirmation(*items, {.isTest = model->testMode(),
-                                                                     .contents = model->contentsCheck(*items),
-                                                                     .restorable = model->restorableInTrash(),
-                                                                     .programNames = programNames});
+    const Review::Confirmation texts =
+        Review::confirmation(*items, {.isTest = model->testMode(),
+                                      .contents = model->contentsCheck(*items),
+                                      .restorable = model->restorableInTrash(),
+                                      .programNames = programNames,
+                                      .keptByOtherNames = model->keptByOtherNames(*items)});
     const Role role = model->testMode() ? Role::normal : Role::destructive;
     return {texts.title,
             texts.message,

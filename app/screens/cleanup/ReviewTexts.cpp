@@ -87,7 +87,8 @@ Confirmation confirmation(const SharedItems& items, const Circumstances& circums
 
     const std::string count = Format::items(std::ssize(items));
     if (circumstances.isTest) return {"Test cleaning up " + count + "?", message, "Run Test"};
-    const std::int64_t bytes = std::max<std::int64_t>(sumOf(items, &CleanupItem::bytes) - contents.blockedBytes, 0);
+    const std::int64_t bytes = std::max<std::int64_t>(
+        sumOf(items, &CleanupItem::bytes) - contents.blockedBytes - circumstances.keptByOtherNames, 0);
     // Emptying the Trash deletes for good, and is named as the History names it.
     if (onlyEmptiesTrash(items))
         return {"Delete " + count + " for good?", message, "Delete " + Format::bytes(bytes) + " Permanently"};

@@ -29,6 +29,7 @@ struct Circumstances {
     AppModel::ContentsSummary contents;
     AppModel::Restorable restorable;
     std::vector<std::string> programNames;
+    std::int64_t keptByOtherNames = 0; ///< What the items' sizes count but hard links outside them keep.
 };
 
 struct Confirmation {

@@ -6,6 +6,9 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
+#include <limits>
+
 using enum CleanupRecord::Outcome;
 
 namespace {
@@ -18,11 +21,39 @@ OutcomeTally inTrashOf(const CleanupSession& session) {
     return {countOf(session.records, trashed), session.trashedBytes()};
 }
 
-std::string summaryText(const CleanupSession& session) {
+/// The records still in the Trash, and how many of each kind of those that another program took out.
+struct TrashTally {
+    OutcomeTally there;
+    std::vector<std::pair<std::string_view, std::int64_t>> away; ///< In the order first met.
+};
+
+TrashTally trashTallyOf(const CleanupSession& session, const SessionSummary::Away& away) {
+    if (!away) return {inTrashOf(session), {}};
+    TrashTally tally;
+    for (const CleanupRecord& record : session.records) {
+        if (record.outcome != trashed) continue;
+        if (const auto where = away(record)) {
+            const auto found = std::ranges::find(tally.away, *where, &std::pair<std::string_view, std::int64_t>::first);
+            if (found == tally.away.end())
+                tally.away.emplace_back(*where, 1);
+            else
+                ++found->second;
+        } else {
+            ++tally.there.count;
+            if (__builtin_add_overflow(tally.there.bytes, record.bytes, &tally.there.bytes))
+                tally.there.bytes = std::numeric_limits<std::int64_t>::max();
+        }
+    }
+    return tally;
+}
+
+std::string summaryText(const CleanupSession& session, const TrashTally& inTrash) {
     const auto& records = session.records;
     std::vector<std::string> parts;
     if (session.isTest) parts.push_back(Format::bytes(session.simulatedBytes()) + " would be moved to the Trash");
-    if (countOf(records, trashed) > 0) parts.push_back(Format::bytes(session.trashedBytes()) + " in the Trash");
+    if (inTrash.there.count > 0) parts.push_back(Format::bytes(inTrash.there.bytes) + " in the Trash");
+    for (const auto& [where, count] : inTrash.away)
+        parts.push_back(fmt::format("{} {}", count, where));
     if (countOf(records, deleted) > 0) parts.push_back(Format::bytes(session.deletedBytes()) + " deleted");
     if (const auto count = countOf(records, restored)) parts.push_back(fmt::format("{} put back", count));
     if (const auto count = countOf(records, failed) + countOf(records, partlyDeleted))
@@ -67,8 +98,10 @@ std::string headingOf(const std::vector<CleanupRecord>& problems, bool isTest) {
 
 } // namespace
 
-SessionSummary SessionSummary::of(const CleanupSession& session) {
-    return {session.id, session.date, session.isTest, session.wasCutShort, inTrashOf(session), summaryText(session)};
+SessionSummary SessionSummary::of(const CleanupSession& session, const Away& away) {
+    const TrashTally inTrash = trashTallyOf(session, away);
+    return {session.id,          session.date,  session.isTest,
+            session.wasCutShort, inTrash.there, summaryText(session, inTrash)};
 }
 
 SessionResult SessionResult::of(const CleanupSession& session) {

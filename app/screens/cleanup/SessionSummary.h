@@ -3,6 +3,8 @@
 #include "core/cleanup/CleanupSession.h"
 #include "platform/ui/Dialog.h"
 
+#include <functional>
+
 /// The records of a session that have one outcome.
 struct OutcomeTally {
     std::int64_t count = 0;
@@ -20,7 +22,10 @@ struct SessionSummary {
     OutcomeTally inTrash;
     std::string text; ///< "1.2 GB in the Trash · 3 put back · 1 failed"
 
-    static SessionSummary of(const CleanupSession& session);
+    /// `away` tells the records in the Trash whose item another program took out, and the words for where it is;
+    /// none of those counts as in the Trash.
+    using Away = std::function<std::optional<std::string_view>(const CleanupRecord&)>;
+    static SessionSummary of(const CleanupSession& session, const Away& away = {});
 
     bool operator==(const SessionSummary&) const = default;
 };

@@ -1,5 +1,6 @@
 #include "app/screens/disk/ExploreItem.h"
 
+#include "core/cleanup/LinkedData.h"
 #include "core/cleanup/Safety.h"
 #include "core/findings/ScanCoverage.h"
 #include "core/text/Format.h"
@@ -29,15 +30,16 @@ const char* title(ScanCoverage::Reason reason) {
 Finding finding(const FileTree& tree, NodeId node) {
     const std::string path = tree.path(node);
     const SafetyVerdict verdict = Safety::verdict(path, Home::path());
-    return Finding::make({.id = "explore:" + path,
-                          .title = tree.name(node),
-                          .subtitle = Format::path(Path::parent(path)),
-                          .paths = {path},
-                          .bytes = tree.size(node),
-                          .date = tree.modificationDate(node),
-                          .note = verdict.message(),
-                          .iconPath = path,
-                          .allowsSelection = !verdict.isBlocked()});
+    return Finding::make(
+        {.id = "explore:" + path,
+         .title = tree.name(node),
+         .subtitle = Format::path(Path::parent(path)),
+         .paths = {path},
+         .bytes = tree.size(node),
+         .date = tree.modificationDate(node),
+         .note = verdict.message() ? verdict.message() : LinkedData::otherNamesNote(LinkedData::otherNames(tree, node)),
+         .iconPath = path,
+         .allowsSelection = !verdict.isBlocked()});
 }
 
 std::string detail(const FileTree& tree, NodeId node, Date now) {

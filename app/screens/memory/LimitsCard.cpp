@@ -29,6 +29,8 @@ View LimitRow(AppModel* model, Item<MemoryLimit> limit, const EditLimit& editLim
                        .items = {
                            Text([=] { return limit->name; }).medium().elide(),
                            Text([=] { return limitSummary(limit(), status()); }).caption().secondary(),
+                           IfLet([=] { return status->pause; },
+                                 [](const std::string& pause) { return Text(pause).caption().secondary(); }),
                            IfLet([=] { return status->unmatched; }, Problem),
                            IfLet(whyItCannotAct, [](const std::string& why) { return Problem(why + "."); }),
                        }};

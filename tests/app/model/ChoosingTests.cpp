@@ -1,6 +1,9 @@
+#include "core/analysis/LargeFiles.h"
 #include "platform/system/Preferences.h"
 #include "tests/app/model/ModelTest.h"
 #include "tests/support/TreeBuilder.h"
+
+#include <filesystem>
 
 using namespace testing;
 
@@ -359,4 +362,46 @@ TEST_F(Choosing, SuggestionsAreTheSelectableFindingsOfEachScreenInTheirOrder) {
     scheduler.settle();
     EXPECT_TRUE(old.expired());
     EXPECT_TRUE(model->suggestions().empty());
+}
+
+TEST_F(Choosing, AFileWithOtherNamesFreesNothingUntilEveryNameIsChosen) {
+    TemporaryHome::write("Reports/report-data.csv", std::string(3'000'000, 'r'));
+    std::filesystem::create_hard_link(TemporaryHome::path("Reports/report-data.csv"),
+                                      TemporaryHome::path("Reports/report-data-hardlink.csv"));
+    TemporaryHome::write("Reports/notes.txt", std::string(2'000'000, 'n'));
+    model.launch();
+    scanHome();
+    const FileTree& tree = *model->result()->tree;
+    const auto nameAt = [&](std::string_view relative) {
+        // As Explore offers it: the name with what the tree counts there.
+        const NodeId node = *tree.node(TemporaryHome::path(relative));
+        return Finding::make(
+            {.id = "explore:" + tree.path(node), .paths = {tree.path(node)}, .bytes = tree.size(node)});
+    };
+    const std::vector<LargeItem> large =
+        LargeFiles::find(tree, {.minimumBytes = 1'000'000}, Dates::now(), TemporaryHome::path());
+    ASSERT_THAT(large, SizeIs(2)) << "the data is listed once, under one of its names";
+    const LargeItem& shared = large[0].otherNames ? large[0] : large[1];
+    const LargeItem& plain = large[0].otherNames ? large[1] : large[0];
+    EXPECT_THAT(shared.finding().note, Optional(std::string("Shares its data with 1 other name")));
+    EXPECT_EQ(plain.finding().note, std::nullopt);
+    const std::string twin =
+        shared.name == "report-data.csv" ? "Reports/report-data-hardlink.csv" : "Reports/report-data.csv";
+
+    const std::int64_t plainBytes = plain.bytes;
+    const std::tuple<const char*, std::vector<Finding>, std::int64_t> cases[] = {
+        {"one name", {shared.finding()}, 0},
+        {"one name and another file", {shared.finding(), plain.finding()}, plainBytes},
+        {"the other name alone", {nameAt(twin)}, 0},
+        {"both names", {shared.finding(), nameAt(twin)}, shared.bytes},
+        {"the folder of both", {nameAt("Reports")}, nameAt("Reports").bytes},
+    };
+    for (const auto& [what, chosen, frees] : cases) {
+        model->clearSelection();
+        model->setSelected(chosen, true, "Large & Old Files");
+        EXPECT_EQ(model->selectedBytes(), frees) << what;
+        EXPECT_EQ(model->keptByOtherNames(model->selectionState()) + frees,
+                  sumOf(model->selectionState(), &CleanupItem::bytes))
+            << what;
+    }
 }

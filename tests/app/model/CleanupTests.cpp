@@ -421,3 +421,43 @@ TEST_F(Cleanups, TotalsAfterACleanupAreThoseOfAFreshAnalysis) {
         EXPECT_EQ(totals(*after, folder), totals(*model->result(), folder)) << folder;
     EXPECT_EQ(after->tree->node(TemporaryHome::path("b")), std::nullopt);
 }
+
+TEST_F(Cleanups, AFindingWhoseCommandRanIsLetGoOfAndCountsNothingUntilTheNextScan) {
+    TemporaryHome::write(".cache/go-build/00/a-d", std::string(3'000'000, 'g'));
+    const std::string idle = writeProject("idle", 400);
+    model.launch();
+    scanHome();
+    const auto goBuild = [&] {
+        const std::vector<Finding> findings = model->result()->developer.findings();
+        const auto found = std::ranges::find(findings, "Go build cache", &Finding::title);
+        return found == findings.end() ? std::optional<Finding>() : std::optional(*found);
+    };
+    const Finding before = *goBuild();
+    model->setSelected({before}, true, "Developer");
+    const std::int64_t reportBytes = model->result()->developer.bytes();
+    const std::int64_t idleBytes = model->selectedBytes() - before.bytes;
+
+    // The command empties the folder as the tool's own would, behind the scan's back.
+    model->runCommandOf(before);
+    std::filesystem::remove_all(TemporaryHome::path(".cache/go-build/00"));
+    EXPECT_THAT(model.workspace.commands, ElementsAre("go clean -cache"));
+    const auto saysItRan = [&] {
+        const Finding after = *goBuild();
+        EXPECT_EQ(after.bytes, 0);
+        EXPECT_FALSE(model->allowsSelection(after));
+        EXPECT_THAT(after.subtitle, Optional(HasSubstr("Scan again to see what's left")));
+        EXPECT_FALSE(model->selection->isSelected(after));
+    };
+    saysItRan();
+    EXPECT_EQ(model->result()->developer.bytes(), reportBytes - before.bytes);
+    EXPECT_EQ(model->selectedBytes(), idleBytes);
+
+    model->performCleanup();
+    scheduler.settle();
+    EXPECT_EQ(model->finishedSession()->trashedBytes(), idleBytes) << "only what the cleanup moved";
+    EXPECT_FALSE(TemporaryHome::exists(idle));
+    saysItRan(); // also in the analysis made after the cleanup
+
+    scanHome();
+    EXPECT_FALSE(model->commandRan(before.id));
+}

@@ -1,3 +1,4 @@
+#include "core/text/Format.h"
 #include "tests/app/monitor/MonitorFixture.h"
 
 namespace {
@@ -206,4 +207,21 @@ TEST_F(Limits, StatusShowsTheLargestMatchOrPointsToASimilarProgram) {
     scheduler.suspendSystemFor(Dates::day);
     EXPECT_THAT(monitor->status(set).unmatched.value(),
                 testing::MatchesRegex(".* 2027 at .*A “worker” program runs in another folder;.*"));
+}
+
+TEST_F(Limits, APauseIsSaidOnThePageAndEndsWhenTheLimitIsSavedAgain) {
+    const MemoryLimit set = limit(tool, Action::warn);
+    scheduler.advance(30);
+    ASSERT_THAT(outcomes(), ElementsAre("Over its limit"));
+    const Date told = scheduler.now();
+    const auto waits =
+        "Waits until " + Format::time(told + LimitWatch::cooldown) + ": you were told at " + Format::time(told);
+    EXPECT_THAT(monitor->status(set).pause, testing::Optional(waits));
+
+    scheduler.advance(60);
+    EXPECT_THAT(outcomes(), SizeIs(1)) << "the pause holds while nobody touches the limit";
+    monitor->setLimit(set);
+    EXPECT_EQ(monitor->status(set).pause, std::nullopt);
+    scheduler.advance(30);
+    EXPECT_THAT(outcomes(), SizeIs(2)) << "saved again, it acts within half a minute";
 }

@@ -344,3 +344,21 @@ TEST_F(AppsScreen, TheSampleCannotBeUninstalled) {
 }
 
 } // namespace
+
+TEST_F(FindingsScreens, AFindingWhoseCommandRanSaysSoAndCanNoLongerBeTicked) {
+    TemporaryHome::writeBytes(".cache/go-build/00/a-d", 3'000'000);
+    show(DeveloperView);
+    scan();
+    driver->click("Expand All");
+    driver->click({"Go build cache"});
+    ASSERT_TRUE(driver->shows("3 MB selected"));
+
+    driver->click({"Command", "Go build cache"});
+    driver->choose("Run in Terminal…");
+    driver->click("Run in Terminal");
+    EXPECT_THAT(model.workspace.commands, testing::ElementsAre("go clean -cache"));
+    EXPECT_TRUE(driver->shows("Its command ran. Scan again to see what's left."));
+    EXPECT_FALSE(driver->shows("3 MB selected"));
+    driver->click({"Go build cache"});
+    EXPECT_THAT(chosenTitles(), testing::IsEmpty()) << "it can't be ticked again before a new scan";
+}

@@ -1,6 +1,8 @@
 #include "app/screens/cleanup/CleanupResultSheet.h"
 #include "app/screens/cleanup/HistoryView.h"
 #include "app/screens/cleanup/SessionSummary.h"
+#include "core/text/Format.h"
+#include "platform/base/Path.h"
 #include "tests/app/model/ModelTest.h"
 #include "tests/support/ui/Driver.h"
 
@@ -97,6 +99,42 @@ TEST_F(HistoryScreen, PutsOneItemBackAndKeepsItsCardOpen) {
     EXPECT_EQ(screen.count("Put back"), 2);
     EXPECT_FALSE(screen.shows("Put All Back"));
     EXPECT_TRUE(TemporaryHome::exists("w/a") && TemporaryHome::exists("w/b"));
+}
+
+TEST_F(HistoryScreen, FollowsWhatAFileManagerDidInTheTrashWithoutBeingAsked) {
+    TemporaryHome::write("w/c", std::string(30'000, 'c'));
+    TemporaryHome::write("w/d", std::string(20'000, 'd'));
+    const CleanupSession session = clean({"w/a", "w/b", "w/c", "w/d"});
+    Driver& screen = show(HistoryView);
+    ASSERT_TRUE(screen.shows("* in the Trash"));
+
+    // As a file manager does it: the item goes back, or is deleted, and its info file goes with it.
+    const auto recordOf = [&](std::string_view relative) {
+        return *std::ranges::find(session.records.values(), TemporaryHome::path(relative),
+                                  &CleanupRecord::originalPath);
+    };
+    const auto takeOut = [&](std::string_view relative, bool putBack) {
+        const std::string trashed = *recordOf(relative).trashedPath;
+        const std::string info = std::string(Path::parent(Path::parent(trashed))) + "/info/" +
+                                 std::string(Path::lastComponent(trashed)) + ".trashinfo";
+        if (putBack)
+            std::filesystem::rename(trashed, TemporaryHome::path(relative));
+        else
+            std::filesystem::remove(trashed);
+        std::filesystem::remove(info);
+    };
+    takeOut("w/a", true);
+    takeOut("w/b", false);
+    screen.waitUntil([&] { return screen.shows("* · 1 put back elsewhere · 1 no longer in the Trash"); }, 20);
+    const std::string there = Format::bytes(recordOf("w/c").bytes + recordOf("w/d").bytes);
+    EXPECT_TRUE(screen.shows(there + " in the Trash · 1 put back elsewhere · 1 no longer in the Trash"));
+
+    screen.click("* in the Trash*");
+    EXPECT_TRUE(screen.shows("Put back elsewhere") && screen.shows("No longer in the Trash"));
+    EXPECT_EQ(screen.count("Put Back"), 2) << "only what is still there can be put back";
+    screen.click("Empty from Trash…");
+    EXPECT_TRUE(screen.shows("Delete 2 items for good?"));
+    EXPECT_TRUE(screen.shows("Delete " + there + " Permanently"));
 }
 
 TEST_F(HistoryScreen, ClearsOnlyAfterAConfirmation) {

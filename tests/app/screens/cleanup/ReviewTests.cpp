@@ -80,6 +80,10 @@ TEST(ReviewTexts, ConfirmationSaysWhatWillReallyHappen) {
     auto texts = Review::confirmation(items, circumstances);
     EXPECT_EQ(texts.title, "Move 2 items to the Trash?");
     EXPECT_EQ(texts.button, "Move 8 GB to Trash");
+    circumstances.keptByOtherNames = 3'000'000'000;
+    EXPECT_EQ(Review::confirmation(items, circumstances).button, "Move 5 GB to Trash")
+        << "what other names of a file keep is not freed";
+    circumstances.keptByOtherNames = 0;
     EXPECT_EQ(texts.message, "You can put them back from History until you empty the Trash.\n\n"
                              "One item comes with a warning; it's shown in the list.\n\n"
                              "2 locations will be skipped.\n\nWhat A, B are using is skipped.");

@@ -244,7 +244,7 @@ TEST_F(MemoryScreen, TheLimitsCardSaysWhatLimitsDependOn) {
     monitor().setLimit({"app:/Applications/Editor.app", "Editor", 3 * gibibyte / 2, MemoryLimit::Action::warn});
     scheduler.advance(40);
     for (const char* text :
-         {"Limit 1.5 GB", "*tell you on this page.", "Limits only work*", "*  Editor at 3 GB (limit*"})
+         {"Limit 1.5 GB", "*tell you on this page.", "Limits only work*", "*  Editor at 3 GB (limit*", "Waits until *"})
         EXPECT_TRUE(screen.shows(text)) << text;
 
     screen.click("Keep watching in the tray when the window is closed");
@@ -255,6 +255,7 @@ TEST_F(MemoryScreen, TheLimitsCardSaysWhatLimitsDependOn) {
     screen.click("Edit…");
     screen.click("Save");
     EXPECT_EQ(monitor().limits->at(0).bytes, 3 * gibibyte / 2);
+    EXPECT_FALSE(screen.shows("Waits until *")) << "saved again, the limit no longer waits";
 }
 
 TEST_F(MemoryScreen, TheChartDescribesThePointUnderThePointer) {
