@@ -65,13 +65,13 @@ void writeNote(const std::string& trashedPath, const std::string& origin, const 
 
 /// Neither put back nor deleted, for this reason; and no text speaks of a disk that isn't there.
 void expectRefused(const CleanupRecord& record, const std::string& reason) {
-    const CleanupRecord back = Cleaner::restore(record);
+    const CleanupRecord back = putBack(record);
     const CleanupRecord deleted = deleteOne(record);
     for (const CleanupRecord& after : {back, deleted}) {
         EXPECT_EQ(after.outcome, Outcome::trashed);
         EXPECT_THAT(after.message, Optional(AllOf(HasSubstr(reason), Not(HasSubstr("disk")))));
     }
-    EXPECT_THAT(Cleaner::preflightRestore(record), Optional(HasSubstr(reason)));
+    EXPECT_THAT(Cleaner::preflightRestore(record, Home::path()), Optional(HasSubstr(reason)));
     EXPECT_TRUE(exists(*record.trashedPath));
     EXPECT_TRUE(exists(noteOf(*record.trashedPath)));
     EXPECT_FALSE(exists(record.originalPath));
@@ -81,9 +81,9 @@ void expectPutBackAndDeletedTwiceOver() {
     for (int round = 0; round < 2; ++round) {
         const CleanupRecord kept = trashed(write("kept", "mine")), thrown = trashed(write("dir/thrown"));
         EXPECT_EQ(kept.trashedCreated, std::nullopt);
-        EXPECT_EQ(Cleaner::preflightRestore(kept), std::nullopt);
-        EXPECT_EQ(Cleaner::restore(kept).outcome, Outcome::restored) << Cleaner::restore(kept).message.value_or("");
-        EXPECT_EQ(Cleaner::preflightDeleteFromTrash(thrown), std::nullopt);
+        EXPECT_EQ(Cleaner::preflightRestore(kept, Home::path()), std::nullopt);
+        EXPECT_EQ(putBack(kept).outcome, Outcome::restored) << putBack(kept).message.value_or("");
+        EXPECT_EQ(Cleaner::preflightDeleteFromTrash(thrown, Home::path()), std::nullopt);
         EXPECT_EQ(deleteOne(thrown).outcome, Outcome::deleted) << deleteOne(thrown).message.value_or("");
     }
     EXPECT_EQ(read("kept"), "mine");
@@ -130,7 +130,7 @@ TEST(TrashIdentity, AnItemThatAnotherProgramTrashedUnderItsNameIsNotOurs) {
     writeNote(*ours.trashedPath, path("elsewhere/photo"), "2020-01-01T00:00:00");
     expectRefused(lookalike, notOurs);
     fs::remove(noteOf(*ours.trashedPath));
-    EXPECT_THAT(Cleaner::restore(lookalike).message, Optional(HasSubstr(notOurs)));
+    EXPECT_THAT(putBack(lookalike).message, Optional(HasSubstr(notOurs)));
     EXPECT_EQ(read(*ours.trashedPath), "abcde");
 }
 
@@ -143,7 +143,7 @@ TEST(TrashIdentity, WhereItemsAreNumberedAfreshAtEachMountTheTimesAndTheSizeTell
 
     setModified(*touched.trashedPath, Dates::now() - Dates::day);
     expectRefused(touched, notOurs);
-    EXPECT_EQ(Cleaner::restore(kept).outcome, Outcome::restored);
+    EXPECT_EQ(putBack(kept).outcome, Outcome::restored);
     EXPECT_EQ(read("kept"), "mine");
     EXPECT_EQ(deleteOne(thrown).outcome, Outcome::deleted);
     EXPECT_FALSE(exists(*thrown.trashedPath));
@@ -221,7 +221,7 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
         unmountDisk(first);
         actingAsOrdinaryUser([&] {
             for (const CleanupRecord& record : records) {
-                EXPECT_EQ(Cleaner::restore(record).message, "The disk it's on isn't connected.");
+                EXPECT_EQ(putBack(record).message, "The disk it's on isn't connected.");
                 EXPECT_EQ(deleteOne(record).message, "The disk it's on isn't connected.");
                 EXPECT_EQ(deleteOne(record).outcome, Outcome::trashed);
             }
@@ -232,8 +232,8 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
         fs::create_directories(first);
         ASSERT_EQ(mount("none", first.c_str(), "tmpfs", 0, "size=1m"), 0);
         actingAsOrdinaryUser([&] {
-            EXPECT_EQ(Cleaner::preflightRestore(records[0]), std::nullopt);
-            const CleanupRecord back = Cleaner::restore(records[0]);
+            EXPECT_EQ(Cleaner::preflightRestore(records[0], Home::path()), std::nullopt);
+            const CleanupRecord back = putBack(records[0]);
             EXPECT_EQ(back.outcome, Outcome::restored) << back.message.value_or("");
             EXPECT_EQ(read(second + "/photo.jpg"), "pixels");
             const CleanupRecord gone = deleteOne(records[1]);
@@ -246,7 +246,7 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
             ASSERT_FALSE(emptied.trashedCreated);
             fs::remove(*emptied.trashedPath);
             std::vector<CleanupSession> history{{.records = {emptied}}};
-            Cleaner::markEmptied(history, second + trash, {}, std::nullopt);
+            Cleaner::markEmptied(history, second + trash, Home::path(), {}, std::nullopt);
             EXPECT_EQ(history[0].records[0].outcome, Outcome::deleted);
         });
         unmountDisk(second);
