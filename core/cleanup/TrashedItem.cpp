@@ -143,12 +143,20 @@ CleanupRecord locatedNow(const CleanupRecord& record, const std::string& home) {
     if (Volumes::isIdentifiedBy(*mount, *record.trashedVolume) == true) return record;
     const auto mountNow = Volumes::mountedWithIdentity(*record.trashedVolume);
     if (!mountNow || *mountNow == *mount) return record;
+    // A disk that can be unplugged never comes back as the system's volume or the home's: a record that says so names
+    // the wrong volume, and following it would part the record from its item.
+    if (*mountNow == "/" || *mountNow == Volumes::mountPoint(home)) return record;
 
     CleanupRecord located = record;
     located.trashedPath = movedUnder(*record.trashedPath, *mount, *mountNow);
     located.originalPath = movedUnder(record.originalPath, *mount, *mountNow);
     if (record.resolvedOriginalPath)
         located.resolvedOriginalPath = movedUnder(*record.resolvedOriginalPath, *mount, *mountNow);
+    const auto isPlain = [](const std::optional<std::string>& path) {
+        return !path || Path::standardized(*path) == *path;
+    };
+    if (!isPlain(located.trashedPath) || !isPlain(located.originalPath) || !isPlain(located.resolvedOriginalPath))
+        return record;
     return located;
 }
 
