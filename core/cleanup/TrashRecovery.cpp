@@ -46,6 +46,9 @@ void settleInterrupted(CleanupRecord& record, const TrashJournalContents::Operat
     const auto atPrivate = Files::status(folder, hidden);
     if (atPrivate && !Cleaner::isRecordedItem(*atPrivate, record, folder)) return;
     if (atPrivate) {
+        // Whatever was said of the record meanwhile, its item is in the Trash.
+        record.outcome = Outcome::trashed;
+        record.message.reset();
         if (NoFollow::moveWithoutReplacing(folder, hidden, folder, name)) {
             Trash::sync(folder);
             Trash::forget(folder, {hidden}, std::nullopt);

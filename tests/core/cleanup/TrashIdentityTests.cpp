@@ -454,6 +454,16 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
             }
             ASSERT_NO_FATAL_FAILURE(plugIn(now));
             actingAsOrdinaryUser([&] {
+                // Back before the next start has settled it, the item is never taken for gone.
+                const CleanupRecord early = deleteOne(trashed);
+                EXPECT_EQ(early.outcome, Outcome::trashed);
+                EXPECT_THAT(early.message, Optional(HasSubstr("was cut short")));
+                // As a History was saved where such a deletion was taken for done: the next start sets it right.
+                CleanupRecord misrecorded = trashed;
+                misrecorded.outcome = Outcome::deleted;
+                misrecorded.message = "It was already removed from the Trash.";
+                ASSERT_EQ(HistoryStore(history).save({CleanupSession{.records = {misrecorded}}}), std::nullopt);
+
                 const CleanupRecord settled = HistoryStore(history).load().at(0).records.at(0);
                 EXPECT_EQ(settled.outcome, Outcome::trashed) << settled.message.value_or("");
                 EXPECT_EQ(settled.trashedPath, trashIn(now) + "/a.txt");
