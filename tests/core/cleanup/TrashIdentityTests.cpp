@@ -487,4 +487,70 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
     }
 }
 
+TEST(TrashIdentity, AnItemMovedToTheTrashOfADiskThatIsThenAwayIsRecordedOnceItIsBack) {
+    withPrivateMounts([] {
+        const auto disk = DiskImage::make({"mkfs.ext4", "-q"}, "stick");
+        if (!disk) GTEST_SKIP() << "No loop device or mkfs.ext4 here.";
+        ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+        const std::string stick = scratch("media/u/STICK");
+        const auto plugIn = [&] {
+            ASSERT_TRUE(mountDisk(*disk, "ext4", stick));
+            ASSERT_EQ(chown(stick.c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+        };
+        const std::string history = path("h/History.json");
+        const std::string journal = path("h/Cleanup in progress.jsonl");
+        const std::string trash = fmt::format("{}/.Trash-{}/files", stick, ordinaryUserId());
+
+        ASSERT_NO_FATAL_FAILURE(plugIn());
+        actingAsOrdinaryUser([&] {
+            const std::string item = write(stick + "/a.txt", "mine");
+            // Killed once the item is in the stick's Trash, as its record is about to be written.
+            std::fflush(nullptr);
+            const pid_t child = fork();
+            if (child == 0) {
+                bool hasMoved = false;
+                FileSteps::watch([&](const FileSteps::Step& step) {
+                    if (step.kind == FileSteps::Kind::rename && FileSteps::pathOf(step.newFolder) == trash)
+                        hasMoved = true;
+                    if (hasMoved && step.kind == FileSteps::Kind::write &&
+                        FileSteps::pathOf(step.folder).ends_with(".jsonl"))
+                        ::kill(getpid(), SIGKILL);
+                });
+                HistoryStore store(history);
+                std::ignore = Journaled::cleanup({itemOf({item})}, {}, anyContents, Home::path(), store,
+                                                 CleanupSession{.date = Dates::now()});
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            ASSERT_THAT(namesIn(trash), ElementsAre("a.txt"));
+        });
+        unmountDisk(stick);
+
+        actingAsOrdinaryUser([&] {
+            HistoryStore store(history);
+            const auto loaded = store.load();
+            EXPECT_TRUE(loaded.empty() || loaded[0].records.empty());
+            EXPECT_EQ(store.save(loaded), std::nullopt);
+            EXPECT_TRUE(exists(journal));
+        });
+
+        ASSERT_NO_FATAL_FAILURE(plugIn());
+        actingAsOrdinaryUser([&] {
+            const auto loaded = HistoryStore(history).load();
+            ASSERT_THAT(loaded, SizeIs(1));
+            ASSERT_THAT(loaded[0].records, SizeIs(1));
+            const CleanupRecord& record = loaded[0].records[0];
+            EXPECT_EQ(record.outcome, Outcome::trashed);
+            EXPECT_EQ(record.trashedPath, trash + "/a.txt");
+            EXPECT_FALSE(exists(journal));
+            const CleanupRecord back = putBack(record);
+            EXPECT_EQ(back.outcome, Outcome::restored) << back.message.value_or("");
+            EXPECT_EQ(read(stick + "/a.txt"), "mine");
+        });
+        unmountDisk(stick);
+    });
+}
+
 } // namespace
