@@ -340,10 +340,14 @@ std::optional<std::string> preflightRestore(const CleanupRecord& recorded, const
 
 bool isBackInPlace(const CleanupRecord& record) {
     const std::string& destination = record.destination();
-    const auto folder = NoFollow::openFolder(std::string(Path::parent(destination)));
-    if (!folder) return false;
-    const auto found = Files::status(*folder, std::string(Path::lastComponent(destination)));
-    return found && isRecordedItem(*found, record, *folder);
+    if (const auto folder = NoFollow::openFolder(std::string(Path::parent(destination)))) {
+        const auto found = Files::status(*folder, std::string(Path::lastComponent(destination)));
+        return found && isRecordedItem(*found, record, *folder);
+    }
+    // An older record's place may lie beyond a link: there only its numbers tell.
+    const auto found = Files::status(destination);
+    return found && record.trashedInode == found->inode &&
+           record.trashedDevice == static_cast<std::int64_t>(found->device);
 }
 
 std::string privateName() {
