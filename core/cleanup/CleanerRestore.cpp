@@ -19,12 +19,15 @@ constexpr const char* noLongerInTrash = "It's no longer in the Trash.";
 constexpr const char* alreadyRemoved = "It was already removed from the Trash.";
 constexpr const char* alreadyPutBack = "It was already put back where it came from.";
 constexpr const char* privatePrefix = ".sorrelwick-";
-constexpr const char* waitsForRecovery =
-    "An earlier put-back or deletion of it was cut short, and is finished the next "
-    "time Sorrelwick opens, so it was left alone.";
 constexpr const char* nameTaken = "Something with the same name is already at the original location.";
 constexpr const char* leadsElsewhere = "The folder it was in now leads somewhere else (it was replaced by a link), so "
                                        "it wasn't moved back. Put it back in Finder if you're sure.";
+
+/// Of an item that waits at its private name for the next start.
+std::string cutShortEarlier(const std::string& otherwise) {
+    return "An earlier put-back or deletion of it was cut short, and is finished the next time Sorrelwick opens, " +
+           otherwise + ".";
+}
 
 std::string describeReplaced(const std::string& otherwise) {
     return describe({TrashedItemProblem::Kind::replaced}, "", otherwise);
@@ -287,7 +290,7 @@ void deleteForGood(CleanupRecord& record, const std::string& home, const Steps& 
             return;
         }
         if (isGone && waitsAtPrivateName(record)) {
-            record.message = waitsForRecovery;
+            record.message = cutShortEarlier(otherwise);
             return;
         }
         if (isGone) record.outcome = Outcome::deleted;
@@ -330,7 +333,11 @@ std::optional<std::string> preflightRestore(const CleanupRecord& recorded, const
     if (!recorded.isInTrash()) return notInTrash;
     const CleanupRecord record = locatedNow(recorded, home);
     const auto item = openTrashed(record, home, Purpose::puttingBack);
-    if (!item) return describe(item.error(), noLongerInTrash, "so it wouldn't be moved");
+    if (!item) {
+        const bool waits = item.error().kind == TrashedItemProblem::Kind::gone && waitsAtPrivateName(record);
+        return waits ? cutShortEarlier("so it wouldn't be moved")
+                     : describe(item.error(), noLongerInTrash, "so it wouldn't be moved");
+    }
     if (Files::exists(record.destination())) return nameTaken;
     if (item->unconfirmedDisk && !Files::exists(std::string(Path::parent(record.destination())))) {
         return unconfirmedAndFolderMissing("wouldn't be moved back");
@@ -359,6 +366,8 @@ CleanupRecord restore(CleanupRecord record, const std::string& home, const Steps
     // A disk that came back at another mount folder is followed there, and the record with it.
     record = locatedNow(record, home);
     record.message = moveBack(record, home, steps);
+    if (record.message == noLongerInTrash && waitsAtPrivateName(record))
+        record.message = cutShortEarlier("so it wasn't moved");
     return record;
 }
 

@@ -458,6 +458,8 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
                 const CleanupRecord early = deleteOne(trashed);
                 EXPECT_EQ(early.outcome, Outcome::trashed);
                 EXPECT_THAT(early.message, Optional(HasSubstr("was cut short")));
+                EXPECT_THAT(putBack(trashed).message, Optional(HasSubstr("was cut short")));
+                EXPECT_THAT(Cleaner::preflightRestore(trashed, Home::path()), Optional(HasSubstr("was cut short")));
                 // As a History was saved where such a deletion was taken for done: the next start sets it right.
                 CleanupRecord misrecorded = trashed;
                 misrecorded.outcome = Outcome::deleted;
