@@ -2,7 +2,6 @@
 
 #include "core/cleanup/Explanations.h"
 #include "core/cleanup/TrashedItem.h"
-#include "core/text/Home.h"
 #include "platform/base/Path.h"
 #include "platform/system/Trash.h"
 #include "platform/system/Wording.h"
@@ -19,9 +18,16 @@ constexpr const char* notInTrash = "It isn't in the Trash.";
 constexpr const char* noLongerInTrash = "It's no longer in the Trash.";
 constexpr const char* alreadyRemoved = "It was already removed from the Trash.";
 constexpr const char* alreadyPutBack = "It was already put back where it came from.";
+constexpr const char* privatePrefix = ".sorrelwick-";
 constexpr const char* nameTaken = "Something with the same name is already at the original location.";
 constexpr const char* leadsElsewhere = "The folder it was in now leads somewhere else (it was replaced by a link), so "
                                        "it wasn't moved back. Put it back in Finder if you're sure.";
+
+/// Of an item that waits at its private name for the next start.
+std::string cutShortEarlier(const std::string& otherwise) {
+    return "An earlier put-back or deletion of it was cut short, and is finished the next time Sorrelwick opens, " +
+           otherwise + ".";
+}
 
 std::string describeReplaced(const std::string& otherwise) {
     return describe({TrashedItemProblem::Kind::replaced}, "", otherwise);
@@ -219,9 +225,9 @@ private:
 };
 
 /// Puts the item back through its private name; what is moved to its place is checked to be the pinned item.
-Refusal moveBack(CleanupRecord& record, const Steps& steps) {
+Refusal moveBack(CleanupRecord& record, const std::string& home, const Steps& steps) {
     const std::string otherwise = "so it wasn't moved";
-    const auto item = openTrashed(record, Home::path(), Purpose::puttingBack);
+    const auto item = openTrashed(record, home, Purpose::puttingBack);
     if (!item) return describe(item.error(), noLongerInTrash, otherwise);
 
     const std::string& destination = record.destination();
@@ -259,15 +265,32 @@ Refusal moveBack(CleanupRecord& record, const Steps& steps) {
     return std::nullopt;
 }
 
+/// Whether the item lies at a private name in its Trash folder, where a put-back or a deletion cut short on a disk
+/// that was away left it for the next start to settle.
+bool waitsAtPrivateName(const CleanupRecord& record) {
+    const auto folder = NoFollow::openFolder(std::string(Path::parent(*record.trashedPath)), {.readable = true});
+    if (!folder) return false;
+    for (const std::string& name : Files::names(*folder).value_or(std::vector<std::string>())) {
+        if (!name.starts_with(privatePrefix)) continue;
+        if (const auto found = Files::status(*folder, name); found && isRecordedItem(*found, record, *folder))
+            return true;
+    }
+    return false;
+}
+
 /// Deletes the item through its private name, and checks that what went was the pinned item.
-void deleteForGood(CleanupRecord& record, const Steps& steps) {
+void deleteForGood(CleanupRecord& record, const std::string& home, const Steps& steps) {
     const std::string otherwise = "so it was left alone";
-    const auto item = openTrashed(record, Home::path(), Purpose::deleting);
+    const auto item = openTrashed(record, home, Purpose::deleting);
     if (!item) {
         const bool isGone = item.error().kind == TrashedItemProblem::Kind::gone;
         if (isGone && isBackInPlace(record)) {
             record.outcome = Outcome::restored;
             record.message = alreadyPutBack;
+            return;
+        }
+        if (isGone && waitsAtPrivateName(record)) {
+            record.message = cutShortEarlier(otherwise);
             return;
         }
         if (isGone) record.outcome = Outcome::deleted;
@@ -306,11 +329,15 @@ void deleteForGood(CleanupRecord& record, const Steps& steps) {
 
 } // namespace
 
-std::optional<std::string> preflightRestore(const CleanupRecord& recorded) {
+std::optional<std::string> preflightRestore(const CleanupRecord& recorded, const std::string& home) {
     if (!recorded.isInTrash()) return notInTrash;
-    const CleanupRecord record = locatedNow(recorded, Home::path());
-    const auto item = openTrashed(record, Home::path(), Purpose::puttingBack);
-    if (!item) return describe(item.error(), noLongerInTrash, "so it wouldn't be moved");
+    const CleanupRecord record = locatedNow(recorded, home);
+    const auto item = openTrashed(record, home, Purpose::puttingBack);
+    if (!item) {
+        const bool waits = item.error().kind == TrashedItemProblem::Kind::gone && waitsAtPrivateName(record);
+        return waits ? cutShortEarlier("so it wouldn't be moved")
+                     : describe(item.error(), noLongerInTrash, "so it wouldn't be moved");
+    }
     if (Files::exists(record.destination())) return nameTaken;
     if (item->unconfirmedDisk && !Files::exists(std::string(Path::parent(record.destination())))) {
         return unconfirmedAndFolderMissing("wouldn't be moved back");
@@ -319,49 +346,47 @@ std::optional<std::string> preflightRestore(const CleanupRecord& recorded) {
 }
 
 bool isBackInPlace(const CleanupRecord& record) {
-    const auto found = Files::status(record.destination());
+    const std::string& destination = record.destination();
+    if (const auto folder = NoFollow::openFolder(std::string(Path::parent(destination)))) {
+        const auto found = Files::status(*folder, std::string(Path::lastComponent(destination)));
+        return found && isRecordedItem(*found, record, *folder);
+    }
+    // An older record's place may lie beyond a link: there only its numbers tell.
+    const auto found = Files::status(destination);
     return found && record.trashedInode == found->inode &&
            record.trashedDevice == static_cast<std::int64_t>(found->device);
 }
 
-bool isOurNote(std::string_view bytes, const CleanupRecord& record) {
-    const auto note = Trash::parseNote(bytes);
-    if (!note) return false;
-    if (record.trashedDeletionDate && note->deletionDate != *record.trashedDeletionDate) return false;
-    // On another mount the info file names the place relative to that mount.
-    const std::string& origin = record.destination();
-    return note->path == origin ||
-           (!note->path.empty() && !note->path.starts_with('/') && origin.ends_with('/' + note->path));
-}
-
 std::string privateName() {
-    return ".sorrelwick-" + Uuid::random().text();
+    return privatePrefix + Uuid::random().text();
 }
 
-CleanupRecord restore(CleanupRecord record, const Steps& steps) {
+CleanupRecord restore(CleanupRecord record, const std::string& home, const Steps& steps) {
     if (!record.isInTrash()) return record;
     // A disk that came back at another mount folder is followed there, and the record with it.
-    record = locatedNow(record, Home::path());
-    record.message = moveBack(record, steps);
+    record = locatedNow(record, home);
+    record.message = moveBack(record, home, steps);
+    if (record.message == noLongerInTrash && waitsAtPrivateName(record))
+        record.message = cutShortEarlier("so it wasn't moved");
     return record;
 }
 
-std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record) {
+std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record, const std::string& home) {
     if (!record.isInTrash()) return notInTrash;
-    const auto item = openTrashed(locatedNow(record, Home::path()), Home::path(), Purpose::deleting);
+    const auto item = openTrashed(locatedNow(record, home), home, Purpose::deleting);
     if (!item) return describe(item.error(), alreadyRemoved, "so it would be left alone");
     return std::nullopt;
 }
 
-std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const Progress& progress,
-                                           const Steps& steps) {
+std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const std::string& home,
+                                           const Progress& progress, const Steps& steps) {
     const auto total = static_cast<int>(std::ranges::count(records, Outcome::trashed, &CleanupRecord::outcome));
     int done = 0;
     for (CleanupRecord& record : records) {
         if (!record.isInTrash()) continue;
         if (progress) progress(done++, total, record.title);
-        record = locatedNow(record, Home::path());
-        deleteForGood(record, steps);
+        record = locatedNow(record, home);
+        deleteForGood(record, home, steps);
     }
     if (progress) progress(total, total, "");
     return records;

@@ -158,7 +158,12 @@ TEST_F(History, WhatCannotBeSetAsideIsNeverWrittenOver) {
         TemporaryHome::write(historyFile, "garbage");
         chmod(path("h").c_str(), 0500);
         EXPECT_THAT(store_.load(), IsEmpty());
-        EXPECT_EQ(store_.beginJournal(sessionAt(1)), HistoryProblem::from(Errno{EACCES}));
+        const auto refused = store_.beginJournal(sessionAt(1));
+        EXPECT_EQ(refused, HistoryProblem::from(Errno{EACCES}));
+        // In this system's words: there is no Application Support here.
+        EXPECT_EQ(refused.value_or(HistoryProblem{}).message(),
+                  "History couldn't be saved: Sorrelwick isn't allowed to write to its data folder, or a file there "
+                  "is locked.");
 
         chmod(path("h").c_str(), 0700);
         EXPECT_EQ(store_.save({}), HistoryProblem{"the saved History couldn't be read, so it isn't written over"});
@@ -409,10 +414,8 @@ void killCleanup(const Texts& folders, const std::string& history, int atItem, i
     ASSERT_EQ(pipe(reached), 0);
     ChildProcess child([&] {
         HistoryStore store(history);
-        Cleaner::run({itemOf(folders)}, {}, anyContents,
-                     {.begin = [&] { return store.beginJournal(sessionAt(1, 0)); },
-                      .recorded = [&](const CleanupRecord& record) { return store.journal(record); },
-                      .progress = [&](int done, int, const std::string&) { done == atItem&& close(reached[1]); }});
+        Journaled::cleanup({itemOf(folders)}, {}, anyContents, Home::path(), store, sessionAt(1, 0),
+                           [&](int done, int, const std::string&) { done == atItem&& close(reached[1]); });
     });
     close(reached[1]);
     char byte = 0;
@@ -446,7 +449,7 @@ TEST(KilledCleanup, LosesNoItemAndAtMostTheRecordInFlight) {
         ASSERT_THAT(history, ElementsAre(Field(&CleanupSession::wasCutShort, true)));
         EXPECT_THAT(inTrash.size() - history[0].records.size(), AnyOf(0u, 1u));
         for (const auto& record : history[0].records)
-            EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+            EXPECT_EQ(putBack(record).outcome, Outcome::restored);
 
         std::filesystem::remove_all(path("h"));
         std::filesystem::remove_all(trashFiles());
