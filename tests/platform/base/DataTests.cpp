@@ -112,6 +112,51 @@ TEST(PropertyList, RefusesHostileFiles) {
         EXPECT_FALSE(PropertyList::parse(bytes));
 }
 
+/// `unit` over and over, `times` times, inside a list.
+std::string repeated(std::string_view unit, int times) {
+    std::string text = "<plist>";
+    for (int time = 0; time < times; ++time)
+        text += unit;
+    return text;
+}
+
+TEST(PropertyList, ReadsXmlMarkupAsTheLibraryDoes) {
+    const std::string readable[] = {
+        R"(<?xml version="1.0" encoding="UTF-8"?>)"
+        R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)"
+        R"(<plist version="1.0"><dict><key>K</key><string>v</string></dict></plist>)",
+        R"(<plist><!-- a > b <dict> --><dict><key>K</key><string>v</string></dict></plist>)",
+        R"(<plist><dict><key>K</key><string><![CDATA[v]]></string></dict></plist>)",
+        R"(<!DOCTYPE plist [ <!ENTITY e "<dict>"> ]><plist><dict a = ">" b="/>"><key>K</key><string>v</string></dict></plist>)",
+    };
+    for (const std::string& text : readable)
+        EXPECT_EQ(PropertyList::parse(text), Value(Value::Object{{"K", "v"}})) << text;
+
+    const std::string unreadable[] = {
+        repeated(R"(<array a="/>">)", 200'000),             // a quoted '>' ends no tag
+        repeated(R"(<array a="/>">)", 2'000'000),
+        repeated("<!---><array>", 60'000) + "-->",           // "<!--->" opens a comment it doesn't close
+        repeated("<array><!--->", 60'000),
+        repeated("<array>", 129),
+        "<plist><array><string><array></string></array></plist>",
+        "<plist><array></dict></plist>",
+        "<plist><array a=b></array></plist>",
+        "<plist><array a=\"b></array></plist>",
+        "<plist><unknown/></plist>",
+        "<plist><array a='>'/></array></plist>",
+        "<plist><![CDATA[</plist>",
+        "<plist><?pi </plist>",
+        "<!DOCTYPE plist [ <plist></plist>",
+    };
+    for (const std::string& text : unreadable)
+        EXPECT_FALSE(PropertyList::parse(text)) << text.substr(0, 80);
+
+    std::string deepest = repeated("<array>", 128);
+    for (int depth = 0; depth < 128; ++depth)
+        deepest += "</array>";
+    EXPECT_TRUE(PropertyList::parse(deepest + "</plist>"));
+}
+
 TEST(PropertyList, ReadsEveryKindOfBinaryValue) {
     const std::string longText = "\x5F\x10\x10" + std::string(16, 't');
     const auto list = PropertyList::parse(binaryList(
