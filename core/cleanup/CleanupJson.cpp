@@ -192,17 +192,57 @@ std::optional<CleanupRecord> readRecord(const Value& value) {
     return members.give(record);
 }
 
-std::optional<CleanupSession> readSession(const Value& value) {
-    auto records = readList(value["records"], readRecord);
-    if (!records) return std::nullopt;
+namespace {
 
-    CleanupSession session{.records = std::move(records->items), .unreadableRecords = records->skipped};
+/// A session of the records read already; its own "records" must still be a list.
+std::optional<CleanupSession> sessionOf(const Value& value, LenientList<CleanupRecord> records) {
+    if (!value["records"].array()) return std::nullopt;
+    CleanupSession session{.records = std::move(records.items), .unreadableRecords = records.skipped};
     Members members{value};
     members.required("id", session.id, readUuid);
     members.required("date", session.date, readDate);
     members.optional("isTest", session.isTest, &Value::boolean);
     members.optional("wasCutShort", session.wasCutShort, &Value::boolean);
     return members.give(session);
+}
+
+} // namespace
+
+std::optional<CleanupSession> readSession(const Value& value) {
+    auto records = readList(value["records"], readRecord);
+    return records ? sessionOf(value, std::move(*records)) : std::nullopt;
+}
+
+std::optional<LenientList<CleanupSession>> readHistory(std::string_view text) {
+    // Every value of a History, even written without spaces, takes more than 8 bytes; a session holds a few values
+    // besides its records, and a record a few dozen.
+    const Json::Limits limits{.mostValues = text.size() / 8 + 1024, .mostHeld = std::size_t{1} << 16};
+    constexpr std::size_t sessionsDepth = 1;
+    constexpr std::size_t recordsDepth = 3;
+
+    LenientList<CleanupSession> sessions;
+    LenientList<CleanupRecord> records;
+    const auto take = [&](std::size_t depth, std::string_view key, Value& element) {
+        if (depth == recordsDepth && key == "records") {
+            if (auto record = readRecord(element)) {
+                records.items.push_back(std::move(*record));
+            } else {
+                ++records.skipped;
+            }
+        } else if (depth == sessionsDepth) {
+            if (auto session = sessionOf(element, std::exchange(records, {}))) {
+                sessions.items.push_back(std::move(*session));
+            } else {
+                ++sessions.skipped;
+            }
+        } else {
+            return Json::Use::keep;
+        }
+        return Json::Use::taken;
+    };
+    const auto json = Json::parse(text, limits, take);
+    if (!json || !json->array()) return std::nullopt;
+    return sessions;
 }
 
 std::optional<Uuid> readUuid(const Value& value) {
