@@ -93,6 +93,7 @@ std::optional<MemoryHistory::Points> MemoryHistory::decode(std::string_view json
 
 MemoryHistory::Loaded MemoryHistory::load(const std::string& path) {
     const auto bytes = Files::read(path, largestFile);
+    if (!bytes && bytes.error() == EFBIG) return {.writable = moveAside(path, Dates::now())};
     if (!bytes) return {.writable = bytes.error() == ENOENT};
 
     auto points = decode(*bytes);

@@ -4,6 +4,8 @@
 #include "platform/base/PropertyList.h"
 #include "platform/base/Uuid.h"
 
+#include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -51,6 +53,43 @@ TEST(Json, RefusesDamagedAndBottomlessTexts) {
     for (const std::string& text :
          {""s, "[1"s, "[1] x"s, "[1]\0x"s, "\"\xFF\""s, "1e999"s, std::string(1'000'000, '[')})
         EXPECT_FALSE(Json::parse(text));
+}
+
+TEST(Json, KeepsToItsBudgetsOfValues) {
+    // Lists and objects count as values; what was taken no longer counts as held.
+    const auto takeLists = [](std::size_t depth, std::string_view, Value&) {
+        return depth == 1 ? Json::Use::taken : Json::Use::keep;
+    };
+    const struct {
+        const char* text;
+        Json::Limits limits;
+        bool taking;
+        bool isRead;
+    } cases[] = {
+        {"[1,2,3]", {.mostValues = 4}, false, true},
+        {"[1,2,3]", {.mostValues = 3}, false, false},
+        {R"({"a":{"b":[]}})", {.mostValues = 3}, false, true},
+        {R"({"a":{"b":[]}})", {.mostValues = 2}, false, false},
+        {"[[1,2],[3,4],[5,6]]", {.mostHeld = 4}, true, true},
+        {"[[1,2],[3,4],[5,6]]", {.mostHeld = 6}, false, false},
+        {"[[1,2],[3,4],[5,6]]", {.mostValues = 9, .mostHeld = 4}, true, false},
+    };
+    for (const auto& [text, limits, taking, isRead] : cases)
+        EXPECT_EQ(Json::parse(text, limits, taking ? Json::Elements(takeLists) : Json::Elements()).has_value(), isRead)
+            << text << " " << limits.mostValues << " " << limits.mostHeld;
+}
+
+TEST(Json, ShowsEachElementOfAListAsItIsRead) {
+    std::vector<std::string> seen;
+    const auto see = [&](std::size_t depth, std::string_view key, Value& element) {
+        seen.push_back(fmt::format("{} {} {}", depth, key, Json::compact(element)));
+        if (element == Value("refused")) return Json::Use::refused;
+        return element == Value(2) ? Json::Use::taken : Json::Use::keep;
+    };
+    EXPECT_EQ(Json::parse(R"({"a":[1,2],"b":[[2,3]]})", {}, see),
+              Value(Value::Object{{"a", Value::Array{1}}, {"b", Value::Array{Value::Array{3}}}}));
+    EXPECT_THAT(seen, testing::ElementsAre("2 a 1", "2 a 2", "3  2", "3  3", "2 b [3]"));
+    EXPECT_FALSE(Json::parse(R"([1,["refused"]])", {}, see));
 }
 
 TEST(Json, WritesAnyValue) {

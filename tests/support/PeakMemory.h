@@ -1,0 +1,8 @@
+#pragma once
+
+#include <cstdint>
+#include <functional>
+
+/// By how many bytes the resident memory of a copy of this process grew at most while it ran `work`, to the
+/// megabyte and up to 255 of them. The test must not have started any threads.
+std::int64_t peakGrowthOf(const std::function<void()>& work);
