@@ -3,6 +3,10 @@
 #include "platform/base/Collections.h"
 #include "platform/base/Json.h"
 
+#include <algorithm>
+#include <iterator>
+#include <span>
+#include <thread>
 #include <utility>
 
 namespace CleanupJson {
@@ -213,35 +217,69 @@ std::optional<CleanupSession> readSession(const Value& value) {
     return records ? sessionOf(value, std::move(*records)) : std::nullopt;
 }
 
-std::optional<LenientList<CleanupSession>> readHistory(std::string_view text) {
-    // Every value of a History, even written without spaces, takes more than 8 bytes; a session holds a few values
-    // besides its records, and a record a few dozen.
-    const Json::Limits limits{.mostValues = text.size() / 8 + 1024, .mostHeld = std::size_t{1} << 16};
-    constexpr std::size_t sessionsDepth = 1;
-    constexpr std::size_t recordsDepth = 3;
+namespace {
 
+/// Reads the texts of sessions in order, a record at a time; none when one of them is no JSON value.
+std::optional<LenientList<CleanupSession>> readSessions(std::span<const std::string_view> texts) {
+    // A session holds a few values besides its records, and a record a few dozen.
+    const Json::Limits limits{.mostHeld = std::size_t{1} << 16};
     LenientList<CleanupSession> sessions;
     LenientList<CleanupRecord> records;
-    const auto take = [&](std::size_t depth, std::string_view key, Value& element) {
-        if (depth == recordsDepth && key == "records") {
-            if (auto record = readRecord(element)) {
-                records.items.push_back(std::move(*record));
-            } else {
-                ++records.skipped;
-            }
-        } else if (depth == sessionsDepth) {
-            if (auto session = sessionOf(element, std::exchange(records, {}))) {
-                sessions.items.push_back(std::move(*session));
-            } else {
-                ++sessions.skipped;
-            }
+    const auto takeRecord = [&](std::size_t depth, std::string_view key, Value& element) {
+        if (depth != 2 || key != "records") return Json::Use::keep;
+        if (auto record = readRecord(element)) {
+            records.items.push_back(std::move(*record));
         } else {
-            return Json::Use::keep;
+            ++records.skipped;
         }
         return Json::Use::taken;
     };
-    const auto json = Json::parse(text, limits, take);
-    if (!json || !json->array()) return std::nullopt;
+    for (const std::string_view text : texts) {
+        const auto value = Json::parse(text, limits, takeRecord);
+        if (!value) return std::nullopt;
+        if (auto session = sessionOf(*value, std::exchange(records, {}))) {
+            sessions.items.push_back(std::move(*session));
+        } else {
+            ++sessions.skipped;
+        }
+    }
+    return sessions;
+}
+
+} // namespace
+
+std::optional<LenientList<CleanupSession>> readHistory(std::string_view text) {
+    // Every value of a History as we write it takes more than 16 bytes.
+    const auto texts = Json::elementTexts(text, text.size() / 16 + 1024);
+    if (!texts) return std::nullopt;
+
+    // The sessions are read side by side, in runs of about the same size.
+    constexpr std::size_t smallestRun = std::size_t{4} << 20;
+    const std::size_t runs =
+        std::clamp<std::size_t>(text.size() / smallestRun, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::span<const std::string_view>> parts;
+    for (std::size_t begin = 0, end = 0, bytes = 0; end < texts->size();) {
+        bytes += (*texts)[end++].size();
+        if (bytes * runs >= text.size() * (parts.size() + 1) || end == texts->size()) {
+            parts.push_back(std::span(*texts).subspan(begin, end - begin));
+            begin = end;
+        }
+    }
+    std::vector<std::optional<LenientList<CleanupSession>>> read(parts.size());
+    {
+        std::vector<std::jthread> readers;
+        for (std::size_t part = 1; part < parts.size(); ++part)
+            readers.emplace_back([&, part] { read[part] = readSessions(parts[part]); });
+        if (!parts.empty()) read[0] = readSessions(parts[0]);
+    }
+
+    LenientList<CleanupSession> sessions;
+    for (auto& part : read) {
+        if (!part) return std::nullopt;
+        sessions.skipped += part->skipped;
+        sessions.items.insert(sessions.items.end(), std::make_move_iterator(part->items.begin()),
+                              std::make_move_iterator(part->items.end()));
+    }
     return sessions;
 }
 

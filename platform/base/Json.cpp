@@ -183,6 +183,48 @@ std::optional<Value> parse(std::string_view text, const Limits& limits, const El
     return std::move(builder.result);
 }
 
+std::optional<std::vector<std::string_view>> elementTexts(std::string_view text, std::size_t mostValues) {
+    constexpr std::string_view spaces = " \t\n\r";
+    const std::size_t first = text.find_first_not_of(spaces);
+    if (first == std::string_view::npos || text[first] != '[' || text.contains('\0')) return std::nullopt;
+
+    std::vector<std::string_view> elements;
+    // A list of n values holds n - 1 commas, so the first value, each comma and each list or object (this one too)
+    // count every value, and an empty list or object once more.
+    std::size_t values = 2;
+    std::size_t depth = 0;
+    std::size_t start = first + 1;
+    for (std::size_t at = start; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"') {
+            for (++at; at < text.size() && text[at] != '"'; ++at)
+                at += text[at] == '\\';
+            if (at >= text.size()) return std::nullopt;
+            continue;
+        }
+        const bool isEnd = c == ']' || c == '}';
+        if (c == '[' || c == '{') ++depth;
+        if (c == ',' || c == '[' || c == '{') ++values;
+        if (values > mostValues) return std::nullopt;
+        if (depth > 0) {
+            depth -= isEnd;
+            continue;
+        }
+        if (c != ',' && c != ']') continue;
+        const std::string_view element = text.substr(start, at - start);
+        const bool isBlank = element.find_first_not_of(spaces) == std::string_view::npos;
+        if (c == ']') {
+            if (text.find_first_not_of(spaces, at + 1) != std::string_view::npos) return std::nullopt;
+            if (isBlank && elements.empty()) return elements;
+        }
+        if (isBlank) return std::nullopt;
+        elements.push_back(element);
+        if (c == ']') return elements;
+        start = at + 1;
+    }
+    return std::nullopt;
+}
+
 std::string compact(const Value& value) {
     return Writer(false).text(value);
 }

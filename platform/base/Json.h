@@ -38,6 +38,11 @@ using Elements = std::function<Use(std::size_t depth, std::string_view key, Valu
 /// None, as above, and also past a budget or when `elements` refuses one.
 std::optional<Value> parse(std::string_view text, const Limits& limits, const Elements& elements = {});
 
+/// The texts of the elements of an outermost list, found by their brackets, quotes and commas without reading them, so
+/// that they can be read apart. None when the text is no list of that form or holds more than `mostValues` values; an
+/// element that is no JSON value is left for its reading to refuse.
+std::optional<std::vector<std::string_view>> elementTexts(std::string_view text, std::size_t mostValues);
+
 /// On one line, without spaces.
 std::string compact(const Value& value);
 /// One element a line, indented by two spaces, with " : " after a key and no line break at the end.

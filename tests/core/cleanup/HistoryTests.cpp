@@ -177,6 +177,7 @@ std::int64_t peakGrowthOfLoading() {
 } // namespace
 
 TEST_F(History, TakesAFewTimesItsSizeInMemoryAndIsSetAsideWhenItHoldsNoSessions) {
+    // Large enough to be read in several runs side by side, which keep their order.
     const Sessions sessions = realHistory(30'000);
     ASSERT_EQ(store_.save(sessions), std::nullopt);
     const auto real = std::filesystem::file_size(path(historyFile));

@@ -2,6 +2,7 @@
 #include "platform/base/Digest.h"
 #include "platform/base/Json.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Uuid.h"
 
 #include <fmt/format.h>
@@ -90,6 +91,28 @@ TEST(Json, ShowsEachElementOfAListAsItIsRead) {
               Value(Value::Object{{"a", Value::Array{1}}, {"b", Value::Array{Value::Array{3}}}}));
     EXPECT_THAT(seen, testing::ElementsAre("2 a 1", "2 a 2", "3  2", "3  3", "2 b [3]"));
     EXPECT_FALSE(Json::parse(R"([1,["refused"]])", {}, see));
+}
+
+TEST(Json, FindsTheElementsOfAListWithoutReadingThem) {
+    const struct {
+        std::string text;
+        std::optional<std::vector<std::string_view>> elements;
+    } cases[] = {
+        {" [ ] ", std::vector<std::string_view>{}},
+        {R"([1, "a,]\"[", {"b": [2, 3]}, []])", std::vector<std::string_view>{"1", R"( "a,]\"[")", R"( {"b": [2, 3]})", " []"}},
+        {"[1}, 2]", std::vector<std::string_view>{"1}", " 2"}}, // left for the element's reading to refuse
+        {"[1,]", std::nullopt},
+        {"[,1]", std::nullopt},
+        {"[1] x", std::nullopt},
+        {"[1", std::nullopt},
+        {R"(["a)", std::nullopt},
+        {"{}", std::nullopt},
+        {"[1]\0"s, std::nullopt},
+        {"[" + Strings::joined(std::vector<std::string>(1024, "0"), ",") + "]", std::nullopt}, // over the budget
+        {"[" + Strings::joined(std::vector<std::string>(1023, "0"), ",") + "]", std::vector<std::string_view>(1023, "0")},
+    };
+    for (const auto& [text, elements] : cases)
+        EXPECT_EQ(Json::elementTexts(text, 1024), elements) << text;
 }
 
 TEST(Json, WritesAnyValue) {
