@@ -197,8 +197,9 @@ TEST(PropertyList, ReadsXmlMarkupAsTheLibraryDoes) {
     const std::string unreadable[] = {
         repeated(R"(<array a="/>">)", 200'000),             // a quoted '>' ends no tag
         repeated(R"(<array a="/>">)", 2'000'000),
-        repeated("<!---><array>", 60'000) + "-->",           // "<!--->" opens a comment it doesn't close
-        repeated("<array><!--->", 60'000),
+        repeated("<array><!---></array>-->", 40'000),       // "<!--->" opens a comment, which hides the end tag
+        repeated("<array><!---></array>-->", 400'000),
+        repeated("<!---><array>", 60'000) + "-->",
         repeated("<array>", 129),
         "<plist><array><string><array></string></array></plist>",
         "<plist><array></dict></plist>",
