@@ -99,7 +99,8 @@ TEST(Json, FindsTheElementsOfAListWithoutReadingThem) {
         std::optional<std::vector<std::string_view>> elements;
     } cases[] = {
         {" [ ] ", std::vector<std::string_view>{}},
-        {R"([1, "a,]\"[", {"b": [2, 3]}, []])", std::vector<std::string_view>{"1", R"( "a,]\"[")", R"( {"b": [2, 3]})", " []"}},
+        {R"([1, "a,]\"[", {"b": [2, 3]}, []])",
+         std::vector<std::string_view>{"1", R"( "a,]\"[")", R"( {"b": [2, 3]})", " []"}},
         {"[1}, 2]", std::vector<std::string_view>{"1}", " 2"}}, // left for the element's reading to refuse
         {"[1,]", std::nullopt},
         {"[,1]", std::nullopt},
@@ -109,7 +110,8 @@ TEST(Json, FindsTheElementsOfAListWithoutReadingThem) {
         {"{}", std::nullopt},
         {"[1]\0"s, std::nullopt},
         {"[" + Strings::joined(std::vector<std::string>(1024, "0"), ",") + "]", std::nullopt}, // over the budget
-        {"[" + Strings::joined(std::vector<std::string>(1023, "0"), ",") + "]", std::vector<std::string_view>(1023, "0")},
+        {"[" + Strings::joined(std::vector<std::string>(1023, "0"), ",") + "]",
+         std::vector<std::string_view>(1023, "0")},
     };
     for (const auto& [text, elements] : cases)
         EXPECT_EQ(Json::elementTexts(text, 1024), elements) << text;
@@ -195,9 +197,9 @@ TEST(PropertyList, ReadsXmlMarkupAsTheLibraryDoes) {
         EXPECT_EQ(PropertyList::parse(text), Value(Value::Object{{"K", "v"}})) << text;
 
     const std::string unreadable[] = {
-        repeated(R"(<array a="/>">)", 200'000),             // a quoted '>' ends no tag
+        repeated(R"(<array a="/>">)", 200'000), // a quoted '>' ends no tag
         repeated(R"(<array a="/>">)", 2'000'000),
-        repeated("<array><!---></array>-->", 40'000),       // "<!--->" opens a comment, which hides the end tag
+        repeated("<array><!---></array>-->", 40'000), // "<!--->" opens a comment, which hides the end tag
         repeated("<array><!---></array>-->", 400'000),
         repeated("<!---><array>", 60'000) + "-->",
         repeated("<array>", 129),
