@@ -185,6 +185,8 @@ std::optional<Value> parse(std::string_view text, const Limits& limits, const El
 
 std::optional<std::vector<std::string_view>> elementTexts(std::string_view text, std::size_t mostValues) {
     constexpr std::string_view spaces = " \t\n\r";
+    // The parser passes over a byte-order mark, and so does this.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
     const std::size_t first = text.find_first_not_of(spaces);
     if (first == std::string_view::npos || text[first] != '[' || text.contains('\0')) return std::nullopt;
 

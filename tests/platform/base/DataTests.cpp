@@ -99,6 +99,7 @@ TEST(Json, FindsTheElementsOfAListWithoutReadingThem) {
         std::optional<std::vector<std::string_view>> elements;
     } cases[] = {
         {" [ ] ", std::vector<std::string_view>{}},
+        {"\xEF\xBB\xBF[1]", std::vector<std::string_view>{"1"}},
         {R"([1, "a,]\"[", {"b": [2, 3]}, []])",
          std::vector<std::string_view>{"1", R"( "a,]\"[")", R"( {"b": [2, 3]})", " []"}},
         {"[1}, 2]", std::vector<std::string_view>{"1}", " 2"}}, // left for the element's reading to refuse
