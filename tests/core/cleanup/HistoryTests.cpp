@@ -181,7 +181,9 @@ TEST_F(History, TakesAFewTimesItsSizeInMemoryAndIsSetAsideWhenItHoldsNoSessions)
     const Sessions sessions = realHistory(30'000);
     ASSERT_EQ(store_.save(sessions), std::nullopt);
     const auto real = std::filesystem::file_size(path(historyFile));
-    EXPECT_LE(peakGrowthOfLoading(), 4 * static_cast<std::int64_t>(real));
+    if (measuresOwnMemory) {
+        EXPECT_LE(peakGrowthOfLoading(), 4 * static_cast<std::int64_t>(real));
+    }
     EXPECT_EQ(store_.load(), sessions);
     EXPECT_EQ(store_.keptAside(), std::nullopt);
 
@@ -197,7 +199,9 @@ TEST_F(History, TakesAFewTimesItsSizeInMemoryAndIsSetAsideWhenItHoldsNoSessions)
     EXPECT_EQ(contentsOf(*store_.keptAside()), zeros);
 
     std::filesystem::rename(*store_.keptAside(), path(historyFile));
-    EXPECT_LE(peakGrowthOfLoading(), 4 * static_cast<std::int64_t>(real));
+    if (measuresOwnMemory) {
+        EXPECT_LE(peakGrowthOfLoading(), 4 * static_cast<std::int64_t>(real));
+    }
 }
 
 TEST_F(History, AFileLargerThanAnyHistoryIsSetAsideUnread) {

@@ -132,7 +132,9 @@ TEST_F(History, WhatNinetyDaysCantHoldIsSetAsideWithinAFewTimesItsSize) {
         points.push_back({.date = start + index * 60.0, .span = 60, .recorded = 60, .used = 1, .top = top});
     const std::string full = MemoryHistory::encode(points);
     TemporaryHome::write(path, full);
-    EXPECT_LE(peakGrowthOf([&] { (void)MemoryHistory::load(path); }), 4 * std::ssize(full));
+    if (measuresOwnMemory) {
+        EXPECT_LE(peakGrowthOf([&] { (void)MemoryHistory::load(path); }), 4 * std::ssize(full));
+    }
     EXPECT_THAT(MemoryHistory::load(path).points, SizeIs(points.size()));
 
     // As many bytes of nothing but numbers, and a file larger than any such history.
@@ -142,7 +144,9 @@ TEST_F(History, WhatNinetyDaysCantHoldIsSetAsideWithinAFewTimesItsSize) {
     const std::string texts[] = {zeros + "]", std::string(65 << 20, ' ')};
     for (const std::string& text : texts) {
         TemporaryHome::write(path, text);
-        EXPECT_LE(peakGrowthOf([&] { (void)MemoryHistory::load(path); }), 4 * std::ssize(full));
+        if (measuresOwnMemory) {
+            EXPECT_LE(peakGrowthOf([&] { (void)MemoryHistory::load(path); }), 4 * std::ssize(full));
+        }
         TemporaryHome::write(path, text);
         const MemoryHistory::Loaded loaded = MemoryHistory::load(path);
         EXPECT_TRUE(loaded.writable && loaded.points.empty());
