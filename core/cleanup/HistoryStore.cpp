@@ -5,7 +5,6 @@
 #include "core/cleanup/TrashJournal.h"
 #include "core/text/Home.h"
 #include "platform/base/Collections.h"
-#include "platform/base/Json.h"
 #include "platform/base/Path.h"
 #include "platform/base/SerialQueue.h"
 #include "platform/system/UserFolders.h"
@@ -15,7 +14,9 @@ namespace {
 using Sessions = std::vector<CleanupSession>;
 using Problem = std::optional<HistoryProblem>;
 
-constexpr std::size_t largestFile = std::size_t{1} << 30;
+/// The History and its journals are read whole. A record takes about 500 bytes, so this holds half a million of
+/// them, far more than years of cleanups make; what is larger is no History of ours, and is set aside unread.
+constexpr std::size_t largestFile = std::size_t{256} << 20;
 
 const HistoryProblem keptInPlace{"the saved History couldn't be read, so it isn't written over"};
 const HistoryProblem unreadableJournal{"the record of a cleanup that was cut short couldn't be read"};
@@ -71,8 +72,7 @@ private:
         const auto bytes = Files::read(path, largestFile);
         if (!bytes && bytes.error() == ENOENT) return {};
 
-        const auto json = bytes ? Json::parse(*bytes) : std::nullopt;
-        auto list = json ? CleanupJson::readList(*json, CleanupJson::readSession) : std::nullopt;
+        auto list = bytes ? CleanupJson::readHistory(*bytes) : std::nullopt;
         if (!list) {
             noteAside(Files::setAside(path, Dates::now()));
             return {};

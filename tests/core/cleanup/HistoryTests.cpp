@@ -7,8 +7,10 @@
 #include "tests/core/cleanup/CleanupFixtures.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/PeakMemory.h"
 
 #include <filesystem>
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <linux/fs.h>
 #include <set>
@@ -137,6 +139,77 @@ TEST_F(History, AnUnreadableFileIsMovedAside) {
         EXPECT_EQ(store_.save({sessionAt(1)}), std::nullopt);
         EXPECT_EQ(contentsOf(*store_.keptAside()), bytes);
     }
+}
+
+namespace {
+
+/// A History of `count` records of the size real ones have, in sessions of a thousand.
+Sessions realHistory(int count) {
+    Sessions sessions;
+    for (int index = 0; index < count; ++index) {
+        if (index % 1000 == 0) sessions.push_back(sessionAt(index, 0));
+        const std::string name = fmt::format("Project {} build output/cache-{:06}", index / 1000, index);
+        sessions.back().records.push_back({.title = name,
+                                           .originalPath = "/home/ada/Developer/" + name,
+                                           .trashedPath = "/home/ada/.local/share/Trash/files/" + name,
+                                           .bytes = 123'456'789,
+                                           .outcome = Outcome::trashed,
+                                           .trashedDevice = 2049,
+                                           .trashedInode = 1'234'567,
+                                           .trashedVolume = "/",
+                                           .trashedFileSize = 123'456,
+                                           .trashedCreated = 1'740'000'000'000'000'000,
+                                           .trashedChanged = 1'740'000'000'000'000'000,
+                                           .trashedDeletionDate = "2025-03-01T09:30:00",
+                                           .trashedModified = 1'740'000'000'000'000'000});
+    }
+    return sessions;
+}
+
+/// How many bytes the memory of a copy of this process grew by at most while it loaded the History.
+std::int64_t peakGrowthOfLoading() {
+    return peakGrowthOf([] {
+        HistoryStore store(path(historyFile));
+        (void)store.load();
+    });
+}
+
+} // namespace
+
+TEST_F(History, TakesAFewTimesItsSizeInMemoryAndIsSetAsideWhenItHoldsNoSessions) {
+    // Large enough to be read in several runs side by side, which keep their order.
+    const Sessions sessions = realHistory(30'000);
+    ASSERT_EQ(store_.save(sessions), std::nullopt);
+    const auto real = std::filesystem::file_size(path(historyFile));
+    if (measuresOwnMemory) {
+        EXPECT_LE(peakGrowthOfLoading(), 4 * static_cast<std::int64_t>(real));
+    }
+    EXPECT_EQ(store_.load(), sessions);
+    EXPECT_EQ(store_.keptAside(), std::nullopt);
+
+    // A list of as many bytes holding nothing but numbers.
+    std::string zeros = "[0";
+    while (zeros.size() < real)
+        zeros += ",0";
+    zeros += "]";
+    TemporaryHome::write(historyFile, zeros);
+    EXPECT_THAT(store_.load(), IsEmpty());
+    ASSERT_THAT(store_.keptAside().value(), HasSubstr("/h/History (unreadable 2"));
+    EXPECT_FALSE(exists(historyFile));
+    EXPECT_EQ(contentsOf(*store_.keptAside()), zeros);
+
+    std::filesystem::rename(*store_.keptAside(), path(historyFile));
+    if (measuresOwnMemory) {
+        EXPECT_LE(peakGrowthOfLoading(), 4 * static_cast<std::int64_t>(real));
+    }
+}
+
+TEST_F(History, AFileLargerThanAnyHistoryIsSetAsideUnread) {
+    TemporaryHome::write(historyFile, "[]");
+    std::filesystem::resize_file(path(historyFile), std::size_t{257} << 20);
+    EXPECT_THAT(store_.load(), IsEmpty());
+    EXPECT_THAT(store_.keptAside().value(), HasSubstr("/h/History (unreadable 2"));
+    EXPECT_EQ(std::filesystem::file_size(*store_.keptAside()), std::size_t{257} << 20);
 }
 
 TEST_F(History, APartlyReadableFileIsUsedAndCopiedAside) {
