@@ -242,6 +242,23 @@ TEST(DiskScanner, ReadsAFolderFarLargerThanOneBufferOfRecordsWhole) {
     EXPECT_TRUE(names.contains("11999" + std::string(250, 'n')));
 }
 
+TEST(DiskScanner, KeepsModificationTimesAsTheFileSystemGivesThem) {
+    // 14 December 1901, the first second of 1970 (as reproducible builds stamp files), 2000 and 1 January 2400.
+    const std::pair<const char*, Date> files[] = {
+        {"r/old/1901", -2'147'472'000}, {"r/old/1970", 0}, {"r/2000", 946'684'800}, {"r/late/2400", 13'569'465'600}};
+    for (const auto& [file, date] : files)
+        write(file);
+    setModified("r/old", 946'684'800);
+    for (const auto& [file, date] : files)
+        setModified(file, date);
+    const auto tree = scan(path("r"));
+    for (const auto& [file, date] : files)
+        EXPECT_EQ(tree->modificationDate(tree->node(path(file)).value()), date) << file;
+    EXPECT_EQ(tree->modificationDate(tree->node(path("r/old")).value()), 946'684'800);
+    EXPECT_EQ(tree->modificationDate(tree->node(path("r/late")).value()), 13'569'465'600);
+    EXPECT_EQ(tree->modificationDate(FileTree::root), 13'569'465'600);
+}
+
 TEST(DiskScanner, ReadsPathsLongerThanItKeepsShortCutsFor) {
     const Shaft shaft(makeFolder("r"), std::string(255, 'n'), 100);
     const auto tree = scan(path("r"));
