@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <latch>
@@ -153,6 +154,27 @@ TEST(DiskScanner, StopsAtTheDepthLimitOfAVeryDeepFolder) {
     EXPECT_EQ(tree->flags(4000), directory | notFullyScanned);
     EXPECT_EQ(tree->flags(4001), directory | tooDeep | unreadable | notFullyScanned);
     EXPECT_EQ(openDescriptors(), before);
+}
+
+TEST(DiskScanner, AChainOfFoldersTakesTimeInProportionToItsDepth) {
+    // An exclusion makes the walk ask for each folder's path, as the program's scans do.
+    const Shaft shallow(makeFolder("r1000"), "d", 1000);
+    const Shaft deep(makeFolder("r4000"), "d", 4000);
+    const auto fastest = [](const std::string& root) {
+        Seconds best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            const auto tree = scan(root, {.excludedPaths = {path("elsewhere")}});
+            best = std::min(best, std::chrono::duration<Seconds>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_EQ(tree->itemCount(FileTree::root), root.ends_with("4000") ? 4000 : 1000);
+        }
+        return best;
+    };
+    const Seconds shallowTime = fastest(path("r1000"));
+    const Seconds deepTime = fastest(path("r4000"));
+    // Four times the depth: four times the folders, each read at about the same cost. Building each path again from
+    // the root would make it sixty-four times.
+    EXPECT_LT(deepTime, 10 * shallowTime + 0.05) << shallowTime << " s for 1,000 folders";
 }
 
 TEST(DiskScanner, KeepsNoMoreFoldersOpenThanItsBudgetAndFindsTheSameTree) {
