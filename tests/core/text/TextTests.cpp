@@ -65,23 +65,18 @@ TEST(Format, TimesUseOneWholeUnit) {
     using Dates::day;
     constexpr Date now = 2'000'000'000;
     const std::pair<Seconds, const char*> ages[] = {
-        {-500, "Just now"},
-        {59, "Just now"},
-        {60, "1 minute ago"},
-        {7200, "2 hours ago"},
-        {6 * day, "6 days ago"},
-        {29 * day, "4 weeks ago"},
-        {30 * day, "1 month ago"},
-        {90 * day, "3 months ago"},
-        {364 * day, "11 months ago"},
-        {800 * day, "2 years ago"},
-        // A clock some hours ahead is no news; a date days ahead, or centuries either way, is told as it is.
-        {-23 * 3600, "Just now"},
-        {-2 * day, "In 2 days"},
-        {-374 * 365 * day, "In 374 years"},
-        {125 * 365 * day, "125 years ago"},
+        {-500, "Just now"},           {59, "Just now"},           {60, "1 minute ago"},      {7200, "2 hours ago"},
+        {6 * day, "6 days ago"},      {29 * day, "4 weeks ago"},  {30 * day, "1 month ago"}, {90 * day, "3 months ago"},
+        {364 * day, "11 months ago"}, {800 * day, "2 years ago"},
     };
     for (const auto& [age, text] : ages)
+        EXPECT_EQ(Format::relative(now - age, now), text);
+    // A clock some hours ahead is no news; a date days ahead, or centuries either way, is told as it is.
+    const std::pair<Seconds, const char*> farAges[] = {{-23 * 3600, "Just now"},
+                                                       {-2 * day, "In 2 days"},
+                                                       {-374 * 365 * day, "In 374 years"},
+                                                       {125 * 365 * day, "125 years ago"}};
+    for (const auto& [age, text] : farAges)
         EXPECT_EQ(Format::relative(now - age, now), text);
     EXPECT_EQ(Format::relative(std::nullopt, now), "Unknown");
 
