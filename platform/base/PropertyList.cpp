@@ -1,7 +1,10 @@
 #include "platform/base/PropertyList.h"
 
+#include <bit>
+#include <cstdint>
 #include <cstdlib>
 #include <memory>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -337,11 +340,33 @@ std::string bytesOf(plist_t node, const char* (*get)(plist_t, std::uint64_t*)) {
     return bytes ? std::string(bytes, size) : std::string();
 }
 
+/// The date's own double. The library hands a date out only as 32-bit seconds, which hold no more than the years from
+/// 1932 to 2069, so the date is written as a binary list of its own, where the one object is that double.
 Value::Moment dateOf(plist_t node) {
-    std::int32_t seconds = 0;
-    std::int32_t microseconds = 0;
-    plist_get_date_val(node, &seconds, &microseconds);
-    return {secondsFrom1970To2001 + seconds + microseconds / 1e6};
+    char* written = nullptr;
+    std::uint32_t length = 0;
+    plist_to_bin(node, &written, &length);
+    const std::unique_ptr<char, decltype(&plist_to_bin_free)> owned(written, plist_to_bin_free);
+    const std::string_view bytes(written ? written : "", written ? length : 0);
+    const auto number = [&](std::size_t at, std::size_t size) {
+        std::uint64_t value = 0;
+        for (std::size_t index = at; index < at + size && index < bytes.size(); ++index)
+            value = value << 8 | static_cast<unsigned char>(bytes[index]);
+        return value;
+    };
+
+    // The trailer's last 32 bytes: the size of an offset, the top object's number, and where the offsets lie.
+    constexpr std::size_t trailerSize = 32;
+    constexpr unsigned char dateMarker = 0x33;
+    if (bytes.size() < trailerSize) return {secondsFrom1970To2001};
+    const std::size_t trailer = bytes.size() - trailerSize;
+    const std::size_t offsetSize = number(trailer + 6, 1);
+    const std::uint64_t offsets = number(trailer + 24, 8);
+    const std::uint64_t top = number(trailer + 16, 8);
+    if (offsetSize < 1 || offsetSize > 8 || top > trailer || offsets > trailer) return {secondsFrom1970To2001};
+    const std::uint64_t at = number(offsets + top * offsetSize, offsetSize);
+    if (at + 9 > trailer || static_cast<unsigned char>(bytes[at]) != dateMarker) return {secondsFrom1970To2001};
+    return {secondsFrom1970To2001 + std::bit_cast<double>(number(at + 1, 8))};
 }
 
 /// None past the depth that the checks above let through, which they should never let come about.

@@ -233,6 +233,22 @@ TEST(PropertyList, ReadsEveryKindOfBinaryValue) {
                                         true, std::string(16, 't'), Value::Object{{"k", "v"}}}));
 }
 
+TEST(PropertyList, DatesKeepTheirWholeRange) {
+    // 14 December 1901, the first second of 1970 and 1 January 2400, which 32-bit seconds since 2001 cannot hold.
+    const auto xml = PropertyList::parse("<plist><array><date>1901-12-14T00:00:00Z</date>"
+                                         "<date>1970-01-01T00:00:00Z</date><date>2400-01-01T00:00:00Z</date>"
+                                         "</array></plist>");
+    ASSERT_TRUE(xml);
+    EXPECT_EQ(*xml,
+              Value(Value::Array{Value::Moment{-2'147'472'000}, Value::Moment{0}, Value::Moment{13'569'465'600}}));
+
+    // In a binary list a date is a double, fraction and all: 2400 and a quarter second, and 1901 less half a second.
+    const auto binary = PropertyList::parse(
+        binaryList({"\xA2\x01\x02", "\x33\x42\x07\x73\xEE\xA4\x02\x00\x00"s, "\x33\xC1\xE7\x49\xDE\x47\xF0\x00\x00"s}));
+    ASSERT_TRUE(binary);
+    EXPECT_EQ(*binary, Value(Value::Array{Value::Moment{13'569'465'600.25}, Value::Moment{-2'147'428'799.5}}));
+}
+
 TEST(PropertyList, RefusesBinaryListsTheLibraryWouldMisread) {
     const std::vector<std::string> cases[] = {
         {"\xD1\x01\x02", "\x61\0\0"s, "\x51v"},     // a key holding U+0000
