@@ -20,6 +20,10 @@ public:
     /// Removes such a file by name, if there is one.
     static void remove(const std::string& path);
 
+    /// What a reader takes of such a file: its whole lines. A last line without its line feed was never on the disk
+    /// whole (a power cut tore it before its sync, or left zeros in its place), so it is the file's end.
+    static std::string_view wholeLines(std::string_view bytes) { return bytes.substr(0, bytes.rfind('\n') + 1); }
+
 private:
     AppendFile(FileDescriptor file, std::string path, FileIdentity identity)
         : file_(std::move(file)), path_(std::move(path)), identity_(identity) {}

@@ -111,26 +111,50 @@ TEST(TrashSteps, AnItemThatIsBackInItsPlaceIsNeverRecordedAsDeleted) {
     EXPECT_EQ(read("dir/mine"), "mine");
 }
 
-TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideWhenPartlyUnreadable) {
-    const std::string history = path("h/History.json");
-    const std::string journal = path("h/Trash in progress.jsonl");
-    const CleanupSession trashed{.records = {trashOne(write("dir/mine", "mine"))}};
-    CleanupRecord after;
-    {
-        HistoryStore store(history);
-        ASSERT_EQ(store.save({trashed}), std::nullopt);
-        after = Cleaner::restore(trashed.records[0], [&](const TrashStep& step) { return store.journalStep(step); });
-    }
-    ASSERT_EQ(after.outcome, Outcome::restored);
-    // Cut short before the History was saved, with a line that a power cut broke off.
-    std::ofstream(journal, std::ios::app) << "{\"operation\":\"putB";
+TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideOnlyWhenALineCantBeRead) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;
+        bool isSetAside;
+    };
+    const Case cases[] = {
+        // A power cut before the sync leaves the last line torn, or zeros where its page was.
+        {"a last line torn before its sync", "", R"({"operation":"putB)", false},
+        {"a last page lost", "", std::string(100, '\0'), false},
+        {"a broken line before the last", "{\"operation\":\"putB\n", "", true},
+        {"a whole last line that isn't a step", "", "{\"step\":\"hide\"}\n", true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        clearHome();
+        const std::string history = path("h/History.json");
+        const std::string journal = path("h/Trash in progress.jsonl");
+        const CleanupSession trashed{.records = {trashOne(write("dir/mine", "mine"))}};
+        CleanupRecord after;
+        {
+            HistoryStore store(history);
+            ASSERT_EQ(store.save({trashed}), std::nullopt);
+            write("h/Trash in progress.jsonl", test.before);
+            after =
+                Cleaner::restore(trashed.records[0], [&](const TrashStep& step) { return store.journalStep(step); });
+        }
+        ASSERT_EQ(after.outcome, Outcome::restored);
+        // Cut short before the History was saved.
+        std::ofstream(journal, std::ios::app) << test.after;
 
-    HistoryStore store(history);
-    const auto loaded = store.load();
-    EXPECT_EQ(loaded.at(0).records.at(0), after);
-    EXPECT_FALSE(exists(journal));
-    EXPECT_THAT(store.keptAside(), Optional(HasSubstr("Trash in progress (unreadable")));
-    EXPECT_EQ(HistoryStore(history).load(), loaded);
+        HistoryStore store(history);
+        const auto loaded = store.load();
+        EXPECT_EQ(loaded.at(0).records.at(0), after);
+        EXPECT_FALSE(exists(journal));
+        if (test.isSetAside) {
+            EXPECT_THAT(store.keptAside(), Optional(HasSubstr("Trash in progress (unreadable")));
+        } else {
+            EXPECT_EQ(store.keptAside(), std::nullopt);
+            EXPECT_THAT(namesIn(path("h")), ElementsAre("History.json"));
+        }
+        EXPECT_EQ(HistoryStore(history).load(), loaded);
+    }
 }
 
 TEST(TrashSteps, TheNextLoadFindsWhereACutShortOperationLeftItsItem) {
