@@ -94,11 +94,15 @@ std::optional<std::string> preflightRestore(const CleanupRecord& record);
 /// Puts an item back, never replacing anything. A refused record stays trashed and its message says why.
 CleanupRecord restore(CleanupRecord record, const Steps& steps = {});
 
+/// Whether the record's item, or what a deletion left of it, lies in the Trash and may be deleted for good.
+bool isDeletableFromTrash(const CleanupRecord& record);
+
 /// Why a record would not be deleted; nothing when it would be.
 std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record);
 
-/// Deletes the trashed records' items for good and returns all the records, in their order. A refused record stays
-/// trashed and its message says why.
+/// Deletes the trashed records' items, and what is left of partly deleted ones, for good and returns all the
+/// records, in their order. A refused record keeps its outcome and its message says why; one whose item could be
+/// deleted only in part is partly deleted, says why the rest stays, and may be deleted again.
 std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const Progress& progress = {},
                                            const Steps& steps = {});
 

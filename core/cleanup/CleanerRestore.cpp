@@ -288,7 +288,9 @@ void deleteForGood(CleanupRecord& record, const Steps& steps) {
     const auto removal =
         NoFollow::removeItem(passage.privateName(), item->folder, passage.identity().device, passage.identity());
     const bool wasReplaced = removal.error && std::holds_alternative<NoFollow::Replaced>(*removal.error);
-    if (wasReplaced || (removal.deleted > 0 && !passage.hasLostItsLink())) {
+    // A removal that went all the way while the pinned item kept its link removed something else in its place.
+    // One that stopped part of the way leaves the item, smaller, at its private name.
+    if (wasReplaced || (removal.isComplete() && !passage.hasLostItsLink())) {
         record.message = describeReplaced(otherwise);
         passage.finishInTrash(/*isOurs=*/false);
         return;
@@ -298,6 +300,7 @@ void deleteForGood(CleanupRecord& record, const Steps& steps) {
     // What can't be deleted stays trashed, so that it can be tried again or put back.
     if (result.outcome != Outcome::failed) record.outcome = result.outcome;
     if (passage.isPinnedAt(item->folder, passage.privateName())) {
+        // What is left takes its Trash name again, and its change time of now proves it the next time.
         passage.finishInTrash();
     } else {
         passage.finish();
@@ -346,8 +349,12 @@ CleanupRecord restore(CleanupRecord record, const Steps& steps) {
     return record;
 }
 
+bool isDeletableFromTrash(const CleanupRecord& record) {
+    return record.isInTrash() || (record.outcome == Outcome::partlyDeleted && record.trashedPath);
+}
+
 std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record) {
-    if (!record.isInTrash()) return notInTrash;
+    if (!isDeletableFromTrash(record)) return notInTrash;
     const auto item = openTrashed(locatedNow(record, Home::path()), Home::path(), Purpose::deleting);
     if (!item) return describe(item.error(), alreadyRemoved, "so it would be left alone");
     return std::nullopt;
@@ -355,10 +362,10 @@ std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record)
 
 std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const Progress& progress,
                                            const Steps& steps) {
-    const auto total = static_cast<int>(std::ranges::count(records, Outcome::trashed, &CleanupRecord::outcome));
+    const auto total = static_cast<int>(std::ranges::count_if(records, isDeletableFromTrash));
     int done = 0;
     for (CleanupRecord& record : records) {
-        if (!record.isInTrash()) continue;
+        if (!isDeletableFromTrash(record)) continue;
         if (progress) progress(done++, total, record.title);
         record = locatedNow(record, Home::path());
         deleteForGood(record, steps);

@@ -96,7 +96,7 @@ bool TrashJournalContents::apply(std::vector<CleanupSession>& history) const {
             if (done->trashedChanged) record->trashedChanged = done->trashedChanged;
             if (folder) {
                 Trash::forget(*folder, {done->privateName}, std::nullopt);
-                if (!record->isInTrash() || record->trashedPath != before.trashedPath)
+                if (!Cleaner::isDeletableFromTrash(*record) || record->trashedPath != before.trashedPath)
                     forgetOurs(*folder, name, before);
             }
         } else if (folder) {

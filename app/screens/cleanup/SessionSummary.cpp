@@ -1,5 +1,6 @@
 #include "app/screens/cleanup/SessionSummary.h"
 
+#include "core/cleanup/Cleaner.h"
 #include "core/text/Format.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Strings.h"
@@ -14,8 +15,9 @@ std::int64_t countOf(const std::vector<CleanupRecord>& records, CleanupRecord::O
     return std::ranges::count(records, outcome, &CleanupRecord::outcome);
 }
 
+/// What is in the Trash, with what partial deletions left there.
 OutcomeTally inTrashOf(const CleanupSession& session) {
-    return {countOf(session.records, trashed), session.trashedBytes()};
+    return {std::ranges::count_if(session.records, Cleaner::isDeletableFromTrash), session.trashedBytes()};
 }
 
 std::string summaryText(const CleanupSession& session) {

@@ -224,6 +224,100 @@ TEST(TrashSteps, TheNextLoadFindsWhereACutShortOperationLeftItsItem) {
     }
 }
 
+/// Deletes for good with every step journalled, as the app does, and gives the record as the History holds it after
+/// a restart.
+CleanupRecord deleteJournalled(const CleanupRecord& record) {
+    const std::string history = path("h/History.json");
+    CleanupRecord after;
+    {
+        HistoryStore store(history);
+        const Cleaner::Steps steps = [&](const TrashStep& step) { return store.journalStep(step); };
+        after = Cleaner::deleteFromTrash({record}, {}, steps).at(0);
+        EXPECT_EQ(store.save({CleanupSession{.records = {after}}}), std::nullopt);
+    }
+    HistoryStore restarted(history);
+    const auto loaded = restarted.load();
+    EXPECT_EQ(restarted.keptAside(), std::nullopt);
+    EXPECT_EQ(loaded.at(0).records.at(0), after);
+    return after;
+}
+
+/// Sets the owner of a folder and of everything in it.
+void chownAll(const std::string& folder, uid_t owner) {
+    ASSERT_EQ(lchown(folder.c_str(), owner, owner), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        ASSERT_EQ(lchown(entry.path().c_str(), owner, owner), 0);
+}
+
+TEST(TrashSteps, APartialDeletionSaysWhatStayedAndWhyAndFinishesOnceTheRestCanGo) {
+    if (geteuid() != 0) GTEST_SKIP() << "Only root can leave a folder of another user's inside a trashed one.";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& item)> leave;
+        std::function<void()> free;
+        const char* reason;
+    };
+    bool isMounted = false;
+    std::string privateItem;
+    // Once the item has its private name, a disk is mounted inside it before the walk reaches it.
+    const auto mountInside = [&](const FileSteps::Step& step) {
+        if (step.kind == Kind::rename && step.newName.starts_with(".sorrelwick-")) {
+            privateItem = FileSteps::pathOf(step.newFolder, step.newName);
+        } else if (!privateItem.empty() && !isMounted && step.kind == Kind::write) {
+            ASSERT_EQ(seteuid(0), 0);
+            isMounted = ::mount("tmpfs", (privateItem + "/out").c_str(), "tmpfs", 0, nullptr) == 0;
+            ASSERT_EQ(seteuid(ordinaryUserId()), 0);
+        }
+    };
+    const Case cases[] = {
+        {"a folder of root's inside", [](const std::string& item) { chownAll(item + "/out", 0); },
+         [] { chownAll(trashFiles() + "/build/out", ordinaryUserId()); }, "No permission."},
+        {"a disk mounted inside during the walk", [&](const std::string&) { FileSteps::watch(mountInside); },
+         [&] {
+             FileSteps::watch({});
+             ASSERT_EQ(::umount((trashFiles() + "/build/out").c_str()), 0);
+         },
+         "Another disk is connected inside it"},
+    };
+    withPrivateMounts([&] {
+        for (const Case& test : cases) {
+            SCOPED_TRACE(test.what);
+            clearHome();
+            CleanupRecord record;
+            actingAsOrdinaryUser([&] {
+                write("build/a.o", "object");
+                write("build/out/b.o", "object");
+                write("build/out/deeper/c.o", "object");
+                record = trashOne(path("build"));
+            });
+            ASSERT_EQ(record.outcome, Outcome::trashed);
+            test.leave(*record.trashedPath);
+            actingAsOrdinaryUser([&] {
+                const CleanupRecord partly = deleteJournalled(record);
+                FileSteps::watch({});
+                EXPECT_EQ(partly.outcome, Outcome::partlyDeleted);
+                EXPECT_THAT(partly.message, Optional(AllOf(StartsWith("Partly deleted"), HasSubstr(test.reason))));
+                EXPECT_EQ(partly.trashedPath, record.trashedPath);
+                EXPECT_FALSE(exists(*record.trashedPath + "/a.o"));
+                EXPECT_TRUE(exists(*record.trashedPath + "/out"));
+                EXPECT_THAT(namesIn(trashFiles()), ElementsAre("build"));
+                EXPECT_THAT(namesIn(trashInfo()), ElementsAre("build.trashinfo"));
+                EXPECT_EQ(partly.trashedChanged, Files::status(*record.trashedPath)->changedNanoseconds);
+                EXPECT_EQ(Cleaner::preflightDeleteFromTrash(partly), std::nullopt);
+                record = partly;
+            });
+            test.free();
+            actingAsOrdinaryUser([&] {
+                const CleanupRecord deleted = deleteJournalled(record);
+                EXPECT_EQ(deleted.outcome, Outcome::deleted);
+                EXPECT_EQ(deleted.message, std::nullopt);
+                EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
+                EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
+            });
+        }
+    });
+}
+
 /// What the file services did, in order, with the paths they did it to.
 struct Logged {
     Kind kind;
