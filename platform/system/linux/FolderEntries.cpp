@@ -6,7 +6,10 @@
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 using namespace FileCalls;
@@ -93,6 +96,30 @@ std::expected<std::vector<std::string>, Errno> names(const FileDescriptor& folde
     SmallBuffer buffer;
     const auto listed = forEachRecord(folder, buffer.bytes, [&](std::string_view name, const dirent64&) {
         found.emplace_back(name);
+        return true;
+    });
+    if (!listed) return std::unexpected(listed.error());
+    return found;
+}
+
+std::expected<std::vector<ListedName>, Errno> listedNames(const FileDescriptor& folder) {
+    if (::lseek(folder.get(), 0, SEEK_SET) < 0) return failure();
+    struct statfs system;
+    if (::fstatfs(folder.get(), &system) != 0) return failure();
+    const bool madeUp = system.f_type == FUSE_SUPER_MAGIC || system.f_type == OVERLAYFS_SUPER_MAGIC;
+    std::vector<ListedName> found;
+    SmallBuffer buffer;
+    const auto listed = forEachRecord(folder, buffer.bytes, [&](std::string_view name, const dirent64& record) {
+        std::uint64_t inode = record.d_ino;
+        if (madeUp) {
+            struct statx raw;
+            const int looked = retrying([&] {
+                return ::statx(folder.get(), record.d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_INO, &raw);
+            });
+            if (looked != 0 && errno == ENOENT) return true;
+            if (looked == 0) inode = raw.stx_ino;
+        }
+        found.push_back({std::string(name), inode});
         return true;
     });
     if (!listed) return std::unexpected(listed.error());

@@ -318,6 +318,45 @@ TEST(TrashSteps, APartialDeletionSaysWhatStayedAndWhyAndFinishesOnceTheRestCanGo
     });
 }
 
+TEST(TrashSteps, AnEntrySwappedInsideAFolderBeingDeletedStopsTheDeletionThere) {
+    for (const bool isFolder : {false, true}) {
+        SCOPED_TRACE(isFolder ? "a folder" : "a file");
+        clearHome();
+        for (const char* name : {"a", "b"}) {
+            write(fmt::format("build/{}.o", name), "object");
+            write(fmt::format("build/{}/inner.o", name), "object");
+        }
+        const CleanupRecord record = trashOne(path("build"));
+        const std::string precious = isFolder ? write("mine/folder/precious", "mine") : write("mine/precious", "mine");
+        std::string privateItem, victim;
+        // At the walk's first deletion, another process that knows the private name puts one of its own in place
+        // of an entry that was listed and not yet reached. The walk goes in the listing's order, so every entry but
+        // the first is still ahead.
+        const Watching watching([&](const FileSteps::Step& step) {
+            if (step.kind == Kind::rename && step.newName.starts_with(".sorrelwick-")) {
+                privateItem = FileSteps::pathOf(step.newFolder, step.newName);
+            } else if (step.kind == Kind::unlink && !privateItem.empty() && victim.empty() &&
+                       FileSteps::pathOf(step.folder).starts_with(privateItem)) {
+                const Texts listed = Files::names(privateItem).value();
+                for (std::size_t index = 1; index < listed.size() && victim.empty(); ++index)
+                    if (fs::is_directory(privateItem + "/" + listed[index]) == isFolder)
+                        victim = privateItem + "/" + listed[index];
+                fs::rename(victim, path("moved away"));
+                fs::rename(isFolder ? std::string(Path::parent(precious)) : precious, victim);
+            }
+        });
+        const CleanupRecord after = deleteJournalled(record);
+        FileSteps::watch({});
+        ASSERT_FALSE(victim.empty());
+        EXPECT_EQ(after.outcome, Outcome::partlyDeleted);
+        EXPECT_THAT(after.message, Optional(HasSubstr("something inside was moved out of the Trash")));
+        const std::string landed = *record.trashedPath + "/" + std::string(Path::lastComponent(victim));
+        EXPECT_EQ(read(isFolder ? landed + "/precious" : landed), "mine");
+        EXPECT_TRUE(exists(path("moved away")));
+        EXPECT_THAT(namesIn(trashInfo()), ElementsAre("build.trashinfo"));
+    }
+}
+
 /// What the file services did, in order, with the paths they did it to.
 struct Logged {
     Kind kind;
