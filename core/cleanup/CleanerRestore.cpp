@@ -96,8 +96,9 @@ public:
         }
         if (auto problem = tell(Kind::hide)) return stopped(*problem);
         if (note_) {
-            if (const auto written = Trash::writeNote(item_.folder, private_, *note_); !written) {
-                return end(explain(written.error()));
+            if (const auto written = writePrivateNote(); !written) {
+                const bool isFull = written.error() == ENOSPC && operation_ == Operation::deletion;
+                return end(isFull ? diskIsFull() : explain(written.error()));
             }
         }
         if (const auto moved = NoFollow::moveWithoutReplacing(item_.folder, item_.name, item_.folder, private_);
@@ -196,8 +197,25 @@ private:
     }
 
     std::string stopped(const HistoryProblem& problem) const {
+        if (operation_ == Operation::deletion && problem == HistoryProblem::from(Errno{ENOSPC})) return diskIsFull();
         return (operation_ == Operation::putBack ? "Not put back, because " : "Not deleted, because ") +
                problem.message();
+    }
+
+    /// The private name's info file. A deletion on a disk with no free block left gives the one it has a second
+    /// name, which takes no room, since the deletion is what frees it.
+    std::expected<void, Errno> writePrivateNote() const {
+        auto written = Trash::writeNote(item_.folder, private_, *note_);
+        if (!written && written.error() == ENOSPC && operation_ == Operation::deletion)
+            written = Trash::linkNote(item_.folder, item_.name, private_);
+        return written;
+    }
+
+    /// Where not even the room kept for a deletion is left, what the user can do instead.
+    static std::string diskIsFull() {
+        return Wording::local("Not deleted, because the disk is full and Sorrelwick couldn't note the deletion first. "
+                              "Free some space another way — empty the Trash in Finder, or delete other files "
+                              "yourself — then try again.");
     }
 
     void forgetPrivateNote() const {

@@ -391,7 +391,7 @@ TEST_F(History, LoadingCompletesItFromTheJournal) {
     const Sessions expected{newest, cut, headerOnly, whole, ended};
     EXPECT_EQ(store_.load(), expected);
     EXPECT_THAT(store_.cutShort(), ElementsAre(headerOnly, cut));
-    EXPECT_THAT(namesIn(path("h")), ElementsAre("History.json"));
+    EXPECT_THAT(namesIn(path("h")), ElementsAre(".journal room", "History.json"));
     EXPECT_EQ(store_.load(), expected);
     EXPECT_THAT(store_.cutShort(), IsEmpty());
 }

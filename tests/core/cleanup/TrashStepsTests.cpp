@@ -6,6 +6,7 @@
 #include "platform/base/Path.h"
 #include "platform/system/FileSteps.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
+#include "tests/support/DiskImage.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include <gmock/gmock.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -151,7 +153,7 @@ TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideOnlyWhenAL
             EXPECT_THAT(store.keptAside(), Optional(HasSubstr("Trash in progress (unreadable")));
         } else {
             EXPECT_EQ(store.keptAside(), std::nullopt);
-            EXPECT_THAT(namesIn(path("h")), ElementsAre("History.json"));
+            EXPECT_THAT(namesIn(path("h")), ElementsAre(".journal room", "History.json"));
         }
         EXPECT_EQ(HistoryStore(history).load(), loaded);
     }
@@ -354,6 +356,80 @@ TEST(TrashSteps, AnEntrySwappedInsideAFolderBeingDeletedStopsTheDeletionThere) {
         EXPECT_EQ(read(isFolder ? landed + "/precious" : landed), "mine");
         EXPECT_TRUE(exists(path("moved away")));
         EXPECT_THAT(namesIn(trashInfo()), ElementsAre("build.trashinfo"));
+    }
+}
+
+/// Free bytes of the file system that holds the home, for an ordinary user.
+std::uint64_t freeBytes() {
+    struct statvfs figures {};
+    return ::statvfs(path().c_str(), &figures) == 0 ? std::uint64_t{figures.f_bavail} * figures.f_frsize : 0;
+}
+
+/// Takes every block left: one large file, then small ones until not even one more fits.
+void fillUp() {
+    std::ofstream filler(path("filler"), std::ios::binary);
+    const std::string chunk(1 << 16, 'x');
+    while (filler.write(chunk.data(), chunk.size()) && filler.flush()) {}
+    filler.clear();
+    for (int number = 0; number < 64; ++number) {
+        std::ofstream small(path(fmt::format("filler {}", number)));
+        small << 'x';
+        small.close();
+        if (!small) break;
+    }
+    ::sync();
+}
+
+TEST(TrashSteps, DeletingForGoodOnADiskWithNoFreeBlockFreesTheSpace) {
+    // Without the room a journal keeps ahead, the deletion can't be noted first, and says what to do instead.
+    for (const bool hasRoom : {true, false}) {
+        SCOPED_TRACE(hasRoom ? "with room kept" : "without");
+        withPrivateMounts([&] {
+            // No blocks kept for root, so that the disk is as full for root as for the user.
+            auto disk = DiskImage::make({"mkfs.ext4", "-q", "-m", "0"}, "full", 32 << 20);
+            if (!disk) GTEST_SKIP() << "No loop device or mkfs.ext4 here.";
+            ASSERT_TRUE(mountDisk(*disk, "ext4", path()));
+            ASSERT_EQ(::chown(path().c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+            actingAsOrdinaryUser([&] {
+                const std::string history = path("h/History.json");
+                CleanupRecord record;
+                {
+                    HistoryStore store(history);
+                    CleanupSession begun;
+                    writeBytes(path("build/big.o"), 8 << 20);
+                    CleanupSession session = Cleaner::run(
+                        {itemOf({path("build")})}, {}, anyContents,
+                        {.begin = [&] { return store.beginJournal(begun); },
+                         .recorded = [&](const CleanupRecord& trashed) { return store.journal(trashed); },
+                         .moving = [&](const CleanupRecord& trashed) { return store.journalLanding(trashed); }});
+                    session.id = begun.id;
+                    store.saveInBackground({session}, /*endingJournal=*/true, false);
+                    store.flush();
+                    record = session.records.at(0);
+                }
+                ASSERT_EQ(record.outcome, Outcome::trashed);
+                if (!hasRoom) fs::remove(path("h/.journal room"));
+                fillUp();
+                ASSERT_LT(freeBytes(), 4096U);
+
+                HistoryStore store(history);
+                const Cleaner::Steps steps = [&](const TrashStep& step) { return store.journalStep(step); };
+                const CleanupRecord after = Cleaner::deleteFromTrash({record}, {}, steps).at(0);
+                if (hasRoom) {
+                    EXPECT_EQ(after.outcome, Outcome::deleted) << after.message.value_or("");
+                    EXPECT_GT(freeBytes(), 8U << 20);
+                    EXPECT_EQ(store.save({CleanupSession{.records = {after}}}), std::nullopt);
+                    EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
+                    EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
+                } else {
+                    EXPECT_EQ(after.outcome, Outcome::trashed);
+                    EXPECT_THAT(after.message, Optional(AllOf(StartsWith("Not deleted, because the disk is full"),
+                                                              HasSubstr("empty the Trash in the file manager"))));
+                    EXPECT_TRUE(exists(*record.trashedPath + "/big.o"));
+                }
+            });
+            unmountDisk(path());
+        });
     }
 }
 
