@@ -82,7 +82,7 @@ TEST(TrashSteps, AFileSwappedInUnderTheTrashedNameKeepsItsContentsAndItsPlace) {
                     hasSwapped = true;
                     exchange(*record.trashedPath, outside);
                 });
-                after = deleting ? deleteOne(record) : Cleaner::restore(record);
+                after = deleting ? deleteOne(record) : putBack(record);
             }
             const bool isSwapBeforeHiding = &swap == &swaps[2];
             if (!isSwapBeforeHiding) {
@@ -138,8 +138,7 @@ TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideOnlyWhenAL
             HistoryStore store(history);
             ASSERT_EQ(store.save({trashed}), std::nullopt);
             write("h/Trash in progress.jsonl", test.before);
-            after =
-                Cleaner::restore(trashed.records[0], [&](const TrashStep& step) { return store.journalStep(step); });
+            after = Journaled::putBack(trashed.records[0], Home::path(), store);
         }
         ASSERT_EQ(after.outcome, Outcome::restored);
         // Cut short before the History was saved.
@@ -233,8 +232,7 @@ CleanupRecord deleteJournalled(const CleanupRecord& record) {
     CleanupRecord after;
     {
         HistoryStore store(history);
-        const Cleaner::Steps steps = [&](const TrashStep& step) { return store.journalStep(step); };
-        after = Cleaner::deleteFromTrash({record}, {}, steps).at(0);
+        after = Journaled::deleteForGood({record}, Home::path(), store).at(0);
         EXPECT_EQ(store.save({CleanupSession{.records = {after}}}), std::nullopt);
     }
     HistoryStore restarted(history);
@@ -305,7 +303,7 @@ TEST(TrashSteps, APartialDeletionSaysWhatStayedAndWhyAndFinishesOnceTheRestCanGo
                 EXPECT_THAT(namesIn(trashFiles()), ElementsAre("build"));
                 EXPECT_THAT(namesIn(trashInfo()), ElementsAre("build.trashinfo"));
                 EXPECT_EQ(partly.trashedChanged, Files::status(*record.trashedPath)->changedNanoseconds);
-                EXPECT_EQ(Cleaner::preflightDeleteFromTrash(partly), std::nullopt);
+                EXPECT_EQ(Cleaner::preflightDeleteFromTrash(partly, Home::path()), std::nullopt);
                 record = partly;
             });
             test.free();
@@ -397,12 +395,9 @@ TEST(TrashSteps, DeletingForGoodOnADiskWithNoFreeBlockFreesTheSpace) {
                     HistoryStore store(history);
                     CleanupSession begun;
                     writeBytes(path("build/big.o"), 8 << 20);
-                    CleanupSession session = Cleaner::run(
-                        {itemOf({path("build")})}, {}, anyContents,
-                        {.begin = [&] { return store.beginJournal(begun); },
-                         .recorded = [&](const CleanupRecord& trashed) { return store.journal(trashed); },
-                         .moving = [&](const CleanupRecord& trashed) { return store.journalLanding(trashed); }});
-                    session.id = begun.id;
+                    const CleanupSession session =
+                        Journaled::cleanup({itemOf({path("build")})}, {}, anyContents, Home::path(), store, begun)
+                            .session;
                     store.saveInBackground({session}, /*endingJournal=*/true, false);
                     store.flush();
                     record = session.records.at(0);
@@ -413,8 +408,7 @@ TEST(TrashSteps, DeletingForGoodOnADiskWithNoFreeBlockFreesTheSpace) {
                 ASSERT_LT(freeBytes(), 4096U);
 
                 HistoryStore store(history);
-                const Cleaner::Steps steps = [&](const TrashStep& step) { return store.journalStep(step); };
-                const CleanupRecord after = Cleaner::deleteFromTrash({record}, {}, steps).at(0);
+                const CleanupRecord after = Journaled::deleteForGood({record}, Home::path(), store).at(0);
                 if (hasRoom) {
                     EXPECT_EQ(after.outcome, Outcome::deleted) << after.message.value_or("");
                     EXPECT_GT(freeBytes(), 8U << 20);
@@ -468,13 +462,9 @@ TEST(TrashSteps, EverythingIsOnTheDiskBeforeTheStepThatReliesOnIt) {
     std::vector<CleanupRecord> after;
     {
         const Watching watching(logSteps);
-        session = Cleaner::run(items, {}, anyContents,
-                               {.begin = [&] { return store.beginJournal(begun); },
-                                .recorded = [&](const CleanupRecord& record) { return store.journal(record); },
-                                .moving = [&](const CleanupRecord& record) { return store.journalLanding(record); }});
-        const Cleaner::Steps steps = [&](const TrashStep& step) { return store.journalStep(step); };
-        after.push_back(Cleaner::restore(session.records[0], steps));
-        appendAll(after, Cleaner::deleteFromTrash({session.records[1], session.records[2]}, {}, steps));
+        session = Journaled::cleanup(items, {}, anyContents, Home::path(), store, begun).session;
+        after.push_back(Journaled::putBack(session.records[0], Home::path(), store));
+        appendAll(after, Journaled::deleteForGood({session.records[1], session.records[2]}, Home::path(), store));
     }
     ASSERT_THAT(mapped(after, &CleanupRecord::outcome),
                 ElementsAre(Outcome::restored, Outcome::deleted, Outcome::deleted));
@@ -580,12 +570,7 @@ void cleanUp(const std::vector<CleanupItem>& items) {
     HistoryStore store(historyPath());
     auto history = store.load();
     const CleanupSession begun;
-    CleanupSession session =
-        Cleaner::run(items, {}, anyContents,
-                     {.begin = [&] { return store.beginJournal(begun); },
-                      .recorded = [&](const CleanupRecord& record) { return store.journal(record); },
-                      .moving = [&](const CleanupRecord& record) { return store.journalLanding(record); }});
-    session.id = begun.id;
+    CleanupSession session = Journaled::cleanup(items, {}, anyContents, Home::path(), store, begun).session;
     history.insert(history.begin(), session);
     store.saveInBackground(history, /*endingJournal=*/true, /*retiringJournal=*/false);
 }
@@ -593,13 +578,12 @@ void cleanUp(const std::vector<CleanupItem>& items) {
 void changeAll(bool deleting) {
     HistoryStore store(historyPath());
     auto history = store.load();
-    const Cleaner::Steps steps = [&](const TrashStep& step) { return store.journalStep(step); };
     for (CleanupSession& session : history) {
         if (deleting) {
-            session.records = Cleaner::deleteFromTrash(session.records, {}, steps);
+            session.records = Journaled::deleteForGood(session.records, Home::path(), store);
         } else {
             for (CleanupRecord& record : session.records)
-                record = Cleaner::restore(record, steps);
+                record = Journaled::putBack(record, Home::path(), store);
         }
     }
     store.saveInBackground(history, false, false);
