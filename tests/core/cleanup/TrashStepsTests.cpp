@@ -549,13 +549,17 @@ const std::string& historyPath() {
     return history;
 }
 
-/// Runs the body in a child process that is killed at its k-th change of a file. Whether it ran to its end.
-bool runKilledAt(int k, const std::function<void()>& body) {
+/// Runs the body in a child process that is killed at its k-th change of a file. Whether it ran to its end. The
+/// watcher sees every step up to the kill, and is told the last one before it.
+bool runKilledAt(int k, const std::function<void()>& body,
+                 const std::function<void(const FileSteps::Step&, bool isLast)>& watcher = {}) {
     const pid_t child = fork();
     if (child == 0) {
         std::atomic<int> count = 0;
-        FileSteps::watch([&](const FileSteps::Step&) {
-            if (++count == k) ::kill(getpid(), SIGKILL);
+        FileSteps::watch([&](const FileSteps::Step& step) {
+            const bool isLast = ++count == k;
+            if (watcher) watcher(step, isLast);
+            if (isLast) ::kill(getpid(), SIGKILL);
         });
         body();
         FileSteps::watch({});
@@ -657,6 +661,100 @@ int killAtEveryStep(const std::function<void(const std::vector<CleanupItem>&)>& 
     return k;
 }
 
+// ---- Power cuts at every step
+
+constexpr std::uintmax_t pageBytes = 4096;
+
+/// A journal as the disk held it for sure: the bytes up to its last sync that returned.
+struct Synced {
+    std::uint64_t inode = 0;
+    std::uintmax_t bytes = 0;
+};
+using SyncedJournals = std::map<std::string, Synced>;
+
+SyncedJournals journalsNow() {
+    SyncedJournals journals;
+    for (const char* name : {"Cleanup in progress.jsonl", "Trash in progress.jsonl"})
+        if (const auto found = Files::status(path(name)))
+            journals[path(name)] = {found->inode, static_cast<std::uintmax_t>(found->size)};
+    return journals;
+}
+
+/// Runs the change in a child process that the power leaves at its k-th step: what no sync of a journal had
+/// finished writing is lost, or, with `isTorn`, kept up to the first page boundary past the synced part, as a
+/// line written across it and cut short by the power. Whether it ran to its end, and whether the state is one
+/// (a torn line needs unsynced bytes across a page boundary).
+std::pair<bool, bool> runPoweredOffAt(int k, bool isTorn, const std::function<void()>& change) {
+    SyncedJournals synced = journalsNow();
+    const std::string record = scratch("synced journals");
+    std::optional<std::pair<std::string, Synced>> syncing;
+    const bool hasEnded = runKilledAt(k, change, [&](const FileSteps::Step& step, bool isLast) {
+        // A sync announced has returned once the next step is announced.
+        if (syncing) synced[syncing->first] = syncing->second;
+        syncing.reset();
+        if (step.kind == Kind::sync && isJournal(FileSteps::pathOf(step.folder))) {
+            const std::string journal = FileSteps::pathOf(step.folder);
+            if (const auto found = Files::status(journal))
+                syncing = {journal, {found->inode, static_cast<std::uintmax_t>(found->size)}};
+        }
+        if (!isLast) return;
+        std::ofstream out(record, std::ios::trunc);
+        for (const auto& [journal, part] : synced)
+            out << journal << '\t' << part.inode << '\t' << part.bytes << '\n';
+    });
+    synced.clear();
+    std::ifstream in(record);
+    for (std::string journal; std::getline(in, journal, '\t');) {
+        Synced part;
+        in >> part.inode >> part.bytes;
+        in.ignore();
+        synced[journal] = part;
+    }
+    fs::remove(record);
+    if (hasEnded) return {true, !isTorn};
+
+    bool isState = !isTorn;
+    for (const auto& [journal, now] : journalsNow()) {
+        const auto known = synced.find(journal);
+        const std::uintmax_t kept = known != synced.end() && known->second.inode == now.inode ? known->second.bytes : 0;
+        const std::uintmax_t boundary = (kept / pageBytes + 1) * pageBytes;
+        if (isTorn && boundary < now.bytes) {
+            fs::resize_file(journal, boundary);
+            isState = true;
+        } else if (!isTorn && kept < now.bytes) {
+            fs::resize_file(journal, kept);
+        }
+    }
+    return {false, isState};
+}
+
+/// Cuts the power at each step of the change in turn, until one runs to its end. How many states were tried, and how
+/// many of them with a torn line.
+std::pair<int, int> cutPowerAtEveryStep(const std::function<void(const std::vector<CleanupItem>&)>& prepare,
+                                        const std::function<void(const std::vector<CleanupItem>&)>& change) {
+    int states = 0, torn = 0;
+    for (int k = 1; k < 5000; ++k) {
+        bool hasEnded = false;
+        for (const bool isTorn : {false, true}) {
+            const auto items = makeItems();
+            prepare(items);
+            const auto [ended, isState] = runPoweredOffAt(k, isTorn, [&] { change(items); });
+            hasEnded = ended;
+            if (!isState) continue;
+            SCOPED_TRACE(fmt::format("power cut at step {}{}", k, isTorn ? ", a line torn" : ""));
+            ++states;
+            torn += isTorn;
+            HistoryStore store(historyPath());
+            store.load();
+            EXPECT_EQ(store.keptAside(), std::nullopt);
+            expectAccountedFor(items);
+            if (hasEnded || ::testing::Test::HasFailure()) break;
+        }
+        if (hasEnded || ::testing::Test::HasFailure()) break;
+    }
+    return {states, torn};
+}
+
 void onAFileSystemOfItsOwn(const std::function<void()>& body) {
     withPrivateMounts([&] {
         write(scratch("outside/target"), "outside");
@@ -692,6 +790,27 @@ TEST(TrashSteps, AKillAtAnyStepOfADeletionLeavesEveryItemAccountedFor) {
                                           [](const auto&) { changeAll(/*deleting=*/true); });
         EXPECT_GT(steps, itemCount * 8);
         EXPECT_THAT(outcomes(), ElementsAre(Pair(Outcome::deleted, itemCount - 1), Pair(Outcome::failed, 1)));
+    });
+}
+
+TEST(TrashSteps, APowerCutAtAnyStepLosesNothingAndSetsNoJournalAside) {
+    onAFileSystemOfItsOwn([] {
+        const auto noPreparation = [](const auto&) {};
+        const auto trashAll = [](const auto& items) { cleanUp(items); };
+        const std::tuple<const char*, std::function<void(const std::vector<CleanupItem>&)>,
+                         std::function<void(const std::vector<CleanupItem>&)>>
+            changes[] = {
+                {"a cleanup", noPreparation, trashAll},
+                {"a put-back", trashAll, [](const auto&) { changeAll(/*deleting=*/false); }},
+                {"a deletion", trashAll, [](const auto&) { changeAll(/*deleting=*/true); }},
+            };
+        for (const auto& [what, prepare, change] : changes) {
+            SCOPED_TRACE(what);
+            const auto [states, torn] = cutPowerAtEveryStep(prepare, change);
+            std::printf("Power cut in %s: %d states, %d of them with a torn line\n", what, states, torn);
+            EXPECT_GT(states, itemCount * 8);
+            EXPECT_GT(torn, 0);
+        }
     });
 }
 
