@@ -15,9 +15,17 @@ std::int64_t countOf(const std::vector<CleanupRecord>& records, CleanupRecord::O
     return std::ranges::count(records, outcome, &CleanupRecord::outcome);
 }
 
-/// What is in the Trash, with what partial deletions left there.
+OutcomeTally trashedOf(const CleanupSession& session) {
+    return {countOf(session.records, trashed), session.trashedBytes()};
+}
+
+/// What can be deleted for good: the trashed items, and what partial deletions left in the Trash.
 OutcomeTally inTrashOf(const CleanupSession& session) {
-    return {std::ranges::count_if(session.records, Cleaner::isDeletableFromTrash), session.trashedBytes()};
+    OutcomeTally tally = trashedOf(session);
+    tally.count += std::ranges::count_if(session.records, [](const CleanupRecord& record) {
+        return record.outcome == partlyDeleted && Cleaner::isDeletableFromTrash(record);
+    });
+    return tally;
 }
 
 std::string summaryText(const CleanupSession& session) {
@@ -42,7 +50,7 @@ std::string amount(OutcomeTally tally) {
 
 std::string resultTitle(const CleanupSession& session) {
     if (session.isTest) return "Test run: " + Format::bytes(session.simulatedBytes()) + " would be moved to the Trash";
-    if (const auto inTrash = inTrashOf(session); inTrash.count > 0) return amount(inTrash) + " moved to the Trash";
+    if (const auto inTrash = trashedOf(session); inTrash.count > 0) return amount(inTrash) + " moved to the Trash";
     if (const auto count = countOf(session.records, deleted))
         return amount({count, session.deletedBytes()}) + " deleted";
     if (const auto count = countOf(session.records, partlyDeleted)) return Format::items(count) + " partly deleted";
