@@ -18,6 +18,7 @@
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace testing;
@@ -279,43 +280,59 @@ TEST(TrashSteps, APartialDeletionSaysWhatStayedAndWhyAndFinishesOnceTheRestCanGo
          },
          "Another disk is connected inside it"},
     };
-    withPrivateMounts([&] {
-        for (const Case& test : cases) {
-            SCOPED_TRACE(test.what);
-            clearHome();
-            CleanupRecord record;
-            actingAsOrdinaryUser([&] {
-                write("build/a.o", "object");
-                write("build/out/b.o", "object");
-                write("build/out/deeper/c.o", "object");
-                record = trashOne(path("build"));
-            });
-            ASSERT_EQ(record.outcome, Outcome::trashed);
-            test.leave(*record.trashedPath);
-            actingAsOrdinaryUser([&] {
-                const CleanupRecord partly = deleteJournalled(record);
-                FileSteps::watch({});
-                EXPECT_EQ(partly.outcome, Outcome::partlyDeleted);
-                EXPECT_THAT(partly.message, Optional(AllOf(StartsWith("Partly deleted"), HasSubstr(test.reason))));
-                EXPECT_EQ(partly.trashedPath, record.trashedPath);
-                EXPECT_FALSE(exists(*record.trashedPath + "/a.o"));
-                EXPECT_TRUE(exists(*record.trashedPath + "/out"));
-                EXPECT_THAT(namesIn(trashFiles()), ElementsAre("build"));
-                EXPECT_THAT(namesIn(trashInfo()), ElementsAre("build.trashinfo"));
-                EXPECT_EQ(partly.trashedChanged, Files::status(*record.trashedPath)->changedNanoseconds);
-                EXPECT_EQ(Cleaner::preflightDeleteFromTrash(partly, Home::path()), std::nullopt);
-                record = partly;
-            });
-            test.free();
-            actingAsOrdinaryUser([&] {
-                const CleanupRecord deleted = deleteJournalled(record);
-                EXPECT_EQ(deleted.outcome, Outcome::deleted);
-                EXPECT_EQ(deleted.message, std::nullopt);
-                EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
-                EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
-            });
-        }
-    });
+    // Where the disk keeps no creation time, the change time the partial deletion left is what proves the rest.
+    for (const bool isWithoutCreationTimes : {false, true})
+        withPrivateMounts([&] {
+            const auto disk = isWithoutCreationTimes
+                                  ? DiskImage::make({"mkfs.ext4", "-q", "-I", "128"}, "no creation times")
+                                  : std::nullopt;
+            if (isWithoutCreationTimes) {
+                if (!disk) GTEST_SKIP() << "No loop device or mkfs.ext4 here.";
+                ASSERT_TRUE(mountDisk(*disk, "ext4", path()));
+                ASSERT_EQ(::chown(path().c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+            }
+            for (const Case& test : cases) {
+                SCOPED_TRACE(fmt::format("{}{}", test.what, isWithoutCreationTimes ? ", without creation times" : ""));
+                clearHome();
+                isMounted = false;
+                privateItem.clear();
+                CleanupRecord record;
+                actingAsOrdinaryUser([&] {
+                    write("build/a.o", "object");
+                    write("build/out/b.o", "object");
+                    write("build/out/deeper/c.o", "object");
+                    record = trashOne(path("build"));
+                });
+                ASSERT_EQ(record.outcome, Outcome::trashed);
+                test.leave(*record.trashedPath);
+                // Such a disk keeps its times in whole seconds: the deletion comes in the next one, so that the change
+                // time it leaves differs from the one the cleanup noted.
+                if (isWithoutCreationTimes) std::this_thread::sleep_for(std::chrono::seconds(1));
+                actingAsOrdinaryUser([&] {
+                    const CleanupRecord partly = deleteJournalled(record);
+                    FileSteps::watch({});
+                    EXPECT_EQ(partly.outcome, Outcome::partlyDeleted);
+                    EXPECT_THAT(partly.message, Optional(AllOf(StartsWith("Partly deleted"), HasSubstr(test.reason))));
+                    EXPECT_EQ(partly.trashedPath, record.trashedPath);
+                    EXPECT_FALSE(exists(*record.trashedPath + "/a.o"));
+                    EXPECT_TRUE(exists(*record.trashedPath + "/out"));
+                    EXPECT_THAT(namesIn(trashFiles()), ElementsAre("build"));
+                    EXPECT_THAT(namesIn(trashInfo()), ElementsAre("build.trashinfo"));
+                    EXPECT_EQ(partly.trashedChanged, Files::status(*record.trashedPath)->changedNanoseconds);
+                    EXPECT_EQ(Cleaner::preflightDeleteFromTrash(partly, Home::path()), std::nullopt);
+                    record = partly;
+                });
+                test.free();
+                actingAsOrdinaryUser([&] {
+                    const CleanupRecord deleted = deleteJournalled(record);
+                    EXPECT_EQ(deleted.outcome, Outcome::deleted);
+                    EXPECT_EQ(deleted.message, std::nullopt);
+                    EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
+                    EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
+                });
+            }
+            if (disk) unmountDisk(path());
+        });
 }
 
 TEST(TrashSteps, AnEntrySwappedInsideAFolderBeingDeletedStopsTheDeletionThere) {
