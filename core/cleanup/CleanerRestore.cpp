@@ -18,6 +18,10 @@ constexpr const char* notInTrash = "It isn't in the Trash.";
 constexpr const char* noLongerInTrash = "It's no longer in the Trash.";
 constexpr const char* alreadyRemoved = "It was already removed from the Trash.";
 constexpr const char* alreadyPutBack = "It was already put back where it came from.";
+constexpr const char* privatePrefix = ".sorrelwick-";
+constexpr const char* waitsForRecovery =
+    "An earlier put-back or deletion of it was cut short, and is finished the next "
+    "time Sorrelwick opens, so it was left alone.";
 constexpr const char* nameTaken = "Something with the same name is already at the original location.";
 constexpr const char* leadsElsewhere = "The folder it was in now leads somewhere else (it was replaced by a link), so "
                                        "it wasn't moved back. Put it back in Finder if you're sure.";
@@ -276,6 +280,19 @@ Refusal moveBack(CleanupRecord& record, const std::string& home, const Steps& st
     return std::nullopt;
 }
 
+/// Whether the item lies at a private name in its Trash folder, where a put-back or a deletion cut short on a disk
+/// that was away left it for the next start to settle.
+bool waitsAtPrivateName(const CleanupRecord& record) {
+    const auto folder = NoFollow::openFolder(std::string(Path::parent(*record.trashedPath)), {.readable = true});
+    if (!folder) return false;
+    for (const std::string& name : Files::names(*folder).value_or(std::vector<std::string>())) {
+        if (!name.starts_with(privatePrefix)) continue;
+        if (const auto found = Files::status(*folder, name); found && isRecordedItem(*found, record, *folder))
+            return true;
+    }
+    return false;
+}
+
 /// Deletes the item through its private name, and checks that what went was the pinned item.
 void deleteForGood(CleanupRecord& record, const std::string& home, const Steps& steps) {
     const std::string otherwise = "so it was left alone";
@@ -285,6 +302,10 @@ void deleteForGood(CleanupRecord& record, const std::string& home, const Steps& 
         if (isGone && isBackInPlace(record)) {
             record.outcome = Outcome::restored;
             record.message = alreadyPutBack;
+            return;
+        }
+        if (isGone && waitsAtPrivateName(record)) {
+            record.message = waitsForRecovery;
             return;
         }
         if (isGone) record.outcome = Outcome::deleted;
@@ -339,13 +360,15 @@ std::optional<std::string> preflightRestore(const CleanupRecord& recorded, const
 }
 
 bool isBackInPlace(const CleanupRecord& record) {
-    const auto found = Files::status(record.destination());
-    return found && record.trashedInode == found->inode &&
-           record.trashedDevice == static_cast<std::int64_t>(found->device);
+    const std::string& destination = record.destination();
+    const auto folder = NoFollow::openFolder(std::string(Path::parent(destination)));
+    if (!folder) return false;
+    const auto found = Files::status(*folder, std::string(Path::lastComponent(destination)));
+    return found && isRecordedItem(*found, record, *folder);
 }
 
 std::string privateName() {
-    return ".sorrelwick-" + Uuid::random().text();
+    return privatePrefix + Uuid::random().text();
 }
 
 CleanupRecord restore(CleanupRecord record, const std::string& home, const Steps& steps) {

@@ -1,6 +1,7 @@
 #include "core/cleanup/TrashedItem.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
+#include "platform/system/FileSteps.h"
 #include "platform/system/FileSystemPretence.h"
 #include "platform/system/Trash.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
@@ -11,8 +12,10 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <iostream>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 
 using namespace testing;
@@ -355,6 +358,199 @@ TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
             if (test.isHomeItsOwnMount) umount2(path().c_str(), MNT_DETACH);
         });
     }
+}
+
+// ---- Recovery that waits for the disk
+
+/// Runs the body in a child process that is killed as it is about to act on an item at its private name: to move it
+/// to its place, or to delete it.
+void killedAtAct(const std::function<void()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        FileSteps::watch([](const FileSteps::Step& step) {
+            const bool isPrivate = step.name.starts_with(".sorrelwick-") && !step.name.ends_with(".trashinfo");
+            if (isPrivate && (step.kind == FileSteps::Kind::rename || step.kind == FileSteps::Kind::unlink))
+                ::kill(getpid(), SIGKILL);
+        });
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "It ran to its end.";
+}
+
+TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> make;
+        const char* type;
+        bool isDeletion;
+        bool comesBackElsewhere;
+    };
+    const Case cases[] = {
+        {"a put-back on ext4", {"mkfs.ext4", "-q"}, "ext4", false, false},
+        {"a deletion on ext4", {"mkfs.ext4", "-q"}, "ext4", true, false},
+        {"a put-back on exfat, mounted again elsewhere", {"mkfs.exfat"}, "mount.exfat-fuse", false, true},
+        {"a deletion on exfat, mounted again elsewhere", {"mkfs.exfat"}, "mount.exfat-fuse", true, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        withPrivateMounts([&] {
+            const bool isFuse = test.type[0] == 'm';
+            if (isFuse && !runs(std::string("command -v ") + test.type)) {
+                std::cout << test.type << " isn't installed: " << test.what << " isn't tried.\n";
+                return;
+            }
+            const auto disk = DiskImage::make(test.make, "stick");
+            if (!disk) {
+                std::cout << "No loop device or " << test.make[0] << " here: " << test.what << " isn't tried.\n";
+                return;
+            }
+            ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+            const std::string first = scratch("media/u/STICK"), second = scratch("media/u/STICK1");
+            const std::string options = isFuse ? fmt::format("uid={0},gid={0}", ordinaryUserId()) : "";
+            const auto plugIn = [&](const std::string& folder) {
+                ASSERT_TRUE(mountDisk(*disk, test.type, folder, options));
+                if (!isFuse) {
+                    ASSERT_EQ(chown(folder.c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+                }
+            };
+            const std::string history = path("h/History.json");
+            const std::string journal = path("h/Trash in progress.jsonl");
+            const auto trashIn = [](const std::string& mount) {
+                return fmt::format("{}/.Trash-{}/files", mount, ordinaryUserId());
+            };
+
+            ASSERT_NO_FATAL_FAILURE(plugIn(first));
+            CleanupRecord trashed;
+            actingAsOrdinaryUser([&] {
+                trashed = trashedAndReloaded(write(first + "/a.txt", "mine"));
+                ASSERT_EQ(trashed.trashedPath, trashIn(first) + "/a.txt");
+                killedAtAct([&] {
+                    HistoryStore store(history);
+                    const CleanupRecord record = store.load().at(0).records.at(0);
+                    if (test.isDeletion) {
+                        std::ignore = Journaled::deleteForGood({record}, Home::path(), store);
+                    } else {
+                        std::ignore = Journaled::putBack(record, Home::path(), store);
+                    }
+                });
+            });
+            unmountDisk(first);
+
+            // The next start, without the disk: nothing is settled, and nothing is forgotten.
+            actingAsOrdinaryUser([&] {
+                EXPECT_EQ(HistoryStore(history).load().at(0).records.at(0), trashed);
+                EXPECT_TRUE(exists(journal));
+            });
+
+            const std::string now = test.comesBackElsewhere ? second : first;
+            if (test.comesBackElsewhere) {
+                // Another disk is mounted at its old folder, and FUSE numbers its items afresh.
+                fs::create_directories(first);
+                ASSERT_EQ(mount("none", first.c_str(), "tmpfs", 0, "size=1m"), 0);
+            }
+            ASSERT_NO_FATAL_FAILURE(plugIn(now));
+            actingAsOrdinaryUser([&] {
+                // Back before the next start has settled it, the item is never taken for gone.
+                const CleanupRecord early = deleteOne(trashed);
+                EXPECT_EQ(early.outcome, Outcome::trashed);
+                EXPECT_THAT(early.message, Optional(HasSubstr("was cut short")));
+                // As a History was saved where such a deletion was taken for done: the next start sets it right.
+                CleanupRecord misrecorded = trashed;
+                misrecorded.outcome = Outcome::deleted;
+                misrecorded.message = "It was already removed from the Trash.";
+                ASSERT_EQ(HistoryStore(history).save({CleanupSession{.records = {misrecorded}}}), std::nullopt);
+
+                const CleanupRecord settled = HistoryStore(history).load().at(0).records.at(0);
+                EXPECT_EQ(settled.outcome, Outcome::trashed) << settled.message.value_or("");
+                EXPECT_EQ(settled.trashedPath, trashIn(now) + "/a.txt");
+                EXPECT_THAT(namesIn(trashIn(now)), ElementsAre("a.txt"));
+                EXPECT_THAT(namesIn(trashIn(now) + "/../info"), ElementsAre("a.txt.trashinfo"));
+                EXPECT_FALSE(exists(journal));
+
+                HistoryStore store(history);
+                const CleanupRecord after = test.isDeletion
+                                                ? Journaled::deleteForGood({settled}, Home::path(), store)[0]
+                                                : Journaled::putBack(settled, Home::path(), store);
+                EXPECT_EQ(after.outcome, test.isDeletion ? Outcome::deleted : Outcome::restored)
+                    << after.message.value_or("");
+                EXPECT_EQ(read(now + "/a.txt"), test.isDeletion ? std::nullopt : std::optional<std::string>("mine"));
+                EXPECT_THAT(namesIn(trashIn(now)), IsEmpty());
+                EXPECT_THAT(namesIn(trashIn(now) + "/../info"), IsEmpty());
+            });
+            unmountDisk(now);
+            if (test.comesBackElsewhere) umount2(first.c_str(), MNT_DETACH);
+        });
+    }
+}
+
+TEST(TrashIdentity, AnItemMovedToTheTrashOfADiskThatIsThenAwayIsRecordedOnceItIsBack) {
+    withPrivateMounts([] {
+        const auto disk = DiskImage::make({"mkfs.ext4", "-q"}, "stick");
+        if (!disk) GTEST_SKIP() << "No loop device or mkfs.ext4 here.";
+        ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+        const std::string stick = scratch("media/u/STICK");
+        const auto plugIn = [&] {
+            ASSERT_TRUE(mountDisk(*disk, "ext4", stick));
+            ASSERT_EQ(chown(stick.c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+        };
+        const std::string history = path("h/History.json");
+        const std::string journal = path("h/Cleanup in progress.jsonl");
+        const std::string trash = fmt::format("{}/.Trash-{}/files", stick, ordinaryUserId());
+
+        ASSERT_NO_FATAL_FAILURE(plugIn());
+        actingAsOrdinaryUser([&] {
+            const std::string item = write(stick + "/a.txt", "mine");
+            // Killed once the item is in the stick's Trash, as its record is about to be written.
+            std::fflush(nullptr);
+            const pid_t child = fork();
+            if (child == 0) {
+                bool hasMoved = false;
+                FileSteps::watch([&](const FileSteps::Step& step) {
+                    if (step.kind == FileSteps::Kind::rename && FileSteps::pathOf(step.newFolder) == trash)
+                        hasMoved = true;
+                    if (hasMoved && step.kind == FileSteps::Kind::write &&
+                        FileSteps::pathOf(step.folder).ends_with(".jsonl"))
+                        ::kill(getpid(), SIGKILL);
+                });
+                HistoryStore store(history);
+                std::ignore = Journaled::cleanup({itemOf({item})}, {}, anyContents, Home::path(), store,
+                                                 CleanupSession{.date = Dates::now()});
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            ASSERT_THAT(namesIn(trash), ElementsAre("a.txt"));
+        });
+        unmountDisk(stick);
+
+        actingAsOrdinaryUser([&] {
+            HistoryStore store(history);
+            const auto loaded = store.load();
+            EXPECT_TRUE(loaded.empty() || loaded[0].records.empty());
+            EXPECT_EQ(store.save(loaded), std::nullopt);
+            EXPECT_TRUE(exists(journal));
+        });
+
+        ASSERT_NO_FATAL_FAILURE(plugIn());
+        actingAsOrdinaryUser([&] {
+            const auto loaded = HistoryStore(history).load();
+            ASSERT_THAT(loaded, SizeIs(1));
+            ASSERT_THAT(loaded[0].records, SizeIs(1));
+            const CleanupRecord& record = loaded[0].records[0];
+            EXPECT_EQ(record.outcome, Outcome::trashed);
+            EXPECT_EQ(record.trashedPath, trash + "/a.txt");
+            EXPECT_FALSE(exists(journal));
+            const CleanupRecord back = putBack(record);
+            EXPECT_EQ(back.outcome, Outcome::restored) << back.message.value_or("");
+            EXPECT_EQ(read(stick + "/a.txt"), "mine");
+        });
+        unmountDisk(stick);
+    });
 }
 
 } // namespace
