@@ -26,7 +26,7 @@ struct ListedName {
 };
 
 /// The names in an open folder, without "." and "..", in the file system's order, with the inode numbers of the
-/// listing itself. Where the file system makes those up (FUSE, overlays), each entry is looked at for its own.
+/// listing itself. Where the file system may make those up (FUSE, overlays, SMB), each entry is looked at for its own.
 std::expected<std::vector<ListedName>, Errno> listedNames(const FileDescriptor& folder);
 
 /// Opens the folder of that name inside an open folder. Fails when the name is a link (ELOOP) or no folder (ENOTDIR);

@@ -2,6 +2,7 @@
 
 #include "platform/system/linux/FileCalls.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <dirent.h>
@@ -106,7 +107,10 @@ std::expected<std::vector<ListedName>, Errno> listedNames(const FileDescriptor& 
     if (::lseek(folder.get(), 0, SEEK_SET) < 0) return failure();
     struct statfs system;
     if (::fstatfs(folder.get(), &system) != 0) return failure();
-    const bool madeUp = system.f_type == FUSE_SUPER_MAGIC || system.f_type == OVERLAYFS_SUPER_MAGIC;
+    // These may number an entry in a listing otherwise than when it is looked at.
+    constexpr decltype(system.f_type) numbersAfresh[] = {FUSE_SUPER_MAGIC, OVERLAYFS_SUPER_MAGIC, CIFS_SUPER_MAGIC,
+                                                         SMB2_SUPER_MAGIC};
+    const bool madeUp = std::ranges::find(numbersAfresh, system.f_type) != std::end(numbersAfresh);
     std::vector<ListedName> found;
     SmallBuffer buffer;
     const auto listed = forEachRecord(folder, buffer.bytes, [&](std::string_view name, const dirent64& record) {
