@@ -102,8 +102,9 @@ public:
         }
         if (auto problem = tell(Kind::hide)) return stopped(*problem);
         if (note_) {
-            if (const auto written = Trash::writeNote(item_.folder, private_, *note_); !written) {
-                return end(explain(written.error()));
+            if (const auto written = writePrivateNote(); !written) {
+                const bool isFull = written.error() == ENOSPC && operation_ == Operation::deletion;
+                return end(isFull ? diskIsFull() : explain(written.error()));
             }
         }
         if (const auto moved = NoFollow::moveWithoutReplacing(item_.folder, item_.name, item_.folder, private_);
@@ -202,8 +203,25 @@ private:
     }
 
     std::string stopped(const HistoryProblem& problem) const {
+        if (operation_ == Operation::deletion && problem == HistoryProblem::from(Errno{ENOSPC})) return diskIsFull();
         return (operation_ == Operation::putBack ? "Not put back, because " : "Not deleted, because ") +
                problem.message();
+    }
+
+    /// The private name's info file. A deletion on a disk with no free block left gives the one it has a second
+    /// name, which takes no room, since the deletion is what frees it.
+    std::expected<void, Errno> writePrivateNote() const {
+        auto written = Trash::writeNote(item_.folder, private_, *note_);
+        if (!written && written.error() == ENOSPC && operation_ == Operation::deletion)
+            written = Trash::linkNote(item_.folder, item_.name, private_);
+        return written;
+    }
+
+    /// Where not even the room kept for a deletion is left, what the user can do instead.
+    static std::string diskIsFull() {
+        return Wording::local("Not deleted, because the disk is full and Sorrelwick couldn't note the deletion first. "
+                              "Free some space another way — empty the Trash in Finder, or delete other files "
+                              "yourself — then try again.");
     }
 
     void forgetPrivateNote() const {
@@ -311,7 +329,9 @@ void deleteForGood(CleanupRecord& record, const std::string& home, const Steps& 
     const auto removal =
         NoFollow::removeItem(passage.privateName(), item->folder, passage.identity().device, passage.identity());
     const bool wasReplaced = removal.error && std::holds_alternative<NoFollow::Replaced>(*removal.error);
-    if (wasReplaced || (removal.deleted > 0 && !passage.hasLostItsLink())) {
+    // A removal that went all the way while the pinned item kept its link removed something else in its place.
+    // One that stopped part of the way leaves the item, smaller, at its private name.
+    if (wasReplaced || (removal.isComplete() && !passage.hasLostItsLink())) {
         record.message = describeReplaced(otherwise);
         passage.finishInTrash(/*isOurs=*/false);
         return;
@@ -321,6 +341,7 @@ void deleteForGood(CleanupRecord& record, const std::string& home, const Steps& 
     // What can't be deleted stays trashed, so that it can be tried again or put back.
     if (result.outcome != Outcome::failed) record.outcome = result.outcome;
     if (passage.isPinnedAt(item->folder, passage.privateName())) {
+        // What is left takes its Trash name again, and its change time of now proves it the next time.
         passage.finishInTrash();
     } else {
         passage.finish();
@@ -371,8 +392,12 @@ CleanupRecord restore(CleanupRecord record, const std::string& home, const Steps
     return record;
 }
 
+bool isDeletableFromTrash(const CleanupRecord& record) {
+    return record.isInTrash() || (record.outcome == Outcome::partlyDeleted && record.trashedPath);
+}
+
 std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record, const std::string& home) {
-    if (!record.isInTrash()) return notInTrash;
+    if (!isDeletableFromTrash(record)) return notInTrash;
     const auto item = openTrashed(locatedNow(record, home), home, Purpose::deleting);
     if (!item) return describe(item.error(), alreadyRemoved, "so it would be left alone");
     return std::nullopt;
@@ -380,10 +405,10 @@ std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record,
 
 std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const std::string& home,
                                            const Progress& progress, const Steps& steps) {
-    const auto total = static_cast<int>(std::ranges::count(records, Outcome::trashed, &CleanupRecord::outcome));
+    const auto total = static_cast<int>(std::ranges::count_if(records, isDeletableFromTrash));
     int done = 0;
     for (CleanupRecord& record : records) {
-        if (!record.isInTrash()) continue;
+        if (!isDeletableFromTrash(record)) continue;
         if (progress) progress(done++, total, record.title);
         record = locatedNow(record, home);
         deleteForGood(record, home, steps);

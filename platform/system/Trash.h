@@ -39,6 +39,11 @@ std::optional<Note> parseNote(std::string_view bytes);
 std::expected<void, Errno> writeNote(const FileDescriptor& trashFolder, const std::string& name,
                                      std::string_view bytes);
 
+/// Gives the info file of a name a second name, for another name of the same item, without writing it again: on a
+/// disk with no free block left that still works. Syncs the info folder.
+std::expected<void, Errno> linkNote(const FileDescriptor& trashFolder, const std::string& name,
+                                    const std::string& newName);
+
 /// Syncs the Trash folder and the folder of its info files.
 void sync(const FileDescriptor& trashFolder);
 

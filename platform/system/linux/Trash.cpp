@@ -4,6 +4,7 @@
 
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
+#include "platform/system/FileSteps.h"
 #include "platform/system/NoFollow.h"
 #include "platform/system/TrashFolder.h"
 #include "platform/system/Volumes.h"
@@ -246,6 +247,17 @@ std::expected<void, Errno> writeNote(const FileDescriptor& trashFolder, const st
     auto written = writeNoteIn(*info, infoName(name), bytes);
     if (written) FileCalls::syncFolder(info->get());
     return written;
+}
+
+std::expected<void, Errno> linkNote(const FileDescriptor& trashFolder, const std::string& name,
+                                    const std::string& newName) {
+    const auto info = openInfoFolder(trashFolder);
+    if (!info) return std::unexpected(info.error());
+    const std::string newNote = infoName(newName);
+    FileSteps::announce({.kind = FileSteps::Kind::create, .folder = info->get(), .name = newNote});
+    if (::linkat(info->get(), infoName(name).c_str(), info->get(), newNote.c_str(), 0) != 0) return failure();
+    FileCalls::syncFolder(info->get());
+    return {};
 }
 
 void sync(const FileDescriptor& trashFolder) {
