@@ -3,6 +3,7 @@
 #include "platform/base/Collections.h"
 #include "platform/base/Json.h"
 
+#include <limits>
 #include <utility>
 
 namespace CleanupJson {
@@ -17,6 +18,12 @@ std::optional<Tier> readTier(const Value& value) {
 
 std::optional<CleanupAction> readAction(const Value& value) {
     return cleanupActionFromText(value.string().value_or(""));
+}
+
+std::optional<std::uint32_t> readUserID(const Value& value) {
+    const auto number = value.integer();
+    if (!number || *number < 0 || *number > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    return static_cast<std::uint32_t>(*number);
 }
 
 /// Reads an object's members into fields, and remembers whether all went well.
@@ -98,6 +105,7 @@ Value write(const CleanupRecord& record) {
     addIfPresent(object, "trashedChanged", record.trashedChanged);
     addIfPresent(object, "trashedDeletionDate", record.trashedDeletionDate);
     addIfPresent(object, "trashedModified", record.trashedModified);
+    addIfPresent(object, "originalFolderOwner", record.originalFolderOwner);
     addIfPresent(object, "resolvedOriginalPath", record.resolvedOriginalPath);
     return object;
 }
@@ -188,6 +196,7 @@ std::optional<CleanupRecord> readRecord(const Value& value) {
     members.optional("trashedChanged", record.trashedChanged, &Value::integer);
     members.optional("trashedDeletionDate", record.trashedDeletionDate, &Value::string);
     members.optional("trashedModified", record.trashedModified, &Value::integer);
+    members.optional("originalFolderOwner", record.originalFolderOwner, readUserID);
     members.optional("resolvedOriginalPath", record.resolvedOriginalPath, &Value::string);
     return members.give(record);
 }
