@@ -1,7 +1,6 @@
 // Moving to the Trash, and its dry run.
 
 #include "core/cleanup/Explanations.h"
-#include "core/text/Home.h"
 #include "platform/base/Path.h"
 #include "platform/system/NoFollow.h"
 #include "platform/system/Trash.h"
@@ -28,8 +27,8 @@ std::string notMoved(const HistoryProblem& problem) {
 }
 
 /// The record that stands for an emptying of anything but the user's own Trash.
-std::optional<CleanupRecord> refusedEmptying(const CleanupItem& item) {
-    if (item.paths.size() == 1 && isTrashFolder(item.paths.front(), Home::path(), Files::currentUser())) {
+std::optional<CleanupRecord> refusedEmptying(const CleanupItem& item, const std::string& home) {
+    if (item.paths.size() == 1 && isTrashFolder(item.paths.front(), home, Files::currentUser())) {
         return std::nullopt;
     }
     return CleanupRecord{.title = "Trash",
@@ -108,8 +107,8 @@ std::expected<Reopened, std::string> reopen(const Cleared& cleared) {
 /// One real cleanup.
 class Run {
 public:
-    Run(const Sizes& sizes, const Safety::ContentsCheck& contents, const Handlers& handlers)
-        : sizes_(sizes), contents_(contents), handlers_(handlers) {}
+    Run(const Sizes& sizes, const Safety::ContentsCheck& contents, const std::string& home, const Handlers& handlers)
+        : sizes_(sizes), contents_(contents), handlers_(handlers), home_(home) {}
 
     std::vector<CleanupRecord> perform(const std::vector<const CleanupItem*>& items) {
         for (const CleanupItem* item : items)
@@ -127,7 +126,7 @@ public:
 private:
     void empty(const CleanupItem& item) {
         report("Emptying the Trash");
-        auto refusal = refusedEmptying(item);
+        auto refusal = refusedEmptying(item, home_);
         append(refusal ? std::vector{*refusal} : emptyTrash(item.bytes, item.paths.front(), Files::currentUser()));
         done_ += progressUnits(item);
     }
@@ -201,9 +200,12 @@ private:
         record.trashedModified = item.modifiedNanoseconds;
         if (item.isRegular()) record.trashedFileSize = item.size;
 
-        // Asked of the Trash folder, since the item may be a link to another disk.
-        const auto [volume, isNew] = volumeIDs_.try_emplace(item.device);
-        if (isNew) volume->second = Volumes::identity(std::string(Path::parent(*record.trashedPath)));
+        // The volume is the one of the Trash folder that holds the item, asked of that folder: the item may be a
+        // link to another disk, and a move that failed on the way (into the home's Trash, from another disk) says
+        // nothing about where the item went instead.
+        std::string folder(Path::parent(*record.trashedPath));
+        const auto [volume, isNew] = volumeIDs_.try_emplace(std::move(folder));
+        if (isNew) volume->second = Volumes::identity(volume->first);
         record.trashedVolume = volume->second;
     }
 
@@ -216,14 +218,14 @@ private:
     const Sizes& sizes_;
     const Safety::ContentsCheck& contents_;
     const Handlers& handlers_;
-    const std::string home_ = Home::path();
+    const std::string home_;
 
     int total_ = 0;
     int done_ = 0;
     bool hasBegun_ = false;
     std::optional<HistoryProblem> problem_;
     std::vector<CleanupRecord> records_;
-    std::map<std::uint64_t, std::optional<std::string>> volumeIDs_;
+    std::map<std::string, std::optional<std::string>, std::less<>> volumeIDs_;
 };
 
 /// The items that empty the Trash first, so that no run deletes what it moved itself.
@@ -240,24 +242,26 @@ std::vector<const CleanupItem*> executionOrder(const Items& items) {
 
 template <class Items>
 CleanupSession runAll(const Items& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
-                      const Handlers& handlers) {
-    auto records = Run(sizes, contents, handlers).perform(executionOrder(items));
+                      const std::string& home, const Handlers& handlers) {
+    auto records = Run(sizes, contents, home, handlers).perform(executionOrder(items));
     return {.date = Dates::now(), .records = std::move(records)};
 }
 
 template <class Items>
-CleanupSession simulateAll(const Items& items, const Sizes& sizes, const Safety::ContentsCheck& contents) {
+CleanupSession simulateAll(const Items& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
+                           const std::string& home) {
     std::vector<CleanupRecord> records;
     for (const CleanupItem* each : executionOrder(items)) {
         const CleanupItem& item = *each;
         if (item.emptiesTrash()) {
-            const auto refusal = refusedEmptying(item);
+            const auto refusal = refusedEmptying(item, home);
             records.push_back(refusal ? *refusal
                                       : simulateEmptyTrash(item.bytes, item.paths.front(), Files::currentUser()));
             continue;
         }
         for (const std::string& path : item.paths) {
-            CleanupRecord& record = records.emplace_back(failedRecord(item, path, sizes, preflight(path, contents)));
+            CleanupRecord& record =
+                records.emplace_back(failedRecord(item, path, sizes, preflight(path, contents, home)));
             if (!record.message) record.outcome = Outcome::simulated;
         }
     }
@@ -267,26 +271,28 @@ CleanupSession simulateAll(const Items& items, const Sizes& sizes, const Safety:
 } // namespace
 
 CleanupSession run(const std::vector<CleanupItem>& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
-                   const Handlers& handlers) {
-    return runAll(items, sizes, contents, handlers);
+                   const std::string& home, const Handlers& handlers) {
+    return runAll(items, sizes, contents, home, handlers);
 }
 
 CleanupSession run(const SharedItems& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
-                   const Handlers& handlers) {
-    return runAll(items, sizes, contents, handlers);
+                   const std::string& home, const Handlers& handlers) {
+    return runAll(items, sizes, contents, home, handlers);
 }
 
 CleanupSession simulate(const std::vector<CleanupItem>& items, const Sizes& sizes,
-                        const Safety::ContentsCheck& contents) {
-    return simulateAll(items, sizes, contents);
+                        const Safety::ContentsCheck& contents, const std::string& home) {
+    return simulateAll(items, sizes, contents, home);
 }
 
-CleanupSession simulate(const SharedItems& items, const Sizes& sizes, const Safety::ContentsCheck& contents) {
-    return simulateAll(items, sizes, contents);
+CleanupSession simulate(const SharedItems& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
+                        const std::string& home) {
+    return simulateAll(items, sizes, contents, home);
 }
 
-std::optional<std::string> preflight(const std::string& path, const Safety::ContentsCheck& contents) {
-    const auto cleared = clear(path, Home::path(), contents);
+std::optional<std::string> preflight(const std::string& path, const Safety::ContentsCheck& contents,
+                                     const std::string& home) {
+    const auto cleared = clear(path, home, contents);
     if (!cleared) return cleared.error();
     const auto& [canonical, item, holder] = *cleared;
     if (item.isLocked) return explain(NoFollow::Locked{});

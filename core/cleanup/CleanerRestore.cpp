@@ -2,7 +2,6 @@
 
 #include "core/cleanup/Explanations.h"
 #include "core/cleanup/TrashedItem.h"
-#include "core/text/Home.h"
 #include "platform/base/Path.h"
 #include "platform/system/Trash.h"
 #include "platform/system/Wording.h"
@@ -262,9 +261,9 @@ private:
 };
 
 /// Puts the item back through its private name; what is moved to its place is checked to be the pinned item.
-Refusal moveBack(CleanupRecord& record, const Steps& steps) {
+Refusal moveBack(CleanupRecord& record, const std::string& home, const Steps& steps) {
     const std::string otherwise = "so it wasn't moved";
-    const auto item = openTrashed(record, Home::path(), Purpose::puttingBack);
+    const auto item = openTrashed(record, home, Purpose::puttingBack);
     if (!item) return describe(item.error(), noLongerInTrash, otherwise);
 
     const std::string& destination = record.destination();
@@ -303,9 +302,9 @@ Refusal moveBack(CleanupRecord& record, const Steps& steps) {
 }
 
 /// Deletes the item through its private name, and checks that what went was the pinned item.
-void deleteForGood(CleanupRecord& record, const Steps& steps) {
+void deleteForGood(CleanupRecord& record, const std::string& home, const Steps& steps) {
     const std::string otherwise = "so it was left alone";
-    const auto item = openTrashed(record, Home::path(), Purpose::deleting);
+    const auto item = openTrashed(record, home, Purpose::deleting);
     if (!item) {
         const bool isGone = item.error().kind == TrashedItemProblem::Kind::gone;
         if (isGone && isBackInPlace(record)) {
@@ -349,10 +348,10 @@ void deleteForGood(CleanupRecord& record, const Steps& steps) {
 
 } // namespace
 
-std::optional<std::string> preflightRestore(const CleanupRecord& recorded) {
+std::optional<std::string> preflightRestore(const CleanupRecord& recorded, const std::string& home) {
     if (!recorded.isInTrash()) return notInTrash;
-    const CleanupRecord record = locatedNow(recorded, Home::path());
-    const auto item = openTrashed(record, Home::path(), Purpose::puttingBack);
+    const CleanupRecord record = locatedNow(recorded, home);
+    const auto item = openTrashed(record, home, Purpose::puttingBack);
     if (!item) return describe(item.error(), noLongerInTrash, "so it wouldn't be moved");
     if (Files::exists(record.destination())) return nameTaken;
     if (item->unconfirmedDisk && !Files::exists(std::string(Path::parent(record.destination())))) {
@@ -367,44 +366,34 @@ bool isBackInPlace(const CleanupRecord& record) {
            record.trashedDevice == static_cast<std::int64_t>(found->device);
 }
 
-bool isOurNote(std::string_view bytes, const CleanupRecord& record) {
-    const auto note = Trash::parseNote(bytes);
-    if (!note) return false;
-    if (record.trashedDeletionDate && note->deletionDate != *record.trashedDeletionDate) return false;
-    // On another mount the info file names the place relative to that mount.
-    const std::string& origin = record.destination();
-    return note->path == origin ||
-           (!note->path.empty() && !note->path.starts_with('/') && origin.ends_with('/' + note->path));
-}
-
 std::string privateName() {
     return ".sorrelwick-" + Uuid::random().text();
 }
 
-CleanupRecord restore(CleanupRecord record, const Steps& steps) {
+CleanupRecord restore(CleanupRecord record, const std::string& home, const Steps& steps) {
     if (!record.isInTrash()) return record;
     // A disk that came back at another mount folder is followed there, and the record with it.
-    record = locatedNow(record, Home::path());
-    record.message = moveBack(record, steps);
+    record = locatedNow(record, home);
+    record.message = moveBack(record, home, steps);
     return record;
 }
 
-std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record) {
+std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record, const std::string& home) {
     if (!record.isInTrash()) return notInTrash;
-    const auto item = openTrashed(locatedNow(record, Home::path()), Home::path(), Purpose::deleting);
+    const auto item = openTrashed(locatedNow(record, home), home, Purpose::deleting);
     if (!item) return describe(item.error(), alreadyRemoved, "so it would be left alone");
     return std::nullopt;
 }
 
-std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const Progress& progress,
-                                           const Steps& steps) {
+std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const std::string& home,
+                                           const Progress& progress, const Steps& steps) {
     const auto total = static_cast<int>(std::ranges::count(records, Outcome::trashed, &CleanupRecord::outcome));
     int done = 0;
     for (CleanupRecord& record : records) {
         if (!record.isInTrash()) continue;
         if (progress) progress(done++, total, record.title);
-        record = locatedNow(record, Home::path());
-        deleteForGood(record, steps);
+        record = locatedNow(record, home);
+        deleteForGood(record, home, steps);
     }
     if (progress) progress(total, total, "");
     return records;

@@ -409,10 +409,8 @@ void killCleanup(const Texts& folders, const std::string& history, int atItem, i
     ASSERT_EQ(pipe(reached), 0);
     ChildProcess child([&] {
         HistoryStore store(history);
-        Cleaner::run({itemOf(folders)}, {}, anyContents,
-                     {.begin = [&] { return store.beginJournal(sessionAt(1, 0)); },
-                      .recorded = [&](const CleanupRecord& record) { return store.journal(record); },
-                      .progress = [&](int done, int, const std::string&) { done == atItem&& close(reached[1]); }});
+        Journaled::cleanup({itemOf(folders)}, {}, anyContents, Home::path(), store, sessionAt(1, 0),
+                           [&](int done, int, const std::string&) { done == atItem&& close(reached[1]); });
     });
     close(reached[1]);
     char byte = 0;
@@ -446,7 +444,7 @@ TEST(KilledCleanup, LosesNoItemAndAtMostTheRecordInFlight) {
         ASSERT_THAT(history, ElementsAre(Field(&CleanupSession::wasCutShort, true)));
         EXPECT_THAT(inTrash.size() - history[0].records.size(), AnyOf(0u, 1u));
         for (const auto& record : history[0].records)
-            EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+            EXPECT_EQ(putBack(record).outcome, Outcome::restored);
 
         std::filesystem::remove_all(path("h"));
         std::filesystem::remove_all(trashFiles());

@@ -10,6 +10,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <iostream>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <thread>
@@ -65,13 +66,13 @@ void writeNote(const std::string& trashedPath, const std::string& origin, const 
 
 /// Neither put back nor deleted, for this reason; and no text speaks of a disk that isn't there.
 void expectRefused(const CleanupRecord& record, const std::string& reason) {
-    const CleanupRecord back = Cleaner::restore(record);
+    const CleanupRecord back = putBack(record);
     const CleanupRecord deleted = deleteOne(record);
     for (const CleanupRecord& after : {back, deleted}) {
         EXPECT_EQ(after.outcome, Outcome::trashed);
         EXPECT_THAT(after.message, Optional(AllOf(HasSubstr(reason), Not(HasSubstr("disk")))));
     }
-    EXPECT_THAT(Cleaner::preflightRestore(record), Optional(HasSubstr(reason)));
+    EXPECT_THAT(Cleaner::preflightRestore(record, Home::path()), Optional(HasSubstr(reason)));
     EXPECT_TRUE(exists(*record.trashedPath));
     EXPECT_TRUE(exists(noteOf(*record.trashedPath)));
     EXPECT_FALSE(exists(record.originalPath));
@@ -81,9 +82,9 @@ void expectPutBackAndDeletedTwiceOver() {
     for (int round = 0; round < 2; ++round) {
         const CleanupRecord kept = trashed(write("kept", "mine")), thrown = trashed(write("dir/thrown"));
         EXPECT_EQ(kept.trashedCreated, std::nullopt);
-        EXPECT_EQ(Cleaner::preflightRestore(kept), std::nullopt);
-        EXPECT_EQ(Cleaner::restore(kept).outcome, Outcome::restored) << Cleaner::restore(kept).message.value_or("");
-        EXPECT_EQ(Cleaner::preflightDeleteFromTrash(thrown), std::nullopt);
+        EXPECT_EQ(Cleaner::preflightRestore(kept, Home::path()), std::nullopt);
+        EXPECT_EQ(putBack(kept).outcome, Outcome::restored) << putBack(kept).message.value_or("");
+        EXPECT_EQ(Cleaner::preflightDeleteFromTrash(thrown, Home::path()), std::nullopt);
         EXPECT_EQ(deleteOne(thrown).outcome, Outcome::deleted) << deleteOne(thrown).message.value_or("");
     }
     EXPECT_EQ(read("kept"), "mine");
@@ -130,7 +131,7 @@ TEST(TrashIdentity, AnItemThatAnotherProgramTrashedUnderItsNameIsNotOurs) {
     writeNote(*ours.trashedPath, path("elsewhere/photo"), "2020-01-01T00:00:00");
     expectRefused(lookalike, notOurs);
     fs::remove(noteOf(*ours.trashedPath));
-    EXPECT_THAT(Cleaner::restore(lookalike).message, Optional(HasSubstr(notOurs)));
+    EXPECT_THAT(putBack(lookalike).message, Optional(HasSubstr(notOurs)));
     EXPECT_EQ(read(*ours.trashedPath), "abcde");
 }
 
@@ -143,7 +144,7 @@ TEST(TrashIdentity, WhereItemsAreNumberedAfreshAtEachMountTheTimesAndTheSizeTell
 
     setModified(*touched.trashedPath, Dates::now() - Dates::day);
     expectRefused(touched, notOurs);
-    EXPECT_EQ(Cleaner::restore(kept).outcome, Outcome::restored);
+    EXPECT_EQ(putBack(kept).outcome, Outcome::restored);
     EXPECT_EQ(read("kept"), "mine");
     EXPECT_EQ(deleteOne(thrown).outcome, Outcome::deleted);
     EXPECT_FALSE(exists(*thrown.trashedPath));
@@ -221,7 +222,7 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
         unmountDisk(first);
         actingAsOrdinaryUser([&] {
             for (const CleanupRecord& record : records) {
-                EXPECT_EQ(Cleaner::restore(record).message, "The disk it's on isn't connected.");
+                EXPECT_EQ(putBack(record).message, "The disk it's on isn't connected.");
                 EXPECT_EQ(deleteOne(record).message, "The disk it's on isn't connected.");
                 EXPECT_EQ(deleteOne(record).outcome, Outcome::trashed);
             }
@@ -232,8 +233,8 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
         fs::create_directories(first);
         ASSERT_EQ(mount("none", first.c_str(), "tmpfs", 0, "size=1m"), 0);
         actingAsOrdinaryUser([&] {
-            EXPECT_EQ(Cleaner::preflightRestore(records[0]), std::nullopt);
-            const CleanupRecord back = Cleaner::restore(records[0]);
+            EXPECT_EQ(Cleaner::preflightRestore(records[0], Home::path()), std::nullopt);
+            const CleanupRecord back = putBack(records[0]);
             EXPECT_EQ(back.outcome, Outcome::restored) << back.message.value_or("");
             EXPECT_EQ(read(second + "/photo.jpg"), "pixels");
             const CleanupRecord gone = deleteOne(records[1]);
@@ -246,12 +247,114 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
             ASSERT_FALSE(emptied.trashedCreated);
             fs::remove(*emptied.trashedPath);
             std::vector<CleanupSession> history{{.records = {emptied}}};
-            Cleaner::markEmptied(history, second + trash, {}, std::nullopt);
+            Cleaner::markEmptied(history, second + trash, Home::path(), {}, std::nullopt);
             EXPECT_EQ(history[0].records[0].outcome, Outcome::deleted);
         });
         unmountDisk(second);
         unmountDisk(first);
     });
+}
+
+// ---- Another disk, across restarts
+
+/// Trashes an item the app's way, and reads its record back as the next start does.
+CleanupRecord trashedAndReloaded(const std::string& item) {
+    const std::string history = path("h/History.json");
+    {
+        HistoryStore store(history);
+        const auto run = Journaled::cleanup({itemOf({item})}, {}, anyContents, Home::path(), store,
+                                            CleanupSession{.date = Dates::now()});
+        store.saveInBackground({run.session}, /*endingJournal=*/true, /*retiringJournal=*/false);
+    }
+    const auto loaded = HistoryStore(history).load();
+    return loaded.empty() || loaded[0].records.empty() ? CleanupRecord() : loaded[0].records[0];
+}
+
+TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
+    struct Disk {
+        const char* what;
+        std::vector<std::string> make;
+        const char* type;
+        bool hasUuidLink;
+        bool isHomeItsOwnMount;
+    };
+    const Disk disks[] = {
+        {"ext4", {"mkfs.ext4", "-q"}, "ext4", true, false},
+        {"ext4 without creation times", {"mkfs.ext4", "-q", "-I", "128"}, "ext4", true, false},
+        {"xfs", {"mkfs.xfs", "-q"}, "xfs", true, false},
+        {"exfat", {"mkfs.exfat"}, "mount.exfat-fuse", true, false},
+        {"exfat that /dev/disk doesn't list", {"mkfs.exfat"}, "mount.exfat-fuse", false, false},
+        {"ext4, with the home on a mount of its own", {"mkfs.ext4", "-q"}, "ext4", true, true},
+    };
+    for (const Disk& test : disks) {
+        SCOPED_TRACE(test.what);
+        withPrivateMounts([&] {
+            if (test.type[0] == 'm' && !runs(std::string("command -v ") + test.type)) {
+                std::cout << test.type << " isn't installed: " << test.what << " isn't tried.\n";
+                return;
+            }
+            // xfs wants 300 MiB at least.
+            const auto disk = DiskImage::make(test.make, "stick", std::size_t{320} << 20);
+            if (!disk) {
+                std::cout << "No loop device or " << test.make[0] << " here: " << test.what << " isn't tried.\n";
+                return;
+            }
+            if (test.hasUuidLink) {
+                ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+            }
+            if (test.isHomeItsOwnMount) {
+                ASSERT_EQ(mount("tmpfs", path().c_str(), "tmpfs", 0, "mode=0700"), 0);
+                ASSERT_EQ(chown(path().c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+            }
+            const std::string stick = scratch("media/u/STICK");
+            const bool isFuse = test.type[0] == 'm';
+            ASSERT_TRUE(
+                mountDisk(*disk, test.type, stick, isFuse ? fmt::format("uid={0},gid={0}", ordinaryUserId()) : ""));
+            if (!isFuse) {
+                ASSERT_EQ(chown(stick.c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+            }
+            const std::string trash = fmt::format("{}/.Trash-{}/files", stick, ordinaryUserId());
+
+            actingAsOrdinaryUser([&] {
+                const CleanupRecord trashed = trashedAndReloaded(write(stick + "/a.txt", "mine"));
+                ASSERT_EQ(trashed.outcome, Outcome::trashed) << trashed.message.value_or("");
+                EXPECT_EQ(trashed.trashedPath, trash + "/a.txt");
+                EXPECT_EQ(trashed.originalPath, stick + "/a.txt");
+                EXPECT_NE(trashed.trashedVolume, Volumes::identity(path()));
+                if (!test.hasUuidLink) {
+                    // FUSE tells no identity of its own: nothing proves that the disk is the one it was on.
+                    EXPECT_EQ(trashed.trashedVolume, std::nullopt);
+                    EXPECT_THAT(putBack(trashed).message, Optional(HasSubstr("can't tell whether the disk")));
+                    EXPECT_EQ(read(trashed.trashedPath.value_or("")), "mine");
+                    return;
+                }
+                EXPECT_EQ(trashed.trashedVolume, disk->uuid());
+                // As a record was saved that named the home's volume for the stick's: it is never followed to the
+                // system's volume, whose Trash would read "//.Trash-…".
+                CleanupRecord misnamed = trashed;
+                misnamed.trashedVolume = Volumes::identity("/");
+                const CleanupRecord refused = putBack(misnamed);
+                EXPECT_EQ(refused.trashedPath, trashed.trashedPath);
+                EXPECT_EQ(refused.originalPath, trashed.originalPath);
+                EXPECT_EQ(refused.outcome, Outcome::trashed);
+                const CleanupRecord back = putBack(trashed);
+                EXPECT_EQ(back.outcome, Outcome::restored) << back.message.value_or("");
+                EXPECT_EQ(back.originalPath, stick + "/a.txt");
+                EXPECT_EQ(read(stick + "/a.txt"), "mine");
+
+                const CleanupRecord again = trashedAndReloaded(stick + "/a.txt");
+                ASSERT_EQ(again.trashedPath, trash + "/a.txt");
+                const CleanupRecord gone = deleteOne(again);
+                EXPECT_EQ(gone.outcome, Outcome::deleted) << gone.message.value_or("");
+                EXPECT_EQ(gone.message, std::nullopt);
+                EXPECT_EQ(gone.trashedPath, trash + "/a.txt");
+                EXPECT_THAT(namesIn(trash), IsEmpty());
+                EXPECT_THAT(namesIn(trash + "/../info"), IsEmpty());
+            });
+            unmountDisk(stick);
+            if (test.isHomeItsOwnMount) umount2(path().c_str(), MNT_DETACH);
+        });
+    }
 }
 
 } // namespace

@@ -80,7 +80,7 @@ TEST(TrashSteps, AFileSwappedInUnderTheTrashedNameKeepsItsContentsAndItsPlace) {
                     hasSwapped = true;
                     exchange(*record.trashedPath, outside);
                 });
-                after = deleting ? deleteOne(record) : Cleaner::restore(record);
+                after = deleting ? deleteOne(record) : putBack(record);
             }
             const bool isSwapBeforeHiding = &swap == &swaps[2];
             if (!isSwapBeforeHiding) {
@@ -119,7 +119,7 @@ TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideWhenPartly
     {
         HistoryStore store(history);
         ASSERT_EQ(store.save({trashed}), std::nullopt);
-        after = Cleaner::restore(trashed.records[0], [&](const TrashStep& step) { return store.journalStep(step); });
+        after = Journaled::putBack(trashed.records[0], Home::path(), store);
     }
     ASSERT_EQ(after.outcome, Outcome::restored);
     // Cut short before the History was saved, with a line that a power cut broke off.
@@ -235,13 +235,9 @@ TEST(TrashSteps, EverythingIsOnTheDiskBeforeTheStepThatReliesOnIt) {
     std::vector<CleanupRecord> after;
     {
         const Watching watching(logSteps);
-        session = Cleaner::run(items, {}, anyContents,
-                               {.begin = [&] { return store.beginJournal(begun); },
-                                .recorded = [&](const CleanupRecord& record) { return store.journal(record); },
-                                .moving = [&](const CleanupRecord& record) { return store.journalLanding(record); }});
-        const Cleaner::Steps steps = [&](const TrashStep& step) { return store.journalStep(step); };
-        after.push_back(Cleaner::restore(session.records[0], steps));
-        appendAll(after, Cleaner::deleteFromTrash({session.records[1], session.records[2]}, {}, steps));
+        session = Journaled::cleanup(items, {}, anyContents, Home::path(), store, begun).session;
+        after.push_back(Journaled::putBack(session.records[0], Home::path(), store));
+        appendAll(after, Journaled::deleteForGood({session.records[1], session.records[2]}, Home::path(), store));
     }
     ASSERT_THAT(mapped(after, &CleanupRecord::outcome),
                 ElementsAre(Outcome::restored, Outcome::deleted, Outcome::deleted));
@@ -347,12 +343,7 @@ void cleanUp(const std::vector<CleanupItem>& items) {
     HistoryStore store(historyPath());
     auto history = store.load();
     const CleanupSession begun;
-    CleanupSession session =
-        Cleaner::run(items, {}, anyContents,
-                     {.begin = [&] { return store.beginJournal(begun); },
-                      .recorded = [&](const CleanupRecord& record) { return store.journal(record); },
-                      .moving = [&](const CleanupRecord& record) { return store.journalLanding(record); }});
-    session.id = begun.id;
+    CleanupSession session = Journaled::cleanup(items, {}, anyContents, Home::path(), store, begun).session;
     history.insert(history.begin(), session);
     store.saveInBackground(history, /*endingJournal=*/true, /*retiringJournal=*/false);
 }
@@ -360,13 +351,12 @@ void cleanUp(const std::vector<CleanupItem>& items) {
 void changeAll(bool deleting) {
     HistoryStore store(historyPath());
     auto history = store.load();
-    const Cleaner::Steps steps = [&](const TrashStep& step) { return store.journalStep(step); };
     for (CleanupSession& session : history) {
         if (deleting) {
-            session.records = Cleaner::deleteFromTrash(session.records, {}, steps);
+            session.records = Journaled::deleteForGood(session.records, Home::path(), store);
         } else {
             for (CleanupRecord& record : session.records)
-                record = Cleaner::restore(record, steps);
+                record = Journaled::putBack(record, Home::path(), store);
         }
     }
     store.saveInBackground(history, false, false);
