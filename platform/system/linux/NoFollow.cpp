@@ -11,14 +11,33 @@ using FileCalls::failure;
 namespace NoFollow {
 namespace {
 
-/// Makes a missing folder where the opening allows it.
+/// A rename, or a folder made inside, gives a folder one new time as its modification and its change time; any later
+/// change of its metadata parts them, and then the time is no longer ours to give back.
+void giveTimeBack(const FileDescriptor& folder, const FileStatus& before) {
+    const auto after = Files::status(folder);
+    if (!after || after->modifiedNanoseconds != after->changedNanoseconds) return;
+    if (after->modifiedNanoseconds < before.modifiedNanoseconds) return;
+    // The descriptor may only stand for the folder's place; setting times needs the folder opened.
+    const FileDescriptor opened(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!opened) return;
+    constexpr std::int64_t billion = 1'000'000'000;
+    const std::int64_t modified = before.modifiedNanoseconds;
+    const timespec times[2] = {
+        {.tv_sec = 0, .tv_nsec = UTIME_OMIT},
+        {.tv_sec = modified / billion - (modified % billion < 0), .tv_nsec = (modified % billion + billion) % billion}};
+    ::futimens(opened.get(), times);
+}
+
+/// Makes a missing folder where the opening allows it. The folder it is made in keeps its time, as through a move.
 std::expected<void, Error> make(const FileDescriptor& folder, const std::string& name, const Opening& opening) {
-    if (opening.mayMakeIn) {
-        const auto holder = Files::status(folder);
-        if (!holder) return std::unexpected(holder.error());
-        if (!opening.mayMakeIn(*holder)) return failure(EACCES);
+    const auto holder = Files::status(folder);
+    if (!holder) return std::unexpected(holder.error());
+    if (opening.mayMakeIn && !opening.mayMakeIn(*holder)) return failure(EACCES);
+    if (FileCalls::makeFolder(folder.get(), name, 0700) != 0) {
+        if (errno != EEXIST) return failure();
+    } else {
+        giveTimeBack(folder, *holder);
     }
-    if (FileCalls::makeFolder(folder.get(), name, 0700) != 0 && errno != EEXIST) return failure();
     return {};
 }
 
@@ -35,23 +54,6 @@ std::expected<FileDescriptor, Error> openComponent(const FileDescriptor& folder,
 
     const auto status = Files::status(folder, name);
     return std::unexpected(NotAFolder{walked, status && status->isLink()});
-}
-
-/// A rename gives a folder one new time as its modification and its change time; any later change of its metadata
-/// parts them, and then the time is no longer ours to give back.
-void giveTimeBack(const FileDescriptor& folder, const FileStatus& before) {
-    const auto after = Files::status(folder);
-    if (!after || after->modifiedNanoseconds != after->changedNanoseconds) return;
-    if (after->modifiedNanoseconds < before.modifiedNanoseconds) return;
-    // The descriptor may only stand for the folder's place; setting times needs the folder opened.
-    const FileDescriptor opened(::openat(folder.get(), ".", O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (!opened) return;
-    constexpr std::int64_t billion = 1'000'000'000;
-    const std::int64_t modified = before.modifiedNanoseconds;
-    const timespec times[2] = {
-        {.tv_sec = 0, .tv_nsec = UTIME_OMIT},
-        {.tv_sec = modified / billion - (modified % billion < 0), .tv_nsec = (modified % billion + billion) % billion}};
-    ::futimens(opened.get(), times);
 }
 
 } // namespace

@@ -157,6 +157,15 @@ TEST(MoveToTrash, TheFoldersAnItemLeavesAndReturnsToKeepTheirTimes) {
         EXPECT_EQ(putBack(record).outcome, Outcome::restored);
         EXPECT_EQ(modified(), idle);
         EXPECT_EQ(read("rusthello/target/debug/rusthello"), "built");
+
+        // Nor does a folder made again inside it make it look worked on.
+        const CleanupRecord inner = trashOne(path("rusthello/target/debug"));
+        std::filesystem::remove(path("rusthello/target"));
+        setModified("rusthello", Dates::now() - 90 * 24 * 3600);
+        const std::int64_t cleaned = modified();
+        EXPECT_EQ(putBack(inner).outcome, Outcome::restored);
+        EXPECT_EQ(modified(), cleaned);
+        EXPECT_EQ(read("rusthello/target/debug/rusthello"), "built");
     });
 }
 
