@@ -87,7 +87,7 @@ bool isTrashFolder(std::string_view path, std::string_view home, std::uint32_t u
 /// Whether a path, by its text, lies directly in one of the current user's Trash folders.
 bool isInsideTrash(std::string_view path, std::string_view home);
 
-/// Whether the item of a record lies at its original place again, by its device and inode numbers.
+/// Whether the item of a record lies at its original place again, known as recovery knows it.
 bool isBackInPlace(const CleanupRecord& record);
 
 /// Whether an info file's bytes are those Sorrelwick wrote for the record's item: they name where it came from, in a

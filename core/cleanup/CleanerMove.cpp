@@ -26,6 +26,15 @@ std::string notMoved(const HistoryProblem& problem) {
     return "Not moved, because " + problem.message();
 }
 
+/// Why a move into the Trash failed. A Trash folder that is a link is refused on the way in; the item's own folders
+/// were checked before.
+std::string explainLanding(Errno error, const std::string& path) {
+    if (error == ELOOP && NoFollow::openFolder(std::string(Path::parent(path)))) {
+        return "The Trash folder on its disk has been replaced by a link, so it wasn't moved.";
+    }
+    return explain(error);
+}
+
 /// The record that stands for an emptying of anything but the user's own Trash.
 std::optional<CleanupRecord> refusedEmptying(const CleanupItem& item, const std::string& home) {
     if (item.paths.size() == 1 && isTrashFolder(item.paths.front(), home, Files::currentUser())) {
@@ -77,6 +86,11 @@ std::expected<Cleared, std::string> clear(const std::string& path, const std::st
     }
     const auto status = Files::status(canonical);
     if (!status) return std::unexpected(explain(status.error()));
+    // Moving it would fail as busy; what it is says more.
+    if (status->isMountRoot) {
+        return std::unexpected(Wording::local(
+            "Another disk is connected at this folder, so it can't be moved to the Trash. Eject that disk first."));
+    }
     if (liesInItsOwnTrash(canonical, home)) return std::unexpected("It's already in the Trash.");
     return Cleared{std::move(canonical), *status, resolved->folder};
 }
@@ -183,7 +197,7 @@ private:
         }
         const auto landed = Trash::moveInto(reopened->folder, cleared->canonical, home_, announce);
         if (!landed) {
-            record.message = problem_ ? notMoved(*problem_) : explain(landed.error());
+            record.message = problem_ ? notMoved(*problem_) : explainLanding(landed.error(), cleared->canonical);
             return;
         }
         record.outcome = Outcome::trashed;

@@ -361,9 +361,11 @@ std::optional<std::string> preflightRestore(const CleanupRecord& recorded, const
 }
 
 bool isBackInPlace(const CleanupRecord& record) {
-    const auto found = Files::status(record.destination());
-    return found && record.trashedInode == found->inode &&
-           record.trashedDevice == static_cast<std::int64_t>(found->device);
+    const std::string& destination = record.destination();
+    const auto folder = NoFollow::openFolder(std::string(Path::parent(destination)));
+    if (!folder) return false;
+    const auto found = Files::status(*folder, std::string(Path::lastComponent(destination)));
+    return found && isRecordedItem(*found, record, *folder);
 }
 
 std::string privateName() {

@@ -3,6 +3,7 @@
 #include "core/cleanup/CleanupJournal.h"
 #include "core/cleanup/CleanupJson.h"
 #include "core/cleanup/TrashJournal.h"
+#include "core/text/Home.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Json.h"
 #include "platform/base/Path.h"
@@ -160,12 +161,15 @@ private:
             return;
         }
         const auto contents = TrashJournalContents::parse(*bytes);
-        if (contents.apply(history)) {
+        const auto applied = contents.apply(history, Home::path());
+        if (applied.hasChanged) {
             if (auto problem = writeHistory(history)) {
                 if (!loadProblem) loadProblem = std::move(problem);
                 return;
             }
         }
+        // An operation on a disk that is away is settled at a load that finds the disk again.
+        if (applied.waits) return;
         if (contents.unreadableLines > 0) {
             const auto aside = copyAside(trashJournal.path, *bytes);
             if (!aside) return;

@@ -28,10 +28,16 @@ struct TrashJournalContents {
     /// Whether the History holds what every operation came to, so that nothing is left to apply.
     bool isSavedIn(const std::vector<CleanupSession>& history) const;
 
+    struct Applied {
+        bool hasChanged = false; ///< The History changed.
+        /// An operation cut short on a disk that isn't connected now waits for it: the journal must stay.
+        bool waits = false;
+    };
+
     /// Brings the History and the Trash to where the operations left the items: an item left at its private name
-    /// takes its name again, records say where their items are, and info files of ours without an item go.
-    /// Whether the History changed.
-    bool apply(std::vector<CleanupSession>& history) const;
+    /// takes its name again, records say where their items are, and info files of ours without an item go. A disk
+    /// that came back at another mount folder is followed there.
+    Applied apply(std::vector<CleanupSession>& history, const std::string& home) const;
 };
 
 /// Writes the journal of put-backs and deletions: JSON Lines, each on the disk before the step it tells of.

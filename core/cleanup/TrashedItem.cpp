@@ -126,6 +126,20 @@ ItemIdentity identity(const FileStatus& found, const CleanupRecord& record, cons
     return ItemIdentity::same;
 }
 
+bool isRecordedItem(const FileStatus& found, const CleanupRecord& record, const FileDescriptor& folder) {
+    const auto sameVolume = isSameVolume(folder, record);
+    if (sameVolume == false) return false;
+    if (!sameVolume && record.trashedDevice != static_cast<std::int64_t>(found.device)) return false;
+    const Volumes::Kind fileSystem = Volumes::kindOf(folder);
+    if (record.trashedCreated && found.createdNanoseconds &&
+        !isSameTime(found.createdNanoseconds, *record.trashedCreated, fileSystem)) {
+        return false;
+    }
+    if (!fileSystem.renumbersItems || !record.trashedModified) return record.trashedInode == found.inode;
+    if (!isSameTime(found.modifiedNanoseconds, *record.trashedModified, fileSystem)) return false;
+    return !record.trashedFileSize || (found.isRegular() && found.size == *record.trashedFileSize);
+}
+
 ItemIdentity identityIn(const std::string& trashFolder, const FileStatus& found, const CleanupRecord& record) {
     // The file system is asked only when the answer can depend on it.
     const ItemIdentity usual = identity(found, record, {});

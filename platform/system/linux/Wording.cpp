@@ -72,6 +72,11 @@ constexpr Rewording sentences[] = {
      "programs — {} together{}. Parts of macOS aren't listed.",
      "Things you don't see: apps without windows, tray apps, helpers of closed apps, background agents and "
      "programs — {} together{}. Parts of your desktop session aren't listed."},
+    // Moving to the Trash and saving the History: the data folder and mounted disks as they are named here.
+    {"Sorrelwick isn't allowed to write to its folder in Application Support, or a file there is locked",
+     "Sorrelwick isn't allowed to write to its data folder, or a file there is locked"},
+    {"Another disk is connected at this folder, so it can't be moved to the Trash. Eject that disk first.",
+     "Another disk is mounted at this folder, so it can't be moved to the Trash. Unmount that disk first."},
 };
 
 /// Names of places and things, replaced wherever they stand, in this order: the longer first.
@@ -103,9 +108,13 @@ constexpr Rewording words[] = {
 // clang-format on
 
 /// What every text that the tables change holds; the rest is passed through at once.
+// clang-format off
 constexpr std::array triggers = {"Finder",           "macOS",   "Mac",     "Apple",    "⌘",
                                  "enu bar",          "enu Bar", "enu-bar", "Settings", "Login Items",
-                                 "Full Disk Access", ".pkg"};
+                                 "Full Disk Access", ".pkg",
+                                 // Of the rows for the Trash and the History.
+                                 "Application Support", "Eject"};
+// clang-format on
 
 bool isWordCharacter(char character) {
     return Strings::isAsciiAlphanumeric(character) || character == '_';

@@ -158,7 +158,12 @@ TEST_F(History, WhatCannotBeSetAsideIsNeverWrittenOver) {
         TemporaryHome::write(historyFile, "garbage");
         chmod(path("h").c_str(), 0500);
         EXPECT_THAT(store_.load(), IsEmpty());
-        EXPECT_EQ(store_.beginJournal(sessionAt(1)), HistoryProblem::from(Errno{EACCES}));
+        const auto refused = store_.beginJournal(sessionAt(1));
+        EXPECT_EQ(refused, HistoryProblem::from(Errno{EACCES}));
+        // In this system's words: there is no Application Support here.
+        EXPECT_EQ(refused.value_or(HistoryProblem{}).message(),
+                  "History couldn't be saved: Sorrelwick isn't allowed to write to its data folder, or a file there "
+                  "is locked.");
 
         chmod(path("h").c_str(), 0700);
         EXPECT_EQ(store_.save({}), HistoryProblem{"the saved History couldn't be read, so it isn't written over"});

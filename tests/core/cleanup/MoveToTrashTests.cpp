@@ -232,7 +232,10 @@ TEST(MoveToTrash, AMountsTrashIsUsedOnlyWhenOthersCannotTamperWithIt) {
         const std::string file = write(disk + "/a");
 
         makeLink(own, makeFolder(disk + "/lure"));
-        EXPECT_EQ(trashOne(file).outcome, Outcome::failed);
+        const CleanupRecord lured = trashOne(file);
+        EXPECT_EQ(lured.outcome, Outcome::failed);
+        EXPECT_EQ(lured.message, "The Trash folder on its disk has been replaced by a link, so it wasn't moved.");
+        EXPECT_THAT(namesIn(disk + "/lure"), IsEmpty());
         std::filesystem::remove(own);
         ASSERT_EQ(chown(makeFolder(own).c_str(), 4321, 4321), 0);
         EXPECT_EQ(trashOne(file).outcome, Outcome::failed);
@@ -241,6 +244,20 @@ TEST(MoveToTrash, AMountsTrashIsUsedOnlyWhenOthersCannotTamperWithIt) {
         const CleanupRecord record = trashOne(file);
         EXPECT_EQ(record.trashedPath, TrashFolder::candidatesOnMount(disk).at(0) + "/a");
         EXPECT_EQ(putBack(record).outcome, Outcome::restored);
+    });
+}
+
+TEST(MoveToTrash, AFolderWhereAnotherDiskIsMountedIsRefusedForWhatItIs) {
+    withPrivateMounts([] {
+        const std::string disk = makeFolder("photos");
+        ASSERT_EQ(mount("none", disk.c_str(), "tmpfs", 0, nullptr), 0);
+        write(disk + "/a");
+        const std::string why =
+            "Another disk is mounted at this folder, so it can't be moved to the Trash. Unmount that disk first.";
+        EXPECT_EQ(Cleaner::simulate({itemOf({disk})}, {}, anyContents, Home::path()).records.at(0).message, why);
+        EXPECT_EQ(trashOne(disk).message, why);
+        EXPECT_EQ(trashOne(disk).outcome, Outcome::failed);
+        EXPECT_THAT(namesIn(disk), ElementsAre("a"));
     });
 }
 

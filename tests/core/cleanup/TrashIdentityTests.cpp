@@ -1,6 +1,7 @@
 #include "core/cleanup/TrashedItem.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
+#include "platform/system/FileSteps.h"
 #include "platform/system/FileSystemPretence.h"
 #include "platform/system/Trash.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
@@ -11,8 +12,10 @@
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <iostream>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 
 using namespace testing;
@@ -353,6 +356,123 @@ TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
             });
             unmountDisk(stick);
             if (test.isHomeItsOwnMount) umount2(path().c_str(), MNT_DETACH);
+        });
+    }
+}
+
+// ---- Recovery that waits for the disk
+
+/// Runs the body in a child process that is killed as it is about to act on an item at its private name: to move it
+/// to its place, or to delete it.
+void killedAtAct(const std::function<void()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        FileSteps::watch([](const FileSteps::Step& step) {
+            const bool isPrivate = step.name.starts_with(".sorrelwick-") && !step.name.ends_with(".trashinfo");
+            if (isPrivate && (step.kind == FileSteps::Kind::rename || step.kind == FileSteps::Kind::unlink))
+                ::kill(getpid(), SIGKILL);
+        });
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "It ran to its end.";
+}
+
+TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> make;
+        const char* type;
+        bool isDeletion;
+        bool comesBackElsewhere;
+    };
+    const Case cases[] = {
+        {"a put-back on ext4", {"mkfs.ext4", "-q"}, "ext4", false, false},
+        {"a deletion on ext4", {"mkfs.ext4", "-q"}, "ext4", true, false},
+        {"a put-back on exfat, mounted again elsewhere", {"mkfs.exfat"}, "mount.exfat-fuse", false, true},
+        {"a deletion on exfat, mounted again elsewhere", {"mkfs.exfat"}, "mount.exfat-fuse", true, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        withPrivateMounts([&] {
+            const bool isFuse = test.type[0] == 'm';
+            if (isFuse && !runs(std::string("command -v ") + test.type)) {
+                std::cout << test.type << " isn't installed: " << test.what << " isn't tried.\n";
+                return;
+            }
+            const auto disk = DiskImage::make(test.make, "stick");
+            if (!disk) {
+                std::cout << "No loop device or " << test.make[0] << " here: " << test.what << " isn't tried.\n";
+                return;
+            }
+            ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+            const std::string first = scratch("media/u/STICK"), second = scratch("media/u/STICK1");
+            const std::string options = isFuse ? fmt::format("uid={0},gid={0}", ordinaryUserId()) : "";
+            const auto plugIn = [&](const std::string& folder) {
+                ASSERT_TRUE(mountDisk(*disk, test.type, folder, options));
+                if (!isFuse) {
+                    ASSERT_EQ(chown(folder.c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+                }
+            };
+            const std::string history = path("h/History.json");
+            const std::string journal = path("h/Trash in progress.jsonl");
+            const auto trashIn = [](const std::string& mount) {
+                return fmt::format("{}/.Trash-{}/files", mount, ordinaryUserId());
+            };
+
+            ASSERT_NO_FATAL_FAILURE(plugIn(first));
+            CleanupRecord trashed;
+            actingAsOrdinaryUser([&] {
+                trashed = trashedAndReloaded(write(first + "/a.txt", "mine"));
+                ASSERT_EQ(trashed.trashedPath, trashIn(first) + "/a.txt");
+                killedAtAct([&] {
+                    HistoryStore store(history);
+                    const CleanupRecord record = store.load().at(0).records.at(0);
+                    if (test.isDeletion) {
+                        std::ignore = Journaled::deleteForGood({record}, Home::path(), store);
+                    } else {
+                        std::ignore = Journaled::putBack(record, Home::path(), store);
+                    }
+                });
+            });
+            unmountDisk(first);
+
+            // The next start, without the disk: nothing is settled, and nothing is forgotten.
+            actingAsOrdinaryUser([&] {
+                EXPECT_EQ(HistoryStore(history).load().at(0).records.at(0), trashed);
+                EXPECT_TRUE(exists(journal));
+            });
+
+            const std::string now = test.comesBackElsewhere ? second : first;
+            if (test.comesBackElsewhere) {
+                // Another disk is mounted at its old folder, and FUSE numbers its items afresh.
+                fs::create_directories(first);
+                ASSERT_EQ(mount("none", first.c_str(), "tmpfs", 0, "size=1m"), 0);
+            }
+            ASSERT_NO_FATAL_FAILURE(plugIn(now));
+            actingAsOrdinaryUser([&] {
+                const CleanupRecord settled = HistoryStore(history).load().at(0).records.at(0);
+                EXPECT_EQ(settled.outcome, Outcome::trashed) << settled.message.value_or("");
+                EXPECT_EQ(settled.trashedPath, trashIn(now) + "/a.txt");
+                EXPECT_THAT(namesIn(trashIn(now)), ElementsAre("a.txt"));
+                EXPECT_THAT(namesIn(trashIn(now) + "/../info"), ElementsAre("a.txt.trashinfo"));
+                EXPECT_FALSE(exists(journal));
+
+                HistoryStore store(history);
+                const CleanupRecord after = test.isDeletion
+                                                ? Journaled::deleteForGood({settled}, Home::path(), store)[0]
+                                                : Journaled::putBack(settled, Home::path(), store);
+                EXPECT_EQ(after.outcome, test.isDeletion ? Outcome::deleted : Outcome::restored)
+                    << after.message.value_or("");
+                EXPECT_EQ(read(now + "/a.txt"), test.isDeletion ? std::nullopt : std::optional<std::string>("mine"));
+                EXPECT_THAT(namesIn(trashIn(now)), IsEmpty());
+                EXPECT_THAT(namesIn(trashIn(now) + "/../info"), IsEmpty());
+            });
+            unmountDisk(now);
+            if (test.comesBackElsewhere) umount2(first.c_str(), MNT_DETACH);
         });
     }
 }
