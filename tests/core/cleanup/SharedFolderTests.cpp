@@ -140,8 +140,17 @@ TEST(SharedFolder, ADisksSharedTrashIsUsedOnlyWhenItIsTheSystems) {
         ASSERT_EQ(mount("none", disk.c_str(), "tmpfs", 0, "mode=1777"), 0);
         actingAsOrdinaryUser([&] {
             std::string shared;
-            actingAsSecondUser([&] { ASSERT_EQ(chmod((shared = makeFolder(disk + "/.Trash")).c_str(), 01777), 0); });
-            const CleanupRecord record = trashOne(write(disk + "/a", "mine"));
+            const std::string own(Path::parent(TrashFolder::candidatesOnMount(disk).at(1)));
+            actingAsSecondUser([&] {
+                ASSERT_EQ(chmod((shared = makeFolder(disk + "/.Trash")).c_str(), 01777), 0);
+                makeFolder(own);
+            });
+            // With both of the disk's Trash folders the other user's, nothing moves.
+            EXPECT_EQ(trashOne(write(disk + "/a", "mine")).outcome, Outcome::failed);
+            EXPECT_EQ(read(disk + "/a"), "mine");
+            actingAsSecondUser([&] { fs::remove(own); });
+
+            const CleanupRecord record = trashOne(disk + "/a");
             EXPECT_EQ(record.trashedPath, TrashFolder::candidatesOnMount(disk).at(1) + "/a");
             EXPECT_THAT(namesIn(shared), IsEmpty());
             EXPECT_EQ(putBack(record).outcome, Outcome::restored);
