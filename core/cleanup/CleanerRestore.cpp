@@ -18,9 +18,16 @@ constexpr const char* notInTrash = "It isn't in the Trash.";
 constexpr const char* noLongerInTrash = "It's no longer in the Trash.";
 constexpr const char* alreadyRemoved = "It was already removed from the Trash.";
 constexpr const char* alreadyPutBack = "It was already put back where it came from.";
+constexpr const char* privatePrefix = ".sorrelwick-";
 constexpr const char* nameTaken = "Something with the same name is already at the original location.";
 constexpr const char* leadsElsewhere = "The folder it was in now leads somewhere else (it was replaced by a link), so "
                                        "it wasn't moved back. Put it back in Finder if you're sure.";
+
+/// Of an item that waits at its private name for the next start.
+std::string cutShortEarlier(const std::string& otherwise) {
+    return "An earlier put-back or deletion of it was cut short, and is finished the next time Sorrelwick opens, " +
+           otherwise + ".";
+}
 
 std::string describeReplaced(const std::string& otherwise) {
     return describe({TrashedItemProblem::Kind::replaced}, "", otherwise);
@@ -301,6 +308,19 @@ Refusal moveBack(CleanupRecord& record, const std::string& home, const Steps& st
     return std::nullopt;
 }
 
+/// Whether the item lies at a private name in its Trash folder, where a put-back or a deletion cut short on a disk
+/// that was away left it for the next start to settle.
+bool waitsAtPrivateName(const CleanupRecord& record) {
+    const auto folder = NoFollow::openFolder(std::string(Path::parent(*record.trashedPath)), {.readable = true});
+    if (!folder) return false;
+    for (const std::string& name : Files::names(*folder).value_or(std::vector<std::string>())) {
+        if (!name.starts_with(privatePrefix)) continue;
+        if (const auto found = Files::status(*folder, name); found && isRecordedItem(*found, record, *folder))
+            return true;
+    }
+    return false;
+}
+
 /// Deletes the item through its private name, and checks that what went was the pinned item.
 void deleteForGood(CleanupRecord& record, const std::string& home, const Steps& steps) {
     const std::string otherwise = "so it was left alone";
@@ -310,6 +330,10 @@ void deleteForGood(CleanupRecord& record, const std::string& home, const Steps& 
         if (isGone && isBackInPlace(record)) {
             record.outcome = Outcome::restored;
             record.message = alreadyPutBack;
+            return;
+        }
+        if (isGone && waitsAtPrivateName(record)) {
+            record.message = cutShortEarlier(otherwise);
             return;
         }
         if (isGone) record.outcome = Outcome::deleted;
@@ -352,7 +376,11 @@ std::optional<std::string> preflightRestore(const CleanupRecord& recorded, const
     if (!recorded.isInTrash()) return notInTrash;
     const CleanupRecord record = locatedNow(recorded, home);
     const auto item = openTrashed(record, home, Purpose::puttingBack);
-    if (!item) return describe(item.error(), noLongerInTrash, "so it wouldn't be moved");
+    if (!item) {
+        const bool waits = item.error().kind == TrashedItemProblem::Kind::gone && waitsAtPrivateName(record);
+        return waits ? cutShortEarlier("so it wouldn't be moved")
+                     : describe(item.error(), noLongerInTrash, "so it wouldn't be moved");
+    }
     if (Files::exists(record.destination())) return nameTaken;
     if (item->unconfirmedDisk && !Files::exists(std::string(Path::parent(record.destination())))) {
         return unconfirmedAndFolderMissing("wouldn't be moved back");
@@ -362,14 +390,18 @@ std::optional<std::string> preflightRestore(const CleanupRecord& recorded, const
 
 bool isBackInPlace(const CleanupRecord& record) {
     const std::string& destination = record.destination();
-    const auto folder = NoFollow::openFolder(std::string(Path::parent(destination)));
-    if (!folder) return false;
-    const auto found = Files::status(*folder, std::string(Path::lastComponent(destination)));
-    return found && isRecordedItem(*found, record, *folder);
+    if (const auto folder = NoFollow::openFolder(std::string(Path::parent(destination)))) {
+        const auto found = Files::status(*folder, std::string(Path::lastComponent(destination)));
+        return found && isRecordedItem(*found, record, *folder);
+    }
+    // An older record's place may lie beyond a link: there only its numbers tell.
+    const auto found = Files::status(destination);
+    return found && record.trashedInode == found->inode &&
+           record.trashedDevice == static_cast<std::int64_t>(found->device);
 }
 
 std::string privateName() {
-    return ".sorrelwick-" + Uuid::random().text();
+    return privatePrefix + Uuid::random().text();
 }
 
 CleanupRecord restore(CleanupRecord record, const std::string& home, const Steps& steps) {
@@ -377,6 +409,8 @@ CleanupRecord restore(CleanupRecord record, const std::string& home, const Steps
     // A disk that came back at another mount folder is followed there, and the record with it.
     record = locatedNow(record, home);
     record.message = moveBack(record, home, steps);
+    if (record.message == noLongerInTrash && waitsAtPrivateName(record))
+        record.message = cutShortEarlier("so it wasn't moved");
     return record;
 }
 

@@ -39,8 +39,10 @@ struct JournalContents {
     Completion complete(std::vector<CleanupSession>& history, std::optional<Uuid> running) const;
 
     /// After `complete`: adds the record of an item that was moved before its record could be written, and removes
-    /// an info file of ours that was written for an item that never moved. Whether the History changed.
-    bool settleLandings(std::vector<CleanupSession>& history, std::optional<Uuid> running) const;
+    /// an info file of ours that was written for an item that never moved. Whether the History changed; `waits`
+    /// says that a landing on a disk that is away is left for a load that finds the disk.
+    bool settleLandings(std::vector<CleanupSession>& history, std::optional<Uuid> running, const std::string& home,
+                        bool& waits) const;
 };
 
 /// `JournalContents::isWhollySavedIn` of a journal's text given in pieces, each cut anywhere, so that a long journal

@@ -42,6 +42,8 @@ struct HistoryStore::State {
     Problem loadProblem;
     /// The History could be neither read nor set aside.
     bool mustNotBeWritten = false;
+    /// The cleanup's journal names an item moved to the Trash of a disk that is away, whose record it may still add.
+    bool landingsWait = false;
     /// Last, so that it finishes its work while the rest still exists.
     SerialQueue queue;
 
@@ -59,7 +61,7 @@ struct HistoryStore::State {
 
     Problem save(const Sessions& sessions) {
         if (auto problem = writeHistory(sessions)) return problem;
-        if (!journal.running() && isJournalSavedIn(sessions)) AppendFile::remove(journal.path);
+        if (!journal.running() && !landingsWait && isJournalSavedIn(sessions)) AppendFile::remove(journal.path);
         if (isTrashJournalSavedIn(sessions)) retireTrashJournal();
         return std::nullopt;
     }
@@ -121,13 +123,16 @@ private:
 
         const auto contents = JournalContents::parse(*bytes);
         auto completion = contents.complete(history, journal.running());
-        completion.hasChanged |= contents.settleLandings(history, journal.running());
+        landingsWait = false;
+        completion.hasChanged |= contents.settleLandings(history, journal.running(), Home::path(), landingsWait);
         cutShort = std::move(completion.cutShort);
         if (completion.hasChanged) {
             if (auto problem = writeHistory(history)) loadProblem = std::move(problem);
             if (loadProblem) return;
         }
         if (journal.running()) return;
+        // An item moved to the Trash of a disk that is away is recorded at a load that finds the disk again.
+        if (landingsWait) return;
 
         if (contents.unreadableLines > 0) {
             const auto aside = copyAside(journal.path, *bytes);

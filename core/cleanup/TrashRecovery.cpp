@@ -46,6 +46,9 @@ void settleInterrupted(CleanupRecord& record, const TrashJournalContents::Operat
     const auto atPrivate = Files::status(folder, hidden);
     if (atPrivate && !Cleaner::isRecordedItem(*atPrivate, record, folder)) return;
     if (atPrivate) {
+        // Whatever was said of the record meanwhile, its item is in the Trash.
+        record.outcome = Outcome::trashed;
+        record.message.reset();
         if (NoFollow::moveWithoutReplacing(folder, hidden, folder, name)) {
             Trash::sync(folder);
             Trash::forget(folder, {hidden}, std::nullopt);
@@ -122,7 +125,8 @@ TrashJournalContents::Applied TrashJournalContents::apply(std::vector<CleanupSes
     return applied;
 }
 
-bool JournalContents::settleLandings(std::vector<CleanupSession>& history, std::optional<Uuid> running) const {
+bool JournalContents::settleLandings(std::vector<CleanupSession>& history, std::optional<Uuid> running,
+                                     const std::string& home, bool& waits) const {
     std::unordered_set<Uuid> recorded;
     for (const std::vector<CleanupSession>* sessions :
          {&this->sessions, static_cast<const std::vector<CleanupSession>*>(&history)})
@@ -132,9 +136,14 @@ bool JournalContents::settleLandings(std::vector<CleanupSession>& history, std::
 
     bool hasChanged = false;
     for (const Landing& landing : landings) {
-        const CleanupRecord& record = landing.record;
-        if (landing.session == running || recorded.contains(record.id) || !record.trashedPath) continue;
-        const auto folder = NoFollow::openFolder(std::string(Path::parent(*record.trashedPath)));
+        if (landing.session == running || recorded.contains(landing.record.id) || !landing.record.trashedPath) continue;
+        const CleanupRecord record = Cleaner::locatedNow(landing.record, home);
+        const std::string folderPath(Path::parent(*record.trashedPath));
+        const auto folder = NoFollow::openFolder(folderPath);
+        if (isDiskAway(folderPath, record, folder.has_value())) {
+            waits = true;
+            continue;
+        }
         if (!folder) continue;
         const std::string name(Path::lastComponent(*record.trashedPath));
 

@@ -454,6 +454,18 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
             }
             ASSERT_NO_FATAL_FAILURE(plugIn(now));
             actingAsOrdinaryUser([&] {
+                // Back before the next start has settled it, the item is never taken for gone.
+                const CleanupRecord early = deleteOne(trashed);
+                EXPECT_EQ(early.outcome, Outcome::trashed);
+                EXPECT_THAT(early.message, Optional(HasSubstr("was cut short")));
+                EXPECT_THAT(putBack(trashed).message, Optional(HasSubstr("was cut short")));
+                EXPECT_THAT(Cleaner::preflightRestore(trashed, Home::path()), Optional(HasSubstr("was cut short")));
+                // As a History was saved where such a deletion was taken for done: the next start sets it right.
+                CleanupRecord misrecorded = trashed;
+                misrecorded.outcome = Outcome::deleted;
+                misrecorded.message = "It was already removed from the Trash.";
+                ASSERT_EQ(HistoryStore(history).save({CleanupSession{.records = {misrecorded}}}), std::nullopt);
+
                 const CleanupRecord settled = HistoryStore(history).load().at(0).records.at(0);
                 EXPECT_EQ(settled.outcome, Outcome::trashed) << settled.message.value_or("");
                 EXPECT_EQ(settled.trashedPath, trashIn(now) + "/a.txt");
@@ -475,6 +487,72 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
             if (test.comesBackElsewhere) umount2(first.c_str(), MNT_DETACH);
         });
     }
+}
+
+TEST(TrashIdentity, AnItemMovedToTheTrashOfADiskThatIsThenAwayIsRecordedOnceItIsBack) {
+    withPrivateMounts([] {
+        const auto disk = DiskImage::make({"mkfs.ext4", "-q"}, "stick");
+        if (!disk) GTEST_SKIP() << "No loop device or mkfs.ext4 here.";
+        ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+        const std::string stick = scratch("media/u/STICK");
+        const auto plugIn = [&] {
+            ASSERT_TRUE(mountDisk(*disk, "ext4", stick));
+            ASSERT_EQ(chown(stick.c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+        };
+        const std::string history = path("h/History.json");
+        const std::string journal = path("h/Cleanup in progress.jsonl");
+        const std::string trash = fmt::format("{}/.Trash-{}/files", stick, ordinaryUserId());
+
+        ASSERT_NO_FATAL_FAILURE(plugIn());
+        actingAsOrdinaryUser([&] {
+            const std::string item = write(stick + "/a.txt", "mine");
+            // Killed once the item is in the stick's Trash, as its record is about to be written.
+            std::fflush(nullptr);
+            const pid_t child = fork();
+            if (child == 0) {
+                bool hasMoved = false;
+                FileSteps::watch([&](const FileSteps::Step& step) {
+                    if (step.kind == FileSteps::Kind::rename && FileSteps::pathOf(step.newFolder) == trash)
+                        hasMoved = true;
+                    if (hasMoved && step.kind == FileSteps::Kind::write &&
+                        FileSteps::pathOf(step.folder).ends_with(".jsonl"))
+                        ::kill(getpid(), SIGKILL);
+                });
+                HistoryStore store(history);
+                std::ignore = Journaled::cleanup({itemOf({item})}, {}, anyContents, Home::path(), store,
+                                                 CleanupSession{.date = Dates::now()});
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            ASSERT_THAT(namesIn(trash), ElementsAre("a.txt"));
+        });
+        unmountDisk(stick);
+
+        actingAsOrdinaryUser([&] {
+            HistoryStore store(history);
+            const auto loaded = store.load();
+            EXPECT_TRUE(loaded.empty() || loaded[0].records.empty());
+            EXPECT_EQ(store.save(loaded), std::nullopt);
+            EXPECT_TRUE(exists(journal));
+        });
+
+        ASSERT_NO_FATAL_FAILURE(plugIn());
+        actingAsOrdinaryUser([&] {
+            const auto loaded = HistoryStore(history).load();
+            ASSERT_THAT(loaded, SizeIs(1));
+            ASSERT_THAT(loaded[0].records, SizeIs(1));
+            const CleanupRecord& record = loaded[0].records[0];
+            EXPECT_EQ(record.outcome, Outcome::trashed);
+            EXPECT_EQ(record.trashedPath, trash + "/a.txt");
+            EXPECT_FALSE(exists(journal));
+            const CleanupRecord back = putBack(record);
+            EXPECT_EQ(back.outcome, Outcome::restored) << back.message.value_or("");
+            EXPECT_EQ(read(stick + "/a.txt"), "mine");
+        });
+        unmountDisk(stick);
+    });
 }
 
 } // namespace
