@@ -3,7 +3,6 @@
 #include "platform/base/Collections.h"
 #include "platform/base/Json.h"
 
-#include <limits>
 #include <utility>
 
 namespace CleanupJson {
@@ -22,7 +21,7 @@ std::optional<CleanupAction> readAction(const Value& value) {
 
 std::optional<std::uint32_t> readUserID(const Value& value) {
     const auto number = value.integer();
-    if (!number || *number < 0 || *number > std::numeric_limits<std::uint32_t>::max()) return std::nullopt;
+    if (!number || !std::in_range<std::uint32_t>(*number)) return std::nullopt;
     return static_cast<std::uint32_t>(*number);
 }
 
