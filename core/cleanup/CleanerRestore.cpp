@@ -39,6 +39,23 @@ std::string unconfirmedAndFolderMissing(const std::string& consequence) {
            consequence + Wording::local(". Put it back in Finder.");
 }
 
+constexpr const char* foreignFolder =
+    "The folder it was in belongs to another user, so it wasn't moved back. Put it back in Finder if you're sure.";
+constexpr const char* foreignHolder = "The folder it was in is missing, and it would have to be made again inside a "
+                                      "folder of another user, so it wasn't moved back.";
+
+/// An item goes back only into a folder of the user's own or of whoever owned it when the item was taken from it,
+/// so that another user who made a folder of that name again doesn't get the item. Older records don't say who;
+/// then it is the system.
+bool isRightOwner(const CleanupRecord& record, std::uint32_t owner) {
+    return owner == Files::currentUser() || owner == record.originalFolderOwner.value_or(0);
+}
+
+/// A folder made again lies inside one of the user's, the system's, or the original folder's owner's.
+bool mayMakeFolderIn(const CleanupRecord& record, std::uint32_t owner) {
+    return owner == Files::currentUser() || owner == 0 || owner == record.originalFolderOwner;
+}
+
 /// Judges the nearest folder above the destination that exists; those that don't are made again.
 Refusal destinationProblem(const CleanupRecord& record) {
     std::string folder(Path::parent(record.destination()));
@@ -50,6 +67,13 @@ Refusal destinationProblem(const CleanupRecord& record) {
     const auto resolved = Files::realPath(folder);
     if (!resolved) return "The folder it was in can't be reached anymore.";
     if (*resolved != folder) return Wording::local(leadsElsewhere);
+    const auto status = Files::status(folder);
+    if (!status) return std::nullopt;
+    if (folder == Path::parent(record.destination())) {
+        if (!isRightOwner(record, status->owner)) return Wording::local(foreignFolder);
+    } else if (!mayMakeFolderIn(record, status->owner)) {
+        return foreignHolder;
+    }
     return std::nullopt;
 }
 
@@ -62,6 +86,25 @@ std::string explainUnopenedDestination(const NoFollow::Error& error, const Trash
         return unconfirmedAndFolderMissing("wasn't moved back");
     }
     return explain(error);
+}
+
+/// The destination's folder, opened without following any link and made again where it is missing; refused when it
+/// isn't of the right owner.
+std::expected<FileDescriptor, std::string> openDestinationFolder(const CleanupRecord& record, const TrashedItem& item) {
+    bool isForeignHolder = false;
+    const auto mayMakeIn = [&](const FileStatus& holder) {
+        isForeignHolder = !mayMakeFolderIn(record, holder.owner);
+        return !isForeignHolder;
+    };
+    auto folder = NoFollow::openFolder(std::string(Path::parent(record.destination())),
+                                       {.creatingMissing = !item.unconfirmedDisk, .mayMakeIn = mayMakeIn});
+    if (!folder) {
+        return std::unexpected(isForeignHolder ? foreignHolder : explainUnopenedDestination(folder.error(), item));
+    }
+    const auto status = Files::status(*folder);
+    if (!status) return std::unexpected(explain(status.error()));
+    if (!isRightOwner(record, status->owner)) return std::unexpected(Wording::local(foreignFolder));
+    return std::move(*folder);
 }
 
 std::string explainFailedMove(Errno error) {
@@ -254,16 +297,16 @@ Refusal moveBack(CleanupRecord& record, const std::string& home, const Steps& st
     const auto components = NoFollow::plainComponents(destination);
     if (!components) return "The place it came from can't be reached anymore.";
 
-    const auto folder =
-        NoFollow::openFolder(std::string(Path::parent(destination)), {.creatingMissing = !item->unconfirmedDisk});
-    if (!folder) return explainUnopenedDestination(folder.error(), *item);
+    const auto folder = openDestinationFolder(record, *item);
+    if (!folder) return folder.error();
     const std::string& name = components->back();
 
     Passage passage(record, *item, Operation::putBack, steps);
     if (auto refusal = passage.hide(otherwise)) return refusal;
     if (auto refusal = passage.act()) return refusal;
 
-    const auto moved = NoFollow::moveWithoutReplacing(item->folder, passage.privateName(), *folder, name);
+    const auto moved = NoFollow::moveWithoutReplacing(item->folder, passage.privateName(), *folder, name,
+                                                      NoFollow::KeptTime::destination);
     if (!moved) {
         record.message = explainFailedMove(moved.error());
         passage.finishInTrash();

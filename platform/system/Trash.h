@@ -18,10 +18,11 @@ struct Landing {
 /// written. False stops the move with ECANCELED.
 using Announcement = std::function<bool(const std::string& trashedPath, const std::string& deletionDate)>;
 
-/// Moves an item into the Trash of its own mount, never by copying and never replacing anything. No folder on the
-/// way to `path` may be a link. The info file is written exclusively and synced, the item renamed, and then both
-/// folders are synced. On failure the item is where it was.
-std::expected<Landing, Errno> moveInto(const std::string& path, const std::string& home,
+/// Moves an item into the Trash of its own mount, never by copying and never replacing anything. `folder` is the
+/// open folder that holds the item, and `path` says where the item is: it names the item in the info file. The info
+/// file is written exclusively and synced, the item renamed, and then both folders are synced; the folder the item
+/// left keeps its modification time. On failure the item is where it was.
+std::expected<Landing, Errno> moveInto(const FileDescriptor& folder, const std::string& path, const std::string& home,
                                        const Announcement& announce = {});
 
 /// The bytes of the info file of an item in an open Trash folder.
