@@ -354,8 +354,8 @@ TEST_F(FindingsScreens, AFindingWhoseCommandRanSaysSoAndCanNoLongerBeTicked) {
     ASSERT_TRUE(driver->shows("3 MB selected"));
 
     driver->click({"Command", "Go build cache"});
-    driver->choose("Run in Terminal…");
-    driver->click("Run in Terminal");
+    driver->choose("Run in a Terminal…");
+    driver->click("Run in a Terminal");
     EXPECT_THAT(model.workspace.commands, testing::ElementsAre("go clean -cache"));
     EXPECT_TRUE(driver->shows("Its command ran. Scan again to see what's left."));
     EXPECT_FALSE(driver->shows("3 MB selected"));
