@@ -46,7 +46,8 @@ Checked check(AppModel* model, const std::vector<Finding>& findings) {
 }
 
 std::string subject(const std::vector<Finding>& findings) {
-    return findings.size() == 1 ? "“" + Strings::isolatedName(findings.front().title) + "”" : Format::items(std::ssize(findings));
+    return findings.size() == 1 ? "“" + Strings::isolatedName(findings.front().title) + "”"
+                                : Format::items(std::ssize(findings));
 }
 
 /// The first few remarks, a line each, and the number of the others.
