@@ -8,6 +8,7 @@
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QPointer>
 #include <QTimer>
 
 #include <chrono>
@@ -437,12 +438,13 @@ void tellChanges() {
 }
 
 void tellChangesSoon() {
-    static QTimer* timer = [] {
-        auto* made = new QTimer(QCoreApplication::instance());
-        made->setSingleShot(true);
-        QObject::connect(made, &QTimer::timeout, tellChanges);
-        return made;
-    }();
+    // Goes with the application.
+    static QPointer<QTimer> timer;
+    if (!timer) {
+        timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, tellChanges);
+    }
     if (timer->isActive()) return;
     const auto since = Clock::now() - lastTold;
     timer->start(since >= changesInterval ? std::chrono::milliseconds(0)
