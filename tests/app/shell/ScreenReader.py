@@ -7,8 +7,10 @@ one finding: "heard WHAT" once a thing was heard, "missing WHAT" where it waited
 changes told in any one second of a scan, and "said TEXT" for each name it was given that holds "gpj.exe".
 """
 
+import ctypes
 import os
 import shutil
+import signal
 import subprocess
 import sys
 import tempfile
@@ -201,7 +203,15 @@ def scan(app):
     sayNames(app)
 
 
+def endsWithUs():
+    """Has the child ended when this script ends, however it ends."""
+    ctypes.CDLL(None, use_errno=True).prctl(1, signal.SIGTERM)  # PR_SET_PDEATHSIG
+
+
 def started(command, **options):
+    # The program itself is started once the bus client's threads run, and so without this; it ends with its display.
+    if pyatspi is None:
+        options["preexec_fn"] = endsWithUs
     return subprocess.Popen(command, stdin=subprocess.DEVNULL, **options)
 
 
