@@ -2,6 +2,7 @@
 
 #include "core/cleanup/Explanations.h"
 #include "platform/base/Path.h"
+#include "platform/system/NoFollow.h"
 #include "platform/system/Trash.h"
 #include "platform/system/TrashFolder.h"
 #include "platform/system/Volumes.h"
@@ -175,9 +176,35 @@ private:
         // link to another disk, and a move that failed on the way (into the home's Trash, from another disk) says
         // nothing about where the item went instead.
         std::string folder(Path::parent(*record.trashedPath));
-        const auto [volume, isNew] = volumeIDs_.try_emplace(std::move(folder));
-        if (isNew) volume->second = Volumes::identity(volume->first);
-        record.trashedVolume = volume->second;
+        auto volume = volumes_.find(folder);
+        if (volume == volumes_.end()) {
+            const auto found = volumeOf(folder);
+            if (!found) {
+                record.trashedVolume.reset();
+                record.trashedFileSystem.reset();
+                return;
+            }
+            volume = volumes_.emplace(std::move(folder), *found).first;
+        }
+        record.trashedVolume = volume->second.identity;
+        record.trashedFileSystem = volume->second.fileSystem;
+    }
+
+    struct Volume {
+        std::optional<std::string> identity;
+        std::optional<std::string> fileSystem; ///< Where it has no identity.
+    };
+
+    /// Nothing while the folder can't be opened, so that what a later look finds is kept.
+    static std::optional<Volume> volumeOf(const std::string& trashFolder) {
+        const auto folder = NoFollow::openFolder(trashFolder);
+        if (!folder) return std::nullopt;
+        Volume volume{.identity = Volumes::identity(*folder)};
+        if (volume.identity) return volume;
+        const auto place = Volumes::placeOf(*folder);
+        if (!place) return std::nullopt;
+        volume.fileSystem = place->fileSystem;
+        return volume;
     }
 
     void append(std::vector<CleanupRecord> more) { std::ranges::move(more, std::back_inserter(records_)); }
@@ -196,7 +223,7 @@ private:
     bool hasBegun_ = false;
     std::optional<HistoryProblem> problem_;
     std::vector<CleanupRecord> records_;
-    std::map<std::string, std::optional<std::string>, std::less<>> volumeIDs_;
+    std::map<std::string, Volume, std::less<>> volumes_;
 };
 
 /// The items that empty the Trash first, so that no run deletes what it moved itself.

@@ -102,6 +102,7 @@ Value write(const CleanupRecord& record) {
     addIfPresent(object, "trashedChanged", record.trashedChanged);
     addIfPresent(object, "trashedDeletionDate", record.trashedDeletionDate);
     addIfPresent(object, "trashedModified", record.trashedModified);
+    addIfPresent(object, "trashedFileSystem", record.trashedFileSystem);
     addIfPresent(object, "resolvedOriginalPath", record.resolvedOriginalPath);
     return object;
 }
@@ -192,6 +193,7 @@ std::optional<CleanupRecord> readRecord(const Value& value) {
     members.optional("trashedChanged", record.trashedChanged, &Value::integer);
     members.optional("trashedDeletionDate", record.trashedDeletionDate, &Value::string);
     members.optional("trashedModified", record.trashedModified, &Value::integer);
+    members.optional("trashedFileSystem", record.trashedFileSystem, &Value::string);
     members.optional("resolvedOriginalPath", record.resolvedOriginalPath, &Value::string);
     return members.give(record);
 }

@@ -44,6 +44,9 @@ struct CleanupRecord {
     /// The item's modification time when it was trashed, in nanoseconds since 1970. What tells it apart on file
     /// systems that number their items afresh at each mount.
     std::optional<std::int64_t> trashedModified;
+    /// Only where its Trash folder's volume has no identity: the type of that volume's file system as mounted, which
+    /// with the mount folder ties the record to the disk.
+    std::optional<std::string> trashedFileSystem;
 
     /// Whether, as far as the record knows, the item lies in the Trash.
     bool isInTrash() const { return outcome == Outcome::trashed && trashedPath; }

@@ -324,14 +324,10 @@ TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
                 EXPECT_EQ(trashed.trashedPath, trash + "/a.txt");
                 EXPECT_EQ(trashed.originalPath, stick + "/a.txt");
                 EXPECT_NE(trashed.trashedVolume, Volumes::identity(path()));
-                if (!test.hasUuidLink) {
-                    // FUSE tells no identity of its own: nothing proves that the disk is the one it was on.
-                    EXPECT_EQ(trashed.trashedVolume, std::nullopt);
-                    EXPECT_THAT(putBack(trashed).message, Optional(HasSubstr("can't tell whether the disk")));
-                    EXPECT_EQ(read(trashed.trashedPath.value_or("")), "mine");
-                    return;
-                }
-                EXPECT_EQ(trashed.trashedVolume, disk->uuid());
+                // FUSE tells no identity of its own: the disk is known by its mount folder and its kind, and the
+                // item by its note, size and times.
+                EXPECT_EQ(trashed.trashedVolume, test.hasUuidLink ? disk->uuid() : std::optional<std::string>());
+                EXPECT_EQ(trashed.trashedFileSystem.has_value(), !test.hasUuidLink);
                 // As a record was saved that named the home's volume for the stick's: it is never followed to the
                 // system's volume, whose Trash would read "//.Trash-…".
                 CleanupRecord misnamed = trashed;
@@ -354,6 +350,28 @@ TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
                 EXPECT_THAT(namesIn(trash), IsEmpty());
                 EXPECT_THAT(namesIn(trash + "/../info"), IsEmpty());
             });
+            if (!test.hasUuidLink) {
+                // Nothing tells that disk from another wherever else it is mounted: it is looked for only there.
+                CleanupRecord waiting;
+                actingAsOrdinaryUser([&] { waiting = trashedAndReloaded(write(stick + "/b.txt", "later")); });
+                unmountDisk(stick);
+                const std::string elsewhere = scratch("media/u/STICK1");
+                ASSERT_TRUE(mountDisk(*disk, test.type, elsewhere, fmt::format("uid={0},gid={0}", ordinaryUserId())));
+                actingAsOrdinaryUser([&] {
+                    for (const CleanupRecord& after : {putBack(waiting), deleteOne(waiting)}) {
+                        EXPECT_EQ(after.outcome, Outcome::trashed);
+                        EXPECT_EQ(after.trashedPath, waiting.trashedPath);
+                        EXPECT_THAT(after.message, Optional(HasSubstr("isn't connected where it was")));
+                    }
+                });
+                unmountDisk(elsewhere);
+                ASSERT_TRUE(mountDisk(*disk, test.type, stick, fmt::format("uid={0},gid={0}", ordinaryUserId())));
+                actingAsOrdinaryUser([&] {
+                    const CleanupRecord back = putBack(waiting);
+                    EXPECT_EQ(back.outcome, Outcome::restored) << back.message.value_or("");
+                    EXPECT_EQ(read(stick + "/b.txt"), "later");
+                });
+            }
             unmountDisk(stick);
             if (test.isHomeItsOwnMount) umount2(path().c_str(), MNT_DETACH);
         });
