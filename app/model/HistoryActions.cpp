@@ -49,7 +49,7 @@ AppModel::Restorable AppModel::restorableInTrash() const {
 void AppModel::emptyTrash(Uuid sessionID) {
     const CleanupSession* session = realSession(sessionID);
     if (!session) return;
-    const std::vector<CleanupRecord> trashed = filtered(session->records, isTrashed);
+    const std::vector<CleanupRecord> trashed = filtered(session->records, Cleaner::isDeletableFromTrash);
     if (testMode()) {
         for (const CleanupRecord& record : trashed)
             logTest(fmt::format("Delete {} from the Trash", record.title),

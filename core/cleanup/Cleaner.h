@@ -102,11 +102,16 @@ std::optional<std::string> preflightRestore(const CleanupRecord& record, const s
 /// reaches it through `Journaled::putBack`.
 CleanupRecord restore(CleanupRecord record, const std::string& home, const Steps& steps);
 
+/// Whether the record's item, or what a deletion left of it, lies in the Trash and may be deleted for good.
+bool isDeletableFromTrash(const CleanupRecord& record);
+
 /// Why a record would not be deleted; nothing when it would be.
 std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record, const std::string& home);
 
-/// Deletes the trashed records' items for good and returns all the records, in their order. A refused record stays
-/// trashed and its message says why. The app reaches it through `Journaled::deleteForGood`.
+/// Deletes the trashed records' items, and what is left of partly deleted ones, for good and returns all the
+/// records, in their order. A refused record keeps its outcome and its message says why; one whose item could be
+/// deleted only in part is partly deleted, says why the rest stays, and may be deleted again. The app reaches it
+/// through `Journaled::deleteForGood`.
 std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const std::string& home,
                                            const Progress& progress, const Steps& steps);
 

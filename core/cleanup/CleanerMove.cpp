@@ -56,31 +56,66 @@ bool liesInItsOwnTrash(const std::string& path, const std::string& home) {
     return mount && mount == Volumes::mountPoint(*trash);
 }
 
+constexpr const char* throughForeignLink =
+    "The way to it goes through a link that another user made, so it wasn't moved.";
+constexpr const char* folderReplacedByLink = "A folder on the way has been replaced by a link, so it wasn't moved.";
+constexpr const char* folderReplaced =
+    "The folder it's in was replaced while it was being checked, so it wasn't moved.";
+constexpr const char* itemReplaced = "It was replaced while it was being checked, so it wasn't moved.";
+
+std::string explainUnresolved(const Safety::Unresolved& unresolved) {
+    if (std::holds_alternative<Safety::ForeignLink>(unresolved)) return throughForeignLink;
+    const Errno error = std::get<Errno>(unresolved);
+    return explain(error == ENOTDIR ? Errno{ENOENT} : error);
+}
+
 /// An item that exists and that the safety rules let go.
 struct Cleared {
     std::string canonical;
     FileStatus status;
+    FileIdentity folder; ///< The folder that holds it, where the links on the way led.
 };
 
 std::expected<Cleared, std::string> clear(const std::string& path, const std::string& home,
                                           const Safety::ContentsCheck& contents) {
-    auto canonical = Safety::canonicalPath(path);
-    if (!canonical) {
-        const Errno error = canonical.error();
-        return std::unexpected(explain(error == ENOTDIR ? Errno{ENOENT} : error));
-    }
-    for (const auto& verdict : {Safety::verdict(path, home), Safety::verdict(*canonical, home), contents(path)}) {
+    auto resolved = Safety::resolve(path);
+    if (!resolved) return std::unexpected(explainUnresolved(resolved.error()));
+    std::string& canonical = resolved->path;
+    for (const auto& verdict : {Safety::verdict(path, home), Safety::verdict(canonical, home), contents(path)}) {
         if (verdict.isBlocked()) return std::unexpected(*verdict.message());
     }
-    const auto status = Files::status(*canonical);
+    const auto status = Files::status(canonical);
     if (!status) return std::unexpected(explain(status.error()));
     // Moving it would fail as busy; what it is says more.
     if (status->isMountRoot) {
         return std::unexpected(Wording::local(
             "Another disk is connected at this folder, so it can't be moved to the Trash. Eject that disk first."));
     }
-    if (liesInItsOwnTrash(*canonical, home)) return std::unexpected("It's already in the Trash.");
-    return Cleared{std::move(*canonical), *status};
+    if (liesInItsOwnTrash(canonical, home)) return std::unexpected("It's already in the Trash.");
+    return Cleared{std::move(canonical), *status, resolved->folder};
+}
+
+struct Reopened {
+    FileDescriptor folder;
+    std::uint32_t owner = 0;
+};
+
+/// Opens the folder that holds a cleared item without following any link, and finds there the folder and the item
+/// that were cleared: between the two, another user who may write on the way could have put a link or another folder
+/// in their place.
+std::expected<Reopened, std::string> reopen(const Cleared& cleared) {
+    auto folder = NoFollow::openFolder(std::string(Path::parent(cleared.canonical)));
+    if (!folder) {
+        const auto* obstacle = std::get_if<NoFollow::NotAFolder>(&folder.error());
+        return std::unexpected(obstacle && obstacle->isLink ? folderReplacedByLink : explain(folder.error()));
+    }
+    const auto opened = Files::status(*folder);
+    if (!opened) return std::unexpected(explain(opened.error()));
+    if (opened->identity() != cleared.folder) return std::unexpected(folderReplaced);
+    const auto item = Files::status(*folder, std::string(Path::lastComponent(cleared.canonical)));
+    if (!item) return std::unexpected(explain(item.error()));
+    if (item->identity() != cleared.status.identity()) return std::unexpected(itemReplaced);
+    return Reopened{std::move(*folder), opened->owner};
 }
 
 /// One real cleanup.
@@ -140,6 +175,13 @@ private:
             return;
         }
         record.resolvedOriginalPath = cleared->canonical;
+        const auto reopened = reopen(*cleared);
+        if (!reopened) {
+            record.message = reopened.error();
+            return;
+        }
+        // Putting it back goes only into a folder of the same owner, where nobody else could reach it.
+        record.originalFolderOwner = reopened->owner;
         // The journal names the info file before it is written, so that a cleanup cut short leaves none behind.
         Trash::Announcement announce;
         if (handlers_.moving) {
@@ -153,7 +195,7 @@ private:
                 return !problem_;
             };
         }
-        const auto landed = Trash::moveInto(cleared->canonical, home_, announce);
+        const auto landed = Trash::moveInto(reopened->folder, cleared->canonical, home_, announce);
         if (!landed) {
             record.message = problem_ ? notMoved(*problem_) : explainLanding(landed.error(), cleared->canonical);
             return;
@@ -292,7 +334,7 @@ std::optional<std::string> preflight(const std::string& path, const Safety::Cont
                                      const std::string& home) {
     const auto cleared = clear(path, home, contents);
     if (!cleared) return cleared.error();
-    const auto& [canonical, item] = *cleared;
+    const auto& [canonical, item, holder] = *cleared;
     if (item.isLocked) return explain(NoFollow::Locked{});
 
     const auto folder = Files::status(std::string(Path::parent(canonical)));

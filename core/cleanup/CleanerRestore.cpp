@@ -39,6 +39,23 @@ std::string unconfirmedAndFolderMissing(const std::string& consequence) {
            consequence + Wording::local(". Put it back in Finder.");
 }
 
+constexpr const char* foreignFolder =
+    "The folder it was in belongs to another user, so it wasn't moved back. Put it back in Finder if you're sure.";
+constexpr const char* foreignHolder = "The folder it was in is missing, and it would have to be made again inside a "
+                                      "folder of another user, so it wasn't moved back.";
+
+/// An item goes back only into a folder of the user's own or of whoever owned it when the item was taken from it,
+/// so that another user who made a folder of that name again doesn't get the item. Older records don't say who;
+/// then it is the system.
+bool isRightOwner(const CleanupRecord& record, std::uint32_t owner) {
+    return owner == Files::currentUser() || owner == record.originalFolderOwner.value_or(0);
+}
+
+/// A folder made again lies inside one of the user's, the system's, or the original folder's owner's.
+bool mayMakeFolderIn(const CleanupRecord& record, std::uint32_t owner) {
+    return owner == Files::currentUser() || owner == 0 || owner == record.originalFolderOwner;
+}
+
 /// Judges the nearest folder above the destination that exists; those that don't are made again.
 Refusal destinationProblem(const CleanupRecord& record) {
     std::string folder(Path::parent(record.destination()));
@@ -50,6 +67,13 @@ Refusal destinationProblem(const CleanupRecord& record) {
     const auto resolved = Files::realPath(folder);
     if (!resolved) return "The folder it was in can't be reached anymore.";
     if (*resolved != folder) return Wording::local(leadsElsewhere);
+    const auto status = Files::status(folder);
+    if (!status) return std::nullopt;
+    if (folder == Path::parent(record.destination())) {
+        if (!isRightOwner(record, status->owner)) return Wording::local(foreignFolder);
+    } else if (!mayMakeFolderIn(record, status->owner)) {
+        return foreignHolder;
+    }
     return std::nullopt;
 }
 
@@ -62,6 +86,25 @@ std::string explainUnopenedDestination(const NoFollow::Error& error, const Trash
         return unconfirmedAndFolderMissing("wasn't moved back");
     }
     return explain(error);
+}
+
+/// The destination's folder, opened without following any link and made again where it is missing; refused when it
+/// isn't of the right owner.
+std::expected<FileDescriptor, std::string> openDestinationFolder(const CleanupRecord& record, const TrashedItem& item) {
+    bool isForeignHolder = false;
+    const auto mayMakeIn = [&](const FileStatus& holder) {
+        isForeignHolder = !mayMakeFolderIn(record, holder.owner);
+        return !isForeignHolder;
+    };
+    auto folder = NoFollow::openFolder(std::string(Path::parent(record.destination())),
+                                       {.creatingMissing = !item.unconfirmedDisk, .mayMakeIn = mayMakeIn});
+    if (!folder) {
+        return std::unexpected(isForeignHolder ? foreignHolder : explainUnopenedDestination(folder.error(), item));
+    }
+    const auto status = Files::status(*folder);
+    if (!status) return std::unexpected(explain(status.error()));
+    if (!isRightOwner(record, status->owner)) return std::unexpected(Wording::local(foreignFolder));
+    return std::move(*folder);
 }
 
 std::string explainFailedMove(Errno error) {
@@ -102,8 +145,9 @@ public:
         }
         if (auto problem = tell(Kind::hide)) return stopped(*problem);
         if (note_) {
-            if (const auto written = Trash::writeNote(item_.folder, private_, *note_); !written) {
-                return end(explain(written.error()));
+            if (const auto written = writePrivateNote(); !written) {
+                const bool isFull = written.error() == ENOSPC && operation_ == Operation::deletion;
+                return end(isFull ? diskIsFull() : explain(written.error()));
             }
         }
         if (const auto moved = NoFollow::moveWithoutReplacing(item_.folder, item_.name, item_.folder, private_);
@@ -202,8 +246,25 @@ private:
     }
 
     std::string stopped(const HistoryProblem& problem) const {
+        if (operation_ == Operation::deletion && problem == HistoryProblem::from(Errno{ENOSPC})) return diskIsFull();
         return (operation_ == Operation::putBack ? "Not put back, because " : "Not deleted, because ") +
                problem.message();
+    }
+
+    /// The private name's info file. A deletion on a disk with no free block left gives the one it has a second
+    /// name, which takes no room, since the deletion is what frees it.
+    std::expected<void, Errno> writePrivateNote() const {
+        auto written = Trash::writeNote(item_.folder, private_, *note_);
+        if (!written && written.error() == ENOSPC && operation_ == Operation::deletion)
+            written = Trash::linkNote(item_.folder, item_.name, private_);
+        return written;
+    }
+
+    /// Where not even the room kept for a deletion is left, what the user can do instead.
+    static std::string diskIsFull() {
+        return Wording::local("Not deleted, because the disk is full and Sorrelwick couldn't note the deletion first. "
+                              "Free some space another way — empty the Trash in Finder, or delete other files "
+                              "yourself — then try again.");
     }
 
     void forgetPrivateNote() const {
@@ -236,16 +297,16 @@ Refusal moveBack(CleanupRecord& record, const std::string& home, const Steps& st
     const auto components = NoFollow::plainComponents(destination);
     if (!components) return "The place it came from can't be reached anymore.";
 
-    const auto folder =
-        NoFollow::openFolder(std::string(Path::parent(destination)), {.creatingMissing = !item->unconfirmedDisk});
-    if (!folder) return explainUnopenedDestination(folder.error(), *item);
+    const auto folder = openDestinationFolder(record, *item);
+    if (!folder) return folder.error();
     const std::string& name = components->back();
 
     Passage passage(record, *item, Operation::putBack, steps);
     if (auto refusal = passage.hide(otherwise)) return refusal;
     if (auto refusal = passage.act()) return refusal;
 
-    const auto moved = NoFollow::moveWithoutReplacing(item->folder, passage.privateName(), *folder, name);
+    const auto moved = NoFollow::moveWithoutReplacing(item->folder, passage.privateName(), *folder, name,
+                                                      NoFollow::KeptTime::destination);
     if (!moved) {
         record.message = explainFailedMove(moved.error());
         passage.finishInTrash();
@@ -311,7 +372,9 @@ void deleteForGood(CleanupRecord& record, const std::string& home, const Steps& 
     const auto removal =
         NoFollow::removeItem(passage.privateName(), item->folder, passage.identity().device, passage.identity());
     const bool wasReplaced = removal.error && std::holds_alternative<NoFollow::Replaced>(*removal.error);
-    if (wasReplaced || (removal.deleted > 0 && !passage.hasLostItsLink())) {
+    // A removal that went all the way while the pinned item kept its link removed something else in its place.
+    // One that stopped part of the way leaves the item, smaller, at its private name.
+    if (wasReplaced || (removal.isComplete() && !passage.hasLostItsLink())) {
         record.message = describeReplaced(otherwise);
         passage.finishInTrash(/*isOurs=*/false);
         return;
@@ -321,6 +384,7 @@ void deleteForGood(CleanupRecord& record, const std::string& home, const Steps& 
     // What can't be deleted stays trashed, so that it can be tried again or put back.
     if (result.outcome != Outcome::failed) record.outcome = result.outcome;
     if (passage.isPinnedAt(item->folder, passage.privateName())) {
+        // What is left takes its Trash name again, and its change time of now proves it the next time.
         passage.finishInTrash();
     } else {
         passage.finish();
@@ -371,8 +435,12 @@ CleanupRecord restore(CleanupRecord record, const std::string& home, const Steps
     return record;
 }
 
+bool isDeletableFromTrash(const CleanupRecord& record) {
+    return record.isInTrash() || (record.outcome == Outcome::partlyDeleted && record.trashedPath);
+}
+
 std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record, const std::string& home) {
-    if (!record.isInTrash()) return notInTrash;
+    if (!isDeletableFromTrash(record)) return notInTrash;
     const auto item = openTrashed(locatedNow(record, home), home, Purpose::deleting);
     if (!item) return describe(item.error(), alreadyRemoved, "so it would be left alone");
     return std::nullopt;
@@ -380,10 +448,10 @@ std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record,
 
 std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const std::string& home,
                                            const Progress& progress, const Steps& steps) {
-    const auto total = static_cast<int>(std::ranges::count(records, Outcome::trashed, &CleanupRecord::outcome));
+    const auto total = static_cast<int>(std::ranges::count_if(records, isDeletableFromTrash));
     int done = 0;
     for (CleanupRecord& record : records) {
-        if (!record.isInTrash()) continue;
+        if (!isDeletableFromTrash(record)) continue;
         if (progress) progress(done++, total, record.title);
         record = locatedNow(record, home);
         deleteForGood(record, home, steps);

@@ -20,6 +20,7 @@ struct JournalContents {
     std::unordered_set<Uuid> ended;
     int unreadableLines = 0;
 
+    /// A last line without its line feed is the journal's torn end, and is left out without being counted.
     static JournalContents parse(std::string_view bytes);
 
     /// Whether the History already holds all of it.

@@ -23,6 +23,12 @@ std::optional<CleanupAction> readAction(const Value& value) {
     return cleanupActionFromText(value.string().value_or(""));
 }
 
+std::optional<std::uint32_t> readUserID(const Value& value) {
+    const auto number = value.integer();
+    if (!number || !std::in_range<std::uint32_t>(*number)) return std::nullopt;
+    return static_cast<std::uint32_t>(*number);
+}
+
 /// Reads an object's members into fields, and remembers whether all went well.
 struct Members {
     const Value& object;
@@ -102,6 +108,7 @@ Value write(const CleanupRecord& record) {
     addIfPresent(object, "trashedChanged", record.trashedChanged);
     addIfPresent(object, "trashedDeletionDate", record.trashedDeletionDate);
     addIfPresent(object, "trashedModified", record.trashedModified);
+    addIfPresent(object, "originalFolderOwner", record.originalFolderOwner);
     addIfPresent(object, "trashedFileSystem", record.trashedFileSystem);
     addIfPresent(object, "resolvedOriginalPath", record.resolvedOriginalPath);
     return object;
@@ -193,6 +200,7 @@ std::optional<CleanupRecord> readRecord(const Value& value) {
     members.optional("trashedChanged", record.trashedChanged, &Value::integer);
     members.optional("trashedDeletionDate", record.trashedDeletionDate, &Value::string);
     members.optional("trashedModified", record.trashedModified, &Value::integer);
+    members.optional("originalFolderOwner", record.originalFolderOwner, readUserID);
     members.optional("trashedFileSystem", record.trashedFileSystem, &Value::string);
     members.optional("resolvedOriginalPath", record.resolvedOriginalPath, &Value::string);
     return members.give(record);

@@ -22,7 +22,8 @@ struct TrashJournalContents {
     std::vector<Operation> operations; ///< In the order they began.
     int unreadableLines = 0;
 
-    /// Reads JSON Lines, one step a line; a line that isn't one is counted and passed over.
+    /// Reads JSON Lines, one step a line; a line that isn't one is counted and passed over. A last line without its
+    /// line feed is the journal's torn end, and is left out without being counted.
     static TrashJournalContents parse(std::string_view bytes);
 
     /// Whether the History holds what every operation came to, so that nothing is left to apply.

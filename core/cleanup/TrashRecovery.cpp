@@ -110,7 +110,7 @@ TrashJournalContents::Applied TrashJournalContents::apply(std::vector<CleanupSes
             if (done->trashedChanged) record->trashedChanged = done->trashedChanged;
             if (folder && !isAway) {
                 Trash::forget(*folder, {done->privateName}, std::nullopt);
-                if (!record->isInTrash() || record->trashedPath != located.trashedPath)
+                if (!Cleaner::isDeletableFromTrash(*record) || record->trashedPath != located.trashedPath)
                     forgetOurs(*folder, name, located);
             }
         } else if (isAway) {

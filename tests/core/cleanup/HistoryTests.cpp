@@ -62,8 +62,8 @@ protected:
 
 TEST_F(History, HasItsStoredFormToTheKey) {
     const Uuid id = Uuid::parse("0a1b2c3d-0000-4000-8000-00000000000f").value();
-    const CleanupRecord full{id,  "T", "/a",      "/t/a", 1, Outcome::partlyDeleted, "M", -2, UINT64_MAX,
-                             "V", 3,   INT64_MAX, "/r",   4, "2025-03-01T10:30:00",  6,   "F"};
+    const CleanupRecord full{id,  "T", "/a",      "/t/a", 1, Outcome::partlyDeleted, "M", -2,         UINT64_MAX,
+                             "V", 3,   INT64_MAX, "/r",   4, "2025-03-01T10:30:00",  6,   UINT32_MAX, "F"};
     const Sessions sessions{{.id = id, .date = 1'740'821'400, .records = {{.id = id, .originalPath = "/b"}, full}}};
     ASSERT_EQ(store_.save(sessions), std::nullopt);
 
@@ -84,6 +84,7 @@ TEST_F(History, HasItsStoredFormToTheKey) {
         "bytes" : 1,
         "id" : "ID",
         "message" : "M",
+        "originalFolderOwner" : 4294967295,
         "originalPath" : "\/a",
         "outcome" : "partlyDeleted",
         "resolvedOriginalPath" : "\/r",
@@ -261,12 +262,12 @@ TEST_F(History, WhatCanBeNeitherReadNorSetAsideIsSaid) {
         }
 
         // A journal with a line that can't be read, which can't be set aside either, stays for the next start.
-        TemporaryHome::write(journalFile, "torn");
+        TemporaryHome::write(journalFile, "torn\n");
         chmod(path("h").c_str(), 0500);
         store_.load();
         EXPECT_EQ(store_.loadProblem(), HistoryProblem{"the record of a cleanup that was cut short couldn't be read"});
         chmod(path("h").c_str(), 0700);
-        EXPECT_EQ(contentsOf(journalFile), "torn");
+        EXPECT_EQ(contentsOf(journalFile), "torn\n");
     });
 }
 
@@ -348,7 +349,7 @@ TEST_F(History, TheJournalLivesUntilAllItHoldsIsSaved) {
     EXPECT_EQ(problem, std::nullopt);
     EXPECT_FALSE(exists(journalFile));
 
-    TemporaryHome::write(journalFile, "garbage");
+    TemporaryHome::write(journalFile, "garbage\n");
     EXPECT_EQ(store_.save({}), std::nullopt);
     EXPECT_TRUE(exists(journalFile));
     store_.saveInBackground({}, false, true);
@@ -417,10 +418,17 @@ TEST_F(History, AJournalLongerThanAPieceIsRemovedOnlyOnceAllOfItIsSaved) {
     CleanupSession session = sessionAt(1, 1500);
     ASSERT_GT(recordLines(session).size(), std::size_t{1} << 17);
     const std::string journal = header(session) + recordLines(session) + endLine(session);
-    for (const std::string& damaged : {journal.substr(0, journal.size() - 2), journal + "torn {"}) {
+    // A line that can't be read keeps it; a torn last line is only its end.
+    const std::pair<std::string, bool> damages[] = {
+        {journal.substr(0, journal.size() - 2) + '\n', true},
+        {journal + "torn {\n", true},
+        {journal.substr(0, journal.size() - 2), false},
+        {journal + "torn {", false},
+    };
+    for (const auto& [damaged, stays] : damages) {
         TemporaryHome::write(journalFile, damaged);
         EXPECT_EQ(store_.save({session}), std::nullopt);
-        EXPECT_TRUE(exists(journalFile)) << damaged.substr(damaged.size() - 10);
+        EXPECT_EQ(exists(journalFile), stays) << damaged.substr(damaged.size() - 10);
     }
     CleanupSession lacking = session;
     lacking.records.pop_back();
@@ -463,7 +471,7 @@ TEST_F(History, LoadingCompletesItFromTheJournal) {
     const Sessions expected{newest, cut, headerOnly, whole, ended};
     EXPECT_EQ(store_.load(), expected);
     EXPECT_THAT(store_.cutShort(), ElementsAre(headerOnly, cut));
-    EXPECT_THAT(namesIn(path("h")), ElementsAre("History.json"));
+    EXPECT_THAT(namesIn(path("h")), ElementsAre(".journal room", "History.json"));
     EXPECT_EQ(store_.load(), expected);
     EXPECT_THAT(store_.cutShort(), IsEmpty());
 }
@@ -480,6 +488,31 @@ TEST_F(History, ATornLineCostsNothingElse) {
     EXPECT_THAT(restarted.keptAside().value(), HasSubstr("/Cleanup in progress (unreadable "));
     EXPECT_EQ(contentsOf(*restarted.keptAside()), bytes);
     EXPECT_FALSE(exists(journalFile));
+}
+
+TEST_F(History, ALastLineTornAtAPageBoundaryIsTheJournalsEnd) {
+    CleanupSession cut = sessionAt(0, 0);
+    ASSERT_EQ(store_.beginJournal(cut), std::nullopt);
+    while (std::filesystem::file_size(path(journalFile)) <= 4096) {
+        CleanupRecord record{.title = std::string(150, 'x'), .originalPath = "/a"};
+        ASSERT_EQ(store_.journal(record), std::nullopt);
+        cut.records.edit().push_back(std::move(record));
+    }
+    // The page that held the rest of the last line never reached the disk, or reached it as zeros.
+    for (const std::string& lost : {std::string(), std::string(200, '\0')}) {
+        SCOPED_TRACE(lost.size());
+        TemporaryHome::write(journalFile, contentsOf(journalFile).substr(0, 4096) + lost);
+        HistoryStore restarted(path(historyFile));
+        const Sessions loaded = restarted.load();
+        ASSERT_THAT(loaded, SizeIs(1));
+        EXPECT_TRUE(loaded[0].wasCutShort);
+        EXPECT_EQ(loaded[0].records.size(), cut.records.size() - 1);
+        EXPECT_EQ(restarted.keptAside(), std::nullopt);
+        EXPECT_EQ(restarted.loadProblem(), std::nullopt);
+        EXPECT_FALSE(exists(journalFile));
+        ASSERT_EQ(restarted.save({}), std::nullopt);
+        TemporaryHome::write(journalFile, header(cut) + recordLines(cut));
+    }
 }
 
 /// Runs a journalled cleanup in a child process, and kills it a moment after it reached the given item.

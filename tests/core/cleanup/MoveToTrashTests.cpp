@@ -143,6 +143,32 @@ TEST(MoveToTrash, ReportsInOrderAndStopsAtAJournalProblem) {
                 AllOf(SizeIs(2), Each("Not moved, because History couldn't be saved: the disk is full.")));
 }
 
+TEST(MoveToTrash, TheFoldersAnItemLeavesAndReturnsToKeepTheirTimes) {
+    asOrdinaryUser([] {
+        // An idle project stays idle: its time is the user's last work in it, not our moves.
+        write("rusthello/target/debug/rusthello", "built");
+        setModified("rusthello", Dates::now() - 90 * 24 * 3600);
+        const auto modified = [] { return Files::status(path("rusthello"))->modifiedNanoseconds; };
+        const std::int64_t idle = modified();
+
+        const CleanupRecord record = trashOne(path("rusthello/target"));
+        ASSERT_EQ(record.outcome, Outcome::trashed);
+        EXPECT_EQ(modified(), idle);
+        EXPECT_EQ(putBack(record).outcome, Outcome::restored);
+        EXPECT_EQ(modified(), idle);
+        EXPECT_EQ(read("rusthello/target/debug/rusthello"), "built");
+
+        // Nor does a folder made again inside it make it look worked on.
+        const CleanupRecord inner = trashOne(path("rusthello/target/debug"));
+        std::filesystem::remove(path("rusthello/target"));
+        setModified("rusthello", Dates::now() - 90 * 24 * 3600);
+        const std::int64_t cleaned = modified();
+        EXPECT_EQ(putBack(inner).outcome, Outcome::restored);
+        EXPECT_EQ(modified(), cleaned);
+        EXPECT_EQ(read("rusthello/target/debug/rusthello"), "built");
+    });
+}
+
 TEST(MoveToTrash, WorksWhenTheDataFolderLiesBehindALink) {
     std::filesystem::remove_all(path(".local"));
     makeLink(".local", makeFolder(scratch("elsewhere")));
