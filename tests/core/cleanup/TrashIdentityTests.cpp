@@ -406,12 +406,15 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
         const char* type;
         bool isDeletion;
         bool comesBackElsewhere;
+        bool hasUuidLink = true;
     };
     const Case cases[] = {
         {"a put-back on ext4", {"mkfs.ext4", "-q"}, "ext4", false, false},
         {"a deletion on ext4", {"mkfs.ext4", "-q"}, "ext4", true, false},
         {"a put-back on exfat, mounted again elsewhere", {"mkfs.exfat"}, "mount.exfat-fuse", false, true},
         {"a deletion on exfat, mounted again elsewhere", {"mkfs.exfat"}, "mount.exfat-fuse", true, true},
+        {"a put-back on exfat that /dev/disk doesn't list", {"mkfs.exfat"}, "mount.exfat-fuse", false, false, false},
+        {"a deletion on exfat that /dev/disk doesn't list", {"mkfs.exfat"}, "mount.exfat-fuse", true, false, false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -421,12 +424,14 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
                 std::cout << test.type << " isn't installed: " << test.what << " isn't tried.\n";
                 return;
             }
-            const auto disk = DiskImage::make(test.make, "stick");
+            auto disk = DiskImage::make(test.make, "stick");
             if (!disk) {
                 std::cout << "No loop device or " << test.make[0] << " here: " << test.what << " isn't tried.\n";
                 return;
             }
-            ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+            if (test.hasUuidLink) {
+                ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+            }
             const std::string first = scratch("media/u/STICK"), second = scratch("media/u/STICK1");
             const std::string options = isFuse ? fmt::format("uid={0},gid={0}", ordinaryUserId()) : "";
             const auto plugIn = [&](const std::string& folder) {
@@ -470,14 +475,20 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
                 fs::create_directories(first);
                 ASSERT_EQ(mount("none", first.c_str(), "tmpfs", 0, "size=1m"), 0);
             }
+            if (!test.hasUuidLink) {
+                // Plugged into another port: nothing of the numbers it had is left to know it by.
+                ASSERT_TRUE(disk->moveToAnotherDevice());
+            }
             ASSERT_NO_FATAL_FAILURE(plugIn(now));
             actingAsOrdinaryUser([&] {
-                // Back before the next start has settled it, the item is never taken for gone.
-                const CleanupRecord early = deleteOne(trashed);
-                EXPECT_EQ(early.outcome, Outcome::trashed);
-                EXPECT_THAT(early.message, Optional(HasSubstr("was cut short")));
-                EXPECT_THAT(putBack(trashed).message, Optional(HasSubstr("was cut short")));
-                EXPECT_THAT(Cleaner::preflightRestore(trashed, Home::path()), Optional(HasSubstr("was cut short")));
+                // Back before the next start has settled it, the item is never taken for gone. Without an identity,
+                // a disk whose item isn't under its name can't be told from another disk mounted there.
+                const std::string early = test.hasUuidLink ? "was cut short" : "can't tell whether the disk";
+                const CleanupRecord refused = deleteOne(trashed);
+                EXPECT_EQ(refused.outcome, Outcome::trashed);
+                EXPECT_THAT(refused.message, Optional(HasSubstr(early)));
+                EXPECT_THAT(putBack(trashed).message, Optional(HasSubstr(early)));
+                EXPECT_THAT(Cleaner::preflightRestore(trashed, Home::path()), Optional(HasSubstr(early)));
                 // As a History was saved where such a deletion was taken for done: the next start sets it right.
                 CleanupRecord misrecorded = trashed;
                 misrecorded.outcome = Outcome::deleted;
