@@ -297,7 +297,7 @@ TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
                 return;
             }
             // xfs wants 300 MiB at least.
-            const auto disk = DiskImage::make(test.make, "stick", std::size_t{320} << 20);
+            auto disk = DiskImage::make(test.make, "stick", std::size_t{320} << 20);
             if (!disk) {
                 std::cout << "No loop device or " << test.make[0] << " here: " << test.what << " isn't tried.\n";
                 return;
@@ -365,6 +365,8 @@ TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
                     }
                 });
                 unmountDisk(elsewhere);
+                // Back at its folder, though plugged into another port.
+                ASSERT_TRUE(disk->moveToAnotherDevice());
                 ASSERT_TRUE(mountDisk(*disk, test.type, stick, fmt::format("uid={0},gid={0}", ordinaryUserId())));
                 actingAsOrdinaryUser([&] {
                     const CleanupRecord back = putBack(waiting);
