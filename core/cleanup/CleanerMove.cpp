@@ -218,16 +218,8 @@ private:
         // link to another disk, and a move that failed on the way (into the home's Trash, from another disk) says
         // nothing about where the item went instead.
         std::string folder(Path::parent(*record.trashedPath));
-        auto volume = volumes_.find(folder);
-        if (volume == volumes_.end()) {
-            const auto found = volumeOf(folder);
-            if (!found) {
-                record.trashedVolume.reset();
-                record.trashedFileSystem.reset();
-                return;
-            }
-            volume = volumes_.emplace(std::move(folder), *found).first;
-        }
+        const auto [volume, isNew] = volumes_.try_emplace(std::move(folder));
+        if (isNew) volume->second = volumeOf(volume->first);
         record.trashedVolume = volume->second.identity;
         record.trashedFileSystem = volume->second.fileSystem;
     }
@@ -237,16 +229,11 @@ private:
         std::optional<std::string> fileSystem; ///< Where it has no identity.
     };
 
-    /// Nothing while the folder can't be opened, so that what a later look finds is kept.
-    static std::optional<Volume> volumeOf(const std::string& trashFolder) {
+    static Volume volumeOf(const std::string& trashFolder) {
+        if (auto identity = Volumes::identity(trashFolder)) return {.identity = std::move(identity)};
         const auto folder = NoFollow::openFolder(trashFolder);
-        if (!folder) return std::nullopt;
-        Volume volume{.identity = Volumes::identity(*folder)};
-        if (volume.identity) return volume;
-        const auto place = Volumes::placeOf(*folder);
-        if (!place) return std::nullopt;
-        volume.fileSystem = place->fileSystem;
-        return volume;
+        const auto place = folder ? Volumes::placeOf(*folder) : std::nullopt;
+        return {.fileSystem = place ? std::optional(place->fileSystem) : std::nullopt};
     }
 
     void append(std::vector<CleanupRecord> more) { std::ranges::move(more, std::back_inserter(records_)); }
