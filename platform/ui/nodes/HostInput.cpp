@@ -207,6 +207,7 @@ void Host::followScope() {
     if (auto wanted = focusWanted_.lock(); wanted && wanted->isInside(within)) {
         if (const auto order = focusOrder(*wanted); !order.empty()) {
             focus(order.front(), isFocusVisible_);
+            scrollIntoView(*order.front(), order.front()->bounds().inset(-8));
             focusWanted_.reset();
         }
     }

@@ -142,9 +142,10 @@ TEST_F(ShellTest, EveryChangeReachesTheScreen) {
 }
 
 TEST_F(ShellTest, OnWelcomeTheArrowsMoveTheChoiceAndTheFocusSoReturnScansWhatIsShown) {
+    // The machine's own disks may follow Home.
     EXPECT_EQ(user_->focused(), "Startup disk");
-    user_->press("Down");
-    EXPECT_EQ(user_->focused(), "Home");
+    user_->press("Up");
+    EXPECT_EQ(user_->focused(), "Startup disk");
     user_->press("Down");
     EXPECT_EQ(user_->focused(), "Home");
     user_->press("Up");
