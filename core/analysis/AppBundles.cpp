@@ -9,6 +9,7 @@
 #include "platform/base/Strings.h"
 #include "platform/base/Unicode.h"
 #include "platform/system/Files.h"
+#include "platform/system/UserPlaces.h"
 
 #include <algorithm>
 
@@ -75,6 +76,7 @@ AppRecord appInTree(const FileTree& tree, NodeId node) {
         return sample ? AppRecord::make(path, std::string(sample->bundleID), std::string(sample->version), node)
                       : AppRecord::make(path, {}, {}, node);
     }
+    if (!UserPlaces::hasAppBundles()) return AppRecord::make(path, {}, {}, node);
     const Value info = readInfoPlist(path + "/Contents").value_or(Value());
     const std::optional<std::string> version = info["CFBundleShortVersionString"].string();
     return AppRecord::make(path, info["CFBundleIdentifier"].string(),
@@ -82,6 +84,7 @@ AppRecord appInTree(const FileTree& tree, NodeId node) {
 }
 
 std::optional<AppRecord> appOnDisk(const std::string& path) {
+    if (!UserPlaces::hasAppBundles()) return std::nullopt;
     std::string bundle = path;
     if (const auto status = Files::status(path); status && status->isLink()) {
         const PlaceGate::Resolution target = PlaceGate::shared().resolve(path, Home::path());
@@ -103,7 +106,7 @@ std::vector<AppRecord> appsOnDisk(const std::vector<std::string>& folders,
 }
 
 std::vector<AppRecord> appsOutsideScan(const FileTree& tree, const std::string& home) {
-    if (tree.isDemo) return {};
+    if (tree.isDemo || !UserPlaces::hasAppBundles()) return {};
     return appsOnDisk(appFolders(home), [&](const std::string& path) { return tree.node(path).has_value(); });
 }
 

@@ -39,17 +39,20 @@ struct AppNodes {
 /// The bundles of the tree that lie in `folders` or in their direct subfolders.
 AppNodes appNodes(const FileTree& tree, const std::vector<std::string>& folders);
 
-/// The record of a bundle in the tree. It has no identifier when its Info.plist is unreadable.
+/// The record of a bundle in the tree. It has no identifier when its Info.plist is unreadable, or where apps are no
+/// bundles.
 AppRecord appInTree(const FileTree& tree, NodeId node);
 
-/// The bundle at `path`, or behind the link there; none when its Info.plist is unreadable.
+/// The bundle at `path`, or behind the link there; none when its Info.plist is unreadable, or where apps are no
+/// bundles.
 std::optional<AppRecord> appOnDisk(const std::string& path);
 
 /// The bundles on disk in `folders` and their direct subfolders, as far as the place gate allows.
 std::vector<AppRecord> appsOnDisk(const std::vector<std::string>& folders,
                                   const std::function<bool(const std::string&)>& skipping);
 
-/// The bundles of the two application folders that the scan did not cover; none for the sample.
+/// The bundles of the two application folders that the scan did not cover; none for the sample, and none where apps
+/// are no bundles.
 std::vector<AppRecord> appsOutsideScan(const FileTree& tree, const std::string& home);
 
 } // namespace AppsAnalyzer

@@ -4,6 +4,7 @@
 #include "core/findings/TreeFindings.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Unicode.h"
+#include "platform/system/UserPlaces.h"
 
 #include <fmt/format.h>
 
@@ -54,7 +55,7 @@ std::optional<FindingSection> oldXcodes(const FileTree& tree) {
         const std::string_view name = tree.nameBytes(node);
         return name.starts_with("Xcode") && name.ends_with(".app") && tree.isDirectory(node);
     });
-    if (tree.isDemo || copies.size() < 2) return std::nullopt;
+    if (tree.isDemo || !UserPlaces::hasAppBundles() || copies.size() < 2) return std::nullopt;
 
     std::vector<Finding> findings;
     std::vector<Version> versions;

@@ -6,6 +6,7 @@
 #include "platform/base/Json.h"
 #include "platform/base/PropertyList.h"
 #include "platform/system/Files.h"
+#include "platform/system/UserPlaces.h"
 
 namespace ToolFiles {
 namespace {
@@ -24,6 +25,7 @@ std::optional<std::string> text(const FileTree& tree, NodeId node) {
 }
 
 Value infoOfApp(const std::string& bundlePath) {
+    if (!UserPlaces::hasAppBundles()) return {};
     const auto resolution = PlaceGate::shared().resolve(bundlePath + "/Contents/Info.plist", Home::path());
     if (!resolution.isPath()) return {};
     const auto bytes = Files::read(resolution.path, largestDescription);

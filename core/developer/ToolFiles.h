@@ -15,7 +15,7 @@ std::optional<std::string> text(const std::string& path);
 /// The same for a node; what is stored only in the cloud is not fetched.
 std::optional<std::string> text(const FileTree& tree, NodeId node);
 
-/// The Info.plist of an app bundle, or null.
+/// The Info.plist of an app bundle, or null; always null where apps are no bundles.
 Value infoOfApp(const std::string& bundlePath);
 /// The contents of a JSON file, or null.
 Value json(const std::string& path);

@@ -21,7 +21,7 @@ std::vector<FindingSection> sections(const FileTree& tree, const std::string& ho
 /// What `brew cleanup` would free, when that is worth mentioning.
 std::optional<FindingSection> homebrewOldVersions(const FileTree& tree);
 
-/// The copies of Xcode in /Applications, when there are several.
+/// The copies of Xcode in /Applications, when there are several; none where apps are no bundles.
 std::optional<FindingSection> oldXcodes(const FileTree& tree);
 
 } // namespace VersionAnalyzer

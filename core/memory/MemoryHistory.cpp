@@ -105,9 +105,11 @@ void MemoryHistory::save() {
 void MemoryHistory::writeNow() {
     // Only the load changes the flag, and it ran on this same queue.
     if (!writable_) return;
-    const std::string text = encode(points(-std::numeric_limits<Date>::infinity()));
+    // Written from a copy, so that recording never waits for the disk, and in pieces: the file's text is never held
+    // whole beside the points.
+    const Points all = points(-std::numeric_limits<Date>::infinity());
     (void)Files::makeFolders(std::string(Path::parent(*path)));
-    (void)Files::replace(*path, text);
+    (void)Files::replaceInPieces(*path, [&](const auto& write) { encode(all, write); });
 }
 
 MemoryHistory::Points MemoryHistory::points() const {

@@ -75,6 +75,8 @@ public:
     /// Renames the file to NAME.unreadable-DATE-TIME.json, replacing nothing.
     static bool moveAside(const std::string& path, Date now);
     static std::string encode(const Points& points);
+    /// The same text, given a piece at a time.
+    static void encode(const Points& points, const std::function<void(std::string_view)>& piece);
     /// Nothing when the text, or any one point in it, can't be read.
     static std::optional<Points> decode(std::string_view json);
 

@@ -7,6 +7,8 @@
 
 #include <fmt/format.h>
 
+#include <utility>
+
 namespace {
 
 using Point = MemoryHistoryPoint;
@@ -66,12 +68,24 @@ std::string MemoryHistory::defaultPath() {
     return Path::append(UserFolders::applicationSupport(), fileName);
 }
 
-std::string MemoryHistory::encode(const Points& points) {
-    // Point by point, so that 90 days are never held as a tree of values.
+void MemoryHistory::encode(const Points& points, const std::function<void(std::string_view)>& piece) {
+    // Point by point, so that 90 days are never held as a tree of values, and given on in pieces of about this size.
+    constexpr std::size_t pieceSize = 64 * 1024;
     std::string text = "[";
-    for (const Point& point : points)
-        text.append(text.size() > 1 ? "," : "").append(Json::compact(encodePoint(point)));
-    return text + "]";
+    bool isFirst = true;
+    for (const Point& point : points) {
+        text.append(std::exchange(isFirst, false) ? "" : ",").append(Json::compact(encodePoint(point)));
+        if (text.size() < pieceSize) continue;
+        piece(text);
+        text.clear();
+    }
+    piece(text + "]");
+}
+
+std::string MemoryHistory::encode(const Points& points) {
+    std::string text;
+    encode(points, [&](std::string_view piece) { text += piece; });
+    return text;
 }
 
 std::optional<MemoryHistory::Points> MemoryHistory::decode(std::string_view json) {

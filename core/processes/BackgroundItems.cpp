@@ -103,6 +103,7 @@ void addDaemonMemory(Items& items, const LaunchJobs::Runner& runner) {
 }
 
 Items read(const LaunchdState& launchd, const Items& previous, const Sources& sources) {
+    if (!sources.hasLaunchd) return {};
     const std::string home = Home::path();
     Items items;
     addItems(Path::append(home, "Library/LaunchAgents"), Scope::userAgent, home, items);

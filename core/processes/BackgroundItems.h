@@ -47,6 +47,8 @@ struct Sources {
     LaunchJobs::Runner ps = BackgroundItems::ps;
     /// The computer's own Library folder.
     std::string library = "/Library";
+    /// Whether launchd is here. Without it no job's property list is read: the list is known and empty.
+    bool hasLaunchd = LaunchJobs::isInstalled();
 };
 
 /// All items but Apple's: leftovers first, then by label. Where launchd doesn't answer, nothing counts as running.

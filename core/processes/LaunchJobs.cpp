@@ -18,8 +18,12 @@ std::optional<JobState> state(const LaunchJobRef& job, const Runner& runner) {
 
 } // namespace
 
+bool isInstalled() {
+    return Subprocess::find(launchctlPath).has_value();
+}
+
 HelperProgram::Result launchctl(const Command& arguments, Seconds timeout) {
-    if (Subprocess::find(launchctlPath)) return HelperProgram::run(launchctlPath, arguments, timeout, false);
+    if (isInstalled()) return HelperProgram::run(launchctlPath, arguments, timeout, false);
     if (!arguments.empty() && isOneOf(arguments.front(), {"list", "print-disabled"})) return {};
     return {.status = -1, .errors = "launchctl isn't installed"};
 }

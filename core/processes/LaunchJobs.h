@@ -32,6 +32,9 @@ inline constexpr Seconds actionTimeout = 60;
 /// The real launchctl. Where there is none, its lists are known and empty and everything else fails with a reason.
 HelperProgram::Result launchctl(const Command& arguments, Seconds timeout);
 
+/// Whether the real launchctl is installed.
+bool isInstalled();
+
 /// Only a label that passes this may go into an argument or a shell line.
 bool isValidLabel(std::string_view label);
 

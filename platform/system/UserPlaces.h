@@ -33,6 +33,13 @@ bool isSilent(std::string_view macPlace);
 /// A template of `Row::here` made absolute; empty for a user folder that is switched off (set to the home folder).
 std::string expand(std::string_view place, const std::string& home);
 
+/// Whether apps are bundles that describe themselves in an Info.plist, as on a Mac. Never here, where an installed
+/// app is its desktop entry: no bundle's Info.plist is read, nor an Xcode copy's.
+bool hasAppBundles();
+
+/// For tests of the engines that read bundles: makes `hasAppBundles` answer as a Mac would, until called again.
+void pretendAppBundles(bool pretending);
+
 /// Whether an identifier in lower case names a part of the system or the desktop: counts as Apple's own.
 bool isSystemIdentifier(std::string_view lowerID);
 

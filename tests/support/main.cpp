@@ -1,3 +1,4 @@
+#include "platform/system/UserPlaces.h"
 #include "tests/support/ScratchHome.h"
 
 #include <optional>
@@ -6,8 +7,13 @@
 
 namespace {
 
+/// Each test starts in a home of its own, where apps are bundles as on a Mac, so that the engines that read them are
+/// tried whole; a test of what this system reads says otherwise.
 class FreshHomeForEachTest : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override { home_.emplace(); }
+    void OnTestStart(const testing::TestInfo&) override {
+        home_.emplace();
+        UserPlaces::pretendAppBundles(true);
+    }
     void OnTestEnd(const testing::TestInfo&) override { home_.reset(); }
 
     std::optional<ScratchHome> home_;

@@ -7,6 +7,7 @@
 #include "platform/system/UserFolders.h"
 
 #include <algorithm>
+#include <atomic>
 
 namespace UserPlaces {
 namespace {
@@ -218,6 +219,20 @@ std::vector<std::string> counterparts(std::string_view macPlace, const std::stri
 bool isSilent(std::string_view macPlace) {
     const Row* row = rowOf(macPlace);
     return row && row->here.empty();
+}
+
+namespace {
+
+std::atomic<bool> pretendsAppBundles = false;
+
+} // namespace
+
+bool hasAppBundles() {
+    return pretendsAppBundles;
+}
+
+void pretendAppBundles(bool pretending) {
+    pretendsAppBundles = pretending;
 }
 
 bool isSystemIdentifier(std::string_view lowerID) {

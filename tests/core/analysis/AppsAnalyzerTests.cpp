@@ -2,8 +2,10 @@
 
 #include "core/analysis/BundleIDs.h"
 #include "platform/base/Path.h"
+#include "platform/system/UserPlaces.h"
 #include "tests/core/analysis/AnalysisFixture.h"
 #include "tests/support/HostileFiles.h"
+#include "tests/support/OpenWatch.h"
 
 #include <sys/stat.h>
 #include <unistd.h>
@@ -174,6 +176,26 @@ TEST(AppsAnalyzer, AppsOutsideTheTreeAreKnownAndKeepTheirData) {
     EXPECT_THAT(mapped(scanned.apps, &InstalledApp::name), ElementsAre("Near"));
     EXPECT_THAT(scanned.known,
                 testing::Contains(KnownApp{TemporaryHome::path("Elsewhere/Linked.app"), "Linked", "com.linked.app"}));
+}
+
+TEST(AppsAnalyzer, HereNoBundleOfTheApplicationFoldersIsOpened) {
+    UserPlaces::pretendAppBundles(false);
+    const std::vector<std::string> plists{
+        TemporaryHome::makeFolder("Applications/Scanned.app/Contents") + "/Info.plist",
+        TemporaryHome::makeFolder("Applications/Tools/Near.app/Contents") + "/Info.plist",
+        TemporaryHome::makeFolder("Elsewhere/Linked.app/Contents") + "/Info.plist"};
+    for (const std::string& plist : plists)
+        TemporaryHome::write(plist, hostilePropertyList);
+    TemporaryHome::makeLink("Applications/Link.app", "../Elsewhere/Linked.app");
+    OpenWatch watch(plists);
+
+    // In the tree, outside it, and behind a link: the names are all there is.
+    const AppsReport scanned = analyzeHome();
+    const AppsReport outside = analyze(*homeTree({{"Library/Caches/com.near.app"}}), false);
+    EXPECT_EQ(watch.opens(), 0);
+    EXPECT_THAT(mapped(scanned.apps, &InstalledApp::bundleID), testing::Each(std::nullopt));
+    EXPECT_THAT(outside.known, IsEmpty());
+    EXPECT_FALSE(appOnDisk(TemporaryHome::path("Applications/Link.app")));
 }
 
 TEST(AppLeftovers, AreOnlyWhatNoAppSeemsToUse) {

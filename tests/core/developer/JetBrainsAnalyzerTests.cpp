@@ -1,6 +1,9 @@
 #include "core/developer/InstalledIDEs.h"
 #include "core/developer/JetBrainsAnalyzer.h"
+#include "platform/system/UserPlaces.h"
 #include "tests/core/developer/Fixtures.h"
+#include "tests/support/HostileFiles.h"
+#include "tests/support/OpenWatch.h"
 
 #include <sys/stat.h>
 
@@ -78,6 +81,24 @@ TEST(JetBrains, FindsAppsOnDiskByAnyOfTheirDescriptions) {
     EXPECT_TRUE(installed.complete);
     EXPECT_THAT(installed.folders, ElementsAre(testing::Pair("pycharm2024.1", ElementsAre("com.jetbrains.pycharm-EAP")),
                                                testing::Pair("rider2022.2", IsEmpty())));
+}
+
+TEST(JetBrains, HereAnIDEsBundleIsKnownByItsProductInfoAlone) {
+    UserPlaces::pretendAppBundles(false);
+    write("Applications/A.app" + productInfo, R"({"dataDirectoryName": "GoLand2023.3"})");
+    write("Applications/B.app" + productInfo, "[]");
+    const std::vector<std::string> plists{TemporaryHome::path("Applications/A.app/Contents/Info.plist"),
+                                          TemporaryHome::path("Applications/B.app/Contents/Info.plist")};
+    write(plists[0], hostilePropertyList);
+    writeInfo("Applications/B.app", "<key>CFBundleIdentifier</key><string>com.jetbrains.rider</string>"
+                                    "<key>CFBundleShortVersionString</key><string>2024.1</string>");
+    OpenWatch watch(plists);
+
+    const auto tree = homeTree({{"Applications/A.app" + productInfo}});
+    const auto installed = JetBrainsAnalyzer::installedIDEs(*tree, {TemporaryHome::path("Applications")},
+                                                            TemporaryHome::path(), MarkerFiles(*tree));
+    EXPECT_EQ(watch.opens(), 0);
+    EXPECT_THAT(installed.folders, ElementsAre(testing::Pair("goland2023.3", IsEmpty())));
 }
 
 TEST(JetBrains, NothingIsRecommendedWhileAnAppMayBeHidden) {

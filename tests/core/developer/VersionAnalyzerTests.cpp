@@ -1,4 +1,5 @@
 #include "core/developer/VersionAnalyzer.h"
+#include "platform/system/UserPlaces.h"
 #include "tests/core/developer/Fixtures.h"
 
 using TemporaryHome::write;
@@ -104,6 +105,10 @@ TEST(OldVersions, OfXcodeAreListedWhenThereAreSeveral) {
     const auto findings = VersionAnalyzer::oldXcodes(*makeTree("/", items)).value().findings;
     EXPECT_THAT(titles(findings), ElementsAre("Xcode Xcode_9.app", "Xcode Xcode_10-beta.app"));
     EXPECT_THAT(mapped(findings, &Finding::note), ElementsAre(std::nullopt, "Newest"));
+
+    // Here the application folder holds no bundles: the row stays silent, and no copy's Info.plist is read.
+    UserPlaces::pretendAppBundles(false);
+    EXPECT_EQ(VersionAnalyzer::oldXcodes(*makeTree("/", items)), std::nullopt);
 }
 
 } // namespace

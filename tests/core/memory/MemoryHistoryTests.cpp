@@ -136,6 +136,11 @@ TEST_F(History, WhatNinetyDaysCantHoldIsSetAsideWithinAFewTimesItsSize) {
         EXPECT_LE(peakGrowthOf([&] { (void)MemoryHistory::load(path); }), 4 * std::ssize(full));
     }
     EXPECT_THAT(MemoryHistory::load(path).points, SizeIs(points.size()));
+    // Saved again, as every quarter hour and at quit, it takes no more than loading did.
+    if (measuresOwnMemory) {
+        EXPECT_LE(peakGrowthOf([&] { MemoryHistory(path).save(); }), 4 * std::ssize(full));
+    }
+    EXPECT_EQ(TemporaryHome::read(path), full);
 
     // As many bytes of nothing but numbers, and a file larger than any such history.
     std::string zeros = "[0";

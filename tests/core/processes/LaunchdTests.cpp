@@ -3,6 +3,7 @@
 #include "platform/base/Strings.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/ManualScheduler.h"
+#include "tests/support/OpenWatch.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gmock/gmock.h>
@@ -132,7 +133,7 @@ TEST(BackgroundItems, JoinsPropertyListsWithWhatLaunchdSays) {
                         {"print system/gone", notLoaded},
                         {"print system/silent", timedOut}}};
     FakeTool ps{{{"-o pid=,rss= -p 40,41", {1, "  40 10240\nodd\n"}}, {"-o pid=,rss= -p 41,40", {1, "40 10240\n"}}}};
-    const BackgroundItems::Sources sources{launchctl.runner(), ps.runner(), TemporaryHome::path("all")};
+    const BackgroundItems::Sources sources{launchctl.runner(), ps.runner(), TemporaryHome::path("all"), true};
     const std::vector<BackgroundItem> previous{
         {.plistPath = TemporaryHome::path("all/LaunchDaemons/silent.plist"), .pid = 41},
         {.plistPath = TemporaryHome::path("all/LaunchDaemons/gone.plist"), .pid = 42}};
@@ -156,10 +157,21 @@ TEST(BackgroundItems, AHostilePropertyListCountsAsUnreadable) {
     writeJob("Library/LaunchAgents/after", "<key>Label</key><string>After</string>");
     FakeTool launchctl, ps;
     const auto items =
-        BackgroundItems::currentIfKnown({}, {launchctl.runner(), ps.runner(), TemporaryHome::path("all")});
+        BackgroundItems::currentIfKnown({}, {launchctl.runner(), ps.runner(), TemporaryHome::path("all"), true});
     EXPECT_THAT(
         mapped(items.value(), [](const BackgroundItem& item) { return item.label + (item.program ? " runs" : ""); }),
         ElementsAre("After", "com.hostile"));
+}
+
+TEST(BackgroundItems, WithoutLaunchdNoJobsPropertyListIsOpened) {
+    if (LaunchJobs::isInstalled()) GTEST_SKIP() << "This system has launchctl.";
+    TemporaryHome::write("Library/LaunchAgents/com.hostile.plist", hostilePropertyList);
+    writeJob("Library/LaunchAgents/plain", "<key>Label</key><string>Plain</string>");
+    OpenWatch watch({TemporaryHome::path("Library/LaunchAgents/com.hostile.plist"),
+                     TemporaryHome::path("Library/LaunchAgents/plain.plist")});
+    EXPECT_THAT(BackgroundItems::currentIfKnown({}), Optional(IsEmpty()));
+    EXPECT_THAT(BackgroundItems::current(), IsEmpty());
+    EXPECT_EQ(watch.opens(), 0);
 }
 
 TEST(BackgroundItems, AProgramInAPrivatePlaceIsNotDeclaredGone) {
