@@ -810,25 +810,32 @@ TEST(TrashSteps, AKillAtAnyStepOfADeletionLeavesEveryItemAccountedFor) {
     });
 }
 
-TEST(TrashSteps, APowerCutAtAnyStepLosesNothingAndSetsNoJournalAside) {
-    onAFileSystemOfItsOwn([] {
-        const auto noPreparation = [](const auto&) {};
-        const auto trashAll = [](const auto& items) { cleanUp(items); };
-        const std::tuple<const char*, std::function<void(const std::vector<CleanupItem>&)>,
-                         std::function<void(const std::vector<CleanupItem>&)>>
-            changes[] = {
-                {"a cleanup", noPreparation, trashAll},
-                {"a put-back", trashAll, [](const auto&) { changeAll(/*deleting=*/false); }},
-                {"a deletion", trashAll, [](const auto&) { changeAll(/*deleting=*/true); }},
-            };
-        for (const auto& [what, prepare, change] : changes) {
-            SCOPED_TRACE(what);
-            const auto [states, torn] = cutPowerAtEveryStep(prepare, change);
-            std::printf("Power cut in %s: %d states, %d of them with a torn line\n", what, states, torn);
-            EXPECT_GT(states, itemCount * 8);
-            EXPECT_GT(torn, 0);
-        }
+/// Every state a power cut can leave during the change, after the preparation: nothing lost, no journal set aside.
+void expectEveryPowerCutLosesNothing(const char* what,
+                                     const std::function<void(const std::vector<CleanupItem>&)>& prepare,
+                                     const std::function<void(const std::vector<CleanupItem>&)>& change) {
+    onAFileSystemOfItsOwn([&] {
+        const auto [states, torn] = cutPowerAtEveryStep(prepare, change);
+        std::printf("Power cut in %s: %d states, %d of them with a torn line\n", what, states, torn);
+        EXPECT_GT(states, itemCount * 8);
+        EXPECT_GT(torn, 0);
     });
+}
+
+const auto trashAll = [](const std::vector<CleanupItem>& items) { cleanUp(items); };
+
+// One change each, so that the three run side by side.
+TEST(TrashSteps, APowerCutAtAnyStepOfACleanupLosesNothingAndSetsNoJournalAside) {
+    expectEveryPowerCutLosesNothing(
+        "a cleanup", [](const auto&) {}, trashAll);
+}
+
+TEST(TrashSteps, APowerCutAtAnyStepOfAPutBackLosesNothingAndSetsNoJournalAside) {
+    expectEveryPowerCutLosesNothing("a put-back", trashAll, [](const auto&) { changeAll(/*deleting=*/false); });
+}
+
+TEST(TrashSteps, APowerCutAtAnyStepOfADeletionLosesNothingAndSetsNoJournalAside) {
+    expectEveryPowerCutLosesNothing("a deletion", trashAll, [](const auto&) { changeAll(/*deleting=*/true); });
 }
 
 } // namespace
