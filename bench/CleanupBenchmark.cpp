@@ -155,7 +155,7 @@ bool run(const LaunchArguments& arguments) {
             .recorded = recordThenGoBare,
             .moving = [&](const CleanupRecord& record) { return store.journalLanding(record); }};
         sync();
-        timing.both = timed([&] { session = Cleaner::run(plan, {}, contents, handlers); });
+        timing.both = timed([&] { session = Cleaner::run(plan, {}, contents, home, handlers); });
     };
     const auto changeAll = [&](Timing& timing, bool deleting) {
         std::size_t done = 0;
@@ -173,10 +173,10 @@ bool run(const LaunchArguments& arguments) {
         sync();
         timing.both = timed([&] {
             if (deleting) {
-                session.records = Cleaner::deleteFromTrash(std::move(session.records), {}, steps);
+                session.records = Cleaner::deleteFromTrash(std::move(session.records), home, {}, steps);
             } else {
                 for (CleanupRecord& record : session.records)
-                    record = Cleaner::restore(std::move(record), steps);
+                    record = Cleaner::restore(std::move(record), home, steps);
             }
         });
         return std::ranges::count(session.records,

@@ -106,7 +106,7 @@ private:
         std::string names;
         const auto add = [&](const std::string& name, NodeFlags flags, std::int64_t bytes) {
             if (name.starts_with('.')) flags |= NodeFlags::hidden;
-            const auto modified = static_cast<std::uint32_t>(now_ - idleDays_ * Dates::day);
+            const auto modified = static_cast<std::int64_t>(now_ - idleDays_ * Dates::day);
             entries.push_back({names.size(), name.size(), flags, bytes, bytes, modified});
             names += name;
         };

@@ -1,6 +1,7 @@
 #include "app/model/AppModel.h"
 
 #include "app/model/BusyPaths.h"
+#include "core/cleanup/Journaled.h"
 #include "core/text/Format.h"
 #include "core/text/Home.h"
 #include "platform/system/FreeMemory.h"
@@ -87,17 +88,9 @@ Cleaner::Sizes sizesOf(const SharedItems& items, const SizeOfPath& size) {
 JournaledRun runWithJournal(SharedItems items, const Cleaner::Sizes& sizes, const Safety::ContentsCheck& contents,
                             const CleanupSession& begun, HistoryStore& store, const Cleaner::Progress& progress) {
     JournaledRun run{.items = std::move(items)};
-    const auto noting = [&](std::optional<HistoryProblem> problem) {
-        if (problem) run.journalProblem = problem;
-        return problem;
-    };
-    run.session =
-        Cleaner::run(run.items, sizes, contents,
-                     {.begin = [&] { return noting(store.beginJournal(begun)); },
-                      .recorded = [&](const CleanupRecord& record) { return noting(store.journal(record)); },
-                      .moving = [&](const CleanupRecord& record) { return noting(store.journalLanding(record)); },
-                      .progress = progress});
-    run.session.id = begun.id;
+    auto ended = Journaled::cleanup(run.items, sizes, contents, Home::path(), store, begun, progress);
+    run.session = std::move(ended.session);
+    run.journalProblem = std::move(ended.journalProblem);
     return run;
 }
 
@@ -175,7 +168,7 @@ void AppModel::refuseItemsOfOpenApps(PlannedCleanup& planned) {
 
 void AppModel::simulateCleanup(PlannedCleanup planned, std::size_t plannedCount, const SessionDone& then) {
     planned.refuseBusyPaths();
-    CleanupSession session = Cleaner::simulate(planned.items, planned.sizes, planned.contents);
+    CleanupSession session = Cleaner::simulate(planned.items, planned.sizes, planned.contents, Home::path());
     appendAll(session.records.edit(), planned.refused);
     addToHistory(session);
     saveHistory(/*endingJournal=*/false);
@@ -223,7 +216,7 @@ void AppModel::completeCleanup(EndedCleanup ended, const SessionDone& then) {
     if (ended.journalProblem) historySaveProblem = ended.journalProblem;
     if (ended.emptiedTrash) {
         addToHistory(std::move(ended.session));
-        Cleaner::markEmptied(history.edit(), TrashFolder::ofHome(Home::path()),
+        Cleaner::markEmptied(history.edit(), TrashFolder::ofHome(Home::path()), Home::path(),
                              originalPaths(ended.shown, CleanupRecord::Outcome::partlyDeleted),
                              originalPaths(ended.shown, CleanupRecord::Outcome::deleted));
         saveHistory(/*endingJournal=*/true);

@@ -1,5 +1,6 @@
 #include "app/model/AppModel.h"
 
+#include "core/cleanup/Journaled.h"
 #include "core/text/Format.h"
 #include "core/text/Home.h"
 #include "platform/base/Path.h"
@@ -16,11 +17,6 @@ bool isTrashed(const CleanupRecord& record) {
 
 bool isRestored(const CleanupRecord& record) {
     return record.outcome == CleanupRecord::Outcome::restored;
-}
-
-/// Each step of a put-back or a deletion goes to the journal before it is taken.
-Cleaner::Steps journalling(HistoryStore& store) {
-    return [&store](const TrashStep& step) { return store.journalStep(step); };
 }
 
 template <class Sessions>
@@ -53,15 +49,16 @@ AppModel::Restorable AppModel::restorableInTrash() const {
 void AppModel::emptyTrash(Uuid sessionID) {
     const CleanupSession* session = realSession(sessionID);
     if (!session) return;
-    const std::vector<CleanupRecord> trashed = filtered(session->records, isTrashed);
+    const std::vector<CleanupRecord> trashed = filtered(session->records, Cleaner::isDeletableFromTrash);
     if (testMode()) {
         for (const CleanupRecord& record : trashed)
             logTest(fmt::format("Delete {} from the Trash", record.title),
-                    Format::path(record.trashedPath.value_or("")), Cleaner::preflightDeleteFromTrash(record));
+                    Format::path(record.trashedPath.value_or("")),
+                    Cleaner::preflightDeleteFromTrash(record, Home::path()));
     } else if (!cleaning() && !trashed.empty()) {
         const auto report = beginCleaning("Deleting from the Trash…", trashed.size());
-        changeRecords(sessionID, [records = session->records, report, store = historyStore_] {
-            return Cleaner::deleteFromTrash(records, report, journalling(*store));
+        changeRecords(sessionID, [records = session->records, report, store = historyStore_, home = Home::path()] {
+            return Journaled::deleteForGood(records, home, *store, report);
         });
     }
 }
@@ -84,7 +81,7 @@ void AppModel::putBack(const CleanupSession& session, const std::set<Uuid>& batc
     if (testMode()) {
         for (const CleanupRecord& record : session.records) {
             if (!batch.contains(record.id)) continue;
-            const auto problem = Cleaner::preflightRestore(record);
+            const auto problem = Cleaner::preflightRestore(record, Home::path());
             logTest("Put back " + record.title, Format::path(record.originalPath),
                     problem ? problem : nestedProblem(record, batch));
         }
@@ -127,12 +124,11 @@ std::optional<std::string> AppModel::nestedProblem(const CleanupRecord& record, 
 void AppModel::runRestore(const CleanupSession& session, std::vector<std::size_t> positions) {
     const auto report = beginCleaning("Putting back…", positions.size());
     changeRecords(session.id, [records = session.records, positions = std::move(positions), report,
-                               store = historyStore_]() mutable {
+                               store = historyStore_, home = Home::path()]() mutable {
         int done = 0;
-        const Cleaner::Steps steps = journalling(*store);
         for (const std::size_t position : positions) {
             report(done++, static_cast<int>(positions.size()), records[position].title);
-            records[position] = Cleaner::restore(std::move(records[position]), steps);
+            records[position] = Journaled::putBack(std::move(records[position]), home, *store);
         }
         return std::move(records);
     });

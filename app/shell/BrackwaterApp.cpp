@@ -29,7 +29,15 @@ std::expected<InstanceLock, int> BrackwaterApp::claim(const LaunchArguments& arg
         return refuse("Sorrelwick needs a display to show its window, and there is none.");
 
     const std::string folder = AppModel::historyFolder(arguments);
-    if (auto lock = InstanceLock::acquire(folder)) return std::move(*lock);
+    auto lock = InstanceLock::acquire(folder);
+    if (lock) return std::move(*lock);
+    if (!lock.error().isHeld) {
+        // Whatever holds the History's folder now, if anything, may be running a cleanup: it is left to finish it.
+        InstanceLock::knock(folder);
+        return refuse(fmt::format("Sorrelwick can't tell whether it is already running, because its lock file {} "
+                                  "can't be used: {}. Quit any other Sorrelwick, remove that file and start it again.",
+                                  InstanceLock::lockPath(folder), lock.error().reason));
+    }
     if (takesScreenshots(arguments)) return refuse("Sorrelwick is already running. Quit it to take screenshots.");
     InstanceLock::knock(folder);
     return std::unexpected(EXIT_SUCCESS);

@@ -8,6 +8,7 @@
 #include "core/text/Format.h"
 #include "core/text/Home.h"
 #include "platform/base/Strings.h"
+#include "platform/system/UserPlaces.h"
 #include "platform/system/Wording.h"
 
 namespace JunkAnalyzer {
@@ -29,6 +30,17 @@ std::vector<Finding> placeFinding(const FileTree& tree, std::string_view path, s
     return {findingAt(tree, *node, std::move(fields))};
 }
 
+/// The backups that devices keep in the home, where this system has a place for them; the sample's all the same.
+/// Nothing stands for it here, so no backup's Info.plist is ever read.
+std::vector<NodeId> backupFolders(const FileTree& tree) {
+    constexpr std::string_view place = "~/Library/Application Support/MobileSync/Backup";
+    if (tree.isDemo) return childrenAt(tree, Home::expand(place));
+    std::vector<NodeId> folders;
+    for (const std::string& here : UserPlaces::counterparts(place, Home::path()))
+        appendAll(folders, childrenAt(tree, here));
+    return folders;
+}
+
 Finding backupFinding(const FileTree& tree, NodeId node, Date now) {
     const Value info = tree.isDemo ? Value() : readInfoPlist(tree.path(node)).value_or(Value());
     const std::string product = info["Product Name"].string().value_or("");
@@ -47,7 +59,7 @@ Finding backupFinding(const FileTree& tree, NodeId node, Date now) {
 
 std::vector<Finding> deviceBackups(const FileTree& tree, Date now) {
     std::vector<Finding> findings;
-    for (NodeId node : childrenAt(tree, Home::expand("~/Library/Application Support/MobileSync/Backup")))
+    for (NodeId node : backupFolders(tree))
         if (tree.isDirectory(node) && tree.size(node) > 0) findings.push_back(backupFinding(tree, node, now));
 
     for (const auto& [folder, title] : softwareUpdateFolders)

@@ -44,12 +44,17 @@ struct Match {
     FileKind kind;
 };
 
-/// The latest modification time that the query lets through.
-std::uint32_t cutOff(const LargeFileQuery& query, Date now) {
-    constexpr std::uint32_t latest = std::numeric_limits<std::uint32_t>::max();
-    if (query.unchangedForDays < 1) return latest;
-    return static_cast<std::uint32_t>(
-        std::clamp<double>(std::floor(now) - query.unchangedForDays * Dates::day, 0, latest));
+/// The latest modification time that the query lets through; none without an age filter.
+std::optional<std::int64_t> cutOff(const LargeFileQuery& query, Date now) {
+    if (query.unchangedForDays < 1) return std::nullopt;
+    return static_cast<std::int64_t>(std::floor(now)) - std::int64_t{query.unchangedForDays} * 86'400;
+}
+
+/// A file whose time is unknown may be as old as any.
+bool isOldEnough(const FileTree& tree, NodeId node, std::optional<std::int64_t> latest) {
+    if (!latest) return true;
+    const auto modified = tree.modified(node);
+    return !modified || *modified <= *latest;
 }
 
 bool isListable(const FileTree& tree, NodeId node) {
@@ -60,7 +65,7 @@ bool isListable(const FileTree& tree, NodeId node) {
 std::vector<Match> matches(const FileTree& tree, const LargeFileQuery& query, Date now, const std::string& home) {
     const YourFiles yourFiles(tree, home);
     const bool onlyYours = query.scope == LargeFileQuery::Scope::home;
-    const std::uint32_t latest = cutOff(query, now);
+    const std::optional<std::int64_t> latest = cutOff(query, now);
     KindClassifier classifier(tree, std::string_view::npos);
 
     std::vector<Match> found;
@@ -68,7 +73,7 @@ std::vector<Match> matches(const FileTree& tree, const LargeFileQuery& query, Da
         if (tree.size(node) < query.minimumBytes) return false;
         if (tree.isDirectory(node) && onlyYours && yourFiles.isAppData(tree, node)) return false;
         if (tree.isDirectory(node) && !tree.isPackage(node)) return true;
-        if (tree.modified(node) <= latest && isListable(tree, node)) {
+        if (isOldEnough(tree, node, latest) && isListable(tree, node)) {
             const FileKind kind = classifier.kindOf(node);
             if (query.kind == FileKind::all || query.kind == kind)
                 found.push_back({tree.size(node), static_cast<std::uint32_t>(found.size()), node, kind});

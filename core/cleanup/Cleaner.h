@@ -39,19 +39,24 @@ struct Handlers {
 
 // ---- Moving to the Trash
 
-/// Empties the Trash where an item asks for it, then checks every path once more and moves it to the Trash.
+// Every operation is given the user's home folder, whose Trash is the first choice and whose rules protect it.
+
+/// Empties the Trash where an item asks for it, then checks every path once more and moves it to the Trash. The app
+/// reaches it through `Journaled::cleanup`, which passes the handlers that keep the journal.
 CleanupSession run(const std::vector<CleanupItem>& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
-                   const Handlers& handlers = {});
+                   const std::string& home, const Handlers& handlers);
 CleanupSession run(const SharedItems& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
-                   const Handlers& handlers = {});
+                   const std::string& home, const Handlers& handlers);
 
 /// The dry run: says what `run` would do, and changes nothing.
 CleanupSession simulate(const std::vector<CleanupItem>& items, const Sizes& sizes,
-                        const Safety::ContentsCheck& contents);
-CleanupSession simulate(const SharedItems& items, const Sizes& sizes, const Safety::ContentsCheck& contents);
+                        const Safety::ContentsCheck& contents, const std::string& home);
+CleanupSession simulate(const SharedItems& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
+                        const std::string& home);
 
 /// Why a path would not be moved; nothing when it would be.
-std::optional<std::string> preflight(const std::string& path, const Safety::ContentsCheck& contents);
+std::optional<std::string> preflight(const std::string& path, const Safety::ContentsCheck& contents,
+                                     const std::string& home);
 
 /// The failed record of one of an item's paths. Its size is the one in `sizes`, else the item's when this is its
 /// only path, else 0.
@@ -82,25 +87,33 @@ bool isTrashFolder(std::string_view path, std::string_view home, std::uint32_t u
 /// Whether a path, by its text, lies directly in one of the current user's Trash folders.
 bool isInsideTrash(std::string_view path, std::string_view home);
 
-/// Whether the item of a record lies at its original place again, by its device and inode numbers.
+/// Whether the item of a record lies at its original place again, known as recovery knows it.
 bool isBackInPlace(const CleanupRecord& record);
 
-/// Whether an info file's bytes are those Sorrelwick wrote for the record's item.
+/// Whether an info file's bytes are those Sorrelwick wrote for the record's item: they name where it came from, in a
+/// Trash folder on a mount relative to that mount, and in a newer record the exact deletion date. The one rule for
+/// putting back, deleting and recovery alike.
 bool isOurNote(std::string_view bytes, const CleanupRecord& record);
 
 /// Why a record would not be put back; nothing when it would be.
-std::optional<std::string> preflightRestore(const CleanupRecord& record);
+std::optional<std::string> preflightRestore(const CleanupRecord& record, const std::string& home);
 
-/// Puts an item back, never replacing anything. A refused record stays trashed and its message says why.
-CleanupRecord restore(CleanupRecord record, const Steps& steps = {});
+/// Puts an item back, never replacing anything. A refused record stays trashed and its message says why. The app
+/// reaches it through `Journaled::putBack`.
+CleanupRecord restore(CleanupRecord record, const std::string& home, const Steps& steps);
+
+/// Whether the record's item, or what a deletion left of it, lies in the Trash and may be deleted for good.
+bool isDeletableFromTrash(const CleanupRecord& record);
 
 /// Why a record would not be deleted; nothing when it would be.
-std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record);
+std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record, const std::string& home);
 
-/// Deletes the trashed records' items for good and returns all the records, in their order. A refused record stays
-/// trashed and its message says why.
-std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const Progress& progress = {},
-                                           const Steps& steps = {});
+/// Deletes the trashed records' items, and what is left of partly deleted ones, for good and returns all the
+/// records, in their order. A refused record keeps its outcome and its message says why; one whose item could be
+/// deleted only in part is partly deleted, says why the rest stays, and may be deleted again. The app reaches it
+/// through `Journaled::deleteForGood`.
+std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const std::string& home,
+                                           const Progress& progress, const Steps& steps);
 
 // ---- Emptying the Trash
 
@@ -113,7 +126,7 @@ CleanupRecord simulateEmptyTrash(std::int64_t sizeHint, const std::string& trash
 
 /// After an emptying, marks the History's records whose items were in that Trash. The sets hold the original paths
 /// of the emptying's records; without `deleted`, every item that is gone counts as deleted by it.
-void markEmptied(std::vector<CleanupSession>& history, const std::string& trash, const StringSet& partlyDeleted,
-                 const std::optional<StringSet>& deleted);
+void markEmptied(std::vector<CleanupSession>& history, const std::string& trash, const std::string& home,
+                 const StringSet& partlyDeleted, const std::optional<StringSet>& deleted);
 
 } // namespace Cleaner

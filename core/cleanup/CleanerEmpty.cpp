@@ -2,7 +2,6 @@
 
 #include "core/cleanup/Explanations.h"
 #include "core/cleanup/TrashedItem.h"
-#include "core/text/Home.h"
 #include "platform/base/Strings.h"
 #include "platform/system/Trash.h"
 #include "platform/system/Volumes.h"
@@ -88,7 +87,7 @@ struct Emptied {
     const FileDescriptor& folder;
     const StringSet& partlyDeleted;
     const std::optional<StringSet>& deleted;
-    bool isOnOtherVolume = otherVolumeOf(path, Home::path()).has_value();
+    bool isOnOtherVolume = false;
 
     /// The name of the record's item, when it provably lay directly in this Trash.
     std::optional<std::string> nameOf(const CleanupRecord& record) const {
@@ -165,11 +164,11 @@ CleanupRecord simulateEmptyTrash(std::int64_t sizeHint, const std::string& trash
                             "Would permanently delete " + items + " in the Trash.");
 }
 
-void markEmptied(std::vector<CleanupSession>& history, const std::string& trash, const StringSet& partlyDeleted,
-                 const std::optional<StringSet>& deleted) {
+void markEmptied(std::vector<CleanupSession>& history, const std::string& trash, const std::string& home,
+                 const StringSet& partlyDeleted, const std::optional<StringSet>& deleted) {
     const auto folder = NoFollow::openFolder(trash);
     if (!folder) return;
-    const Emptied emptied{trash, *folder, partlyDeleted, deleted};
+    const Emptied emptied{trash, *folder, partlyDeleted, deleted, otherVolumeOf(trash, home).has_value()};
     for (CleanupSession& session : history) {
         if (session.isTest) continue;
         for (CleanupRecord& record : session.records)

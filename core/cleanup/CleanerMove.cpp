@@ -1,8 +1,8 @@
 // Moving to the Trash, and its dry run.
 
 #include "core/cleanup/Explanations.h"
-#include "core/text/Home.h"
 #include "platform/base/Path.h"
+#include "platform/system/NoFollow.h"
 #include "platform/system/Trash.h"
 #include "platform/system/TrashFolder.h"
 #include "platform/system/Volumes.h"
@@ -26,9 +26,18 @@ std::string notMoved(const HistoryProblem& problem) {
     return "Not moved, because " + problem.message();
 }
 
+/// Why a move into the Trash failed. A Trash folder that is a link is refused on the way in; the item's own folders
+/// were checked before.
+std::string explainLanding(Errno error, const std::string& path) {
+    if (error == ELOOP && NoFollow::openFolder(std::string(Path::parent(path)))) {
+        return "The Trash folder on its disk has been replaced by a link, so it wasn't moved.";
+    }
+    return explain(error);
+}
+
 /// The record that stands for an emptying of anything but the user's own Trash.
-std::optional<CleanupRecord> refusedEmptying(const CleanupItem& item) {
-    if (item.paths.size() == 1 && isTrashFolder(item.paths.front(), Home::path(), Files::currentUser())) {
+std::optional<CleanupRecord> refusedEmptying(const CleanupItem& item, const std::string& home) {
+    if (item.paths.size() == 1 && isTrashFolder(item.paths.front(), home, Files::currentUser())) {
         return std::nullopt;
     }
     return CleanupRecord{.title = "Trash",
@@ -47,33 +56,73 @@ bool liesInItsOwnTrash(const std::string& path, const std::string& home) {
     return mount && mount == Volumes::mountPoint(*trash);
 }
 
+constexpr const char* throughForeignLink =
+    "The way to it goes through a link that another user made, so it wasn't moved.";
+constexpr const char* folderReplacedByLink = "A folder on the way has been replaced by a link, so it wasn't moved.";
+constexpr const char* folderReplaced =
+    "The folder it's in was replaced while it was being checked, so it wasn't moved.";
+constexpr const char* itemReplaced = "It was replaced while it was being checked, so it wasn't moved.";
+
+std::string explainUnresolved(const Safety::Unresolved& unresolved) {
+    if (std::holds_alternative<Safety::ForeignLink>(unresolved)) return throughForeignLink;
+    const Errno error = std::get<Errno>(unresolved);
+    return explain(error == ENOTDIR ? Errno{ENOENT} : error);
+}
+
 /// An item that exists and that the safety rules let go.
 struct Cleared {
     std::string canonical;
     FileStatus status;
+    FileIdentity folder; ///< The folder that holds it, where the links on the way led.
 };
 
 std::expected<Cleared, std::string> clear(const std::string& path, const std::string& home,
                                           const Safety::ContentsCheck& contents) {
-    auto canonical = Safety::canonicalPath(path);
-    if (!canonical) {
-        const Errno error = canonical.error();
-        return std::unexpected(explain(error == ENOTDIR ? Errno{ENOENT} : error));
-    }
-    for (const auto& verdict : {Safety::verdict(path, home), Safety::verdict(*canonical, home), contents(path)}) {
+    auto resolved = Safety::resolve(path);
+    if (!resolved) return std::unexpected(explainUnresolved(resolved.error()));
+    std::string& canonical = resolved->path;
+    for (const auto& verdict : {Safety::verdict(path, home), Safety::verdict(canonical, home), contents(path)}) {
         if (verdict.isBlocked()) return std::unexpected(*verdict.message());
     }
-    const auto status = Files::status(*canonical);
+    const auto status = Files::status(canonical);
     if (!status) return std::unexpected(explain(status.error()));
-    if (liesInItsOwnTrash(*canonical, home)) return std::unexpected("It's already in the Trash.");
-    return Cleared{std::move(*canonical), *status};
+    // Moving it would fail as busy; what it is says more.
+    if (status->isMountRoot) {
+        return std::unexpected(Wording::local(
+            "Another disk is connected at this folder, so it can't be moved to the Trash. Eject that disk first."));
+    }
+    if (liesInItsOwnTrash(canonical, home)) return std::unexpected("It's already in the Trash.");
+    return Cleared{std::move(canonical), *status, resolved->folder};
+}
+
+struct Reopened {
+    FileDescriptor folder;
+    std::uint32_t owner = 0;
+};
+
+/// Opens the folder that holds a cleared item without following any link, and finds there the folder and the item
+/// that were cleared: between the two, another user who may write on the way could have put a link or another folder
+/// in their place.
+std::expected<Reopened, std::string> reopen(const Cleared& cleared) {
+    auto folder = NoFollow::openFolder(std::string(Path::parent(cleared.canonical)));
+    if (!folder) {
+        const auto* obstacle = std::get_if<NoFollow::NotAFolder>(&folder.error());
+        return std::unexpected(obstacle && obstacle->isLink ? folderReplacedByLink : explain(folder.error()));
+    }
+    const auto opened = Files::status(*folder);
+    if (!opened) return std::unexpected(explain(opened.error()));
+    if (opened->identity() != cleared.folder) return std::unexpected(folderReplaced);
+    const auto item = Files::status(*folder, std::string(Path::lastComponent(cleared.canonical)));
+    if (!item) return std::unexpected(explain(item.error()));
+    if (item->identity() != cleared.status.identity()) return std::unexpected(itemReplaced);
+    return Reopened{std::move(*folder), opened->owner};
 }
 
 /// One real cleanup.
 class Run {
 public:
-    Run(const Sizes& sizes, const Safety::ContentsCheck& contents, const Handlers& handlers)
-        : sizes_(sizes), contents_(contents), handlers_(handlers) {}
+    Run(const Sizes& sizes, const Safety::ContentsCheck& contents, const std::string& home, const Handlers& handlers)
+        : sizes_(sizes), contents_(contents), handlers_(handlers), home_(home) {}
 
     std::vector<CleanupRecord> perform(const std::vector<const CleanupItem*>& items) {
         for (const CleanupItem* item : items)
@@ -91,7 +140,7 @@ public:
 private:
     void empty(const CleanupItem& item) {
         report("Emptying the Trash");
-        auto refusal = refusedEmptying(item);
+        auto refusal = refusedEmptying(item, home_);
         append(refusal ? std::vector{*refusal} : emptyTrash(item.bytes, item.paths.front(), Files::currentUser()));
         done_ += progressUnits(item);
     }
@@ -126,6 +175,13 @@ private:
             return;
         }
         record.resolvedOriginalPath = cleared->canonical;
+        const auto reopened = reopen(*cleared);
+        if (!reopened) {
+            record.message = reopened.error();
+            return;
+        }
+        // Putting it back goes only into a folder of the same owner, where nobody else could reach it.
+        record.originalFolderOwner = reopened->owner;
         // The journal names the info file before it is written, so that a cleanup cut short leaves none behind.
         Trash::Announcement announce;
         if (handlers_.moving) {
@@ -139,9 +195,9 @@ private:
                 return !problem_;
             };
         }
-        const auto landed = Trash::moveInto(cleared->canonical, home_, announce);
+        const auto landed = Trash::moveInto(reopened->folder, cleared->canonical, home_, announce);
         if (!landed) {
-            record.message = problem_ ? notMoved(*problem_) : explain(landed.error());
+            record.message = problem_ ? notMoved(*problem_) : explainLanding(landed.error(), cleared->canonical);
             return;
         }
         record.outcome = Outcome::trashed;
@@ -158,9 +214,12 @@ private:
         record.trashedModified = item.modifiedNanoseconds;
         if (item.isRegular()) record.trashedFileSize = item.size;
 
-        // Asked of the Trash folder, since the item may be a link to another disk.
-        const auto [volume, isNew] = volumeIDs_.try_emplace(item.device);
-        if (isNew) volume->second = Volumes::identity(std::string(Path::parent(*record.trashedPath)));
+        // The volume is the one of the Trash folder that holds the item, asked of that folder: the item may be a
+        // link to another disk, and a move that failed on the way (into the home's Trash, from another disk) says
+        // nothing about where the item went instead.
+        std::string folder(Path::parent(*record.trashedPath));
+        const auto [volume, isNew] = volumeIDs_.try_emplace(std::move(folder));
+        if (isNew) volume->second = Volumes::identity(volume->first);
         record.trashedVolume = volume->second;
     }
 
@@ -173,14 +232,14 @@ private:
     const Sizes& sizes_;
     const Safety::ContentsCheck& contents_;
     const Handlers& handlers_;
-    const std::string home_ = Home::path();
+    const std::string home_;
 
     int total_ = 0;
     int done_ = 0;
     bool hasBegun_ = false;
     std::optional<HistoryProblem> problem_;
     std::vector<CleanupRecord> records_;
-    std::map<std::uint64_t, std::optional<std::string>> volumeIDs_;
+    std::map<std::string, std::optional<std::string>, std::less<>> volumeIDs_;
 };
 
 /// The items that empty the Trash first, so that no run deletes what it moved itself.
@@ -197,24 +256,26 @@ std::vector<const CleanupItem*> executionOrder(const Items& items) {
 
 template <class Items>
 CleanupSession runAll(const Items& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
-                      const Handlers& handlers) {
-    auto records = Run(sizes, contents, handlers).perform(executionOrder(items));
+                      const std::string& home, const Handlers& handlers) {
+    auto records = Run(sizes, contents, home, handlers).perform(executionOrder(items));
     return {.date = Dates::now(), .records = std::move(records)};
 }
 
 template <class Items>
-CleanupSession simulateAll(const Items& items, const Sizes& sizes, const Safety::ContentsCheck& contents) {
+CleanupSession simulateAll(const Items& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
+                           const std::string& home) {
     std::vector<CleanupRecord> records;
     for (const CleanupItem* each : executionOrder(items)) {
         const CleanupItem& item = *each;
         if (item.emptiesTrash()) {
-            const auto refusal = refusedEmptying(item);
+            const auto refusal = refusedEmptying(item, home);
             records.push_back(refusal ? *refusal
                                       : simulateEmptyTrash(item.bytes, item.paths.front(), Files::currentUser()));
             continue;
         }
         for (const std::string& path : item.paths) {
-            CleanupRecord& record = records.emplace_back(failedRecord(item, path, sizes, preflight(path, contents)));
+            CleanupRecord& record =
+                records.emplace_back(failedRecord(item, path, sizes, preflight(path, contents, home)));
             if (!record.message) record.outcome = Outcome::simulated;
         }
     }
@@ -224,28 +285,30 @@ CleanupSession simulateAll(const Items& items, const Sizes& sizes, const Safety:
 } // namespace
 
 CleanupSession run(const std::vector<CleanupItem>& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
-                   const Handlers& handlers) {
-    return runAll(items, sizes, contents, handlers);
+                   const std::string& home, const Handlers& handlers) {
+    return runAll(items, sizes, contents, home, handlers);
 }
 
 CleanupSession run(const SharedItems& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
-                   const Handlers& handlers) {
-    return runAll(items, sizes, contents, handlers);
+                   const std::string& home, const Handlers& handlers) {
+    return runAll(items, sizes, contents, home, handlers);
 }
 
 CleanupSession simulate(const std::vector<CleanupItem>& items, const Sizes& sizes,
-                        const Safety::ContentsCheck& contents) {
-    return simulateAll(items, sizes, contents);
+                        const Safety::ContentsCheck& contents, const std::string& home) {
+    return simulateAll(items, sizes, contents, home);
 }
 
-CleanupSession simulate(const SharedItems& items, const Sizes& sizes, const Safety::ContentsCheck& contents) {
-    return simulateAll(items, sizes, contents);
+CleanupSession simulate(const SharedItems& items, const Sizes& sizes, const Safety::ContentsCheck& contents,
+                        const std::string& home) {
+    return simulateAll(items, sizes, contents, home);
 }
 
-std::optional<std::string> preflight(const std::string& path, const Safety::ContentsCheck& contents) {
-    const auto cleared = clear(path, Home::path(), contents);
+std::optional<std::string> preflight(const std::string& path, const Safety::ContentsCheck& contents,
+                                     const std::string& home) {
+    const auto cleared = clear(path, home, contents);
     if (!cleared) return cleared.error();
-    const auto& [canonical, item] = *cleared;
+    const auto& [canonical, item, holder] = *cleared;
     if (item.isLocked) return explain(NoFollow::Locked{});
 
     const auto folder = Files::status(std::string(Path::parent(canonical)));

@@ -2,7 +2,6 @@
 
 #include "core/cleanup/Explanations.h"
 #include "core/cleanup/TrashedItem.h"
-#include "core/text/Home.h"
 #include "platform/base/Path.h"
 #include "platform/system/Trash.h"
 #include "platform/system/Wording.h"
@@ -19,9 +18,16 @@ constexpr const char* notInTrash = "It isn't in the Trash.";
 constexpr const char* noLongerInTrash = "It's no longer in the Trash.";
 constexpr const char* alreadyRemoved = "It was already removed from the Trash.";
 constexpr const char* alreadyPutBack = "It was already put back where it came from.";
+constexpr const char* privatePrefix = ".sorrelwick-";
 constexpr const char* nameTaken = "Something with the same name is already at the original location.";
 constexpr const char* leadsElsewhere = "The folder it was in now leads somewhere else (it was replaced by a link), so "
                                        "it wasn't moved back. Put it back in Finder if you're sure.";
+
+/// Of an item that waits at its private name for the next start.
+std::string cutShortEarlier(const std::string& otherwise) {
+    return "An earlier put-back or deletion of it was cut short, and is finished the next time Sorrelwick opens, " +
+           otherwise + ".";
+}
 
 std::string describeReplaced(const std::string& otherwise) {
     return describe({TrashedItemProblem::Kind::replaced}, "", otherwise);
@@ -31,6 +37,23 @@ std::string unconfirmedAndFolderMissing(const std::string& consequence) {
     return "Sorrelwick can't tell whether the disk connected there now is the one it was on, and the folder it was in "
            "isn't there, so it " +
            consequence + Wording::local(". Put it back in Finder.");
+}
+
+constexpr const char* foreignFolder =
+    "The folder it was in belongs to another user, so it wasn't moved back. Put it back in Finder if you're sure.";
+constexpr const char* foreignHolder = "The folder it was in is missing, and it would have to be made again inside a "
+                                      "folder of another user, so it wasn't moved back.";
+
+/// An item goes back only into a folder of the user's own or of whoever owned it when the item was taken from it,
+/// so that another user who made a folder of that name again doesn't get the item. Older records don't say who;
+/// then it is the system.
+bool isRightOwner(const CleanupRecord& record, std::uint32_t owner) {
+    return owner == Files::currentUser() || owner == record.originalFolderOwner.value_or(0);
+}
+
+/// A folder made again lies inside one of the user's, the system's, or the original folder's owner's.
+bool mayMakeFolderIn(const CleanupRecord& record, std::uint32_t owner) {
+    return owner == Files::currentUser() || owner == 0 || owner == record.originalFolderOwner;
 }
 
 /// Judges the nearest folder above the destination that exists; those that don't are made again.
@@ -44,6 +67,13 @@ Refusal destinationProblem(const CleanupRecord& record) {
     const auto resolved = Files::realPath(folder);
     if (!resolved) return "The folder it was in can't be reached anymore.";
     if (*resolved != folder) return Wording::local(leadsElsewhere);
+    const auto status = Files::status(folder);
+    if (!status) return std::nullopt;
+    if (folder == Path::parent(record.destination())) {
+        if (!isRightOwner(record, status->owner)) return Wording::local(foreignFolder);
+    } else if (!mayMakeFolderIn(record, status->owner)) {
+        return foreignHolder;
+    }
     return std::nullopt;
 }
 
@@ -56,6 +86,25 @@ std::string explainUnopenedDestination(const NoFollow::Error& error, const Trash
         return unconfirmedAndFolderMissing("wasn't moved back");
     }
     return explain(error);
+}
+
+/// The destination's folder, opened without following any link and made again where it is missing; refused when it
+/// isn't of the right owner.
+std::expected<FileDescriptor, std::string> openDestinationFolder(const CleanupRecord& record, const TrashedItem& item) {
+    bool isForeignHolder = false;
+    const auto mayMakeIn = [&](const FileStatus& holder) {
+        isForeignHolder = !mayMakeFolderIn(record, holder.owner);
+        return !isForeignHolder;
+    };
+    auto folder = NoFollow::openFolder(std::string(Path::parent(record.destination())),
+                                       {.creatingMissing = !item.unconfirmedDisk, .mayMakeIn = mayMakeIn});
+    if (!folder) {
+        return std::unexpected(isForeignHolder ? foreignHolder : explainUnopenedDestination(folder.error(), item));
+    }
+    const auto status = Files::status(*folder);
+    if (!status) return std::unexpected(explain(status.error()));
+    if (!isRightOwner(record, status->owner)) return std::unexpected(Wording::local(foreignFolder));
+    return std::move(*folder);
 }
 
 std::string explainFailedMove(Errno error) {
@@ -96,8 +145,9 @@ public:
         }
         if (auto problem = tell(Kind::hide)) return stopped(*problem);
         if (note_) {
-            if (const auto written = Trash::writeNote(item_.folder, private_, *note_); !written) {
-                return end(explain(written.error()));
+            if (const auto written = writePrivateNote(); !written) {
+                const bool isFull = written.error() == ENOSPC && operation_ == Operation::deletion;
+                return end(isFull ? diskIsFull() : explain(written.error()));
             }
         }
         if (const auto moved = NoFollow::moveWithoutReplacing(item_.folder, item_.name, item_.folder, private_);
@@ -196,8 +246,25 @@ private:
     }
 
     std::string stopped(const HistoryProblem& problem) const {
+        if (operation_ == Operation::deletion && problem == HistoryProblem::from(Errno{ENOSPC})) return diskIsFull();
         return (operation_ == Operation::putBack ? "Not put back, because " : "Not deleted, because ") +
                problem.message();
+    }
+
+    /// The private name's info file. A deletion on a disk with no free block left gives the one it has a second
+    /// name, which takes no room, since the deletion is what frees it.
+    std::expected<void, Errno> writePrivateNote() const {
+        auto written = Trash::writeNote(item_.folder, private_, *note_);
+        if (!written && written.error() == ENOSPC && operation_ == Operation::deletion)
+            written = Trash::linkNote(item_.folder, item_.name, private_);
+        return written;
+    }
+
+    /// Where not even the room kept for a deletion is left, what the user can do instead.
+    static std::string diskIsFull() {
+        return Wording::local("Not deleted, because the disk is full and Sorrelwick couldn't note the deletion first. "
+                              "Free some space another way — empty the Trash in Finder, or delete other files "
+                              "yourself — then try again.");
     }
 
     void forgetPrivateNote() const {
@@ -219,9 +286,9 @@ private:
 };
 
 /// Puts the item back through its private name; what is moved to its place is checked to be the pinned item.
-Refusal moveBack(CleanupRecord& record, const Steps& steps) {
+Refusal moveBack(CleanupRecord& record, const std::string& home, const Steps& steps) {
     const std::string otherwise = "so it wasn't moved";
-    const auto item = openTrashed(record, Home::path(), Purpose::puttingBack);
+    const auto item = openTrashed(record, home, Purpose::puttingBack);
     if (!item) return describe(item.error(), noLongerInTrash, otherwise);
 
     const std::string& destination = record.destination();
@@ -230,16 +297,16 @@ Refusal moveBack(CleanupRecord& record, const Steps& steps) {
     const auto components = NoFollow::plainComponents(destination);
     if (!components) return "The place it came from can't be reached anymore.";
 
-    const auto folder =
-        NoFollow::openFolder(std::string(Path::parent(destination)), {.creatingMissing = !item->unconfirmedDisk});
-    if (!folder) return explainUnopenedDestination(folder.error(), *item);
+    const auto folder = openDestinationFolder(record, *item);
+    if (!folder) return folder.error();
     const std::string& name = components->back();
 
     Passage passage(record, *item, Operation::putBack, steps);
     if (auto refusal = passage.hide(otherwise)) return refusal;
     if (auto refusal = passage.act()) return refusal;
 
-    const auto moved = NoFollow::moveWithoutReplacing(item->folder, passage.privateName(), *folder, name);
+    const auto moved = NoFollow::moveWithoutReplacing(item->folder, passage.privateName(), *folder, name,
+                                                      NoFollow::KeptTime::destination);
     if (!moved) {
         record.message = explainFailedMove(moved.error());
         passage.finishInTrash();
@@ -259,15 +326,32 @@ Refusal moveBack(CleanupRecord& record, const Steps& steps) {
     return std::nullopt;
 }
 
+/// Whether the item lies at a private name in its Trash folder, where a put-back or a deletion cut short on a disk
+/// that was away left it for the next start to settle.
+bool waitsAtPrivateName(const CleanupRecord& record) {
+    const auto folder = NoFollow::openFolder(std::string(Path::parent(*record.trashedPath)), {.readable = true});
+    if (!folder) return false;
+    for (const std::string& name : Files::names(*folder).value_or(std::vector<std::string>())) {
+        if (!name.starts_with(privatePrefix)) continue;
+        if (const auto found = Files::status(*folder, name); found && isRecordedItem(*found, record, *folder))
+            return true;
+    }
+    return false;
+}
+
 /// Deletes the item through its private name, and checks that what went was the pinned item.
-void deleteForGood(CleanupRecord& record, const Steps& steps) {
+void deleteForGood(CleanupRecord& record, const std::string& home, const Steps& steps) {
     const std::string otherwise = "so it was left alone";
-    const auto item = openTrashed(record, Home::path(), Purpose::deleting);
+    const auto item = openTrashed(record, home, Purpose::deleting);
     if (!item) {
         const bool isGone = item.error().kind == TrashedItemProblem::Kind::gone;
         if (isGone && isBackInPlace(record)) {
             record.outcome = Outcome::restored;
             record.message = alreadyPutBack;
+            return;
+        }
+        if (isGone && waitsAtPrivateName(record)) {
+            record.message = cutShortEarlier(otherwise);
             return;
         }
         if (isGone) record.outcome = Outcome::deleted;
@@ -288,7 +372,9 @@ void deleteForGood(CleanupRecord& record, const Steps& steps) {
     const auto removal =
         NoFollow::removeItem(passage.privateName(), item->folder, passage.identity().device, passage.identity());
     const bool wasReplaced = removal.error && std::holds_alternative<NoFollow::Replaced>(*removal.error);
-    if (wasReplaced || (removal.deleted > 0 && !passage.hasLostItsLink())) {
+    // A removal that went all the way while the pinned item kept its link removed something else in its place.
+    // One that stopped part of the way leaves the item, smaller, at its private name.
+    if (wasReplaced || (removal.isComplete() && !passage.hasLostItsLink())) {
         record.message = describeReplaced(otherwise);
         passage.finishInTrash(/*isOurs=*/false);
         return;
@@ -298,6 +384,7 @@ void deleteForGood(CleanupRecord& record, const Steps& steps) {
     // What can't be deleted stays trashed, so that it can be tried again or put back.
     if (result.outcome != Outcome::failed) record.outcome = result.outcome;
     if (passage.isPinnedAt(item->folder, passage.privateName())) {
+        // What is left takes its Trash name again, and its change time of now proves it the next time.
         passage.finishInTrash();
     } else {
         passage.finish();
@@ -306,11 +393,15 @@ void deleteForGood(CleanupRecord& record, const Steps& steps) {
 
 } // namespace
 
-std::optional<std::string> preflightRestore(const CleanupRecord& recorded) {
+std::optional<std::string> preflightRestore(const CleanupRecord& recorded, const std::string& home) {
     if (!recorded.isInTrash()) return notInTrash;
-    const CleanupRecord record = locatedNow(recorded, Home::path());
-    const auto item = openTrashed(record, Home::path(), Purpose::puttingBack);
-    if (!item) return describe(item.error(), noLongerInTrash, "so it wouldn't be moved");
+    const CleanupRecord record = locatedNow(recorded, home);
+    const auto item = openTrashed(record, home, Purpose::puttingBack);
+    if (!item) {
+        const bool waits = item.error().kind == TrashedItemProblem::Kind::gone && waitsAtPrivateName(record);
+        return waits ? cutShortEarlier("so it wouldn't be moved")
+                     : describe(item.error(), noLongerInTrash, "so it wouldn't be moved");
+    }
     if (Files::exists(record.destination())) return nameTaken;
     if (item->unconfirmedDisk && !Files::exists(std::string(Path::parent(record.destination())))) {
         return unconfirmedAndFolderMissing("wouldn't be moved back");
@@ -319,49 +410,51 @@ std::optional<std::string> preflightRestore(const CleanupRecord& recorded) {
 }
 
 bool isBackInPlace(const CleanupRecord& record) {
-    const auto found = Files::status(record.destination());
+    const std::string& destination = record.destination();
+    if (const auto folder = NoFollow::openFolder(std::string(Path::parent(destination)))) {
+        const auto found = Files::status(*folder, std::string(Path::lastComponent(destination)));
+        return found && isRecordedItem(*found, record, *folder);
+    }
+    // An older record's place may lie beyond a link: there only its numbers tell.
+    const auto found = Files::status(destination);
     return found && record.trashedInode == found->inode &&
            record.trashedDevice == static_cast<std::int64_t>(found->device);
 }
 
-bool isOurNote(std::string_view bytes, const CleanupRecord& record) {
-    const auto note = Trash::parseNote(bytes);
-    if (!note) return false;
-    if (record.trashedDeletionDate && note->deletionDate != *record.trashedDeletionDate) return false;
-    // On another mount the info file names the place relative to that mount.
-    const std::string& origin = record.destination();
-    return note->path == origin ||
-           (!note->path.empty() && !note->path.starts_with('/') && origin.ends_with('/' + note->path));
-}
-
 std::string privateName() {
-    return ".sorrelwick-" + Uuid::random().text();
+    return privatePrefix + Uuid::random().text();
 }
 
-CleanupRecord restore(CleanupRecord record, const Steps& steps) {
+CleanupRecord restore(CleanupRecord record, const std::string& home, const Steps& steps) {
     if (!record.isInTrash()) return record;
     // A disk that came back at another mount folder is followed there, and the record with it.
-    record = locatedNow(record, Home::path());
-    record.message = moveBack(record, steps);
+    record = locatedNow(record, home);
+    record.message = moveBack(record, home, steps);
+    if (record.message == noLongerInTrash && waitsAtPrivateName(record))
+        record.message = cutShortEarlier("so it wasn't moved");
     return record;
 }
 
-std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record) {
-    if (!record.isInTrash()) return notInTrash;
-    const auto item = openTrashed(locatedNow(record, Home::path()), Home::path(), Purpose::deleting);
+bool isDeletableFromTrash(const CleanupRecord& record) {
+    return record.isInTrash() || (record.outcome == Outcome::partlyDeleted && record.trashedPath);
+}
+
+std::optional<std::string> preflightDeleteFromTrash(const CleanupRecord& record, const std::string& home) {
+    if (!isDeletableFromTrash(record)) return notInTrash;
+    const auto item = openTrashed(locatedNow(record, home), home, Purpose::deleting);
     if (!item) return describe(item.error(), alreadyRemoved, "so it would be left alone");
     return std::nullopt;
 }
 
-std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const Progress& progress,
-                                           const Steps& steps) {
-    const auto total = static_cast<int>(std::ranges::count(records, Outcome::trashed, &CleanupRecord::outcome));
+std::vector<CleanupRecord> deleteFromTrash(std::vector<CleanupRecord> records, const std::string& home,
+                                           const Progress& progress, const Steps& steps) {
+    const auto total = static_cast<int>(std::ranges::count_if(records, isDeletableFromTrash));
     int done = 0;
     for (CleanupRecord& record : records) {
-        if (!record.isInTrash()) continue;
+        if (!isDeletableFromTrash(record)) continue;
         if (progress) progress(done++, total, record.title);
-        record = locatedNow(record, Home::path());
-        deleteForGood(record, steps);
+        record = locatedNow(record, home);
+        deleteForGood(record, home, steps);
     }
     if (progress) progress(total, total, "");
     return records;

@@ -40,7 +40,7 @@ bool appendMissingRecords(CleanupSession& saved, const CleanupSession& journalle
 
 JournalContents JournalContents::parse(std::string_view bytes) {
     JournalContents journal;
-    for (const std::string_view text : Strings::split(bytes, '\n')) {
+    for (const std::string_view text : Strings::split(AppendFile::wholeLines(bytes), '\n')) {
         const Value value = Json::parse(text).value_or(Value());
         const auto id = CleanupJson::readUuid(value["id"]);
         if (const auto date = CleanupJson::readDate(value["date"]); id && date) {
@@ -100,8 +100,8 @@ void JournalContents::Check::addLine(std::string_view text) {
 }
 
 bool JournalContents::Check::isWhollySavedIn(const std::vector<CleanupSession>& history) {
-    // The text's last line needs no line break after it.
-    addLine(std::exchange(cutLine_, {}));
+    // A last line without its line break is the journal's torn end, as `AppendFile::wholeLines` has it.
+    cutLine_.clear();
     if (hasUnreadableLine_) return false;
     const Ids savedRecords = recordIds(history);
     return std::ranges::all_of(sessions_, [&](const Outline& session) {

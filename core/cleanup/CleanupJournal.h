@@ -20,6 +20,7 @@ struct JournalContents {
     std::unordered_set<Uuid> ended;
     int unreadableLines = 0;
 
+    /// A last line without its line feed is the journal's torn end, and is left out without being counted.
     static JournalContents parse(std::string_view bytes);
 
     /// Whether the History already holds all of it.
@@ -39,8 +40,10 @@ struct JournalContents {
     Completion complete(std::vector<CleanupSession>& history, std::optional<Uuid> running) const;
 
     /// After `complete`: adds the record of an item that was moved before its record could be written, and removes
-    /// an info file of ours that was written for an item that never moved. Whether the History changed.
-    bool settleLandings(std::vector<CleanupSession>& history, std::optional<Uuid> running) const;
+    /// an info file of ours that was written for an item that never moved. Whether the History changed; `waits`
+    /// says that a landing on a disk that is away is left for a load that finds the disk.
+    bool settleLandings(std::vector<CleanupSession>& history, std::optional<Uuid> running, const std::string& home,
+                        bool& waits) const;
 };
 
 /// `JournalContents::isWhollySavedIn` of a journal's text given in pieces, each cut anywhere, so that a long journal

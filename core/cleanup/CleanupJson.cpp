@@ -3,6 +3,10 @@
 #include "platform/base/Collections.h"
 #include "platform/base/Json.h"
 
+#include <algorithm>
+#include <iterator>
+#include <span>
+#include <thread>
 #include <utility>
 
 namespace CleanupJson {
@@ -17,6 +21,12 @@ std::optional<Tier> readTier(const Value& value) {
 
 std::optional<CleanupAction> readAction(const Value& value) {
     return cleanupActionFromText(value.string().value_or(""));
+}
+
+std::optional<std::uint32_t> readUserID(const Value& value) {
+    const auto number = value.integer();
+    if (!number || !std::in_range<std::uint32_t>(*number)) return std::nullopt;
+    return static_cast<std::uint32_t>(*number);
 }
 
 /// Reads an object's members into fields, and remembers whether all went well.
@@ -98,6 +108,7 @@ Value write(const CleanupRecord& record) {
     addIfPresent(object, "trashedChanged", record.trashedChanged);
     addIfPresent(object, "trashedDeletionDate", record.trashedDeletionDate);
     addIfPresent(object, "trashedModified", record.trashedModified);
+    addIfPresent(object, "originalFolderOwner", record.originalFolderOwner);
     addIfPresent(object, "resolvedOriginalPath", record.resolvedOriginalPath);
     return object;
 }
@@ -188,21 +199,96 @@ std::optional<CleanupRecord> readRecord(const Value& value) {
     members.optional("trashedChanged", record.trashedChanged, &Value::integer);
     members.optional("trashedDeletionDate", record.trashedDeletionDate, &Value::string);
     members.optional("trashedModified", record.trashedModified, &Value::integer);
+    members.optional("originalFolderOwner", record.originalFolderOwner, readUserID);
     members.optional("resolvedOriginalPath", record.resolvedOriginalPath, &Value::string);
     return members.give(record);
 }
 
-std::optional<CleanupSession> readSession(const Value& value) {
-    auto records = readList(value["records"], readRecord);
-    if (!records) return std::nullopt;
+namespace {
 
-    CleanupSession session{.records = std::move(records->items), .unreadableRecords = records->skipped};
+/// A session of the records read already; its own "records" must still be a list.
+std::optional<CleanupSession> sessionOf(const Value& value, LenientList<CleanupRecord> records) {
+    if (!value["records"].array()) return std::nullopt;
+    CleanupSession session{.records = std::move(records.items), .unreadableRecords = records.skipped};
     Members members{value};
     members.required("id", session.id, readUuid);
     members.required("date", session.date, readDate);
     members.optional("isTest", session.isTest, &Value::boolean);
     members.optional("wasCutShort", session.wasCutShort, &Value::boolean);
     return members.give(session);
+}
+
+} // namespace
+
+std::optional<CleanupSession> readSession(const Value& value) {
+    auto records = readList(value["records"], readRecord);
+    return records ? sessionOf(value, std::move(*records)) : std::nullopt;
+}
+
+namespace {
+
+/// Reads the texts of sessions in order, a record at a time; none when one of them is no JSON value.
+std::optional<LenientList<CleanupSession>> readSessions(std::span<const std::string_view> texts) {
+    // A session holds a few values besides its records, and a record a few dozen.
+    const Json::Limits limits{.mostHeld = std::size_t{1} << 16};
+    LenientList<CleanupSession> sessions;
+    LenientList<CleanupRecord> records;
+    const auto takeRecord = [&](std::size_t depth, std::string_view key, Value& element) {
+        if (depth != 2 || key != "records") return Json::Use::keep;
+        if (auto record = readRecord(element)) {
+            records.items.push_back(std::move(*record));
+        } else {
+            ++records.skipped;
+        }
+        return Json::Use::taken;
+    };
+    for (const std::string_view text : texts) {
+        const auto value = Json::parse(text, limits, takeRecord);
+        if (!value) return std::nullopt;
+        if (auto session = sessionOf(*value, std::exchange(records, {}))) {
+            sessions.items.push_back(std::move(*session));
+        } else {
+            ++sessions.skipped;
+        }
+    }
+    return sessions;
+}
+
+} // namespace
+
+std::optional<LenientList<CleanupSession>> readHistory(std::string_view text) {
+    // Every value of a History as we write it takes more than 16 bytes.
+    const auto texts = Json::elementTexts(text, text.size() / 16 + 1024);
+    if (!texts) return std::nullopt;
+
+    // The sessions are read side by side, in runs of about the same size.
+    constexpr std::size_t smallestRun = std::size_t{4} << 20;
+    const std::size_t runs =
+        std::clamp<std::size_t>(text.size() / smallestRun, 1, std::max(1u, std::thread::hardware_concurrency()));
+    std::vector<std::span<const std::string_view>> parts;
+    for (std::size_t begin = 0, end = 0, bytes = 0; end < texts->size();) {
+        bytes += (*texts)[end++].size();
+        if (bytes * runs >= text.size() * (parts.size() + 1) || end == texts->size()) {
+            parts.push_back(std::span(*texts).subspan(begin, end - begin));
+            begin = end;
+        }
+    }
+    std::vector<std::optional<LenientList<CleanupSession>>> read(parts.size());
+    {
+        std::vector<std::jthread> readers;
+        for (std::size_t part = 1; part < parts.size(); ++part)
+            readers.emplace_back([&, part] { read[part] = readSessions(parts[part]); });
+        if (!parts.empty()) read[0] = readSessions(parts[0]);
+    }
+
+    LenientList<CleanupSession> sessions;
+    for (auto& part : read) {
+        if (!part) return std::nullopt;
+        sessions.skipped += part->skipped;
+        sessions.items.insert(sessions.items.end(), std::make_move_iterator(part->items.begin()),
+                              std::make_move_iterator(part->items.end()));
+    }
+    return sessions;
 }
 
 std::optional<Uuid> readUuid(const Value& value) {

@@ -53,4 +53,9 @@ std::optional<LenientList<Element>> readList(const Value& value, std::optional<E
     return list;
 }
 
+/// The sessions of a History file, each read as `readSession` reads it, a large file's on several threads; each holds
+/// the values of one record at a time. None when the text is no list, or when it holds far more values than sessions
+/// of its size could.
+std::optional<LenientList<CleanupSession>> readHistory(std::string_view text);
+
 } // namespace CleanupJson

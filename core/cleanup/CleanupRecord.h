@@ -44,6 +44,8 @@ struct CleanupRecord {
     /// The item's modification time when it was trashed, in nanoseconds since 1970. What tells it apart on file
     /// systems that number their items afresh at each mount.
     std::optional<std::int64_t> trashedModified;
+    /// Who owned the folder it was taken from. A put-back goes only into a folder of that owner.
+    std::optional<std::uint32_t> originalFolderOwner;
 
     /// Whether, as far as the record knows, the item lies in the Trash.
     bool isInTrash() const { return outcome == Outcome::trashed && trashedPath; }

@@ -3,8 +3,8 @@
 #include "core/cleanup/CleanupJournal.h"
 #include "core/cleanup/CleanupJson.h"
 #include "core/cleanup/TrashJournal.h"
+#include "core/text/Home.h"
 #include "platform/base/Collections.h"
-#include "platform/base/Json.h"
 #include "platform/base/Path.h"
 #include "platform/base/SerialQueue.h"
 #include "platform/system/UserFolders.h"
@@ -14,7 +14,9 @@ namespace {
 using Sessions = std::vector<CleanupSession>;
 using Problem = std::optional<HistoryProblem>;
 
-constexpr std::size_t largestFile = std::size_t{1} << 30;
+/// The History and its journals are read whole. A record takes about 500 bytes, so this holds half a million of
+/// them, far more than years of cleanups make; what is larger is no History of ours, and is set aside unread.
+constexpr std::size_t largestFile = std::size_t{256} << 20;
 
 const HistoryProblem keptInPlace{"the saved History couldn't be read, so it isn't written over"};
 const HistoryProblem unreadableJournal{"the record of a cleanup that was cut short couldn't be read"};
@@ -41,6 +43,8 @@ struct HistoryStore::State {
     Problem loadProblem;
     /// The History could be neither read nor set aside.
     bool mustNotBeWritten = false;
+    /// The cleanup's journal names an item moved to the Trash of a disk that is away, whose record it may still add.
+    bool landingsWait = false;
     /// Last, so that it finishes its work while the rest still exists.
     SerialQueue queue;
 
@@ -58,7 +62,7 @@ struct HistoryStore::State {
 
     Problem save(const Sessions& sessions) {
         if (auto problem = writeHistory(sessions)) return problem;
-        if (!journal.running() && isJournalSavedIn(sessions)) AppendFile::remove(journal.path);
+        if (!journal.running() && !landingsWait && isJournalSavedIn(sessions)) AppendFile::remove(journal.path);
         if (isTrashJournalSavedIn(sessions)) retireTrashJournal();
         return std::nullopt;
     }
@@ -68,8 +72,7 @@ private:
         const auto bytes = Files::read(path, largestFile);
         if (!bytes && bytes.error() == ENOENT) return {};
 
-        const auto json = bytes ? Json::parse(*bytes) : std::nullopt;
-        auto list = json ? CleanupJson::readList(*json, CleanupJson::readSession) : std::nullopt;
+        auto list = bytes ? CleanupJson::readHistory(*bytes) : std::nullopt;
         if (!list) {
             noteAside(Files::setAside(path, Dates::now()));
             return {};
@@ -120,13 +123,16 @@ private:
 
         const auto contents = JournalContents::parse(*bytes);
         auto completion = contents.complete(history, journal.running());
-        completion.hasChanged |= contents.settleLandings(history, journal.running());
+        landingsWait = false;
+        completion.hasChanged |= contents.settleLandings(history, journal.running(), Home::path(), landingsWait);
         cutShort = std::move(completion.cutShort);
         if (completion.hasChanged) {
             if (auto problem = writeHistory(history)) loadProblem = std::move(problem);
             if (loadProblem) return;
         }
         if (journal.running()) return;
+        // An item moved to the Trash of a disk that is away is recorded at a load that finds the disk again.
+        if (landingsWait) return;
 
         if (contents.unreadableLines > 0) {
             const auto aside = copyAside(journal.path, *bytes);
@@ -160,12 +166,15 @@ private:
             return;
         }
         const auto contents = TrashJournalContents::parse(*bytes);
-        if (contents.apply(history)) {
+        const auto applied = contents.apply(history, Home::path());
+        if (applied.hasChanged) {
             if (auto problem = writeHistory(history)) {
                 if (!loadProblem) loadProblem = std::move(problem);
                 return;
             }
         }
+        // An operation on a disk that is away is settled at a load that finds the disk again.
+        if (applied.waits) return;
         if (contents.unreadableLines > 0) {
             const auto aside = copyAside(trashJournal.path, *bytes);
             if (!aside) return;

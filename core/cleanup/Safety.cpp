@@ -13,6 +13,8 @@
 #include "platform/system/Volumes.h"
 #include "platform/system/Wording.h"
 
+#include <deque>
+
 namespace Safety {
 namespace {
 
@@ -231,11 +233,58 @@ SafetyVerdict verdict(std::string_view path, std::string_view home) {
     return rules->verdict(path);
 }
 
-std::expected<std::string, Errno> canonicalPath(std::string_view path) {
+std::expected<Resolved, Unresolved> resolve(std::string_view path) {
+    constexpr int mostLinks = 40;
+    const std::uint32_t user = Files::currentUser();
     const std::string standard = Path::standardized(Home::expand(path));
-    const auto folder = Files::realPath(std::string(Path::parent(standard)));
-    if (!folder) return folder;
-    return Path::append(*folder, Path::lastComponent(standard));
+    if (!Path::isAbsolute(standard)) return std::unexpected(Errno{EINVAL});
+
+    std::deque<std::string> ahead;
+    const auto take = [&](std::string_view text) {
+        std::vector<std::string> names;
+        for (const std::string_view name : Path::components(text))
+            names.emplace_back(name);
+        ahead.insert(ahead.begin(), names.begin(), names.end());
+    };
+    take(Path::parent(standard));
+
+    std::string folder;
+    int links = 0;
+    while (!ahead.empty()) {
+        const std::string name = std::move(ahead.front());
+        ahead.pop_front();
+        if (name == "." || name.empty()) continue;
+        if (name == "..") {
+            folder = folder.empty() ? folder : std::string(Path::parent(folder));
+            if (folder == "/") folder.clear();
+            continue;
+        }
+        std::string next = folder + '/' + name;
+        const auto item = Files::status(next);
+        if (!item) return std::unexpected(item.error());
+        if (item->isLink()) {
+            if (++links > mostLinks) return std::unexpected(Errno{ELOOP});
+            if (item->owner != user && item->owner != 0) return std::unexpected(ForeignLink{std::move(next)});
+            const auto target = Files::readLink(next);
+            if (!target) return std::unexpected(target.error());
+            if (Path::isAbsolute(*target)) folder.clear();
+            take(*target);
+            continue;
+        }
+        if (!item->isFolder()) return std::unexpected(Errno{ENOTDIR});
+        folder = std::move(next);
+    }
+
+    const std::string resolvedFolder = folder.empty() ? "/" : folder;
+    const auto status = Files::status(resolvedFolder);
+    if (!status) return std::unexpected(status.error());
+    return Resolved{Path::append(resolvedFolder, Path::lastComponent(standard)), status->identity()};
+}
+
+std::expected<std::string, Unresolved> canonicalPath(std::string_view path) {
+    auto resolved = resolve(path);
+    if (!resolved) return std::unexpected(std::move(resolved.error()));
+    return std::move(resolved->path);
 }
 
 } // namespace Safety

@@ -4,6 +4,7 @@
 #include "core/scan/FileTree.h"
 #include "core/scan/NormalPath.h"
 #include "platform/base/Errno.h"
+#include "platform/system/Files.h"
 
 #include <array>
 #include <expected>
@@ -12,6 +13,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <variant>
 
 /// Decides what may be removed. Everything here may be called from any thread.
 namespace Safety {
@@ -26,8 +28,27 @@ inline constexpr std::array<std::string_view, 7> libraryPackages = {
 /// Judges a path by its text, without looking at the disk: cheap enough for every row of a list.
 SafetyVerdict verdict(std::string_view path, std::string_view home);
 
+/// A link on the way that neither the user nor the system made. Following it would let its owner choose what is
+/// removed: in a folder that others may write to, they can put one in place of a folder at any moment.
+struct ForeignLink {
+    std::string path;
+
+    bool operator==(const ForeignLink&) const = default;
+};
+
+using Unresolved = std::variant<Errno, ForeignLink>;
+
+struct Resolved {
+    std::string path;    ///< Its enclosing folder resolved through links, its last component kept.
+    FileIdentity folder; ///< The enclosing folder that the resolution led to.
+};
+
+/// Resolves the links on the way to a path one component at a time, following only those of the user and of the
+/// system.
+std::expected<Resolved, Unresolved> resolve(std::string_view path);
+
 /// The path with its enclosing folder resolved through links and its last component kept.
-std::expected<std::string, Errno> canonicalPath(std::string_view path);
+std::expected<std::string, Unresolved> canonicalPath(std::string_view path);
 
 // ---- By what lies inside
 

@@ -64,7 +64,7 @@ const TrashStep* TrashJournalContents::Operation::done() const {
 TrashJournalContents TrashJournalContents::parse(std::string_view bytes) {
     TrashJournalContents journal;
     std::unordered_map<Uuid, std::size_t> positions;
-    for (const std::string_view text : Strings::split(bytes, '\n')) {
+    for (const std::string_view text : Strings::split(AppendFile::wholeLines(bytes), '\n')) {
         auto step = readStep(Json::parse(text).value_or(Value()));
         if (!step) {
             ++journal.unreadableLines;

@@ -22,16 +22,23 @@ struct TrashJournalContents {
     std::vector<Operation> operations; ///< In the order they began.
     int unreadableLines = 0;
 
-    /// Reads JSON Lines, one step a line; a line that isn't one is counted and passed over.
+    /// Reads JSON Lines, one step a line; a line that isn't one is counted and passed over. A last line without its
+    /// line feed is the journal's torn end, and is left out without being counted.
     static TrashJournalContents parse(std::string_view bytes);
 
     /// Whether the History holds what every operation came to, so that nothing is left to apply.
     bool isSavedIn(const std::vector<CleanupSession>& history) const;
 
+    struct Applied {
+        bool hasChanged = false; ///< The History changed.
+        /// An operation cut short on a disk that isn't connected now waits for it: the journal must stay.
+        bool waits = false;
+    };
+
     /// Brings the History and the Trash to where the operations left the items: an item left at its private name
-    /// takes its name again, records say where their items are, and info files of ours without an item go.
-    /// Whether the History changed.
-    bool apply(std::vector<CleanupSession>& history) const;
+    /// takes its name again, records say where their items are, and info files of ours without an item go. A disk
+    /// that came back at another mount folder is followed there.
+    Applied apply(std::vector<CleanupSession>& history, const std::string& home) const;
 };
 
 /// Writes the journal of put-backs and deletions: JSON Lines, each on the disk before the step it tells of.

@@ -1,11 +1,12 @@
 // Where a put-back, a deletion or a move to the Trash that was cut short left its item, and what becomes of it.
 
-#include "core/cleanup/Cleaner.h"
 #include "core/cleanup/CleanupJournal.h"
 #include "core/cleanup/TrashJournal.h"
+#include "core/cleanup/TrashedItem.h"
 #include "platform/base/Path.h"
 #include "platform/system/NoFollow.h"
 #include "platform/system/Trash.h"
+#include "platform/system/Volumes.h"
 
 namespace {
 
@@ -19,8 +20,13 @@ CleanupRecord* findRecord(std::vector<CleanupSession>& history, Uuid id) {
     return nullptr;
 }
 
-bool isItemOf(const FileStatus& found, const CleanupRecord& record) {
-    return record.trashedInode == found.inode && record.trashedDevice == static_cast<std::int64_t>(found.device);
+/// Whether the disk that holds this Trash folder, which couldn't be opened or holds another volume, is away: it is
+/// then left as it is until it is connected again. A disk that is there without the folder is not waited for.
+bool isDiskAway(const std::string& folderPath, const CleanupRecord& record, bool isOpen) {
+    const auto mount = Trash::mountOf(folderPath, Files::currentUser());
+    if (!mount || *mount == "/") return false;
+    if (record.trashedVolume) return Volumes::isIdentifiedBy(*mount, *record.trashedVolume) != true;
+    return !isOpen && Volumes::mountPoint(*mount) != *mount;
 }
 
 /// Removes the info file of a name that holds nothing, when it is the one written for this record. An empty one
@@ -38,8 +44,11 @@ void settleInterrupted(CleanupRecord& record, const TrashJournalContents::Operat
                        const FileDescriptor& folder, const std::string& folderPath, const std::string& name) {
     const std::string& hidden = operation.steps.front().privateName;
     const auto atPrivate = Files::status(folder, hidden);
-    if (atPrivate && !isItemOf(*atPrivate, record)) return;
+    if (atPrivate && !Cleaner::isRecordedItem(*atPrivate, record, folder)) return;
     if (atPrivate) {
+        // Whatever was said of the record meanwhile, its item is in the Trash.
+        record.outcome = Outcome::trashed;
+        record.message.reset();
         if (NoFollow::moveWithoutReplacing(folder, hidden, folder, name)) {
             Trash::sync(folder);
             Trash::forget(folder, {hidden}, std::nullopt);
@@ -59,7 +68,7 @@ void settleInterrupted(CleanupRecord& record, const TrashJournalContents::Operat
 
     // The private name holds nothing, so its info file, ours by that name, goes.
     Trash::forget(folder, {hidden}, std::nullopt);
-    if (const auto atName = Files::status(folder, name); atName && isItemOf(*atName, record)) {
+    if (const auto atName = Files::status(folder, name); atName && Cleaner::isRecordedItem(*atName, record, folder)) {
         record.trashedChanged = atName->changedNanoseconds;
         return;
     }
@@ -79,35 +88,45 @@ void settleInterrupted(CleanupRecord& record, const TrashJournalContents::Operat
 
 } // namespace
 
-bool TrashJournalContents::apply(std::vector<CleanupSession>& history) const {
-    bool hasChanged = false;
+TrashJournalContents::Applied TrashJournalContents::apply(std::vector<CleanupSession>& history,
+                                                          const std::string& home) const {
+    Applied applied;
     for (const Operation& operation : operations) {
         CleanupRecord* record = findRecord(history, operation.record);
         if (!record || !record->trashedPath || operation.steps.empty()) continue;
         const CleanupRecord before = *record;
-        const std::string folderPath(Path::parent(*record->trashedPath));
-        const std::string name(Path::lastComponent(*record->trashedPath));
+        const CleanupRecord located = Cleaner::locatedNow(before, home);
+        const std::string folderPath(Path::parent(*located.trashedPath));
+        const std::string name(Path::lastComponent(*located.trashedPath));
         const auto folder = NoFollow::openFolder(folderPath);
+        const bool isAway = isDiskAway(folderPath, located, folder.has_value());
 
         if (const TrashStep* done = operation.done()) {
+            // The item's info files went before the journal was told; what is left is only tidied where it can be.
+            *record = located;
             record->outcome = done->outcome;
             record->message = done->message;
             if (done->trashedPath) record->trashedPath = done->trashedPath;
             if (done->trashedChanged) record->trashedChanged = done->trashedChanged;
-            if (folder) {
+            if (folder && !isAway) {
                 Trash::forget(*folder, {done->privateName}, std::nullopt);
-                if (!record->isInTrash() || record->trashedPath != before.trashedPath)
-                    forgetOurs(*folder, name, before);
+                if (!Cleaner::isDeletableFromTrash(*record) || record->trashedPath != located.trashedPath)
+                    forgetOurs(*folder, name, located);
             }
+        } else if (isAway) {
+            // The item may lie at its private name there: the record stays as it is until the disk is back.
+            applied.waits = true;
         } else if (folder) {
+            *record = located;
             settleInterrupted(*record, operation, *folder, folderPath, name);
         }
-        hasChanged |= *record != before;
+        applied.hasChanged |= *record != before;
     }
-    return hasChanged;
+    return applied;
 }
 
-bool JournalContents::settleLandings(std::vector<CleanupSession>& history, std::optional<Uuid> running) const {
+bool JournalContents::settleLandings(std::vector<CleanupSession>& history, std::optional<Uuid> running,
+                                     const std::string& home, bool& waits) const {
     std::unordered_set<Uuid> recorded;
     for (const std::vector<CleanupSession>* sessions :
          {&this->sessions, static_cast<const std::vector<CleanupSession>*>(&history)})
@@ -117,14 +136,19 @@ bool JournalContents::settleLandings(std::vector<CleanupSession>& history, std::
 
     bool hasChanged = false;
     for (const Landing& landing : landings) {
-        const CleanupRecord& record = landing.record;
-        if (landing.session == running || recorded.contains(record.id) || !record.trashedPath) continue;
-        const auto folder = NoFollow::openFolder(std::string(Path::parent(*record.trashedPath)));
+        if (landing.session == running || recorded.contains(landing.record.id) || !landing.record.trashedPath) continue;
+        const CleanupRecord record = Cleaner::locatedNow(landing.record, home);
+        const std::string folderPath(Path::parent(*record.trashedPath));
+        const auto folder = NoFollow::openFolder(folderPath);
+        if (isDiskAway(folderPath, record, folder.has_value())) {
+            waits = true;
+            continue;
+        }
         if (!folder) continue;
         const std::string name(Path::lastComponent(*record.trashedPath));
 
         const auto found = Files::status(*folder, name);
-        if (found && isItemOf(*found, record)) {
+        if (found && Cleaner::isRecordedItem(*found, record, *folder)) {
             const auto session = std::ranges::find(history, landing.session, &CleanupSession::id);
             if (session == history.end()) continue;
             CleanupRecord& added = session->records.emplace_back(record);

@@ -70,13 +70,12 @@ bool isOrigin(std::string_view notePath, const std::string& path, const std::opt
 
 /// The note says where the item came from, and a newer record knows the exact date that Sorrelwick wrote there.
 /// Another program that trashed something of the same name, after ours was emptied, wrote its own.
-bool isOurNote(const FileDescriptor& folder, const std::string& name, const CleanupRecord& record,
-               const std::optional<std::string>& mount) {
-    const auto note = Trash::noteOn(folder, name);
-    if (!note) return false;
+bool isOurs(const Trash::Note& note, const CleanupRecord& record) {
+    const auto mount =
+        record.trashedPath ? Trash::mountOf(Path::parent(*record.trashedPath), Files::currentUser()) : std::nullopt;
     const bool isFromThere =
-        isOrigin(note->path, record.destination(), mount) || isOrigin(note->path, record.originalPath, mount);
-    return isFromThere && (!record.trashedDeletionDate || note->deletionDate == *record.trashedDeletionDate);
+        isOrigin(note.path, record.destination(), mount) || isOrigin(note.path, record.originalPath, mount);
+    return isFromThere && (!record.trashedDeletionDate || note.deletionDate == *record.trashedDeletionDate);
 }
 
 std::string movedUnder(const std::string& path, const std::string& mount, const std::string& mountNow) {
@@ -84,6 +83,11 @@ std::string movedUnder(const std::string& path, const std::string& mount, const 
 }
 
 } // namespace
+
+bool isOurNote(std::string_view bytes, const CleanupRecord& record) {
+    const auto note = Trash::parseNote(bytes);
+    return note && isOurs(*note, record);
+}
 
 bool isTrashFolder(std::string_view path, std::string_view home, std::uint32_t user) {
     return NoFollow::plainComponents(path) &&
@@ -122,6 +126,20 @@ ItemIdentity identity(const FileStatus& found, const CleanupRecord& record, cons
     return ItemIdentity::same;
 }
 
+bool isRecordedItem(const FileStatus& found, const CleanupRecord& record, const FileDescriptor& folder) {
+    const auto sameVolume = isSameVolume(folder, record);
+    if (sameVolume == false) return false;
+    if (!sameVolume && record.trashedDevice != static_cast<std::int64_t>(found.device)) return false;
+    const Volumes::Kind fileSystem = Volumes::kindOf(folder);
+    if (record.trashedCreated && found.createdNanoseconds &&
+        !isSameTime(found.createdNanoseconds, *record.trashedCreated, fileSystem)) {
+        return false;
+    }
+    if (!fileSystem.renumbersItems || !record.trashedModified) return record.trashedInode == found.inode;
+    if (!isSameTime(found.modifiedNanoseconds, *record.trashedModified, fileSystem)) return false;
+    return !record.trashedFileSize || (found.isRegular() && found.size == *record.trashedFileSize);
+}
+
 ItemIdentity identityIn(const std::string& trashFolder, const FileStatus& found, const CleanupRecord& record) {
     // The file system is asked only when the answer can depend on it.
     const ItemIdentity usual = identity(found, record, {});
@@ -139,12 +157,20 @@ CleanupRecord locatedNow(const CleanupRecord& record, const std::string& home) {
     if (Volumes::isIdentifiedBy(*mount, *record.trashedVolume) == true) return record;
     const auto mountNow = Volumes::mountedWithIdentity(*record.trashedVolume);
     if (!mountNow || *mountNow == *mount) return record;
+    // A disk that can be unplugged never comes back as the system's volume or the home's: a record that says so names
+    // the wrong volume, and following it would part the record from its item.
+    if (*mountNow == "/" || *mountNow == Volumes::mountPoint(home)) return record;
 
     CleanupRecord located = record;
     located.trashedPath = movedUnder(*record.trashedPath, *mount, *mountNow);
     located.originalPath = movedUnder(record.originalPath, *mount, *mountNow);
     if (record.resolvedOriginalPath)
         located.resolvedOriginalPath = movedUnder(*record.resolvedOriginalPath, *mount, *mountNow);
+    const auto isPlain = [](const std::optional<std::string>& path) {
+        return !path || Path::standardized(*path) == *path;
+    };
+    if (!isPlain(located.trashedPath) || !isPlain(located.originalPath) || !isPlain(located.resolvedOriginalPath))
+        return record;
     return located;
 }
 
@@ -174,7 +200,7 @@ std::expected<TrashedItem, TrashedItemProblem> openTrashed(const CleanupRecord& 
     const Volumes::Kind fileSystem = Volumes::kindOf(*folder);
     const ItemIdentity match = identity(*found, record, fileSystem);
     if (match == ItemIdentity::different) return refuse(replaced);
-    if (!isOurNote(*folder, name, record, volume)) return refuse(replaced);
+    if (const auto note = Trash::noteOn(*folder, name); !note || !isOurs(*note, record)) return refuse(replaced);
     if (match == ItemIdentity::changed) return refuse(changed);
     if (!canTell(record, *found, fileSystem)) return refuse(isDiskUnproved ? unconfirmedDisk : unproved);
 

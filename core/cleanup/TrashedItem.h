@@ -46,6 +46,12 @@ ItemIdentity identity(const FileStatus& found, const CleanupRecord& record, cons
 /// The same, for an item in this Trash folder.
 ItemIdentity identityIn(const std::string& trashFolder, const FileStatus& found, const CleanupRecord& record);
 
+/// Whether an item found in an open folder is the record's, by what a rename of Sorrelwick's leaves as it was: its
+/// inode number, else where items are numbered afresh at each mount its size and times. On a volume that is known by
+/// its identity the device number may be new, as when the disk was plugged in again; on one without, it must be the
+/// same. For recovery, and for telling an item that is back in its place.
+bool isRecordedItem(const FileStatus& found, const CleanupRecord& record, const FileDescriptor& folder);
+
 /// Where the mount begins when this is a Trash folder on another volume; nothing for the home's.
 std::optional<std::string> otherVolumeOf(std::string_view trashFolder, std::string_view home);
 

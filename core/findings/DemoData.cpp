@@ -1,6 +1,7 @@
 #include "core/findings/DemoData.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 #include <queue>
 
@@ -28,14 +29,13 @@ std::int64_t bytesOf(double gigabytes) {
 }
 
 PendingEntry entryFor(const Spec& spec, std::size_t nameStart, Date now) {
-    constexpr double latest = std::numeric_limits<std::uint32_t>::max();
     return {.nameStart = nameStart,
             .nameLength = spec.name.size(),
             .flags = (spec.isFolder ? NodeFlags::directory : NodeFlags::none) |
                      (spec.name.starts_with('.') ? NodeFlags::hidden : NodeFlags::none),
             .allocated = bytesOf(spec.gigabytes),
             .logical = bytesOf(spec.logicalGigabytes.value_or(spec.gigabytes)),
-            .modified = static_cast<std::uint32_t>(std::clamp(now - spec.age * Dates::day, 0.0, latest))};
+            .modified = static_cast<std::int64_t>(std::floor(now - spec.age * Dates::day))};
 }
 
 } // namespace

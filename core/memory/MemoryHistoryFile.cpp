@@ -11,8 +11,9 @@ namespace {
 
 using Point = MemoryHistoryPoint;
 
-/// Far more than 90 days of points take.
-constexpr std::size_t largestFile = 256 << 20;
+/// 90 days keep at most 11,328 points: a minute's for two days, a quarter hour's before. Even with the three
+/// programs of each named by 255 bytes that all had to be escaped, they take less than 64 MB.
+constexpr std::size_t largestFile = std::size_t{64} << 20;
 
 Value encodeTop(const Point::Top& top) {
     return Value::Object{{"n", top.name}, {"b", top.bytes}};
@@ -74,12 +75,25 @@ std::string MemoryHistory::encode(const Points& points) {
 }
 
 std::optional<MemoryHistory::Points> MemoryHistory::decode(std::string_view json) {
-    const auto stored = Json::parse(json);
-    return stored ? decodeEach(*stored, decodePoint) : std::nullopt;
+    // Every value takes more than 4 bytes, even with one-letter keys; a point holds a few dozen.
+    const Json::Limits limits{.mostValues = json.size() / 4 + 1024, .mostHeld = std::size_t{1} << 16};
+    Points points;
+    // Point by point, as it is written.
+    const auto take = [&](std::size_t depth, std::string_view, Value& stored) {
+        if (depth != 1) return Json::Use::keep;
+        auto point = decodePoint(stored);
+        if (!point) return Json::Use::refused;
+        points.push_back(std::move(*point));
+        return Json::Use::taken;
+    };
+    const auto stored = Json::parse(json, limits, take);
+    if (!stored || !stored->array()) return std::nullopt;
+    return points;
 }
 
 MemoryHistory::Loaded MemoryHistory::load(const std::string& path) {
     const auto bytes = Files::read(path, largestFile);
+    if (!bytes && bytes.error() == EFBIG) return {.writable = moveAside(path, Dates::now())};
     if (!bytes) return {.writable = bytes.error() == ENOENT};
 
     auto points = decode(*bytes);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cmath>
 
 namespace BulkReader {
 namespace {
@@ -30,6 +31,11 @@ NodeFlags flagsOf(const FolderEntry& entry, std::uint64_t folderDevice) {
     return flags;
 }
 
+/// Whole seconds, rounded down as the file system counts them, so that a moment before 1970 keeps its second.
+std::int64_t secondsOf(const FileStatus& status) {
+    return static_cast<std::int64_t>(std::floor(status.modified));
+}
+
 void append(const FolderEntry& entry, std::uint64_t folderDevice, FolderContents& contents) {
     const FileStatus& status = entry.status;
     const NodeFlags flags = flagsOf(entry, folderDevice);
@@ -40,7 +46,7 @@ void append(const FolderEntry& entry, std::uint64_t folderDevice, FolderContents
         .flags = flags,
         .allocated = holdsBytes ? std::max<std::int64_t>(status.allocated, 0) : 0,
         .logical = holdsBytes ? std::max<std::int64_t>(status.size, 0) : 0,
-        .modified = static_cast<std::uint32_t>(std::clamp<Date>(status.modified, 0, UINT32_MAX)),
+        .modified = entry.isExamined ? std::optional(secondsOf(status)) : std::nullopt,
         .fileID = status.inode,
         .linkCount = holdsBytes ? status.linkCount : 1,
         .device = status.device,

@@ -56,7 +56,9 @@ Exclusions::Exclusions(const std::set<std::string>& paths, const std::string& sc
 }
 
 void Exclusions::add(std::string_view lowerPath) {
-    namesByFolder_[std::string(Path::parent(lowerPath))].emplace(Path::lastComponent(lowerPath));
+    const std::string_view folder = Path::parent(lowerPath);
+    namesByFolder_[std::string(folder)].emplace(Path::lastComponent(lowerPath));
+    longestFolder_ = std::max(longestFolder_, folder.size());
 }
 
 void Exclusions::addIdentities(const std::map<std::string, Names>& namesByRealFolder, const FolderSource& source) {
@@ -74,7 +76,7 @@ void Exclusions::addIdentities(const std::map<std::string, Names>& namesByRealFo
 }
 
 const Exclusions::Names* Exclusions::namesIn(std::string_view folder) const {
-    if (namesByFolder_.empty()) return nullptr;
+    if (namesByFolder_.empty() || folder.size() > 3 * longestFolder_) return nullptr;
     const auto found = namesByFolder_.find(Unicode::lowercased(folder));
     return found == namesByFolder_.end() ? nullptr : &found->second;
 }

@@ -32,5 +32,8 @@ private:
     void addIdentities(const std::map<std::string, Names>& namesByRealFolder, const FolderSource& source);
 
     std::map<std::string, Names> namesByFolder_;
+    /// The longest of those folders in bytes. Lower case takes at most a third of a character's bytes away, so a path
+    /// three times as long matches none of them, and a deep walk need not lower the case of its long paths.
+    std::size_t longestFolder_ = 0;
     std::set<FileIdentity> identities_;
 };

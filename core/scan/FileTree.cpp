@@ -210,6 +210,12 @@ FileTree::Renumbering FileTree::joinPieces() {
         if (node != root && parents[node] >= firstMoved) parents[node] = renumbering(parents[node]);
         if (firstChildren[node] >= firstMoved) firstChildren[node] = renumbering(firstChildren[node]);
     }
+    if (!shape_->farTimes.empty()) {
+        std::unordered_map<NodeId, std::int64_t> moved;
+        for (const auto& [node, seconds] : shape_->farTimes)
+            moved.emplace(renumbering(node), seconds);
+        shape_->farTimes = std::move(moved);
+    }
     pieces_.clear();
     return renumbering;
 }
@@ -229,7 +235,11 @@ void FileTree::fill(const Claim& claimed, std::span<const PendingEntry> entries,
         shape_->parentIndex.data()[node] = claimed.folder;
         shape_->firstChild.data()[node] = 0;
         shape_->childCount.data()[node] = 0;
-        shape_->modified.data()[node] = entry.modified;
+        shape_->modified.data()[node] = codeOf(entry.modified);
+        if (codeOf(entry.modified) == farTime) {
+            const std::scoped_lock guard(shape_->farTimesLock);
+            shape_->farTimes.insert_or_assign(node, *entry.modified);
+        }
         allocated[node] = entry.allocated;
         logical[node] = entry.logical;
         descendants[node] = 0;
@@ -252,7 +262,11 @@ void FileTree::finalizeTotals() {
         allocated[above] += allocated[node];
         logical[above] += logical[node];
         descendants[above] += descendants[node] + 1;
-        shape_->modified[above] = std::max(shape_->modified[above], shape_->modified[node]);
+        const TimeCode own = shape_->modified[above], below = shape_->modified[node];
+        if (own != farTime && below != farTime)
+            shape_->modified[above] = std::max(own, below);
+        else if (below != unknownTime && (own == unknownTime || *modified(node) > *modified(above)))
+            setTime(above, modified(node));
 
         if (isIncomplete(flags(node))) addFlags(node, NodeFlags::notFullyScanned);
         if (has(node, NodeFlags::notFullyScanned)) {
@@ -260,6 +274,15 @@ void FileTree::finalizeTotals() {
             ++unseenChildren_[above];
         }
     }
+}
+
+void FileTree::setTime(NodeId node, std::optional<std::int64_t> seconds) {
+    const TimeCode code = codeOf(seconds);
+    shape_->modified[node] = code;
+    if (code == farTime)
+        shape_->farTimes.insert_or_assign(node, *seconds);
+    else
+        shape_->farTimes.erase(node);
 }
 
 void FileTree::detectPackages() {

@@ -31,7 +31,7 @@ struct PendingEntry {
     NodeFlags flags = NodeFlags::none;
     std::int64_t allocated = 0; ///< 0 for folders, as is `logical`.
     std::int64_t logical = 0;
-    std::uint32_t modified = 0; ///< Seconds since 1970; 0 when unknown.
+    std::optional<std::int64_t> modified; ///< Whole seconds since 1970, as the file system gives them.
     std::uint64_t fileID = 0;
     std::uint32_t linkCount = 1;
     std::uint64_t device = 0;
@@ -80,10 +80,11 @@ public:
     /// The number of nodes below this one.
     std::int64_t itemCount(NodeId node) const { return descendants_[node]; }
 
-    /// Seconds since 1970, 0 when unknown; for a folder, the newest time at or below it.
-    std::uint32_t modified(NodeId node) const { return shape_->modified[node]; }
+    /// Whole seconds since 1970, none when unknown; for a folder, the newest time known at or below it.
+    std::optional<std::int64_t> modified(NodeId node) const { return timeOf(shape_->modified[node], node); }
     std::optional<Date> modificationDate(NodeId node) const {
-        return modified(node) == 0 ? std::nullopt : std::optional<Date>(modified(node));
+        const auto seconds = modified(node);
+        return seconds ? std::optional(static_cast<Date>(*seconds)) : std::nullopt;
     }
 
     NodeFlags flags(NodeId node) const { return flags_[node]; }
@@ -229,7 +230,10 @@ private:
         NodeArray<NodeId> parentIndex;
         NodeArray<NodeId> firstChild;
         NodeArray<std::uint32_t> childCount;
-        NodeArray<std::uint32_t> modified;
+        NodeArray<std::uint32_t> modified; ///< Each a `TimeCode`.
+        /// The times that lie outside what a code holds: before 1970 or after 2106.
+        std::unordered_map<NodeId, std::int64_t> farTimes;
+        std::mutex farTimesLock; ///< Held while the builders' threads add to `farTimes`.
         NodeArray<char> nameBytes;
         HardLinkGroups hardLinks;
 
@@ -238,6 +242,22 @@ private:
     };
 
     FileTree(const FileTree&) = default;
+
+    /// A modification time in four bytes: 0 when unknown, 1 + the seconds for the times from 1970 through 2106, and
+    /// `farTime` for the rare others, which `farTimes` holds.
+    using TimeCode = std::uint32_t;
+    static constexpr TimeCode unknownTime = 0;
+    static constexpr TimeCode farTime = 0xFFFF'FFFF;
+    static TimeCode codeOf(std::optional<std::int64_t> seconds) {
+        if (!seconds) return unknownTime;
+        return *seconds >= 0 && *seconds < std::int64_t{farTime} - 1 ? static_cast<TimeCode>(*seconds + 1) : farTime;
+    }
+    std::optional<std::int64_t> timeOf(TimeCode code, NodeId node) const {
+        if (code == unknownTime) return std::nullopt;
+        return code == farTime ? shape_->farTimes.at(node) : std::int64_t{code} - 1;
+    }
+    /// Gives the node this time. Not for while threads fill claims.
+    void setTime(NodeId node, std::optional<std::int64_t> seconds);
 
     void forEachColumn(auto action);
 

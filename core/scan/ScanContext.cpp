@@ -56,7 +56,6 @@ void ScanContext::work() {
     while (std::optional<WorkItem> next = queue.pop()) {
         visit.folder = walk_.take(std::move(*next));
         WalkFolder& folder = *visit.folder;
-        visit.path.reset();
         visit.contents.clear();
         visit.claimed.reset();
         visit.listed = 0;
@@ -95,8 +94,7 @@ void ScanContext::join(Visit& visit, bool isLast) {
 }
 
 const std::string& ScanContext::pathOf(const Visit& visit) const {
-    if (!visit.path) visit.path = walk_.path(*visit.folder);
-    return *visit.path;
+    return visit.folder->path;
 }
 
 void ScanContext::chooseSubfolders(Visit& visit) const {
@@ -275,7 +273,7 @@ ScanProgress ScanContext::snapshot() const {
     std::ranges::sort(largest, std::greater{}, &TopBytes::second);
 
     ScanProgress progress = counters_;
-    if (lastRead_) progress.currentPath = walk_.path(*lastRead_);
+    if (lastRead_) progress.currentPath = walk_.pathFromNames(*lastRead_);
     for (const auto& [node, bytes] : largest | std::views::take(mostTopLevelEntries))
         if (bytes > 0) progress.topLevel.push_back({node, tree_.name(node), bytes});
     return progress;

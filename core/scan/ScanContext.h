@@ -44,7 +44,6 @@ private:
     /// One folder on its way into the tree.
     struct Visit {
         std::shared_ptr<WalkFolder> folder;
-        mutable std::optional<std::string> path; ///< Made only when something needs it.
         FolderListing listing;
         FolderContents contents;                ///< The piece of the folder on its way.
         std::optional<FileTree::Claim> claimed; ///< The folder's last claim.

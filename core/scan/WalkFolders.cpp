@@ -67,17 +67,25 @@ std::shared_ptr<WalkFolder> WalkFolders::take(WorkItem item) {
     folder->depth = item.depth;
     folder->name = item.parent ? std::string_view(item.parent->subfolderNames).substr(item.nameStart, item.nameLength)
                                : std::string_view(rootPath);
+    if (WalkFolder* above = item.parent.get()) {
+        folder->path = Path::append(above->path, folder->name);
+        if (above->pathsToGive_.fetch_sub(1, std::memory_order_acq_rel) == 1) above->path = std::string();
+    } else {
+        folder->path = rootPath;
+    }
     folder->parent = std::move(item.parent);
     return folder;
 }
 
-std::string WalkFolders::path(const WalkFolder& folder) const {
+std::string WalkFolders::pathFromNames(const WalkFolder& folder) const {
     std::vector<std::string_view> names;
     for (const WalkFolder* step = &folder; step; step = step->parent.get())
         names.push_back(step->name);
     std::string path(names.back());
-    for (auto name = names.rbegin() + 1; name != names.rend(); ++name)
-        path = Path::append(path, *name);
+    for (const std::string_view name : names | std::views::reverse | std::views::drop(1)) {
+        if (!path.ends_with('/')) path += '/';
+        path += name;
+    }
     return path;
 }
 
@@ -167,6 +175,9 @@ std::expected<void, FolderListing> WalkFolders::pin(WalkFolder& folder) {
 }
 
 void WalkFolders::finishReading(WalkFolder& folder, const FolderListing& listing, std::size_t subfolders) {
+    // Before they are queued, so before any of them is taken.
+    folder.pathsToGive_.store(static_cast<std::uint32_t>(subfolders), std::memory_order_relaxed);
+    if (subfolders == 0) folder.path = std::string();
     {
         const std::scoped_lock guard(lockOf(folder));
         folder.identity_ = {listing.device, listing.fileID};

@@ -16,7 +16,8 @@
 class WalkFolders;
 
 /// A folder of one walk, from the moment it is taken from the queue for as long as a folder below it waits.
-/// It holds no path: only its name, and the folder above.
+/// Its path is the one above it with its name added, made once as it is taken and let go of once no subfolder still
+/// waits to make its own from it.
 struct WalkFolder {
     WalkFolder() = default;
     WalkFolder(const WalkFolder&) = delete;
@@ -31,6 +32,8 @@ struct WalkFolder {
     int depth = 0;
     /// The names of the subfolders that wait, written before they are queued and never again.
     std::string subfolderNames;
+    /// The absolute path, while it is read and until its subfolders are taken. Read by its reader and by them only.
+    std::string path;
 
 private:
     friend class WalkFolders;
@@ -40,6 +43,8 @@ private:
     // Guarded by the lock of its shard:
     FileIdentity identity_; ///< As it was when read, to recognise it when it is opened again.
     FileDescriptor descriptor_;
+    /// Subfolders that have yet to make their paths from its own: the last lets it go.
+    std::atomic<std::uint32_t> pathsToGive_ = 0;
     std::uint32_t pins_ = 0;           ///< Users of the descriptor, who may not see it closed.
     std::uint32_t childrenToOpen_ = 0; ///< Subfolders that have yet to be opened from it.
     bool isReaderPinned_ = false;
@@ -74,7 +79,7 @@ public:
     public:
         Reading(WalkFolders& walk, WalkFolder& folder) : walk_(walk), folder_(folder) {}
 
-        std::string path() const override { return walk_.path(folder_); }
+        std::string path() const override { return folder_.path; }
         Opened open() override { return walk_.open(folder_); }
         std::optional<FileIdentity> listedAs() const override {
             return folder_.parent ? std::optional(folder_.listedAs) : std::nullopt;
@@ -89,8 +94,9 @@ public:
     /// for them, or closed.
     void finishReading(WalkFolder& folder, const FolderListing& listing, std::size_t subfolders);
 
-    /// The absolute path, made of the names on the way.
-    std::string path(const WalkFolder& folder) const;
+    /// The absolute path, made of the names on the way, for those that may not read the folder's own: it may be
+    /// let go of meanwhile.
+    std::string pathFromNames(const WalkFolder& folder) const;
 
 private:
     friend struct WalkFolder;

@@ -100,6 +100,8 @@ std::string percent(std::int64_t part, std::int64_t whole) {
 std::string relative(std::optional<Date> date, Date now) {
     if (!date) return "Unknown";
     const Seconds age = now - *date;
+    // A clock some hours ahead, as on a share, is not worth a word; a date days ahead is told as it is.
+    if (age <= -day) return "In " + inLargestUnit(-age, ageUnits);
     return age < minute ? "Just now" : inLargestUnit(age, ageUnits) + " ago";
 }
 

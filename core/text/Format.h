@@ -32,7 +32,8 @@ std::string items(std::int64_t number);
 /// A whole percentage; "<1%" for a sliver and "–" when the whole is empty.
 std::string percent(std::int64_t part, std::int64_t whole);
 
-/// "3 days ago"; "Just now" within the last minute and for the future, "Unknown" without a date.
+/// "3 days ago"; "Just now" within the last minute and for the next day; "In 374 years" beyond; "Unknown" without a
+/// date.
 std::string relative(std::optional<Date> date, Date now);
 
 /// "Mar 1, 2025 at 09:30", in local time.

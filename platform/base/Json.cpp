@@ -14,12 +14,14 @@ namespace {
 /// Builds a `Value` from the events of the parser, whose names these members bear.
 class Builder {
 public:
-    bool null() { return add({}); }
-    bool boolean(bool value) { return add(value); }
-    bool number_integer(std::int64_t value) { return add(value); }
-    bool number_unsigned(std::uint64_t value) { return add(value); }
-    bool number_float(double value, const std::string&) { return add(value); }
-    bool string(std::string& value) { return add(std::move(value)); }
+    Builder(const Limits& limits, const Elements& elements) : limits_(limits), elements_(elements) {}
+
+    bool null() { return count() && add({}, 1); }
+    bool boolean(bool value) { return count() && add(value, 1); }
+    bool number_integer(std::int64_t value) { return count() && add(value, 1); }
+    bool number_unsigned(std::uint64_t value) { return count() && add(value, 1); }
+    bool number_float(double value, const std::string&) { return count() && add(value, 1); }
+    bool string(std::string& value) { return count() && add(std::move(value), 1); }
     bool binary(nlohmann::json::binary_t&) { return false; }
     bool start_array(std::size_t) { return open(false); }
     bool start_object(std::size_t) { return open(true); }
@@ -38,32 +40,58 @@ private:
 
     struct Container {
         bool isObject;
+        /// The key under which it stands in the object around it.
+        std::string under;
+        /// The values held when it was opened.
+        std::size_t heldBefore;
         Value::Array elements;
         Value::Object members;
         std::string key;
     };
 
+    bool count() {
+        ++read_;
+        ++held_;
+        return read_ <= limits_.mostValues && held_ <= limits_.mostHeld;
+    }
+
     bool open(bool isObject) {
-        open_.push_back({.isObject = isObject});
+        const std::size_t heldBefore = held_;
+        if (!count()) return false;
+        std::string under = !open_.empty() && open_.back().isObject ? open_.back().key : std::string();
+        open_.push_back({.isObject = isObject, .under = std::move(under), .heldBefore = heldBefore});
         return open_.size() <= deepest;
     }
 
     bool close() {
         Container done = std::move(open_.back());
         open_.pop_back();
-        return add(done.isObject ? Value(std::move(done.members)) : Value(std::move(done.elements)));
+        const std::size_t values = held_ - done.heldBefore;
+        return add(done.isObject ? Value(std::move(done.members)) : Value(std::move(done.elements)), values);
     }
 
-    bool add(Value value) {
-        if (open_.empty())
+    /// `values` is how many the value holds, itself included.
+    bool add(Value value, std::size_t values) {
+        if (open_.empty()) {
             result = std::move(value);
-        else if (Container& container = open_.back(); container.isObject)
+        } else if (Container& container = open_.back(); container.isObject) {
             container.members.insert_or_assign(std::move(container.key), std::move(value));
-        else
+        } else if (!elements_) {
             container.elements.push_back(std::move(value));
+        } else {
+            switch (elements_(open_.size(), container.under, value)) {
+            case Use::keep: container.elements.push_back(std::move(value)); break;
+            case Use::taken: held_ -= values; break;
+            case Use::refused: return false;
+            }
+        }
         return true;
     }
 
+    const Limits& limits_;
+    const Elements& elements_;
+    std::size_t read_ = 0;
+    std::size_t held_ = 0;
     std::vector<Container> open_;
 };
 
@@ -144,11 +172,59 @@ private:
 } // namespace
 
 std::optional<Value> parse(std::string_view text) {
+    return parse(text, {});
+}
+
+std::optional<Value> parse(std::string_view text, const Limits& limits, const Elements& elements) {
     // The parser would take a zero byte for the end of the text and overlook what follows it.
     if (text.contains('\0')) return std::nullopt;
-    Builder builder;
+    Builder builder(limits, elements);
     if (!nlohmann::json::sax_parse(text.begin(), text.end(), &builder)) return std::nullopt;
     return std::move(builder.result);
+}
+
+std::optional<std::vector<std::string_view>> elementTexts(std::string_view text, std::size_t mostValues) {
+    constexpr std::string_view spaces = " \t\n\r";
+    // The parser passes over a byte-order mark, and so does this.
+    if (text.starts_with("\xEF\xBB\xBF")) text.remove_prefix(3);
+    const std::size_t first = text.find_first_not_of(spaces);
+    if (first == std::string_view::npos || text[first] != '[' || text.contains('\0')) return std::nullopt;
+
+    std::vector<std::string_view> elements;
+    // A list of n values holds n - 1 commas, so the first value, each comma and each list or object (this one too)
+    // count every value, and an empty list or object once more.
+    std::size_t values = 2;
+    std::size_t depth = 0;
+    std::size_t start = first + 1;
+    for (std::size_t at = start; at < text.size(); ++at) {
+        const char c = text[at];
+        if (c == '"') {
+            for (++at; at < text.size() && text[at] != '"'; ++at)
+                at += text[at] == '\\';
+            if (at >= text.size()) return std::nullopt;
+            continue;
+        }
+        const bool isEnd = c == ']' || c == '}';
+        if (c == '[' || c == '{') ++depth;
+        if (c == ',' || c == '[' || c == '{') ++values;
+        if (values > mostValues) return std::nullopt;
+        if (depth > 0) {
+            depth -= isEnd;
+            continue;
+        }
+        if (c != ',' && c != ']') continue;
+        const std::string_view element = text.substr(start, at - start);
+        const bool isBlank = element.find_first_not_of(spaces) == std::string_view::npos;
+        if (c == ']') {
+            if (text.find_first_not_of(spaces, at + 1) != std::string_view::npos) return std::nullopt;
+            if (isBlank && elements.empty()) return elements;
+        }
+        if (isBlank) return std::nullopt;
+        elements.push_back(element);
+        if (c == ']') return elements;
+        start = at + 1;
+    }
+    return std::nullopt;
 }
 
 std::string compact(const Value& value) {

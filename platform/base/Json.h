@@ -2,6 +2,8 @@
 
 #include "platform/base/Value.h"
 
+#include <functional>
+#include <limits>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -12,6 +14,34 @@ namespace Json {
 
 /// None for anything but one well-formed value nested at most 512 deep.
 std::optional<Value> parse(std::string_view text);
+
+/// Budgets for a file that may have been made to fill the memory. Lists and objects count as values too.
+struct Limits {
+    /// The values in the whole text.
+    std::size_t mostValues = std::numeric_limits<std::size_t>::max();
+    /// The values held at once: those read, less those that `Elements` took.
+    std::size_t mostHeld = std::numeric_limits<std::size_t>::max();
+};
+
+/// What becomes of an element of a list once it is read.
+enum class Use {
+    keep,    ///< It stays in its list.
+    taken,   ///< It was moved away, and its list goes on without it.
+    refused, ///< The text counts as damaged.
+};
+
+/// Sees each element of a list as it is read, with the depth of the list (1 for the outermost) and the key under
+/// which the list stands in its object (empty in a list or outermost). A long list can so be read an element at a
+/// time, with only one element held as values.
+using Elements = std::function<Use(std::size_t depth, std::string_view key, Value& element)>;
+
+/// None, as above, and also past a budget or when `elements` refuses one.
+std::optional<Value> parse(std::string_view text, const Limits& limits, const Elements& elements = {});
+
+/// The texts of the elements of an outermost list, found by their brackets, quotes and commas without reading them, so
+/// that they can be read apart. None when the text is no list of that form or holds more than `mostValues` values; an
+/// element that is no JSON value is left for its reading to refuse.
+std::optional<std::vector<std::string_view>> elementTexts(std::string_view text, std::size_t mostValues);
 
 /// On one line, without spaces.
 std::string compact(const Value& value);

@@ -19,6 +19,16 @@ namespace Files {
 std::expected<void, Errno> forEachEntry(const FileDescriptor& folder, std::span<char> buffer,
                                         const std::function<void(const FolderEntry&)>& visit);
 
+/// A name in a folder with the inode number it had when the folder was listed.
+struct ListedName {
+    std::string name;
+    std::uint64_t inode = 0;
+};
+
+/// The names in an open folder, without "." and "..", in the file system's order, with the inode numbers of the
+/// listing itself. Where the file system may make those up (FUSE, overlays, SMB), each entry is looked at for its own.
+std::expected<std::vector<ListedName>, Errno> listedNames(const FileDescriptor& folder);
+
 /// Opens the folder of that name inside an open folder. Fails when the name is a link (ELOOP) or no folder (ENOTDIR);
 /// a name that holds "/" or a zero byte, or is "." or "..", names nothing here (EINVAL).
 std::expected<FileDescriptor, Errno> openSubfolder(const FileDescriptor& folder, std::string_view name);

@@ -2,16 +2,27 @@
 
 #include "platform/system/FileDescriptor.h"
 
-#include <optional>
+#include <expected>
 #include <string>
 
 /// Makes this process the only Sorrelwick that works in a folder, until it ends in whatever way. A second one would
 /// take the journal of a running cleanup for one that was cut short.
 class InstanceLock {
 public:
-    /// None when another process holds the folder. Where no lock can be made, no journal can be written either, and
-    /// the answer is a lock that guards nothing.
-    static std::optional<InstanceLock> acquire(const std::string& folder);
+    /// Why the folder isn't this process's to work in.
+    struct Refusal {
+        bool isHeld = false; ///< Another process holds it.
+        /// Otherwise what keeps the lock from being taken, as a clause: "it is a link". Another process may then be
+        /// working there all the same.
+        std::string reason;
+
+        bool operator==(const Refusal&) const = default;
+    };
+
+    static std::expected<InstanceLock, Refusal> acquire(const std::string& folder);
+
+    /// The file that holds the lock of a folder.
+    static std::string lockPath(const std::string& folder);
 
     /// Asks the process that holds the folder to come forward.
     static void knock(const std::string& folder);

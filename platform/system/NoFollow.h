@@ -38,18 +38,28 @@ std::optional<std::vector<std::string>> plainComponents(std::string_view path);
 
 struct Opening {
     bool readable = false; ///< It is to be listed, not only to be the base of other calls.
+    /// Folders that are missing on the way are made, the user's alone.
     bool creatingMissing = false;
+    /// When set, a missing folder is made only inside a folder that it accepts; otherwise the opening fails with
+    /// EACCES.
+    std::function<bool(const FileStatus& folder)> mayMakeIn;
 };
 
 /// Opens "/" or a path of plain components. Fails with a system error or `NotAFolder`.
-std::expected<FileDescriptor, Error> openFolder(const std::string& path, Opening opening = {});
+std::expected<FileDescriptor, Error> openFolder(const std::string& path, const Opening& opening = {});
 
 /// The bytes allocated to an item and everything below it on that device. What can't be read counts 0.
 std::int64_t allocatedSize(const std::string& name, const FileDescriptor& folder, std::uint64_t device);
 
+/// The folder of a move whose modification time stays as it was just before, so that a move of ours doesn't show as
+/// the user's activity there. It isn't given back where something else changed the folder after the move, nor where
+/// the folder isn't the user's to set.
+enum class KeptTime { neither, source, destination };
+
 /// Renames an item; EEXIST when the new name is taken, EXDEV when it lies on another mount.
 std::expected<void, Errno> moveWithoutReplacing(const FileDescriptor& folder, const std::string& name,
-                                                const FileDescriptor& newFolder, const std::string& newName);
+                                                const FileDescriptor& newFolder, const std::string& newName,
+                                                KeptTime kept = KeptTime::neither);
 
 /// Whether the name is that of a file which describes another, and may vanish together with it.
 inline bool isCompanion(std::string_view name) {

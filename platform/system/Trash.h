@@ -18,10 +18,11 @@ struct Landing {
 /// written. False stops the move with ECANCELED.
 using Announcement = std::function<bool(const std::string& trashedPath, const std::string& deletionDate)>;
 
-/// Moves an item into the Trash of its own mount, never by copying and never replacing anything. No folder on the
-/// way to `path` may be a link. The info file is written exclusively and synced, the item renamed, and then both
-/// folders are synced. On failure the item is where it was.
-std::expected<Landing, Errno> moveInto(const std::string& path, const std::string& home,
+/// Moves an item into the Trash of its own mount, never by copying and never replacing anything. `folder` is the
+/// open folder that holds the item, and `path` says where the item is: it names the item in the info file. The info
+/// file is written exclusively and synced, the item renamed, and then both folders are synced; the folder the item
+/// left keeps its modification time. On failure the item is where it was.
+std::expected<Landing, Errno> moveInto(const FileDescriptor& folder, const std::string& path, const std::string& home,
                                        const Announcement& announce = {});
 
 /// The bytes of the info file of an item in an open Trash folder.
@@ -38,6 +39,11 @@ std::optional<Note> parseNote(std::string_view bytes);
 /// Creates the info file of a name exclusively with these bytes, and syncs it and the info folder.
 std::expected<void, Errno> writeNote(const FileDescriptor& trashFolder, const std::string& name,
                                      std::string_view bytes);
+
+/// Gives the info file of a name a second name, for another name of the same item, without writing it again: on a
+/// disk with no free block left that still works. Syncs the info folder.
+std::expected<void, Errno> linkNote(const FileDescriptor& trashFolder, const std::string& name,
+                                    const std::string& newName);
 
 /// Syncs the Trash folder and the folder of its info files.
 void sync(const FileDescriptor& trashFolder);

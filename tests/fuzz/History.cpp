@@ -5,12 +5,10 @@
 #include "tests/fuzz/support/Fuzz.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-    if (const auto json = Json::parse(Fuzz::text(data, size))) {
-        // What was read is written again at the next save.
-        if (const auto sessions = CleanupJson::readList(*json, CleanupJson::readSession)) {
-            for (const CleanupSession& session : sessions->items)
-                (void)Json::compact(CleanupJson::write(session));
-        }
+    // What was read is written again at the next save.
+    if (const auto sessions = CleanupJson::readHistory(Fuzz::text(data, size))) {
+        for (const CleanupSession& session : sessions->items)
+            (void)Json::compact(CleanupJson::write(session));
     }
     return 0;
 }

@@ -15,6 +15,7 @@
 namespace {
 
 constexpr uid_t ordinaryId = 54321;
+constexpr uid_t secondId = 54322;
 constexpr int skippedStatus = 77;
 
 void handScratchToOrdinaryUser() {
@@ -86,4 +87,23 @@ void actingAsOrdinaryUser(const std::function<void()>& body) {
     body();
     ASSERT_EQ(seteuid(0), 0);
     ASSERT_EQ(setegid(0), 0);
+}
+
+std::uint32_t secondUserId() {
+    return secondId;
+}
+
+void actingAsSecondUser(const std::function<void()>& body) {
+    if (getuid() != 0) GTEST_SKIP() << "Only root can act as two users.";
+    const uid_t user = geteuid();
+    const gid_t group = getegid();
+    ASSERT_EQ(seteuid(0), 0);
+    ASSERT_EQ(setegid(secondId), 0);
+    ASSERT_EQ(seteuid(secondId), 0);
+    prctl(PR_SET_DUMPABLE, 1);
+    body();
+    ASSERT_EQ(seteuid(0), 0);
+    ASSERT_EQ(setegid(group), 0);
+    ASSERT_EQ(seteuid(user), 0);
+    prctl(PR_SET_DUMPABLE, 1);
 }

@@ -20,3 +20,10 @@ std::uint32_t ordinaryUserId();
 /// Runs the body with the ordinary user's identity, and then takes root's back: for a test that mounts and unmounts in
 /// between. The first call hands the scratch folder, as it is then, to that user.
 void actingAsOrdinaryUser(const std::function<void()>& body);
+
+/// A second unprivileged user, for tests of what one user may do to another's files.
+std::uint32_t secondUserId();
+
+/// Runs the body with the second user's identity, and then takes back the identity it had: from root, or from inside
+/// `actingAsOrdinaryUser`. Only root can; a test that needs it skips aloud otherwise.
+void actingAsSecondUser(const std::function<void()>& body);

@@ -2,6 +2,7 @@
 
 #include "core/scan/FileTree.h"
 
+#include <cmath>
 #include <memory>
 #include <ranges>
 #include <string>
@@ -13,7 +14,7 @@
 struct TreeItem {
     std::string path; ///< Relative to the root, or absolute. A trailing "/" makes it a folder.
     std::int64_t bytes = 0;
-    Date modified = 0;
+    std::optional<Date> modified; ///< Unknown when absent.
     NodeFlags flags = NodeFlags::none;
 };
 
@@ -46,7 +47,7 @@ inline std::shared_ptr<FileTree> makeTree(const std::string& rootPath, const std
         }
         draft->entry.flags |= item.flags | (path.ends_with('/') ? NodeFlags::directory : NodeFlags::none);
         draft->entry.allocated = draft->entry.logical = item.bytes;
-        draft->entry.modified = static_cast<std::uint32_t>(item.modified);
+        if (item.modified) draft->entry.modified = static_cast<std::int64_t>(std::floor(*item.modified));
     }
 
     auto tree =

@@ -1,5 +1,6 @@
 #include "app/screens/cleanup/SessionSummary.h"
 
+#include "core/cleanup/Cleaner.h"
 #include "core/text/Format.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Strings.h"
@@ -17,27 +18,45 @@ std::int64_t countOf(const std::vector<CleanupRecord>& records, CleanupRecord::O
     return std::ranges::count(records, outcome, &CleanupRecord::outcome);
 }
 
-OutcomeTally inTrashOf(const CleanupSession& session) {
+OutcomeTally trashedOf(const CleanupSession& session) {
     return {countOf(session.records, trashed), session.trashedBytes()};
 }
 
-/// The records still in the Trash, and how many of each kind of those that another program took out.
+bool isLeftInTrash(const CleanupRecord& record) {
+    return record.outcome == partlyDeleted && Cleaner::isDeletableFromTrash(record);
+}
+
+/// What can be deleted for good: the trashed items, and what partial deletions left in the Trash.
+OutcomeTally inTrashOf(const CleanupSession& session) {
+    OutcomeTally tally = trashedOf(session);
+    tally.count += std::ranges::count_if(session.records, isLeftInTrash);
+    return tally;
+}
+
+/// The trashed records still in the Trash, what partial deletions left there, and how many of each kind of those
+/// that another program took out.
 struct TrashTally {
     OutcomeTally there;
+    std::int64_t leftByDeletions = 0;
     std::vector<std::pair<std::string_view, std::int64_t>> away; ///< In the order first met.
+
+    /// What can be deleted for good.
+    OutcomeTally deletable() const { return {there.count + leftByDeletions, there.bytes}; }
 };
 
 TrashTally trashTallyOf(const CleanupSession& session, const SessionSummary::Away& away) {
-    if (!away) return {inTrashOf(session), {}};
+    if (!away) return {trashedOf(session), std::ranges::count_if(session.records, isLeftInTrash), {}};
     TrashTally tally;
     for (const CleanupRecord& record : session.records) {
-        if (record.outcome != trashed) continue;
+        if (record.outcome != trashed && !isLeftInTrash(record)) continue;
         if (const auto where = away(record)) {
             const auto found = std::ranges::find(tally.away, *where, &std::pair<std::string_view, std::int64_t>::first);
             if (found == tally.away.end())
                 tally.away.emplace_back(*where, 1);
             else
                 ++found->second;
+        } else if (record.outcome != trashed) {
+            ++tally.leftByDeletions;
         } else {
             ++tally.there.count;
             if (__builtin_add_overflow(tally.there.bytes, record.bytes, &tally.there.bytes))
@@ -71,7 +90,7 @@ std::string amount(OutcomeTally tally) {
 
 std::string resultTitle(const CleanupSession& session) {
     if (session.isTest) return "Test run: " + Format::bytes(session.simulatedBytes()) + " would be moved to the Trash";
-    if (const auto inTrash = inTrashOf(session); inTrash.count > 0) return amount(inTrash) + " moved to the Trash";
+    if (const auto inTrash = trashedOf(session); inTrash.count > 0) return amount(inTrash) + " moved to the Trash";
     if (const auto count = countOf(session.records, deleted))
         return amount({count, session.deletedBytes()}) + " deleted";
     if (const auto count = countOf(session.records, partlyDeleted)) return Format::items(count) + " partly deleted";
@@ -100,8 +119,8 @@ std::string headingOf(const std::vector<CleanupRecord>& problems, bool isTest) {
 
 SessionSummary SessionSummary::of(const CleanupSession& session, const Away& away) {
     const TrashTally inTrash = trashTallyOf(session, away);
-    return {session.id,          session.date,  session.isTest,
-            session.wasCutShort, inTrash.there, summaryText(session, inTrash)};
+    return {session.id,          session.date,        session.isTest,
+            session.wasCutShort, inTrash.deletable(), summaryText(session, inTrash)};
 }
 
 SessionResult SessionResult::of(const CleanupSession& session) {

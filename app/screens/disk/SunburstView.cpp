@@ -1,5 +1,6 @@
 #include "app/screens/disk/SunburstView.h"
 
+#include "app/screens/disk/ExploreItem.h"
 #include "app/screens/disk/SunburstLayout.h"
 #include "core/text/Format.h"
 #include "platform/ui/Application.h"
@@ -73,7 +74,9 @@ View centerLabel(const Chart& chart, double hole) {
     const auto caption = [=]() -> std::string {
         if (const Segment* segment = chart.hoveredSegment())
             return Format::percent(segment->bytes, std::max<std::int64_t>(chart.centerBytes(), 1)) + " of this folder";
-        return chart.center().node == FileTree::root ? "Everything scanned" : "Click to go up";
+        if (chart.center().node != FileTree::root) return "Click to go up";
+        // In the words of the rows below, which tell where the gap lies.
+        return ExploreItem::scanGap(*chart.center().tree, FileTree::root).value_or("Everything scanned");
     };
     const bool isRoomy = hole >= roomyHole;
     const Column lines{.spacing = isRoomy ? 3.0 : 1.0,

@@ -8,13 +8,44 @@
 
 using FileCalls::failure;
 
+namespace {
+
+/// Room for a journal's next lines, which a deletion needs most when its disk has no free block left.
+constexpr off_t room = 1 << 20;
+
+/// Beside such files, an empty one that holds the room for the next: a file that isn't there yet takes its place.
+std::string spareOf(const std::string& path) {
+    return Path::append(Path::parent(path), ".journal room");
+}
+
+/// Makes the spare again when it was taken, where the disk has room. Its room lies past its end, so that whoever
+/// reads the file that takes its place sees only the lines written there.
+void keepRoom(const std::string& path) {
+    const std::string spare = spareOf(path);
+    const auto file = FileCalls::open(AT_FDCWD, spare, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
+    if (!file) return;
+    if (::fallocate(file->get(), FALLOC_FL_KEEP_SIZE, 0, room) != 0) FileCalls::unlink(AT_FDCWD, spare);
+}
+
+/// A file that isn't there yet takes the spare's place, and with it the room held for it.
+void takeRoom(const std::string& path) {
+    const std::string spare = spareOf(path);
+    const auto found = Files::status(spare);
+    if (found && found->isRegular() && found->size == 0)
+        std::ignore = FileCalls::renameWithoutReplacing(AT_FDCWD, spare, AT_FDCWD, path);
+}
+
+} // namespace
+
 std::expected<AppendFile, Errno> AppendFile::open(const std::string& path) {
     // Merely opening a device can have effects, so what is there is looked at first, and again once it is open.
     // A FIFO or a device is as much in the way as a folder.
-    if (const auto there = Files::status(path); there && !there->isRegular() && !there->isLink())
-        return failure(EISDIR);
+    const auto there = Files::status(path);
+    if (there && !there->isRegular() && !there->isLink()) return failure(EISDIR);
+    if (!there && there.error() == ENOENT) takeRoom(path);
     auto file = FileCalls::open(AT_FDCWD, path, O_RDWR | O_APPEND | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY, 0644);
     if (!file) return std::unexpected(file.error());
+    keepRoom(path);
     const auto status = Files::status(*file);
     if (!status) return std::unexpected(status.error());
     if (!status->isRegular()) return failure(EISDIR);
@@ -41,5 +72,5 @@ bool AppendFile::isStillInPlace() const {
 }
 
 void AppendFile::remove(const std::string& path) {
-    FileCalls::unlink(AT_FDCWD, path);
+    if (FileCalls::unlink(AT_FDCWD, path) == 0) keepRoom(path);
 }

@@ -124,8 +124,10 @@ std::expected<FileDescriptor, Errno> duplicate(const FileDescriptor& file) {
     return FileDescriptor(descriptor);
 }
 
-std::expected<std::string, Errno> readUpTo(const FileDescriptor& file, std::size_t count) {
-    constexpr std::size_t firstHelping = 4096;
+namespace {
+
+/// Grows by four times from `firstHelping`, so that a file of a known size takes one helping and one more read.
+std::expected<std::string, Errno> readUpTo(const FileDescriptor& file, std::size_t count, std::size_t firstHelping) {
     std::string bytes;
     std::size_t filled = 0;
     while (filled < count) {
@@ -140,13 +142,21 @@ std::expected<std::string, Errno> readUpTo(const FileDescriptor& file, std::size
     return bytes;
 }
 
+} // namespace
+
+std::expected<std::string, Errno> readUpTo(const FileDescriptor& file, std::size_t count) {
+    return readUpTo(file, count, 4096);
+}
+
 std::expected<std::string, Errno> read(const std::string& path, std::size_t limit) {
     const auto file = openFile(path);
     if (!file) return std::unexpected(file.error());
-    if (const auto found = status(*file); found && static_cast<std::size_t>(found->size) > limit) return failure(EFBIG);
+    const auto found = status(*file);
+    if (found && static_cast<std::size_t>(found->size) > limit) return failure(EFBIG);
 
     // The size is only a hint: files grow, and the kernel's own report none.
-    auto bytes = readUpTo(*file, std::max(limit, limit + 1));
+    const std::size_t size = found ? static_cast<std::size_t>(std::max<std::int64_t>(found->size, 0)) : 0;
+    auto bytes = readUpTo(*file, std::max(limit, limit + 1), std::max<std::size_t>(4096, size + 1));
     if (bytes && bytes->size() > limit) return failure(EFBIG);
     return bytes;
 }

@@ -2,11 +2,15 @@
 
 #include "platform/system/linux/FileCalls.h"
 
+#include <algorithm>
 #include <array>
 #include <climits>
 #include <dirent.h>
 #include <fcntl.h>
+#include <linux/magic.h>
 #include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 
 using namespace FileCalls;
@@ -93,6 +97,33 @@ std::expected<std::vector<std::string>, Errno> names(const FileDescriptor& folde
     SmallBuffer buffer;
     const auto listed = forEachRecord(folder, buffer.bytes, [&](std::string_view name, const dirent64&) {
         found.emplace_back(name);
+        return true;
+    });
+    if (!listed) return std::unexpected(listed.error());
+    return found;
+}
+
+std::expected<std::vector<ListedName>, Errno> listedNames(const FileDescriptor& folder) {
+    if (::lseek(folder.get(), 0, SEEK_SET) < 0) return failure();
+    struct statfs system;
+    if (::fstatfs(folder.get(), &system) != 0) return failure();
+    // These may number an entry in a listing otherwise than when it is looked at.
+    constexpr decltype(system.f_type) numbersAfresh[] = {FUSE_SUPER_MAGIC, OVERLAYFS_SUPER_MAGIC, CIFS_SUPER_MAGIC,
+                                                         SMB2_SUPER_MAGIC};
+    const bool madeUp = std::ranges::find(numbersAfresh, system.f_type) != std::end(numbersAfresh);
+    std::vector<ListedName> found;
+    SmallBuffer buffer;
+    const auto listed = forEachRecord(folder, buffer.bytes, [&](std::string_view name, const dirent64& record) {
+        std::uint64_t inode = record.d_ino;
+        if (madeUp) {
+            struct statx raw;
+            const int looked = retrying([&] {
+                return ::statx(folder.get(), record.d_name, AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_INO, &raw);
+            });
+            if (looked != 0 && errno == ENOENT) return true;
+            if (looked == 0) inode = raw.stx_ino;
+        }
+        found.push_back({std::string(name), inode});
         return true;
     });
     if (!listed) return std::unexpected(listed.error());

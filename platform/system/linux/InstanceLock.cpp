@@ -1,5 +1,6 @@
 #include "platform/system/InstanceLock.h"
 
+#include "platform/base/Errno.h"
 #include "platform/base/Path.h"
 #include "platform/system/Files.h"
 
@@ -23,13 +24,30 @@ FileDescriptor openDoor(const std::string& folder) {
 
 } // namespace
 
-std::optional<InstanceLock> InstanceLock::acquire(const std::string& folder) {
+std::string InstanceLock::lockPath(const std::string& folder) {
+    return Path::append(folder, ".instance-lock");
+}
+
+/// Whatever keeps the lock from being opened or taken fails closed: a process that holds it may still be running, and
+/// its journals are not this one's to read.
+std::expected<InstanceLock, InstanceLock::Refusal> InstanceLock::acquire(const std::string& folder) {
+    const auto refuse = [](std::string reason) { return std::unexpected(Refusal{.reason = std::move(reason)}); };
     (void)Files::makeFolders(folder);
     InstanceLock instance;
-    const std::string path = Path::append(folder, ".instance-lock");
-    instance.lock_ = FileDescriptor(::open(path.c_str(), O_RDWR | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0600));
-    if (instance.lock_ && ::flock(instance.lock_.get(), LOCK_EX | LOCK_NB) != 0 && errno == EWOULDBLOCK)
-        return std::nullopt;
+    // Read-only, so that a lock file that somebody made read-only still locks.
+    instance.lock_ = FileDescriptor(
+        ::open(lockPath(folder).c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    if (!instance.lock_) {
+        const int error = errno;
+        return refuse(error == ELOOP ? "it is a link" : error == EISDIR ? "it isn't a file" : Errno{error}.text());
+    }
+    struct stat status {};
+    if (::fstat(instance.lock_.get(), &status) != 0) return refuse(Errno{errno}.text());
+    if (!S_ISREG(status.st_mode)) return refuse("it isn't a file");
+    if (::flock(instance.lock_.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return std::unexpected(Refusal{.isHeld = true});
+        return refuse(Errno{errno}.text());
+    }
 
     ::mkfifo(doorPath(folder).c_str(), 0600);
     instance.door_ = openDoor(folder);

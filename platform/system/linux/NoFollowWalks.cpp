@@ -2,6 +2,7 @@
 
 #include "platform/system/NoFollow.h"
 
+#include "platform/system/FolderEntries.h"
 #include "platform/system/linux/FileCalls.h"
 
 #include <algorithm>
@@ -54,7 +55,8 @@ bool isLocked(const std::string& name, const FileDescriptor& folder) {
     return locks(Files::status(folder, name)) || locks(Files::status(folder));
 }
 
-/// One removal, depth first. Before each deletion it makes sure that the open folders still hang where they did.
+/// One removal, depth first. Before each deletion it makes sure that the open folders still hang where they did, and
+/// that the entry is the one the listing named: once another has taken a listed name, nothing more is deleted.
 class Remover {
 public:
     Remover(const FileDescriptor& start, std::uint64_t device, std::optional<FileIdentity> expected,
@@ -63,7 +65,7 @@ public:
 
     Removal remove(const std::string& name) {
         removeOrEnterItem(name);
-        while (!levels_.empty()) {
+        while (!levels_.empty() && !hasStopped_) {
             Level& top = levels_.back();
             if (top.next < top.entries.size()) {
                 removeOrEnterEntry(std::move(top.entries[top.next++]));
@@ -79,7 +81,7 @@ private:
         FileDescriptor folder;
         std::string name;
         FileIdentity identity;
-        std::vector<std::string> entries;
+        std::vector<Files::ListedName> entries;
         std::size_t next = 0;
         bool keeps = false; ///< Something inside has to stay, and so has the folder.
     };
@@ -96,11 +98,13 @@ private:
         if (!again || again->identity() != item->identity() || !unlink(name)) noteMoved();
     }
 
-    void removeOrEnterEntry(std::string name) {
+    void removeOrEnterEntry(Files::ListedName listed) {
+        const std::string& name = listed.name;
         const auto entry = Files::status(current(), name);
         if (!entry && entry.error() != ENOENT) return note(entry.error());
         if (!entry) return noteVanished(name);
         if (isOnOtherDisk(*entry, device_)) return note(OtherDisk{});
+        if (entry->inode != listed.inode) return stopChanged();
         if (entry->isFolder() && levels_.size() >= deepestLevel) return note(TooDeep{});
 
         tell(name);
@@ -126,7 +130,7 @@ private:
         if (status->identity() != measured.identity()) return noteMoved();
 
         if (shutsOutOwner(*status)) ::fchmod(folder->get(), status->permissions | S_IRWXU);
-        auto names = Files::names(*folder);
+        auto names = Files::listedNames(*folder);
         levels_.push_back({.folder = std::move(*folder), .name = name, .identity = status->identity()});
         if (!names) return note(names.error());
         levels_.back().entries = std::move(*names);
@@ -196,6 +200,12 @@ private:
         if (!removal_.error) removal_.error = std::move(error);
     }
 
+    /// Something inside is no longer what was listed, so the rest of the item stays as it is.
+    void stopChanged() {
+        removal_.moved = std::max(removal_.moved, Moved::inside);
+        hasStopped_ = true;
+    }
+
     /// An entry of the current folder went away. While no level is open, that entry is the item itself.
     void noteMoved() { removal_.moved = std::max(removal_.moved, levels_.empty() ? Moved::item : Moved::inside); }
 
@@ -218,6 +228,7 @@ private:
 
     std::vector<Level> levels_;
     int filesSinceFullCheck_ = 0;
+    bool hasStopped_ = false;
     Removal removal_;
 };
 

@@ -4,6 +4,7 @@
 
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
+#include "platform/system/FileSteps.h"
 #include "platform/system/NoFollow.h"
 #include "platform/system/TrashFolder.h"
 #include "platform/system/Volumes.h"
@@ -73,7 +74,8 @@ std::expected<Can, Errno> openHomeCan(const std::string& trashFolder) {
 }
 
 /// Other users can write to a mount, so a folder there is trusted only when it is this user's own, and the folder
-/// that all users share only when it is sticky.
+/// that all users share only when it is the system's and sticky: anybody else who owns it could take the user's
+/// folder out of it.
 std::expected<Can, Errno> openMountCan(const std::string& trashFolder, const std::string& mount) {
     const std::string path(Path::parent(trashFolder));
     const std::string holderPath(Path::parent(path));
@@ -81,7 +83,7 @@ std::expected<Can, Errno> openMountCan(const std::string& trashFolder, const std
     if (!holder) return std::unexpected(holder.error());
     if (holderPath != mount) {
         const auto shared = Files::status(*holder);
-        if (!shared || !(shared->permissions & S_ISVTX)) return failure(EACCES);
+        if (!shared || shared->owner != 0 || !(shared->permissions & S_ISVTX)) return failure(EACCES);
     }
 
     const auto trash = openOrMake(*holder, std::string(Path::lastComponent(path)));
@@ -146,7 +148,7 @@ std::expected<void, Errno> moveAs(const std::string& trashedName, const Can& can
                                   const std::string& name, std::string_view info) {
     const std::string note = infoName(trashedName);
     if (auto written = writeNoteIn(can.info, note, info); !written) return written;
-    auto result = NoFollow::moveWithoutReplacing(folder, name, can.files, trashedName);
+    auto result = NoFollow::moveWithoutReplacing(folder, name, can.files, trashedName, NoFollow::KeptTime::source);
     if (!result) {
         FileCalls::unlink(can.info.get(), note);
         FileCalls::syncFolder(can.info.get());
@@ -189,14 +191,13 @@ std::optional<std::string> mountHolding(std::string path) {
 
 } // namespace
 
-std::expected<Landing, Errno> moveInto(const std::string& path, const std::string& home, const Announcement& announce) {
+std::expected<Landing, Errno> moveInto(const FileDescriptor& folder, const std::string& path, const std::string& home,
+                                       const Announcement& announce) {
     const std::string folderPath(Path::parent(path));
-    const auto folder = openFolder(folderPath);
-    if (!folder) return std::unexpected(folder.error());
 
     // Nearly everything lies on the home's mount, and the rename itself is the quickest way to find out.
     const std::string homeTrash = TrashFolder::ofHome(home);
-    const auto moved = moveIntoHomeCan(homeTrash, *folder, path, announce);
+    const auto moved = moveIntoHomeCan(homeTrash, folder, path, announce);
     if (moved) return moved;
     const auto mount = Volumes::mountPoint(folderPath);
     if (!mount || mount == mountHolding(homeTrash)) return moved;
@@ -205,7 +206,7 @@ std::expected<Landing, Errno> moveInto(const std::string& path, const std::strin
     if (!can) return std::unexpected(can.error());
     // Relative to the mount, so that it still holds when the disk is connected under another name.
     const std::string origin = path.substr(*mount == "/" ? 1 : mount->size() + 1);
-    return moveIntoCan(*can, *folder, std::string(Path::lastComponent(path)), origin, announce);
+    return moveIntoCan(*can, folder, std::string(Path::lastComponent(path)), origin, announce);
 }
 
 std::expected<std::string, Errno> readNote(const FileDescriptor& trashFolder, const std::string& name) {
@@ -246,6 +247,17 @@ std::expected<void, Errno> writeNote(const FileDescriptor& trashFolder, const st
     auto written = writeNoteIn(*info, infoName(name), bytes);
     if (written) FileCalls::syncFolder(info->get());
     return written;
+}
+
+std::expected<void, Errno> linkNote(const FileDescriptor& trashFolder, const std::string& name,
+                                    const std::string& newName) {
+    const auto info = openInfoFolder(trashFolder);
+    if (!info) return std::unexpected(info.error());
+    const std::string newNote = infoName(newName);
+    FileSteps::announce({.kind = FileSteps::Kind::create, .folder = info->get(), .name = newNote});
+    if (::linkat(info->get(), infoName(name).c_str(), info->get(), newNote.c_str(), 0) != 0) return failure();
+    FileCalls::syncFolder(info->get());
+    return {};
 }
 
 void sync(const FileDescriptor& trashFolder) {

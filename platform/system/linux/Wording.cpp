@@ -99,6 +99,11 @@ constexpr Rewording sentences[] = {
     {"Test running this in Terminal?", "Test running this in a terminal?"},
     {"Run in Terminal", "Run in a Terminal"},
     {"Run in Terminal…", "Run in a Terminal…"},
+    // Moving to the Trash and saving the History: the data folder and mounted disks as they are named here.
+    {"Sorrelwick isn't allowed to write to its folder in Application Support, or a file there is locked",
+     "Sorrelwick isn't allowed to write to its data folder, or a file there is locked"},
+    {"Another disk is connected at this folder, so it can't be moved to the Trash. Eject that disk first.",
+     "Another disk is mounted at this folder, so it can't be moved to the Trash. Unmount that disk first."},
 };
 
 /// Names of places and things, replaced wherever they stand, in this order: the longer first.
@@ -139,7 +144,9 @@ constexpr std::array triggers = {"Finder", "macOS", "Mac", "Apple", "⌘", "enu 
                                  "Login Items", "Full Disk Access", ".pkg",
                                  // Those of the rows for what this desktop has not.
                                  "Mail, Messages", "Safari", "device backups", "simulators", "iCloud", "Movies folders",
-                                 "Library folder", "Quick Look", "Terminal"};
+                                 "Library folder", "Quick Look", "Terminal",
+                                 // Of the rows for the Trash and the History.
+                                 "Application Support", "Eject"};
 
 bool isWordCharacter(char character) {
     return Strings::isAsciiAlphanumeric(character) || character == '_';

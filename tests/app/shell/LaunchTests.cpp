@@ -1,4 +1,8 @@
+#include "core/cleanup/HistoryStore.h"
+#include "platform/base/Path.h"
+#include "platform/system/InstanceLock.h"
 #include "platform/system/Subprocess.h"
+#include "platform/system/UserFolders.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/XSession.h"
@@ -6,6 +10,7 @@
 #include <gmock/gmock.h>
 
 #include <csignal>
+#include <filesystem>
 #include <fstream>
 #include <span>
 
@@ -45,6 +50,27 @@ TEST(Launch, SecondOneLeavesTheFirstToWorkAlone) {
 
     kill(first.pid(), SIGTERM);
     EXPECT_EQ(first.wait(), 0);
+}
+
+TEST(Launch, AStartThatCantTakeTheLockLeavesARunningCleanupsJournalAlone) {
+    // A cleanup runs, and its journal is on the disk; then the lock file gets in a state where it can't be taken.
+    const std::string folder = UserFolders::applicationSupport();
+    HistoryStore store;
+    ASSERT_EQ(store.beginJournal(CleanupSession{}), std::nullopt);
+    ASSERT_EQ(store.journal({.title = "a", .originalPath = TemporaryHome::path("a")}), std::nullopt);
+    const std::string journal = Path::append(folder, "Cleanup in progress.jsonl");
+    const auto running = TemporaryHome::read(journal);
+    ASSERT_TRUE(running);
+    TemporaryHome::makeLink(InstanceLock::lockPath(folder), TemporaryHome::path("nowhere"));
+
+    for (const auto& arguments : {std::vector<std::string>(), {"--snapshot", TemporaryHome::path("shots")}}) {
+        const auto start = Subprocess::run(SORRELWICK_PROGRAM, arguments, {.timeout = 30});
+        EXPECT_EQ(start.status, 1);
+        EXPECT_THAT(start.output, HasSubstr("can't tell whether it is already running, because its lock file " +
+                                            InstanceLock::lockPath(folder) + " can't be used: it is a link."));
+        EXPECT_EQ(TemporaryHome::read(journal), running);
+        EXPECT_FALSE(std::filesystem::exists(Path::append(folder, "History.json")));
+    }
 }
 
 struct ArgumentCase {

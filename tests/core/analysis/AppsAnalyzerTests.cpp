@@ -136,12 +136,21 @@ TEST(AppsAnalyzer, AnUnreadableInfoPlistLeavesTheAppWithoutAnIdentifier) {
     TemporaryHome::write(plist("Damaged"), binaryPlist.substr(0, 50));
     TemporaryHome::write(plist("Hostile"), hostilePropertyList);
     TemporaryHome::write(plist("Number"), xmlPlist("<key>CFBundleIdentifier</key><integer>1</integer>"));
+    // Nested ever deeper behind a '>' in quotes, and behind "<!--->", which leaves a comment open.
+    std::string quoted = "<plist>";
+    std::string commented = "<plist>";
+    for (int depth = 0; depth < 200'000; ++depth) {
+        quoted += R"(<array a="/>">)";
+        commented += "<array><!---></array>-->";
+    }
+    TemporaryHome::write(plist("Quoted"), quoted);
+    TemporaryHome::write(plist("Commented"), commented);
     writeApp("Applications/Huge.app", "com.huge.app");
     ASSERT_EQ(truncate(plist("Huge").c_str(), 4000 * MB), 0);
     ASSERT_EQ(mkfifo(plist("Fifo").c_str(), 0600), 0);
 
     const AppsReport report = analyzeHome();
-    ASSERT_EQ(report.apps.size(), 6u);
+    ASSERT_EQ(report.apps.size(), 8u);
     for (const InstalledApp& app : report.apps)
         EXPECT_EQ(app.bundleID.value_or(""), app.name == "Binary" ? "com.bin.app" : "") << app.name;
     EXPECT_FALSE(appOnDisk(TemporaryHome::path("Applications/Fifo.app")));

@@ -85,16 +85,15 @@ TEST(JunkAnalyzer, FindsTheJunkOfAMacHomeOnDisk) {
     ASSERT_EQ(mkfifo(TemporaryHome::path("Library/Application Support/MobileSync/Backup/2/Info.plist").c_str(), 0600),
               0);
 
+    // A device's backups have no place here: they stay silent, and no Info.plist of theirs is read.
     const Report report = junkOf(*scanHome());
-    ASSERT_THAT(outline(report), ElementsAre("app-caches: Foo*", "logs: Crash reports*", "installers: Foo.dmg",
-                                             "devices: Backup of Ada's phone, Backup of Device backup"));
+    ASSERT_THAT(outline(report), ElementsAre("app-caches: Foo*", "logs: Crash reports*", "installers: Foo.dmg"));
     const std::vector<Finding> findings = report.findings();
     EXPECT_EQ(findings[0].id, "cache:" + TemporaryHome::path("Library/Caches/com.foo.app"));
     EXPECT_EQ(findings[0].subtitle, "~/Library/Caches/com.foo.app");
     EXPECT_EQ(findings[0].explanation, "Cached files Foo recreates when it needs them.");
     EXPECT_EQ(findings[0].iconPath, TemporaryHome::path("Applications/Foo.app"));
     EXPECT_EQ(findings[2].subtitle, "Downloaded 3 weeks ago");
-    EXPECT_EQ(findings[3].subtitle, "iPhone 15 · backed up 3 days ago");
 }
 
 TEST(JunkAnalyzer, FindsTheJunkOfALinuxHomeOnDisk) {

@@ -1,6 +1,7 @@
 #pragma once
 
-#include "core/cleanup/Cleaner.h"
+#include "core/cleanup/Journaled.h"
+#include "core/text/Home.h"
 #include "platform/system/Files.h"
 #include "platform/system/TrashFolder.h"
 #include "tests/support/TemporaryHome.h"
@@ -19,12 +20,32 @@ inline SafetyVerdict anyContents(const std::string&) {
     return SafetyVerdict::allowed();
 }
 
+// A cleanup, a put-back and a deletion go the app's way: through the journals of the History in the test's home.
+
+inline CleanupSession cleanUpNow(const std::vector<CleanupItem>& items, const Cleaner::Sizes& sizes = {},
+                                 const Safety::ContentsCheck& contents = anyContents) {
+    HistoryStore store;
+    return Journaled::cleanup(items, sizes, contents, Home::path(), store, CleanupSession{.date = Dates::now()})
+        .session;
+}
+
 inline CleanupRecord trashOne(const std::string& path) {
-    return Cleaner::run({itemOf({path})}, {}, anyContents).records.at(0);
+    return cleanUpNow({itemOf({path})}).records.at(0);
+}
+
+inline CleanupRecord putBack(const CleanupRecord& record) {
+    HistoryStore store;
+    return Journaled::putBack(record, Home::path(), store);
+}
+
+inline std::vector<CleanupRecord> deleteAll(std::vector<CleanupRecord> records,
+                                            const Cleaner::Progress& progress = {}) {
+    HistoryStore store;
+    return Journaled::deleteForGood(std::move(records), Home::path(), store, progress);
 }
 
 inline CleanupRecord deleteOne(const CleanupRecord& record) {
-    return Cleaner::deleteFromTrash({record}).at(0);
+    return deleteAll({record}).at(0);
 }
 
 inline std::string trashFiles() {

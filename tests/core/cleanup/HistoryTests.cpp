@@ -7,8 +7,10 @@
 #include "tests/core/cleanup/CleanupFixtures.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/OrdinaryUser.h"
+#include "tests/support/PeakMemory.h"
 
 #include <filesystem>
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <linux/fs.h>
 #include <set>
@@ -60,8 +62,8 @@ protected:
 
 TEST_F(History, HasItsStoredFormToTheKey) {
     const Uuid id = Uuid::parse("0a1b2c3d-0000-4000-8000-00000000000f").value();
-    const CleanupRecord full{id,  "T", "/a",      "/t/a", 1, Outcome::partlyDeleted, "M", -2, UINT64_MAX,
-                             "V", 3,   INT64_MAX, "/r",   4, "2025-03-01T10:30:00",  6};
+    const CleanupRecord full{id,  "T", "/a",      "/t/a", 1, Outcome::partlyDeleted, "M", -2,        UINT64_MAX,
+                             "V", 3,   INT64_MAX, "/r",   4, "2025-03-01T10:30:00",  6,   UINT32_MAX};
     const Sessions sessions{{.id = id, .date = 1'740'821'400, .records = {{.id = id, .originalPath = "/b"}, full}}};
     ASSERT_EQ(store_.save(sessions), std::nullopt);
 
@@ -82,6 +84,7 @@ TEST_F(History, HasItsStoredFormToTheKey) {
         "bytes" : 1,
         "id" : "ID",
         "message" : "M",
+        "originalFolderOwner" : 4294967295,
         "originalPath" : "\/a",
         "outcome" : "partlyDeleted",
         "resolvedOriginalPath" : "\/r",
@@ -139,6 +142,77 @@ TEST_F(History, AnUnreadableFileIsMovedAside) {
     }
 }
 
+namespace {
+
+/// A History of `count` records of the size real ones have, in sessions of a thousand.
+Sessions realHistory(int count) {
+    Sessions sessions;
+    for (int index = 0; index < count; ++index) {
+        if (index % 1000 == 0) sessions.push_back(sessionAt(index, 0));
+        const std::string name = fmt::format("Project {} build output/cache-{:06}", index / 1000, index);
+        sessions.back().records.push_back({.title = name,
+                                           .originalPath = "/home/ada/Developer/" + name,
+                                           .trashedPath = "/home/ada/.local/share/Trash/files/" + name,
+                                           .bytes = 123'456'789,
+                                           .outcome = Outcome::trashed,
+                                           .trashedDevice = 2049,
+                                           .trashedInode = 1'234'567,
+                                           .trashedVolume = "/",
+                                           .trashedFileSize = 123'456,
+                                           .trashedCreated = 1'740'000'000'000'000'000,
+                                           .trashedChanged = 1'740'000'000'000'000'000,
+                                           .trashedDeletionDate = "2025-03-01T09:30:00",
+                                           .trashedModified = 1'740'000'000'000'000'000});
+    }
+    return sessions;
+}
+
+/// How many bytes the memory of a copy of this process grew by at most while it loaded the History.
+std::int64_t peakGrowthOfLoading() {
+    return peakGrowthOf([] {
+        HistoryStore store(path(historyFile));
+        (void)store.load();
+    });
+}
+
+} // namespace
+
+TEST_F(History, TakesAFewTimesItsSizeInMemoryAndIsSetAsideWhenItHoldsNoSessions) {
+    // Large enough to be read in several runs side by side, which keep their order.
+    const Sessions sessions = realHistory(30'000);
+    ASSERT_EQ(store_.save(sessions), std::nullopt);
+    const auto real = std::filesystem::file_size(path(historyFile));
+    if (measuresOwnMemory) {
+        EXPECT_LE(peakGrowthOfLoading(), 4 * static_cast<std::int64_t>(real));
+    }
+    EXPECT_EQ(store_.load(), sessions);
+    EXPECT_EQ(store_.keptAside(), std::nullopt);
+
+    // A list of as many bytes holding nothing but numbers.
+    std::string zeros = "[0";
+    while (zeros.size() < real)
+        zeros += ",0";
+    zeros += "]";
+    TemporaryHome::write(historyFile, zeros);
+    EXPECT_THAT(store_.load(), IsEmpty());
+    ASSERT_THAT(store_.keptAside().value(), HasSubstr("/h/History (unreadable 2"));
+    EXPECT_FALSE(exists(historyFile));
+    EXPECT_EQ(contentsOf(*store_.keptAside()), zeros);
+
+    std::filesystem::rename(*store_.keptAside(), path(historyFile));
+    if (measuresOwnMemory) {
+        EXPECT_LE(peakGrowthOfLoading(), 4 * static_cast<std::int64_t>(real));
+    }
+}
+
+TEST_F(History, AFileLargerThanAnyHistoryIsSetAsideUnread) {
+    TemporaryHome::write(historyFile, "[]");
+    std::filesystem::resize_file(path(historyFile), std::size_t{257} << 20);
+    EXPECT_THAT(store_.load(), IsEmpty());
+    EXPECT_THAT(store_.keptAside().value(), HasSubstr("/h/History (unreadable 2"));
+    EXPECT_EQ(std::filesystem::file_size(*store_.keptAside()), std::size_t{257} << 20);
+}
+
 TEST_F(History, APartlyReadableFileIsUsedAndCopiedAside) {
     ASSERT_EQ(store_.save({sessionAt(60, 2), sessionAt(0)}), std::nullopt);
     std::string damaged = contentsOf(historyFile);
@@ -158,7 +232,12 @@ TEST_F(History, WhatCannotBeSetAsideIsNeverWrittenOver) {
         TemporaryHome::write(historyFile, "garbage");
         chmod(path("h").c_str(), 0500);
         EXPECT_THAT(store_.load(), IsEmpty());
-        EXPECT_EQ(store_.beginJournal(sessionAt(1)), HistoryProblem::from(Errno{EACCES}));
+        const auto refused = store_.beginJournal(sessionAt(1));
+        EXPECT_EQ(refused, HistoryProblem::from(Errno{EACCES}));
+        // In this system's words: there is no Application Support here.
+        EXPECT_EQ(refused.value_or(HistoryProblem{}).message(),
+                  "History couldn't be saved: Sorrelwick isn't allowed to write to its data folder, or a file there "
+                  "is locked.");
 
         chmod(path("h").c_str(), 0700);
         EXPECT_EQ(store_.save({}), HistoryProblem{"the saved History couldn't be read, so it isn't written over"});
@@ -182,12 +261,12 @@ TEST_F(History, WhatCanBeNeitherReadNorSetAsideIsSaid) {
         }
 
         // A journal with a line that can't be read, which can't be set aside either, stays for the next start.
-        TemporaryHome::write(journalFile, "torn");
+        TemporaryHome::write(journalFile, "torn\n");
         chmod(path("h").c_str(), 0500);
         store_.load();
         EXPECT_EQ(store_.loadProblem(), HistoryProblem{"the record of a cleanup that was cut short couldn't be read"});
         chmod(path("h").c_str(), 0700);
-        EXPECT_EQ(contentsOf(journalFile), "torn");
+        EXPECT_EQ(contentsOf(journalFile), "torn\n");
     });
 }
 
@@ -269,7 +348,7 @@ TEST_F(History, TheJournalLivesUntilAllItHoldsIsSaved) {
     EXPECT_EQ(problem, std::nullopt);
     EXPECT_FALSE(exists(journalFile));
 
-    TemporaryHome::write(journalFile, "garbage");
+    TemporaryHome::write(journalFile, "garbage\n");
     EXPECT_EQ(store_.save({}), std::nullopt);
     EXPECT_TRUE(exists(journalFile));
     store_.saveInBackground({}, false, true);
@@ -338,10 +417,17 @@ TEST_F(History, AJournalLongerThanAPieceIsRemovedOnlyOnceAllOfItIsSaved) {
     CleanupSession session = sessionAt(1, 1500);
     ASSERT_GT(recordLines(session).size(), std::size_t{1} << 17);
     const std::string journal = header(session) + recordLines(session) + endLine(session);
-    for (const std::string& damaged : {journal.substr(0, journal.size() - 2), journal + "torn {"}) {
+    // A line that can't be read keeps it; a torn last line is only its end.
+    const std::pair<std::string, bool> damages[] = {
+        {journal.substr(0, journal.size() - 2) + '\n', true},
+        {journal + "torn {\n", true},
+        {journal.substr(0, journal.size() - 2), false},
+        {journal + "torn {", false},
+    };
+    for (const auto& [damaged, stays] : damages) {
         TemporaryHome::write(journalFile, damaged);
         EXPECT_EQ(store_.save({session}), std::nullopt);
-        EXPECT_TRUE(exists(journalFile)) << damaged.substr(damaged.size() - 10);
+        EXPECT_EQ(exists(journalFile), stays) << damaged.substr(damaged.size() - 10);
     }
     CleanupSession lacking = session;
     lacking.records.pop_back();
@@ -384,7 +470,7 @@ TEST_F(History, LoadingCompletesItFromTheJournal) {
     const Sessions expected{newest, cut, headerOnly, whole, ended};
     EXPECT_EQ(store_.load(), expected);
     EXPECT_THAT(store_.cutShort(), ElementsAre(headerOnly, cut));
-    EXPECT_THAT(namesIn(path("h")), ElementsAre("History.json"));
+    EXPECT_THAT(namesIn(path("h")), ElementsAre(".journal room", "History.json"));
     EXPECT_EQ(store_.load(), expected);
     EXPECT_THAT(store_.cutShort(), IsEmpty());
 }
@@ -403,16 +489,39 @@ TEST_F(History, ATornLineCostsNothingElse) {
     EXPECT_FALSE(exists(journalFile));
 }
 
+TEST_F(History, ALastLineTornAtAPageBoundaryIsTheJournalsEnd) {
+    CleanupSession cut = sessionAt(0, 0);
+    ASSERT_EQ(store_.beginJournal(cut), std::nullopt);
+    while (std::filesystem::file_size(path(journalFile)) <= 4096) {
+        CleanupRecord record{.title = std::string(150, 'x'), .originalPath = "/a"};
+        ASSERT_EQ(store_.journal(record), std::nullopt);
+        cut.records.edit().push_back(std::move(record));
+    }
+    // The page that held the rest of the last line never reached the disk, or reached it as zeros.
+    for (const std::string& lost : {std::string(), std::string(200, '\0')}) {
+        SCOPED_TRACE(lost.size());
+        TemporaryHome::write(journalFile, contentsOf(journalFile).substr(0, 4096) + lost);
+        HistoryStore restarted(path(historyFile));
+        const Sessions loaded = restarted.load();
+        ASSERT_THAT(loaded, SizeIs(1));
+        EXPECT_TRUE(loaded[0].wasCutShort);
+        EXPECT_EQ(loaded[0].records.size(), cut.records.size() - 1);
+        EXPECT_EQ(restarted.keptAside(), std::nullopt);
+        EXPECT_EQ(restarted.loadProblem(), std::nullopt);
+        EXPECT_FALSE(exists(journalFile));
+        ASSERT_EQ(restarted.save({}), std::nullopt);
+        TemporaryHome::write(journalFile, header(cut) + recordLines(cut));
+    }
+}
+
 /// Runs a journalled cleanup in a child process, and kills it a moment after it reached the given item.
 void killCleanup(const Texts& folders, const std::string& history, int atItem, int microsecondsLater) {
     int reached[2];
     ASSERT_EQ(pipe(reached), 0);
     ChildProcess child([&] {
         HistoryStore store(history);
-        Cleaner::run({itemOf(folders)}, {}, anyContents,
-                     {.begin = [&] { return store.beginJournal(sessionAt(1, 0)); },
-                      .recorded = [&](const CleanupRecord& record) { return store.journal(record); },
-                      .progress = [&](int done, int, const std::string&) { done == atItem&& close(reached[1]); }});
+        Journaled::cleanup({itemOf(folders)}, {}, anyContents, Home::path(), store, sessionAt(1, 0),
+                           [&](int done, int, const std::string&) { done == atItem&& close(reached[1]); });
     });
     close(reached[1]);
     char byte = 0;
@@ -446,7 +555,7 @@ TEST(KilledCleanup, LosesNoItemAndAtMostTheRecordInFlight) {
         ASSERT_THAT(history, ElementsAre(Field(&CleanupSession::wasCutShort, true)));
         EXPECT_THAT(inTrash.size() - history[0].records.size(), AnyOf(0u, 1u));
         for (const auto& record : history[0].records)
-            EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+            EXPECT_EQ(putBack(record).outcome, Outcome::restored);
 
         std::filesystem::remove_all(path("h"));
         std::filesystem::remove_all(trashFiles());

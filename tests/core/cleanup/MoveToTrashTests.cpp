@@ -19,8 +19,7 @@ TEST(MoveToTrash, RecordsWhereEachItemLandedAndWhatIdentifiesIt) {
     const std::string file = write("real/a b%.txt", "12345");
     const std::string link = makeLink("real/link", makeFolder("target"));
     makeLink("alias", "real");
-    const auto session =
-        Cleaner::run({itemOf({path("alias/a b%.txt"), link})}, {{path("alias/a b%.txt"), 4096}}, anyContents);
+    const auto session = cleanUpNow({itemOf({path("alias/a b%.txt"), link})}, {{path("alias/a b%.txt"), 4096}});
 
     const CleanupRecord& record = session.records.at(0);
     EXPECT_EQ(record.outcome, Outcome::trashed);
@@ -52,7 +51,7 @@ TEST(MoveToTrash, NamesakesAndLongNamesReplaceNothingAndComeBack) {
     EXPECT_THAT(namesIn(trashInfo()), SizeIs(4));
 
     for (const CleanupRecord& record : records) {
-        EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+        EXPECT_EQ(putBack(record).outcome, Outcome::restored);
         EXPECT_EQ(path(read(record.originalPath).value()), record.originalPath);
     }
     EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
@@ -91,15 +90,16 @@ TEST(MoveToTrash, ARunAndItsDryRunRefuseTheSamePathsForTheSameReasons) {
         };
         for (const auto& [relative, reason] : cases) {
             const std::vector items{itemOf({path(relative)})};
-            for (const auto& session : {Cleaner::simulate(items, {}, contents), Cleaner::run(items, {}, contents)}) {
+            for (const auto& session :
+                 {Cleaner::simulate(items, {}, contents, Home::path()), cleanUpNow(items, {}, contents)}) {
                 EXPECT_EQ(session.failures().at(0).message, reason) << relative;
             }
         }
         EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
 
         const std::vector fine{itemOf({write("fine")})};
-        EXPECT_EQ(Cleaner::simulate(fine, {}, contents).simulatedBytes(), 7);
-        EXPECT_EQ(Cleaner::run(fine, {}, contents).trashedBytes(), 7);
+        EXPECT_EQ(Cleaner::simulate(fine, {}, contents, Home::path()).simulatedBytes(), 7);
+        EXPECT_EQ(cleanUpNow(fine, {}, contents).trashedBytes(), 7);
     });
 }
 
@@ -108,7 +108,8 @@ TEST(MoveToTrash, AMoveThatFailsLeavesNoInfoFileAndTheDryRunForeseesIt) {
         const std::string file = write("read-only/file");
         chmod(path("read-only").c_str(), 0555);
         for (const std::string& item : {file, path("read-only")}) {
-            EXPECT_THAT(Cleaner::preflight(item, anyContents), Optional(StartsWith("No permission to move it out")));
+            EXPECT_THAT(Cleaner::preflight(item, anyContents, Home::path()),
+                        Optional(StartsWith("No permission to move it out")));
             EXPECT_EQ(trashOne(item).message, Cleaner::explain(Errno{EACCES}));
         }
         EXPECT_TRUE(exists(file));
@@ -132,7 +133,7 @@ TEST(MoveToTrash, ReportsInOrderAndStopsAtAJournalProblem) {
     };
     const auto session =
         Cleaner::run({itemOf({write("a"), write("b"), write("c")}), itemOf({write("d")}), emptyingItem()}, {},
-                     anyContents, handlers);
+                     anyContents, Home::path(), handlers);
 
     EXPECT_THAT(calls, ElementsAre("0/5 Emptying the Trash", "begin", "1/5 a", "recorded", "2/5 b", "recorded", "3/5 c",
                                    "5/5 "));
@@ -142,6 +143,32 @@ TEST(MoveToTrash, ReportsInOrderAndStopsAtAJournalProblem) {
                 AllOf(SizeIs(2), Each("Not moved, because History couldn't be saved: the disk is full.")));
 }
 
+TEST(MoveToTrash, TheFoldersAnItemLeavesAndReturnsToKeepTheirTimes) {
+    asOrdinaryUser([] {
+        // An idle project stays idle: its time is the user's last work in it, not our moves.
+        write("rusthello/target/debug/rusthello", "built");
+        setModified("rusthello", Dates::now() - 90 * 24 * 3600);
+        const auto modified = [] { return Files::status(path("rusthello"))->modifiedNanoseconds; };
+        const std::int64_t idle = modified();
+
+        const CleanupRecord record = trashOne(path("rusthello/target"));
+        ASSERT_EQ(record.outcome, Outcome::trashed);
+        EXPECT_EQ(modified(), idle);
+        EXPECT_EQ(putBack(record).outcome, Outcome::restored);
+        EXPECT_EQ(modified(), idle);
+        EXPECT_EQ(read("rusthello/target/debug/rusthello"), "built");
+
+        // Nor does a folder made again inside it make it look worked on.
+        const CleanupRecord inner = trashOne(path("rusthello/target/debug"));
+        std::filesystem::remove(path("rusthello/target"));
+        setModified("rusthello", Dates::now() - 90 * 24 * 3600);
+        const std::int64_t cleaned = modified();
+        EXPECT_EQ(putBack(inner).outcome, Outcome::restored);
+        EXPECT_EQ(modified(), cleaned);
+        EXPECT_EQ(read("rusthello/target/debug/rusthello"), "built");
+    });
+}
+
 TEST(MoveToTrash, WorksWhenTheDataFolderLiesBehindALink) {
     std::filesystem::remove_all(path(".local"));
     makeLink(".local", makeFolder(scratch("elsewhere")));
@@ -149,7 +176,7 @@ TEST(MoveToTrash, WorksWhenTheDataFolderLiesBehindALink) {
 
     const CleanupRecord record = trashOne(write("a"));
     EXPECT_EQ(record.trashedPath, scratch("elsewhere/share/Trash/files/a"));
-    EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+    EXPECT_EQ(putBack(record).outcome, Outcome::restored);
     EXPECT_EQ(deleteOne(trashOne(path("a"))).outcome, Outcome::deleted);
     EXPECT_EQ(trashOne(write(".local/share/keyrings/a")).outcome, Outcome::failed);
     EXPECT_EQ(trashOne(scratch("elsewhere/share/keyrings/a")).outcome, Outcome::failed);
@@ -165,9 +192,9 @@ TEST(MoveToTrash, WhatIsInTheTrashAlreadyKeepsItsNameAndItsWayBack) {
     const CleanupRecord record = trashOne(path("dir"));
     for (const std::string& trashed : {*record.trashedPath, *record.trashedPath + "/a"}) {
         EXPECT_EQ(trashOne(trashed).message, "It's already in the Trash.");
-        EXPECT_EQ(Cleaner::preflight(trashed, anyContents), "It's already in the Trash.");
+        EXPECT_EQ(Cleaner::preflight(trashed, anyContents, Home::path()), "It's already in the Trash.");
     }
-    EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+    EXPECT_EQ(putBack(record).outcome, Outcome::restored);
     EXPECT_EQ(trashOne(write(ownTrash(path("copy of a disk")) + "/a")).outcome, Outcome::trashed);
 }
 
@@ -183,7 +210,7 @@ TEST(MoveToTrash, AnotherMountUsesItsOwnTrash) {
             EXPECT_EQ(record.trashedPath, ownTrash(top) + "/a");
             EXPECT_EQ(trashOne(*record.trashedPath).message, "It's already in the Trash.");
             EXPECT_THAT(read(ownTrash(top) + "/../info/a.trashinfo"), Optional(HasSubstr("\nPath=dir/a\n")));
-            EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+            EXPECT_EQ(putBack(record).outcome, Outcome::restored);
             EXPECT_EQ(deleteOne(trashOne(top + "/dir")).outcome, Outcome::deleted);
             EXPECT_THAT(namesIn(ownTrash(top) + "/../info"), IsEmpty());
         }
@@ -205,7 +232,10 @@ TEST(MoveToTrash, AMountsTrashIsUsedOnlyWhenOthersCannotTamperWithIt) {
         const std::string file = write(disk + "/a");
 
         makeLink(own, makeFolder(disk + "/lure"));
-        EXPECT_EQ(trashOne(file).outcome, Outcome::failed);
+        const CleanupRecord lured = trashOne(file);
+        EXPECT_EQ(lured.outcome, Outcome::failed);
+        EXPECT_EQ(lured.message, "The Trash folder on its disk has been replaced by a link, so it wasn't moved.");
+        EXPECT_THAT(namesIn(disk + "/lure"), IsEmpty());
         std::filesystem::remove(own);
         ASSERT_EQ(chown(makeFolder(own).c_str(), 4321, 4321), 0);
         EXPECT_EQ(trashOne(file).outcome, Outcome::failed);
@@ -213,7 +243,21 @@ TEST(MoveToTrash, AMountsTrashIsUsedOnlyWhenOthersCannotTamperWithIt) {
         chmod(shared.c_str(), 01777);
         const CleanupRecord record = trashOne(file);
         EXPECT_EQ(record.trashedPath, TrashFolder::candidatesOnMount(disk).at(0) + "/a");
-        EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+        EXPECT_EQ(putBack(record).outcome, Outcome::restored);
+    });
+}
+
+TEST(MoveToTrash, AFolderWhereAnotherDiskIsMountedIsRefusedForWhatItIs) {
+    withPrivateMounts([] {
+        const std::string disk = makeFolder("photos");
+        ASSERT_EQ(mount("none", disk.c_str(), "tmpfs", 0, nullptr), 0);
+        write(disk + "/a");
+        const std::string why =
+            "Another disk is mounted at this folder, so it can't be moved to the Trash. Unmount that disk first.";
+        EXPECT_EQ(Cleaner::simulate({itemOf({disk})}, {}, anyContents, Home::path()).records.at(0).message, why);
+        EXPECT_EQ(trashOne(disk).message, why);
+        EXPECT_EQ(trashOne(disk).outcome, Outcome::failed);
+        EXPECT_THAT(namesIn(disk), ElementsAre("a"));
     });
 }
 
@@ -230,9 +274,9 @@ TEST(MoveToTrash, AnIndependentClientSharesTheTrash) {
 
     write("theirs/x");
     ASSERT_EQ(shell("trash-put theirs"), 0);
-    EXPECT_EQ(Cleaner::simulate({emptyingItem()}, {}, anyContents).records.at(0).message,
+    EXPECT_EQ(Cleaner::simulate({emptyingItem()}, {}, anyContents, Home::path()).records.at(0).message,
               "Would permanently delete 2 items in the Trash.");
-    EXPECT_THAT(Cleaner::run({emptyingItem()}, {}, anyContents).succeededPaths(), SizeIs(2));
+    EXPECT_THAT(cleanUpNow({emptyingItem()}).succeededPaths(), SizeIs(2));
     EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
     EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
 }

@@ -14,15 +14,15 @@ namespace fs = std::filesystem;
 namespace {
 
 void expectPutBackRefused(const CleanupRecord& record, const std::string& reason) {
-    const CleanupRecord after = Cleaner::restore(record);
+    const CleanupRecord after = putBack(record);
     EXPECT_EQ(after.outcome, Outcome::trashed);
     EXPECT_THAT(after.message, Optional(HasSubstr(reason)));
 }
 
 void expectLeftAlone(const CleanupRecord& record, const std::string& reason) {
     expectPutBackRefused(record, reason);
-    EXPECT_THAT(Cleaner::preflightRestore(record), Optional(HasSubstr(reason)));
-    EXPECT_THAT(Cleaner::preflightDeleteFromTrash(record), Optional(HasSubstr(reason)));
+    EXPECT_THAT(Cleaner::preflightRestore(record, Home::path()), Optional(HasSubstr(reason)));
+    EXPECT_THAT(Cleaner::preflightDeleteFromTrash(record, Home::path()), Optional(HasSubstr(reason)));
     const CleanupRecord after = deleteOne(record);
     EXPECT_EQ(after.outcome, Outcome::trashed);
     EXPECT_THAT(after.message, Optional(HasSubstr(reason)));
@@ -47,12 +47,12 @@ TEST(PutBack, NeverReplacesOrFollowsAnythingAndRemakesMissingFolders) {
     fs::remove(path("a"));
 
     record.message = "An earlier refusal.";
-    EXPECT_EQ(Cleaner::preflightRestore(record), std::nullopt);
-    record = Cleaner::restore(record);
+    EXPECT_EQ(Cleaner::preflightRestore(record, Home::path()), std::nullopt);
+    record = putBack(record);
     EXPECT_EQ(record.outcome, Outcome::restored);
     EXPECT_EQ(record.message, std::nullopt);
     EXPECT_EQ(read("a/b/file"), "mine");
-    EXPECT_EQ(Cleaner::restore(record), record);
+    EXPECT_EQ(putBack(record), record);
 }
 
 TEST(TrashedItem, OnlyTheVeryItemThatWasMovedIsTouched) {
@@ -87,7 +87,7 @@ TEST(TrashedItem, WithoutACreationTimeOrAChangeTimeNothingIsTouched) {
     expectPutBackRefused(record,
                          "can't tell whether the item in the Trash is the one it put there, so it wasn't moved.");
     record.trashedChanged = Files::status(*record.trashedPath)->changedNanoseconds;
-    EXPECT_EQ(Cleaner::restore(record).outcome, Outcome::restored);
+    EXPECT_EQ(putBack(record).outcome, Outcome::restored);
     EXPECT_TRUE(exists("dir/a"));
 }
 
@@ -106,8 +106,8 @@ TEST(DeleteFromTrash, DeletesTheTrashedRecordsWithTheirInfoFiles) {
     const std::vector records{trashOne(path("folder")), trashOne(path("missing")), trashOne(write("emptied"))};
     fs::remove(*records[2].trashedPath);
     std::vector<std::pair<int, int>> progress;
-    const auto after = Cleaner::deleteFromTrash(
-        records, [&](int done, int total, const std::string&) { progress.emplace_back(done, total); });
+    const auto after =
+        deleteAll(records, [&](int done, int total, const std::string&) { progress.emplace_back(done, total); });
 
     EXPECT_THAT(mapped(after, &CleanupRecord::outcome),
                 ElementsAre(Outcome::deleted, Outcome::failed, Outcome::deleted));
@@ -139,7 +139,7 @@ TEST(EmptyTrash, RefusesAnythingButTheUsersOwnRealTrash) {
         return Cleaner::emptyTrash(9, folder, owner).at(0).message.value();
     };
     const std::string file = write("precious/files/a");
-    const auto session = Cleaner::run({itemOf({path("precious")}, CleanupAction::emptyTrash)}, {}, anyContents);
+    const auto session = cleanUpNow({itemOf({path("precious")}, CleanupAction::emptyTrash)});
     EXPECT_THAT(session.failures().at(0).message, Optional(HasSubstr("this isn't your Trash")));
 
     EXPECT_THAT(refusal(trashFiles()), HasSubstr("isn't there"));
@@ -157,7 +157,7 @@ TEST(EmptyTrash, LeavesOnlyWhatIsNotItsToRemove) {
     write(trashInfo() + "/arriving.trashinfo");
     setModified(write(trashInfo() + "/left over.trashinfo"), Dates::now() - Dates::hour);
 
-    const auto session = Cleaner::run({emptyingItem()}, {}, anyContents);
+    const auto session = cleanUpNow({emptyingItem()});
     EXPECT_THAT(session.records, SizeIs(1));
     EXPECT_GE(session.deletedBytes(), 10'000);
     EXPECT_THAT(namesIn(trashFiles()), ElementsAre(".DS_Store"));
@@ -170,8 +170,8 @@ TEST(EmptyTrash, MarksEarlierRecordsEvenWhenTheSameRunReusedTheName) {
     test.isTest = true;
     fs::remove(trashFiles() + "/c");
 
-    std::vector history{Cleaner::run({itemOf({write("a")}), emptyingItem()}, {}, anyContents), earlier, test};
-    Cleaner::markEmptied(history, trashFiles(), {}, StringSet{trashFiles() + "/a", trashFiles() + "/b"});
+    std::vector history{cleanUpNow({itemOf({write("a")}), emptyingItem()}), earlier, test};
+    Cleaner::markEmptied(history, trashFiles(), Home::path(), {}, StringSet{trashFiles() + "/a", trashFiles() + "/b"});
 
     EXPECT_EQ(history[0].records.back().trashedPath, earlier.records[0].trashedPath);
     EXPECT_EQ(history[0].records.back().outcome, Outcome::trashed);
@@ -179,7 +179,7 @@ TEST(EmptyTrash, MarksEarlierRecordsEvenWhenTheSameRunReusedTheName) {
                 ElementsAre(Outcome::deleted, Outcome::deleted, Outcome::trashed));
     EXPECT_EQ(history[2], test);
 
-    Cleaner::markEmptied(history, trashFiles(), {}, std::nullopt);
+    Cleaner::markEmptied(history, trashFiles(), Home::path(), {}, std::nullopt);
     EXPECT_EQ(history[1].records[2].message, "Deleted when the Trash was emptied.");
 }
 
@@ -192,13 +192,13 @@ TEST(EmptyTrash, WhatStaysKeepsItsInfoFileAndIsMarkedPartlyDeleted) {
         const std::string inside = trashFiles() + "/item/mount";
         ASSERT_EQ(mount(path("precious").c_str(), inside.c_str(), nullptr, MS_BIND, nullptr), 0);
 
-        const CleanupRecord emptying = Cleaner::run({emptyingItem()}, {}, anyContents).records.at(0);
+        const CleanupRecord emptying = cleanUpNow({emptyingItem()}).records.at(0);
         EXPECT_EQ(emptying.outcome, Outcome::partlyDeleted);
         EXPECT_THAT(emptying.message, Optional(HasSubstr("Another disk is connected inside it")));
         EXPECT_TRUE(exists(precious));
         EXPECT_THAT(namesIn(trashInfo()), ElementsAre("item.trashinfo"));
 
-        Cleaner::markEmptied(history, trashFiles(), {emptying.originalPath}, StringSet());
+        Cleaner::markEmptied(history, trashFiles(), Home::path(), {emptying.originalPath}, StringSet());
         EXPECT_EQ(history[0].records[0].outcome, Outcome::partlyDeleted);
     });
 }

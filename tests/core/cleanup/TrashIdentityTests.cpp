@@ -1,6 +1,7 @@
 #include "core/cleanup/TrashedItem.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
+#include "platform/system/FileSteps.h"
 #include "platform/system/FileSystemPretence.h"
 #include "platform/system/Trash.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
@@ -10,8 +11,11 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <iostream>
+#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <thread>
 
 using namespace testing;
@@ -65,13 +69,13 @@ void writeNote(const std::string& trashedPath, const std::string& origin, const 
 
 /// Neither put back nor deleted, for this reason; and no text speaks of a disk that isn't there.
 void expectRefused(const CleanupRecord& record, const std::string& reason) {
-    const CleanupRecord back = Cleaner::restore(record);
+    const CleanupRecord back = putBack(record);
     const CleanupRecord deleted = deleteOne(record);
     for (const CleanupRecord& after : {back, deleted}) {
         EXPECT_EQ(after.outcome, Outcome::trashed);
         EXPECT_THAT(after.message, Optional(AllOf(HasSubstr(reason), Not(HasSubstr("disk")))));
     }
-    EXPECT_THAT(Cleaner::preflightRestore(record), Optional(HasSubstr(reason)));
+    EXPECT_THAT(Cleaner::preflightRestore(record, Home::path()), Optional(HasSubstr(reason)));
     EXPECT_TRUE(exists(*record.trashedPath));
     EXPECT_TRUE(exists(noteOf(*record.trashedPath)));
     EXPECT_FALSE(exists(record.originalPath));
@@ -81,9 +85,9 @@ void expectPutBackAndDeletedTwiceOver() {
     for (int round = 0; round < 2; ++round) {
         const CleanupRecord kept = trashed(write("kept", "mine")), thrown = trashed(write("dir/thrown"));
         EXPECT_EQ(kept.trashedCreated, std::nullopt);
-        EXPECT_EQ(Cleaner::preflightRestore(kept), std::nullopt);
-        EXPECT_EQ(Cleaner::restore(kept).outcome, Outcome::restored) << Cleaner::restore(kept).message.value_or("");
-        EXPECT_EQ(Cleaner::preflightDeleteFromTrash(thrown), std::nullopt);
+        EXPECT_EQ(Cleaner::preflightRestore(kept, Home::path()), std::nullopt);
+        EXPECT_EQ(putBack(kept).outcome, Outcome::restored) << putBack(kept).message.value_or("");
+        EXPECT_EQ(Cleaner::preflightDeleteFromTrash(thrown, Home::path()), std::nullopt);
         EXPECT_EQ(deleteOne(thrown).outcome, Outcome::deleted) << deleteOne(thrown).message.value_or("");
     }
     EXPECT_EQ(read("kept"), "mine");
@@ -130,7 +134,7 @@ TEST(TrashIdentity, AnItemThatAnotherProgramTrashedUnderItsNameIsNotOurs) {
     writeNote(*ours.trashedPath, path("elsewhere/photo"), "2020-01-01T00:00:00");
     expectRefused(lookalike, notOurs);
     fs::remove(noteOf(*ours.trashedPath));
-    EXPECT_THAT(Cleaner::restore(lookalike).message, Optional(HasSubstr(notOurs)));
+    EXPECT_THAT(putBack(lookalike).message, Optional(HasSubstr(notOurs)));
     EXPECT_EQ(read(*ours.trashedPath), "abcde");
 }
 
@@ -143,7 +147,7 @@ TEST(TrashIdentity, WhereItemsAreNumberedAfreshAtEachMountTheTimesAndTheSizeTell
 
     setModified(*touched.trashedPath, Dates::now() - Dates::day);
     expectRefused(touched, notOurs);
-    EXPECT_EQ(Cleaner::restore(kept).outcome, Outcome::restored);
+    EXPECT_EQ(putBack(kept).outcome, Outcome::restored);
     EXPECT_EQ(read("kept"), "mine");
     EXPECT_EQ(deleteOne(thrown).outcome, Outcome::deleted);
     EXPECT_FALSE(exists(*thrown.trashedPath));
@@ -221,7 +225,7 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
         unmountDisk(first);
         actingAsOrdinaryUser([&] {
             for (const CleanupRecord& record : records) {
-                EXPECT_EQ(Cleaner::restore(record).message, "The disk it's on isn't connected.");
+                EXPECT_EQ(putBack(record).message, "The disk it's on isn't connected.");
                 EXPECT_EQ(deleteOne(record).message, "The disk it's on isn't connected.");
                 EXPECT_EQ(deleteOne(record).outcome, Outcome::trashed);
             }
@@ -232,8 +236,8 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
         fs::create_directories(first);
         ASSERT_EQ(mount("none", first.c_str(), "tmpfs", 0, "size=1m"), 0);
         actingAsOrdinaryUser([&] {
-            EXPECT_EQ(Cleaner::preflightRestore(records[0]), std::nullopt);
-            const CleanupRecord back = Cleaner::restore(records[0]);
+            EXPECT_EQ(Cleaner::preflightRestore(records[0], Home::path()), std::nullopt);
+            const CleanupRecord back = putBack(records[0]);
             EXPECT_EQ(back.outcome, Outcome::restored) << back.message.value_or("");
             EXPECT_EQ(read(second + "/photo.jpg"), "pixels");
             const CleanupRecord gone = deleteOne(records[1]);
@@ -246,11 +250,308 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
             ASSERT_FALSE(emptied.trashedCreated);
             fs::remove(*emptied.trashedPath);
             std::vector<CleanupSession> history{{.records = {emptied}}};
-            Cleaner::markEmptied(history, second + trash, {}, std::nullopt);
+            Cleaner::markEmptied(history, second + trash, Home::path(), {}, std::nullopt);
             EXPECT_EQ(history[0].records[0].outcome, Outcome::deleted);
         });
         unmountDisk(second);
         unmountDisk(first);
+    });
+}
+
+// ---- Another disk, across restarts
+
+/// Trashes an item the app's way, and reads its record back as the next start does.
+CleanupRecord trashedAndReloaded(const std::string& item) {
+    const std::string history = path("h/History.json");
+    {
+        HistoryStore store(history);
+        const auto run = Journaled::cleanup({itemOf({item})}, {}, anyContents, Home::path(), store,
+                                            CleanupSession{.date = Dates::now()});
+        store.saveInBackground({run.session}, /*endingJournal=*/true, /*retiringJournal=*/false);
+    }
+    const auto loaded = HistoryStore(history).load();
+    return loaded.empty() || loaded[0].records.empty() ? CleanupRecord() : loaded[0].records[0];
+}
+
+TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
+    struct Disk {
+        const char* what;
+        std::vector<std::string> make;
+        const char* type;
+        bool hasUuidLink;
+        bool isHomeItsOwnMount;
+    };
+    const Disk disks[] = {
+        {"ext4", {"mkfs.ext4", "-q"}, "ext4", true, false},
+        {"ext4 without creation times", {"mkfs.ext4", "-q", "-I", "128"}, "ext4", true, false},
+        {"xfs", {"mkfs.xfs", "-q"}, "xfs", true, false},
+        {"exfat", {"mkfs.exfat"}, "mount.exfat-fuse", true, false},
+        {"exfat that /dev/disk doesn't list", {"mkfs.exfat"}, "mount.exfat-fuse", false, false},
+        {"ext4, with the home on a mount of its own", {"mkfs.ext4", "-q"}, "ext4", true, true},
+    };
+    for (const Disk& test : disks) {
+        SCOPED_TRACE(test.what);
+        withPrivateMounts([&] {
+            if (test.type[0] == 'm' && !runs(std::string("command -v ") + test.type)) {
+                std::cout << test.type << " isn't installed: " << test.what << " isn't tried.\n";
+                return;
+            }
+            // xfs wants 300 MiB at least.
+            const auto disk = DiskImage::make(test.make, "stick", std::size_t{320} << 20);
+            if (!disk) {
+                std::cout << "No loop device or " << test.make[0] << " here: " << test.what << " isn't tried.\n";
+                return;
+            }
+            if (test.hasUuidLink) {
+                ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+            }
+            if (test.isHomeItsOwnMount) {
+                ASSERT_EQ(mount("tmpfs", path().c_str(), "tmpfs", 0, "mode=0700"), 0);
+                ASSERT_EQ(chown(path().c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+            }
+            const std::string stick = scratch("media/u/STICK");
+            const bool isFuse = test.type[0] == 'm';
+            ASSERT_TRUE(
+                mountDisk(*disk, test.type, stick, isFuse ? fmt::format("uid={0},gid={0}", ordinaryUserId()) : ""));
+            if (!isFuse) {
+                ASSERT_EQ(chown(stick.c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+            }
+            const std::string trash = fmt::format("{}/.Trash-{}/files", stick, ordinaryUserId());
+
+            actingAsOrdinaryUser([&] {
+                const CleanupRecord trashed = trashedAndReloaded(write(stick + "/a.txt", "mine"));
+                ASSERT_EQ(trashed.outcome, Outcome::trashed) << trashed.message.value_or("");
+                EXPECT_EQ(trashed.trashedPath, trash + "/a.txt");
+                EXPECT_EQ(trashed.originalPath, stick + "/a.txt");
+                EXPECT_NE(trashed.trashedVolume, Volumes::identity(path()));
+                if (!test.hasUuidLink) {
+                    // FUSE tells no identity of its own: nothing proves that the disk is the one it was on.
+                    EXPECT_EQ(trashed.trashedVolume, std::nullopt);
+                    EXPECT_THAT(putBack(trashed).message, Optional(HasSubstr("can't tell whether the disk")));
+                    EXPECT_EQ(read(trashed.trashedPath.value_or("")), "mine");
+                    return;
+                }
+                EXPECT_EQ(trashed.trashedVolume, disk->uuid());
+                // As a record was saved that named the home's volume for the stick's: it is never followed to the
+                // system's volume, whose Trash would read "//.Trash-…".
+                CleanupRecord misnamed = trashed;
+                misnamed.trashedVolume = Volumes::identity("/");
+                const CleanupRecord refused = putBack(misnamed);
+                EXPECT_EQ(refused.trashedPath, trashed.trashedPath);
+                EXPECT_EQ(refused.originalPath, trashed.originalPath);
+                EXPECT_EQ(refused.outcome, Outcome::trashed);
+                const CleanupRecord back = putBack(trashed);
+                EXPECT_EQ(back.outcome, Outcome::restored) << back.message.value_or("");
+                EXPECT_EQ(back.originalPath, stick + "/a.txt");
+                EXPECT_EQ(read(stick + "/a.txt"), "mine");
+
+                const CleanupRecord again = trashedAndReloaded(stick + "/a.txt");
+                ASSERT_EQ(again.trashedPath, trash + "/a.txt");
+                const CleanupRecord gone = deleteOne(again);
+                EXPECT_EQ(gone.outcome, Outcome::deleted) << gone.message.value_or("");
+                EXPECT_EQ(gone.message, std::nullopt);
+                EXPECT_EQ(gone.trashedPath, trash + "/a.txt");
+                EXPECT_THAT(namesIn(trash), IsEmpty());
+                EXPECT_THAT(namesIn(trash + "/../info"), IsEmpty());
+            });
+            unmountDisk(stick);
+            if (test.isHomeItsOwnMount) umount2(path().c_str(), MNT_DETACH);
+        });
+    }
+}
+
+// ---- Recovery that waits for the disk
+
+/// Runs the body in a child process that is killed as it is about to act on an item at its private name: to move it
+/// to its place, or to delete it.
+void killedAtAct(const std::function<void()>& body) {
+    std::fflush(nullptr);
+    const pid_t child = fork();
+    if (child == 0) {
+        FileSteps::watch([](const FileSteps::Step& step) {
+            const bool isPrivate = step.name.starts_with(".sorrelwick-") && !step.name.ends_with(".trashinfo");
+            if (isPrivate && (step.kind == FileSteps::Kind::rename || step.kind == FileSteps::Kind::unlink))
+                ::kill(getpid(), SIGKILL);
+        });
+        body();
+        _exit(0);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    ASSERT_TRUE(WIFSIGNALED(status)) << "It ran to its end.";
+}
+
+TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> make;
+        const char* type;
+        bool isDeletion;
+        bool comesBackElsewhere;
+    };
+    const Case cases[] = {
+        {"a put-back on ext4", {"mkfs.ext4", "-q"}, "ext4", false, false},
+        {"a deletion on ext4", {"mkfs.ext4", "-q"}, "ext4", true, false},
+        {"a put-back on exfat, mounted again elsewhere", {"mkfs.exfat"}, "mount.exfat-fuse", false, true},
+        {"a deletion on exfat, mounted again elsewhere", {"mkfs.exfat"}, "mount.exfat-fuse", true, true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        withPrivateMounts([&] {
+            const bool isFuse = test.type[0] == 'm';
+            if (isFuse && !runs(std::string("command -v ") + test.type)) {
+                std::cout << test.type << " isn't installed: " << test.what << " isn't tried.\n";
+                return;
+            }
+            const auto disk = DiskImage::make(test.make, "stick");
+            if (!disk) {
+                std::cout << "No loop device or " << test.make[0] << " here: " << test.what << " isn't tried.\n";
+                return;
+            }
+            ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+            const std::string first = scratch("media/u/STICK"), second = scratch("media/u/STICK1");
+            const std::string options = isFuse ? fmt::format("uid={0},gid={0}", ordinaryUserId()) : "";
+            const auto plugIn = [&](const std::string& folder) {
+                ASSERT_TRUE(mountDisk(*disk, test.type, folder, options));
+                if (!isFuse) {
+                    ASSERT_EQ(chown(folder.c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+                }
+            };
+            const std::string history = path("h/History.json");
+            const std::string journal = path("h/Trash in progress.jsonl");
+            const auto trashIn = [](const std::string& mount) {
+                return fmt::format("{}/.Trash-{}/files", mount, ordinaryUserId());
+            };
+
+            ASSERT_NO_FATAL_FAILURE(plugIn(first));
+            CleanupRecord trashed;
+            actingAsOrdinaryUser([&] {
+                trashed = trashedAndReloaded(write(first + "/a.txt", "mine"));
+                ASSERT_EQ(trashed.trashedPath, trashIn(first) + "/a.txt");
+                killedAtAct([&] {
+                    HistoryStore store(history);
+                    const CleanupRecord record = store.load().at(0).records.at(0);
+                    if (test.isDeletion) {
+                        std::ignore = Journaled::deleteForGood({record}, Home::path(), store);
+                    } else {
+                        std::ignore = Journaled::putBack(record, Home::path(), store);
+                    }
+                });
+            });
+            unmountDisk(first);
+
+            // The next start, without the disk: nothing is settled, and nothing is forgotten.
+            actingAsOrdinaryUser([&] {
+                EXPECT_EQ(HistoryStore(history).load().at(0).records.at(0), trashed);
+                EXPECT_TRUE(exists(journal));
+            });
+
+            const std::string now = test.comesBackElsewhere ? second : first;
+            if (test.comesBackElsewhere) {
+                // Another disk is mounted at its old folder, and FUSE numbers its items afresh.
+                fs::create_directories(first);
+                ASSERT_EQ(mount("none", first.c_str(), "tmpfs", 0, "size=1m"), 0);
+            }
+            ASSERT_NO_FATAL_FAILURE(plugIn(now));
+            actingAsOrdinaryUser([&] {
+                // Back before the next start has settled it, the item is never taken for gone.
+                const CleanupRecord early = deleteOne(trashed);
+                EXPECT_EQ(early.outcome, Outcome::trashed);
+                EXPECT_THAT(early.message, Optional(HasSubstr("was cut short")));
+                EXPECT_THAT(putBack(trashed).message, Optional(HasSubstr("was cut short")));
+                EXPECT_THAT(Cleaner::preflightRestore(trashed, Home::path()), Optional(HasSubstr("was cut short")));
+                // As a History was saved where such a deletion was taken for done: the next start sets it right.
+                CleanupRecord misrecorded = trashed;
+                misrecorded.outcome = Outcome::deleted;
+                misrecorded.message = "It was already removed from the Trash.";
+                ASSERT_EQ(HistoryStore(history).save({CleanupSession{.records = {misrecorded}}}), std::nullopt);
+
+                const CleanupRecord settled = HistoryStore(history).load().at(0).records.at(0);
+                EXPECT_EQ(settled.outcome, Outcome::trashed) << settled.message.value_or("");
+                EXPECT_EQ(settled.trashedPath, trashIn(now) + "/a.txt");
+                EXPECT_THAT(namesIn(trashIn(now)), ElementsAre("a.txt"));
+                EXPECT_THAT(namesIn(trashIn(now) + "/../info"), ElementsAre("a.txt.trashinfo"));
+                EXPECT_FALSE(exists(journal));
+
+                HistoryStore store(history);
+                const CleanupRecord after = test.isDeletion
+                                                ? Journaled::deleteForGood({settled}, Home::path(), store)[0]
+                                                : Journaled::putBack(settled, Home::path(), store);
+                EXPECT_EQ(after.outcome, test.isDeletion ? Outcome::deleted : Outcome::restored)
+                    << after.message.value_or("");
+                EXPECT_EQ(read(now + "/a.txt"), test.isDeletion ? std::nullopt : std::optional<std::string>("mine"));
+                EXPECT_THAT(namesIn(trashIn(now)), IsEmpty());
+                EXPECT_THAT(namesIn(trashIn(now) + "/../info"), IsEmpty());
+            });
+            unmountDisk(now);
+            if (test.comesBackElsewhere) umount2(first.c_str(), MNT_DETACH);
+        });
+    }
+}
+
+TEST(TrashIdentity, AnItemMovedToTheTrashOfADiskThatIsThenAwayIsRecordedOnceItIsBack) {
+    withPrivateMounts([] {
+        const auto disk = DiskImage::make({"mkfs.ext4", "-q"}, "stick");
+        if (!disk) GTEST_SKIP() << "No loop device or mkfs.ext4 here.";
+        ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+        const std::string stick = scratch("media/u/STICK");
+        const auto plugIn = [&] {
+            ASSERT_TRUE(mountDisk(*disk, "ext4", stick));
+            ASSERT_EQ(chown(stick.c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+        };
+        const std::string history = path("h/History.json");
+        const std::string journal = path("h/Cleanup in progress.jsonl");
+        const std::string trash = fmt::format("{}/.Trash-{}/files", stick, ordinaryUserId());
+
+        ASSERT_NO_FATAL_FAILURE(plugIn());
+        actingAsOrdinaryUser([&] {
+            const std::string item = write(stick + "/a.txt", "mine");
+            // Killed once the item is in the stick's Trash, as its record is about to be written.
+            std::fflush(nullptr);
+            const pid_t child = fork();
+            if (child == 0) {
+                bool hasMoved = false;
+                FileSteps::watch([&](const FileSteps::Step& step) {
+                    if (step.kind == FileSteps::Kind::rename && FileSteps::pathOf(step.newFolder) == trash)
+                        hasMoved = true;
+                    if (hasMoved && step.kind == FileSteps::Kind::write &&
+                        FileSteps::pathOf(step.folder).ends_with(".jsonl"))
+                        ::kill(getpid(), SIGKILL);
+                });
+                HistoryStore store(history);
+                std::ignore = Journaled::cleanup({itemOf({item})}, {}, anyContents, Home::path(), store,
+                                                 CleanupSession{.date = Dates::now()});
+                _exit(0);
+            }
+            int status = 0;
+            ASSERT_EQ(waitpid(child, &status, 0), child);
+            ASSERT_TRUE(WIFSIGNALED(status));
+            ASSERT_THAT(namesIn(trash), ElementsAre("a.txt"));
+        });
+        unmountDisk(stick);
+
+        actingAsOrdinaryUser([&] {
+            HistoryStore store(history);
+            const auto loaded = store.load();
+            EXPECT_TRUE(loaded.empty() || loaded[0].records.empty());
+            EXPECT_EQ(store.save(loaded), std::nullopt);
+            EXPECT_TRUE(exists(journal));
+        });
+
+        ASSERT_NO_FATAL_FAILURE(plugIn());
+        actingAsOrdinaryUser([&] {
+            const auto loaded = HistoryStore(history).load();
+            ASSERT_THAT(loaded, SizeIs(1));
+            ASSERT_THAT(loaded[0].records, SizeIs(1));
+            const CleanupRecord& record = loaded[0].records[0];
+            EXPECT_EQ(record.outcome, Outcome::trashed);
+            EXPECT_EQ(record.trashedPath, trash + "/a.txt");
+            EXPECT_FALSE(exists(journal));
+            const CleanupRecord back = putBack(record);
+            EXPECT_EQ(back.outcome, Outcome::restored) << back.message.value_or("");
+            EXPECT_EQ(read(stick + "/a.txt"), "mine");
+        });
+        unmountDisk(stick);
     });
 }
 

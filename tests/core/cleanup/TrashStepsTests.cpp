@@ -6,6 +6,7 @@
 #include "platform/base/Path.h"
 #include "platform/system/FileSteps.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
+#include "tests/support/DiskImage.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <atomic>
@@ -15,7 +16,9 @@
 #include <gmock/gmock.h>
 #include <signal.h>
 #include <sys/mount.h>
+#include <sys/statvfs.h>
 #include <sys/wait.h>
+#include <thread>
 #include <unistd.h>
 
 using namespace testing;
@@ -80,7 +83,7 @@ TEST(TrashSteps, AFileSwappedInUnderTheTrashedNameKeepsItsContentsAndItsPlace) {
                     hasSwapped = true;
                     exchange(*record.trashedPath, outside);
                 });
-                after = deleting ? deleteOne(record) : Cleaner::restore(record);
+                after = deleting ? deleteOne(record) : putBack(record);
             }
             const bool isSwapBeforeHiding = &swap == &swaps[2];
             if (!isSwapBeforeHiding) {
@@ -111,26 +114,49 @@ TEST(TrashSteps, AnItemThatIsBackInItsPlaceIsNeverRecordedAsDeleted) {
     EXPECT_EQ(read("dir/mine"), "mine");
 }
 
-TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideWhenPartlyUnreadable) {
-    const std::string history = path("h/History.json");
-    const std::string journal = path("h/Trash in progress.jsonl");
-    const CleanupSession trashed{.records = {trashOne(write("dir/mine", "mine"))}};
-    CleanupRecord after;
-    {
-        HistoryStore store(history);
-        ASSERT_EQ(store.save({trashed}), std::nullopt);
-        after = Cleaner::restore(trashed.records[0], [&](const TrashStep& step) { return store.journalStep(step); });
-    }
-    ASSERT_EQ(after.outcome, Outcome::restored);
-    // Cut short before the History was saved, with a line that a power cut broke off.
-    std::ofstream(journal, std::ios::app) << "{\"operation\":\"putB";
+TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideOnlyWhenALineCantBeRead) {
+    struct Case {
+        const char* what;
+        std::string before;
+        std::string after;
+        bool isSetAside;
+    };
+    const Case cases[] = {
+        // A power cut before the sync leaves the last line torn, or zeros where its page was.
+        {"a last line torn before its sync", "", R"({"operation":"putB)", false},
+        {"a last page lost", "", std::string(100, '\0'), false},
+        {"a broken line before the last", "{\"operation\":\"putB\n", "", true},
+        {"a whole last line that isn't a step", "", "{\"step\":\"hide\"}\n", true},
+    };
+    for (const Case& test : cases) {
+        SCOPED_TRACE(test.what);
+        clearHome();
+        const std::string history = path("h/History.json");
+        const std::string journal = path("h/Trash in progress.jsonl");
+        const CleanupSession trashed{.records = {trashOne(write("dir/mine", "mine"))}};
+        CleanupRecord after;
+        {
+            HistoryStore store(history);
+            ASSERT_EQ(store.save({trashed}), std::nullopt);
+            write("h/Trash in progress.jsonl", test.before);
+            after = Journaled::putBack(trashed.records[0], Home::path(), store);
+        }
+        ASSERT_EQ(after.outcome, Outcome::restored);
+        // Cut short before the History was saved.
+        std::ofstream(journal, std::ios::app) << test.after;
 
-    HistoryStore store(history);
-    const auto loaded = store.load();
-    EXPECT_EQ(loaded.at(0).records.at(0), after);
-    EXPECT_FALSE(exists(journal));
-    EXPECT_THAT(store.keptAside(), Optional(HasSubstr("Trash in progress (unreadable")));
-    EXPECT_EQ(HistoryStore(history).load(), loaded);
+        HistoryStore store(history);
+        const auto loaded = store.load();
+        EXPECT_EQ(loaded.at(0).records.at(0), after);
+        EXPECT_FALSE(exists(journal));
+        if (test.isSetAside) {
+            EXPECT_THAT(store.keptAside(), Optional(HasSubstr("Trash in progress (unreadable")));
+        } else {
+            EXPECT_EQ(store.keptAside(), std::nullopt);
+            EXPECT_THAT(namesIn(path("h")), ElementsAre(".journal room", "History.json"));
+        }
+        EXPECT_EQ(HistoryStore(history).load(), loaded);
+    }
 }
 
 TEST(TrashSteps, TheNextLoadFindsWhereACutShortOperationLeftItsItem) {
@@ -200,6 +226,224 @@ TEST(TrashSteps, TheNextLoadFindsWhereACutShortOperationLeftItsItem) {
     }
 }
 
+/// Deletes for good with every step journalled, as the app does, and gives the record as the History holds it after
+/// a restart.
+CleanupRecord deleteJournalled(const CleanupRecord& record) {
+    const std::string history = path("h/History.json");
+    CleanupRecord after;
+    {
+        HistoryStore store(history);
+        after = Journaled::deleteForGood({record}, Home::path(), store).at(0);
+        EXPECT_EQ(store.save({CleanupSession{.records = {after}}}), std::nullopt);
+    }
+    HistoryStore restarted(history);
+    const auto loaded = restarted.load();
+    EXPECT_EQ(restarted.keptAside(), std::nullopt);
+    EXPECT_EQ(loaded.at(0).records.at(0), after);
+    return after;
+}
+
+/// Sets the owner of a folder and of everything in it.
+void chownAll(const std::string& folder, uid_t owner) {
+    ASSERT_EQ(lchown(folder.c_str(), owner, owner), 0);
+    for (const auto& entry : fs::recursive_directory_iterator(folder))
+        ASSERT_EQ(lchown(entry.path().c_str(), owner, owner), 0);
+}
+
+TEST(TrashSteps, APartialDeletionSaysWhatStayedAndWhyAndFinishesOnceTheRestCanGo) {
+    if (geteuid() != 0) GTEST_SKIP() << "Only root can leave a folder of another user's inside a trashed one.";
+    struct Case {
+        const char* what;
+        std::function<void(const std::string& item)> leave;
+        std::function<void()> free;
+        const char* reason;
+    };
+    bool isMounted = false;
+    std::string privateItem;
+    // Once the item has its private name, a disk is mounted inside it before the walk reaches it.
+    const auto mountInside = [&](const FileSteps::Step& step) {
+        if (step.kind == Kind::rename && step.newName.starts_with(".sorrelwick-")) {
+            privateItem = FileSteps::pathOf(step.newFolder, step.newName);
+        } else if (!privateItem.empty() && !isMounted && step.kind == Kind::write) {
+            ASSERT_EQ(seteuid(0), 0);
+            isMounted = ::mount("tmpfs", (privateItem + "/out").c_str(), "tmpfs", 0, nullptr) == 0;
+            ASSERT_EQ(seteuid(ordinaryUserId()), 0);
+        }
+    };
+    const Case cases[] = {
+        {"a folder of root's inside", [](const std::string& item) { chownAll(item + "/out", 0); },
+         [] { chownAll(trashFiles() + "/build/out", ordinaryUserId()); }, "No permission."},
+        {"a disk mounted inside during the walk", [&](const std::string&) { FileSteps::watch(mountInside); },
+         [&] {
+             FileSteps::watch({});
+             ASSERT_EQ(::umount((trashFiles() + "/build/out").c_str()), 0);
+         },
+         "Another disk is connected inside it"},
+    };
+    // Where the disk keeps no creation time, the change time the partial deletion left is what proves the rest.
+    for (const bool isWithoutCreationTimes : {false, true})
+        withPrivateMounts([&] {
+            const auto disk = isWithoutCreationTimes
+                                  ? DiskImage::make({"mkfs.ext4", "-q", "-I", "128"}, "no creation times")
+                                  : std::nullopt;
+            if (isWithoutCreationTimes) {
+                if (!disk) GTEST_SKIP() << "No loop device or mkfs.ext4 here.";
+                ASSERT_TRUE(mountDisk(*disk, "ext4", path()));
+                ASSERT_EQ(::chown(path().c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+            }
+            for (const Case& test : cases) {
+                SCOPED_TRACE(fmt::format("{}{}", test.what, isWithoutCreationTimes ? ", without creation times" : ""));
+                clearHome();
+                isMounted = false;
+                privateItem.clear();
+                CleanupRecord record;
+                actingAsOrdinaryUser([&] {
+                    write("build/a.o", "object");
+                    write("build/out/b.o", "object");
+                    write("build/out/deeper/c.o", "object");
+                    record = trashOne(path("build"));
+                });
+                ASSERT_EQ(record.outcome, Outcome::trashed);
+                test.leave(*record.trashedPath);
+                // Such a disk keeps its times in whole seconds: the deletion comes in the next one, so that the change
+                // time it leaves differs from the one the cleanup noted.
+                if (isWithoutCreationTimes) std::this_thread::sleep_for(std::chrono::seconds(1));
+                actingAsOrdinaryUser([&] {
+                    const CleanupRecord partly = deleteJournalled(record);
+                    FileSteps::watch({});
+                    EXPECT_EQ(partly.outcome, Outcome::partlyDeleted);
+                    EXPECT_THAT(partly.message, Optional(AllOf(StartsWith("Partly deleted"), HasSubstr(test.reason))));
+                    EXPECT_EQ(partly.trashedPath, record.trashedPath);
+                    EXPECT_FALSE(exists(*record.trashedPath + "/a.o"));
+                    EXPECT_TRUE(exists(*record.trashedPath + "/out"));
+                    EXPECT_THAT(namesIn(trashFiles()), ElementsAre("build"));
+                    EXPECT_THAT(namesIn(trashInfo()), ElementsAre("build.trashinfo"));
+                    EXPECT_EQ(partly.trashedChanged, Files::status(*record.trashedPath)->changedNanoseconds);
+                    EXPECT_EQ(Cleaner::preflightDeleteFromTrash(partly, Home::path()), std::nullopt);
+                    record = partly;
+                });
+                test.free();
+                actingAsOrdinaryUser([&] {
+                    const CleanupRecord deleted = deleteJournalled(record);
+                    EXPECT_EQ(deleted.outcome, Outcome::deleted);
+                    EXPECT_EQ(deleted.message, std::nullopt);
+                    EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
+                    EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
+                });
+            }
+            if (disk) unmountDisk(path());
+        });
+}
+
+TEST(TrashSteps, AnEntrySwappedInsideAFolderBeingDeletedStopsTheDeletionThere) {
+    for (const bool isFolder : {false, true}) {
+        SCOPED_TRACE(isFolder ? "a folder" : "a file");
+        clearHome();
+        for (const char* name : {"a", "b"}) {
+            write(fmt::format("build/{}.o", name), "object");
+            write(fmt::format("build/{}/inner.o", name), "object");
+        }
+        const CleanupRecord record = trashOne(path("build"));
+        const std::string precious = isFolder ? write("mine/folder/precious", "mine") : write("mine/precious", "mine");
+        std::string privateItem, victim;
+        // At the walk's first deletion, another process that knows the private name puts one of its own in place
+        // of an entry that was listed and not yet reached. The walk goes in the listing's order, so every entry but
+        // the first is still ahead.
+        const Watching watching([&](const FileSteps::Step& step) {
+            if (step.kind == Kind::rename && step.newName.starts_with(".sorrelwick-")) {
+                privateItem = FileSteps::pathOf(step.newFolder, step.newName);
+            } else if (step.kind == Kind::unlink && !privateItem.empty() && victim.empty() &&
+                       FileSteps::pathOf(step.folder).starts_with(privateItem)) {
+                const Texts listed = Files::names(privateItem).value();
+                for (std::size_t index = 1; index < listed.size() && victim.empty(); ++index)
+                    if (fs::is_directory(privateItem + "/" + listed[index]) == isFolder)
+                        victim = privateItem + "/" + listed[index];
+                fs::rename(victim, path("moved away"));
+                fs::rename(isFolder ? std::string(Path::parent(precious)) : precious, victim);
+            }
+        });
+        const CleanupRecord after = deleteJournalled(record);
+        FileSteps::watch({});
+        ASSERT_FALSE(victim.empty());
+        EXPECT_EQ(after.outcome, Outcome::partlyDeleted);
+        EXPECT_THAT(after.message, Optional(HasSubstr("something inside was moved out of the Trash")));
+        const std::string landed = *record.trashedPath + "/" + std::string(Path::lastComponent(victim));
+        EXPECT_EQ(read(isFolder ? landed + "/precious" : landed), "mine");
+        EXPECT_TRUE(exists(path("moved away")));
+        EXPECT_THAT(namesIn(trashInfo()), ElementsAre("build.trashinfo"));
+    }
+}
+
+/// Free bytes of the file system that holds the home, for an ordinary user.
+std::uint64_t freeBytes() {
+    struct statvfs figures {};
+    return ::statvfs(path().c_str(), &figures) == 0 ? std::uint64_t{figures.f_bavail} * figures.f_frsize : 0;
+}
+
+/// Takes every block left: one large file, then small ones until not even one more fits.
+void fillUp() {
+    std::ofstream filler(path("filler"), std::ios::binary);
+    const std::string chunk(1 << 16, 'x');
+    while (filler.write(chunk.data(), chunk.size()) && filler.flush()) {}
+    filler.clear();
+    for (int number = 0; number < 64; ++number) {
+        std::ofstream small(path(fmt::format("filler {}", number)));
+        small << 'x';
+        small.close();
+        if (!small) break;
+    }
+    ::sync();
+}
+
+TEST(TrashSteps, DeletingForGoodOnADiskWithNoFreeBlockFreesTheSpace) {
+    // Without the room a journal keeps ahead, the deletion can't be noted first, and says what to do instead.
+    for (const bool hasRoom : {true, false}) {
+        SCOPED_TRACE(hasRoom ? "with room kept" : "without");
+        withPrivateMounts([&] {
+            // No blocks kept for root, so that the disk is as full for root as for the user.
+            auto disk = DiskImage::make({"mkfs.ext4", "-q", "-m", "0"}, "full", 32 << 20);
+            if (!disk) GTEST_SKIP() << "No loop device or mkfs.ext4 here.";
+            ASSERT_TRUE(mountDisk(*disk, "ext4", path()));
+            ASSERT_EQ(::chown(path().c_str(), ordinaryUserId(), ordinaryUserId()), 0);
+            actingAsOrdinaryUser([&] {
+                const std::string history = path("h/History.json");
+                CleanupRecord record;
+                {
+                    HistoryStore store(history);
+                    CleanupSession begun;
+                    writeBytes(path("build/big.o"), 8 << 20);
+                    const CleanupSession session =
+                        Journaled::cleanup({itemOf({path("build")})}, {}, anyContents, Home::path(), store, begun)
+                            .session;
+                    store.saveInBackground({session}, /*endingJournal=*/true, false);
+                    store.flush();
+                    record = session.records.at(0);
+                }
+                ASSERT_EQ(record.outcome, Outcome::trashed);
+                if (!hasRoom) fs::remove(path("h/.journal room"));
+                fillUp();
+                ASSERT_LT(freeBytes(), 4096U);
+
+                HistoryStore store(history);
+                const CleanupRecord after = Journaled::deleteForGood({record}, Home::path(), store).at(0);
+                if (hasRoom) {
+                    EXPECT_EQ(after.outcome, Outcome::deleted) << after.message.value_or("");
+                    EXPECT_GT(freeBytes(), 8U << 20);
+                    EXPECT_EQ(store.save({CleanupSession{.records = {after}}}), std::nullopt);
+                    EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
+                    EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
+                } else {
+                    EXPECT_EQ(after.outcome, Outcome::trashed);
+                    EXPECT_THAT(after.message, Optional(AllOf(StartsWith("Not deleted, because the disk is full"),
+                                                              HasSubstr("empty the Trash in the file manager"))));
+                    EXPECT_TRUE(exists(*record.trashedPath + "/big.o"));
+                }
+            });
+            unmountDisk(path());
+        });
+    }
+}
+
 /// What the file services did, in order, with the paths they did it to.
 struct Logged {
     Kind kind;
@@ -235,13 +479,9 @@ TEST(TrashSteps, EverythingIsOnTheDiskBeforeTheStepThatReliesOnIt) {
     std::vector<CleanupRecord> after;
     {
         const Watching watching(logSteps);
-        session = Cleaner::run(items, {}, anyContents,
-                               {.begin = [&] { return store.beginJournal(begun); },
-                                .recorded = [&](const CleanupRecord& record) { return store.journal(record); },
-                                .moving = [&](const CleanupRecord& record) { return store.journalLanding(record); }});
-        const Cleaner::Steps steps = [&](const TrashStep& step) { return store.journalStep(step); };
-        after.push_back(Cleaner::restore(session.records[0], steps));
-        appendAll(after, Cleaner::deleteFromTrash({session.records[1], session.records[2]}, {}, steps));
+        session = Journaled::cleanup(items, {}, anyContents, Home::path(), store, begun).session;
+        after.push_back(Journaled::putBack(session.records[0], Home::path(), store));
+        appendAll(after, Journaled::deleteForGood({session.records[1], session.records[2]}, Home::path(), store));
     }
     ASSERT_THAT(mapped(after, &CleanupRecord::outcome),
                 ElementsAre(Outcome::restored, Outcome::deleted, Outcome::deleted));
@@ -326,13 +566,17 @@ const std::string& historyPath() {
     return history;
 }
 
-/// Runs the body in a child process that is killed at its k-th change of a file. Whether it ran to its end.
-bool runKilledAt(int k, const std::function<void()>& body) {
+/// Runs the body in a child process that is killed at its k-th change of a file. Whether it ran to its end. The
+/// watcher sees every step up to the kill, and is told the last one before it.
+bool runKilledAt(int k, const std::function<void()>& body,
+                 const std::function<void(const FileSteps::Step&, bool isLast)>& watcher = {}) {
     const pid_t child = fork();
     if (child == 0) {
         std::atomic<int> count = 0;
-        FileSteps::watch([&](const FileSteps::Step&) {
-            if (++count == k) ::kill(getpid(), SIGKILL);
+        FileSteps::watch([&](const FileSteps::Step& step) {
+            const bool isLast = ++count == k;
+            if (watcher) watcher(step, isLast);
+            if (isLast) ::kill(getpid(), SIGKILL);
         });
         body();
         FileSteps::watch({});
@@ -347,12 +591,7 @@ void cleanUp(const std::vector<CleanupItem>& items) {
     HistoryStore store(historyPath());
     auto history = store.load();
     const CleanupSession begun;
-    CleanupSession session =
-        Cleaner::run(items, {}, anyContents,
-                     {.begin = [&] { return store.beginJournal(begun); },
-                      .recorded = [&](const CleanupRecord& record) { return store.journal(record); },
-                      .moving = [&](const CleanupRecord& record) { return store.journalLanding(record); }});
-    session.id = begun.id;
+    CleanupSession session = Journaled::cleanup(items, {}, anyContents, Home::path(), store, begun).session;
     history.insert(history.begin(), session);
     store.saveInBackground(history, /*endingJournal=*/true, /*retiringJournal=*/false);
 }
@@ -360,13 +599,12 @@ void cleanUp(const std::vector<CleanupItem>& items) {
 void changeAll(bool deleting) {
     HistoryStore store(historyPath());
     auto history = store.load();
-    const Cleaner::Steps steps = [&](const TrashStep& step) { return store.journalStep(step); };
     for (CleanupSession& session : history) {
         if (deleting) {
-            session.records = Cleaner::deleteFromTrash(session.records, {}, steps);
+            session.records = Journaled::deleteForGood(session.records, Home::path(), store);
         } else {
             for (CleanupRecord& record : session.records)
-                record = Cleaner::restore(record, steps);
+                record = Journaled::putBack(record, Home::path(), store);
         }
     }
     store.saveInBackground(history, false, false);
@@ -440,6 +678,100 @@ int killAtEveryStep(const std::function<void(const std::vector<CleanupItem>&)>& 
     return k;
 }
 
+// ---- Power cuts at every step
+
+constexpr std::uintmax_t pageBytes = 4096;
+
+/// A journal as the disk held it for sure: the bytes up to its last sync that returned.
+struct Synced {
+    std::uint64_t inode = 0;
+    std::uintmax_t bytes = 0;
+};
+using SyncedJournals = std::map<std::string, Synced>;
+
+SyncedJournals journalsNow() {
+    SyncedJournals journals;
+    for (const char* name : {"Cleanup in progress.jsonl", "Trash in progress.jsonl"})
+        if (const auto found = Files::status(path(name)))
+            journals[path(name)] = {found->inode, static_cast<std::uintmax_t>(found->size)};
+    return journals;
+}
+
+/// Runs the change in a child process that the power leaves at its k-th step: what no sync of a journal had
+/// finished writing is lost, or, with `isTorn`, kept up to the first page boundary past the synced part, as a
+/// line written across it and cut short by the power. Whether it ran to its end, and whether the state is one
+/// (a torn line needs unsynced bytes across a page boundary).
+std::pair<bool, bool> runPoweredOffAt(int k, bool isTorn, const std::function<void()>& change) {
+    SyncedJournals synced = journalsNow();
+    const std::string record = scratch("synced journals");
+    std::optional<std::pair<std::string, Synced>> syncing;
+    const bool hasEnded = runKilledAt(k, change, [&](const FileSteps::Step& step, bool isLast) {
+        // A sync announced has returned once the next step is announced.
+        if (syncing) synced[syncing->first] = syncing->second;
+        syncing.reset();
+        if (step.kind == Kind::sync && isJournal(FileSteps::pathOf(step.folder))) {
+            const std::string journal = FileSteps::pathOf(step.folder);
+            if (const auto found = Files::status(journal))
+                syncing = {journal, {found->inode, static_cast<std::uintmax_t>(found->size)}};
+        }
+        if (!isLast) return;
+        std::ofstream out(record, std::ios::trunc);
+        for (const auto& [journal, part] : synced)
+            out << journal << '\t' << part.inode << '\t' << part.bytes << '\n';
+    });
+    synced.clear();
+    std::ifstream in(record);
+    for (std::string journal; std::getline(in, journal, '\t');) {
+        Synced part;
+        in >> part.inode >> part.bytes;
+        in.ignore();
+        synced[journal] = part;
+    }
+    fs::remove(record);
+    if (hasEnded) return {true, !isTorn};
+
+    bool isState = !isTorn;
+    for (const auto& [journal, now] : journalsNow()) {
+        const auto known = synced.find(journal);
+        const std::uintmax_t kept = known != synced.end() && known->second.inode == now.inode ? known->second.bytes : 0;
+        const std::uintmax_t boundary = (kept / pageBytes + 1) * pageBytes;
+        if (isTorn && boundary < now.bytes) {
+            fs::resize_file(journal, boundary);
+            isState = true;
+        } else if (!isTorn && kept < now.bytes) {
+            fs::resize_file(journal, kept);
+        }
+    }
+    return {false, isState};
+}
+
+/// Cuts the power at each step of the change in turn, until one runs to its end. How many states were tried, and how
+/// many of them with a torn line.
+std::pair<int, int> cutPowerAtEveryStep(const std::function<void(const std::vector<CleanupItem>&)>& prepare,
+                                        const std::function<void(const std::vector<CleanupItem>&)>& change) {
+    int states = 0, torn = 0;
+    for (int k = 1; k < 5000; ++k) {
+        bool hasEnded = false;
+        for (const bool isTorn : {false, true}) {
+            const auto items = makeItems();
+            prepare(items);
+            const auto [ended, isState] = runPoweredOffAt(k, isTorn, [&] { change(items); });
+            hasEnded = ended;
+            if (!isState) continue;
+            SCOPED_TRACE(fmt::format("power cut at step {}{}", k, isTorn ? ", a line torn" : ""));
+            ++states;
+            torn += isTorn;
+            HistoryStore store(historyPath());
+            store.load();
+            EXPECT_EQ(store.keptAside(), std::nullopt);
+            expectAccountedFor(items);
+            if (hasEnded || ::testing::Test::HasFailure()) break;
+        }
+        if (hasEnded || ::testing::Test::HasFailure()) break;
+    }
+    return {states, torn};
+}
+
 void onAFileSystemOfItsOwn(const std::function<void()>& body) {
     withPrivateMounts([&] {
         write(scratch("outside/target"), "outside");
@@ -475,6 +807,27 @@ TEST(TrashSteps, AKillAtAnyStepOfADeletionLeavesEveryItemAccountedFor) {
                                           [](const auto&) { changeAll(/*deleting=*/true); });
         EXPECT_GT(steps, itemCount * 8);
         EXPECT_THAT(outcomes(), ElementsAre(Pair(Outcome::deleted, itemCount - 1), Pair(Outcome::failed, 1)));
+    });
+}
+
+TEST(TrashSteps, APowerCutAtAnyStepLosesNothingAndSetsNoJournalAside) {
+    onAFileSystemOfItsOwn([] {
+        const auto noPreparation = [](const auto&) {};
+        const auto trashAll = [](const auto& items) { cleanUp(items); };
+        const std::tuple<const char*, std::function<void(const std::vector<CleanupItem>&)>,
+                         std::function<void(const std::vector<CleanupItem>&)>>
+            changes[] = {
+                {"a cleanup", noPreparation, trashAll},
+                {"a put-back", trashAll, [](const auto&) { changeAll(/*deleting=*/false); }},
+                {"a deletion", trashAll, [](const auto&) { changeAll(/*deleting=*/true); }},
+            };
+        for (const auto& [what, prepare, change] : changes) {
+            SCOPED_TRACE(what);
+            const auto [states, torn] = cutPowerAtEveryStep(prepare, change);
+            std::printf("Power cut in %s: %d states, %d of them with a torn line\n", what, states, torn);
+            EXPECT_GT(states, itemCount * 8);
+            EXPECT_GT(torn, 0);
+        }
     });
 }
 

@@ -36,9 +36,9 @@ TEST(DemoData, PutsItsHomeWhereTheRealOneIs) {
     }
 }
 
-TEST(DemoData, DatesBefore1970AreUnknown) {
+TEST(DemoData, DatesBefore1970StayAsTheyAre) {
     const FileTree tree = DemoData::tree("/Users/u", 100 * Dates::day);
-    EXPECT_EQ(tree.modificationDate(*tree.node("/Library/Updates")), std::nullopt);
+    EXPECT_EQ(tree.modificationDate(*tree.node("/Library/Updates")), -320 * Dates::day);
 }
 
 TEST(DemoData, TheDiskHoldsTheSample) {

@@ -2,6 +2,7 @@
 #include "platform/base/Collections.h"
 #include "platform/system/Files.h"
 #include "tests/support/MadeUpPrograms.h"
+#include "tests/support/PeakMemory.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <gmock/gmock.h>
@@ -121,6 +122,36 @@ TEST_F(History, ADamagedFileIsSetAsideAndNeverWrittenOver) {
         kept.push_back(*TemporaryHome::read("data/" + name));
     }
     EXPECT_THAT(kept, testing::UnorderedElementsAreArray(damaged));
+}
+
+TEST_F(History, WhatNinetyDaysCantHoldIsSetAsideWithinAFewTimesItsSize) {
+    // Ninety days of points, their programs named at length.
+    const std::vector<Point::Top> top(3, {std::string(200, 'p'), 1});
+    MemoryHistory::Points points;
+    for (int index = 0; index < 11'328; ++index)
+        points.push_back({.date = start + index * 60.0, .span = 60, .recorded = 60, .used = 1, .top = top});
+    const std::string full = MemoryHistory::encode(points);
+    TemporaryHome::write(path, full);
+    if (measuresOwnMemory) {
+        EXPECT_LE(peakGrowthOf([&] { (void)MemoryHistory::load(path); }), 4 * std::ssize(full));
+    }
+    EXPECT_THAT(MemoryHistory::load(path).points, SizeIs(points.size()));
+
+    // As many bytes of nothing but numbers, and a file larger than any such history.
+    std::string zeros = "[0";
+    while (zeros.size() < full.size())
+        zeros += ",0";
+    const std::string texts[] = {zeros + "]", std::string(65 << 20, ' ')};
+    for (const std::string& text : texts) {
+        TemporaryHome::write(path, text);
+        if (measuresOwnMemory) {
+            EXPECT_LE(peakGrowthOf([&] { (void)MemoryHistory::load(path); }), 4 * std::ssize(full));
+        }
+        TemporaryHome::write(path, text);
+        const MemoryHistory::Loaded loaded = MemoryHistory::load(path);
+        EXPECT_TRUE(loaded.writable && loaded.points.empty());
+        EXPECT_FALSE(Files::status(path)) << text.size();
+    }
 }
 
 TEST_F(History, AFileThatCannotBeReadIsLeftAsItIs) {

@@ -9,6 +9,7 @@
 #include <gmock/gmock.h>
 
 #include <atomic>
+#include <chrono>
 #include <fcntl.h>
 #include <filesystem>
 #include <latch>
@@ -155,6 +156,27 @@ TEST(DiskScanner, StopsAtTheDepthLimitOfAVeryDeepFolder) {
     EXPECT_EQ(openDescriptors(), before);
 }
 
+TEST(DiskScanner, AChainOfFoldersTakesTimeInProportionToItsDepth) {
+    // An exclusion makes the walk ask for each folder's path, as the program's scans do.
+    const Shaft shallow(makeFolder("r1000"), "d", 1000);
+    const Shaft deep(makeFolder("r4000"), "d", 4000);
+    const auto fastest = [](const std::string& root) {
+        Seconds best = 1e9;
+        for (int round = 0; round < 3; ++round) {
+            const auto start = std::chrono::steady_clock::now();
+            const auto tree = scan(root, {.excludedPaths = {path("elsewhere")}});
+            best = std::min(best, std::chrono::duration<Seconds>(std::chrono::steady_clock::now() - start).count());
+            EXPECT_EQ(tree->itemCount(FileTree::root), root.ends_with("4000") ? 4000 : 1000);
+        }
+        return best;
+    };
+    const Seconds shallowTime = fastest(path("r1000"));
+    const Seconds deepTime = fastest(path("r4000"));
+    // Four times the depth: four times the folders, each read at about the same cost. Building each path again from
+    // the root would make it sixty-four times.
+    EXPECT_LT(deepTime, 10 * shallowTime + 0.05) << shallowTime << " s for 1,000 folders";
+}
+
 TEST(DiskScanner, KeepsNoMoreFoldersOpenThanItsBudgetAndFindsTheSameTree) {
     makeComb(150);
     const std::size_t before = openDescriptors();
@@ -240,6 +262,23 @@ TEST(DiskScanner, ReadsAFolderFarLargerThanOneBufferOfRecordsWhole) {
         names.emplace(tree->nameBytes(node));
     EXPECT_EQ(names.size(), std::size_t{count});
     EXPECT_TRUE(names.contains("11999" + std::string(250, 'n')));
+}
+
+TEST(DiskScanner, KeepsModificationTimesAsTheFileSystemGivesThem) {
+    // 14 December 1901, the first second of 1970 (as reproducible builds stamp files), 2000 and 1 January 2400.
+    const std::pair<const char*, Date> files[] = {
+        {"r/old/1901", -2'147'472'000}, {"r/old/1970", 0}, {"r/2000", 946'684'800}, {"r/late/2400", 13'569'465'600}};
+    for (const auto& [file, date] : files)
+        write(file);
+    setModified("r/old", 946'684'800);
+    for (const auto& [file, date] : files)
+        setModified(file, date);
+    const auto tree = scan(path("r"));
+    for (const auto& [file, date] : files)
+        EXPECT_EQ(tree->modificationDate(tree->node(path(file)).value()), date) << file;
+    EXPECT_EQ(tree->modificationDate(tree->node(path("r/old")).value()), 946'684'800);
+    EXPECT_EQ(tree->modificationDate(tree->node(path("r/late")).value()), 13'569'465'600);
+    EXPECT_EQ(tree->modificationDate(FileTree::root), 13'569'465'600);
 }
 
 TEST(DiskScanner, ReadsPathsLongerThanItKeepsShortCutsFor) {

@@ -5,6 +5,7 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <functional>
 #include <set>
 #include <thread>
@@ -60,6 +61,24 @@ TEST(FileTree, CarriesSizesCountsAndDatesUp) {
     EXPECT_EQ(tree->itemCount(FileTree::root), 5);
     EXPECT_THAT(tree->childrenBySize(folder), ElementsAre(at(*tree, "/A/y"), at(*tree, "/A/x"), at(*tree, "/A/z")));
     EXPECT_THAT(tree->lineage(at(*tree, "/A/x")), ElementsAre(FileTree::root, folder, at(*tree, "/A/x")));
+}
+
+TEST(FileTree, AFolderTakesTheNewestKnownTimeBelowItWhateverItsRange) {
+    constexpr Date in1901 = -2'147'472'000, in2000 = 946'684'800, in2400 = 13'569'465'600;
+    const auto tree = makeTree("/", {{"past/a", 1, in1901},
+                                     {"past/b", 1},
+                                     {"epoch/a", 1, 0},
+                                     {"epoch/b", 1},
+                                     {"mixed/a", 1, in2000},
+                                     {"mixed/b", 1, in2400},
+                                     {"mixed/c", 1, in1901},
+                                     {"none/a", 1}});
+    const std::pair<const char*, std::optional<Date>> cases[] = {
+        {"/past", in1901},  {"/past/b", std::nullopt}, {"/epoch", 0}, {"/epoch/a", 0},
+        {"/mixed", in2400}, {"/none", std::nullopt},   {"/", in2400}, {"/mixed/c", in1901},
+    };
+    for (const auto& [path, date] : cases)
+        EXPECT_EQ(tree->modificationDate(at(*tree, path)), date) << path;
 }
 
 TEST(FileTree, PathsKeepTheBytesThatNamesRepair) {
@@ -274,16 +293,26 @@ struct Listing {
     std::vector<std::string> names;
 };
 
-/// Each node's path with its size, count, parent's path and place among its siblings.
-std::map<std::string, std::tuple<std::int64_t, std::int64_t, std::string, std::int64_t>>
+/// Each node's path with its size, count, parent's path, place among its siblings and modification time.
+std::map<std::string, std::tuple<std::int64_t, std::int64_t, std::string, std::int64_t, std::optional<Date>>>
 layoutOf(const FileTree& tree) {
-    std::map<std::string, std::tuple<std::int64_t, std::int64_t, std::string, std::int64_t>> layout;
+    std::map<std::string, std::tuple<std::int64_t, std::int64_t, std::string, std::int64_t, std::optional<Date>>>
+        layout;
     for (NodeId node = 0; node < tree.count(); ++node) {
         const auto parent = tree.parent(node);
         const std::int64_t place = parent ? node - *tree.childRange(*parent).begin() : 0;
-        layout[tree.path(node)] = {tree.size(node), tree.itemCount(node), parent ? tree.path(*parent) : "", place};
+        layout[tree.path(node)] = {tree.size(node), tree.itemCount(node), parent ? tree.path(*parent) : "", place,
+                                   tree.modificationDate(node)};
     }
     return layout;
+}
+
+/// Times of every range a file system gives, by the entry's name: 14 December 1901, the first second of 1970,
+/// 2000, 1 January 2400 and unknown.
+std::optional<std::int64_t> timeFor(std::string_view name) {
+    constexpr std::array<std::optional<std::int64_t>, 5> times = {-2'147'472'000, 0, 946'684'800, 13'569'465'600,
+                                                                  std::nullopt};
+    return times[static_cast<unsigned char>(name.back()) % times.size()];
 }
 
 } // namespace
@@ -331,7 +360,8 @@ TEST(FileTree, PiecesClaimedAmongOthersJoinTheirFolders) {
                 entries.push_back({.nameStart = names.size(),
                                    .nameLength = bare.size(),
                                    .flags = isFolder ? directory : none,
-                                   .allocated = isFolder ? 0 : 10 + std::ssize(bare)});
+                                   .allocated = isFolder ? 0 : 10 + std::ssize(bare),
+                                   .modified = isFolder ? std::nullopt : timeFor(bare)});
                 names += bare;
             }
             auto& [wholeEntries, wholeNames] = whole[listing.folder];
@@ -366,8 +396,12 @@ TEST(FileTree, PiecesClaimedAmongOthersJoinTheirFolders) {
 
         EXPECT_EQ(layoutOf(pieces), layoutOf(expected)) << index;
         EXPECT_EQ(renumbered.movesAny(), index > 0) << index;
-        for (const auto& [path, node] : nodes)
+        for (const auto& [path, node] : nodes) {
             EXPECT_EQ(pieces.path(renumbered(node)), path) << index;
+            if (!pieces.isDirectory(renumbered(node))) {
+                EXPECT_EQ(pieces.modified(renumbered(node)), timeFor(path)) << index << " " << path;
+            }
+        }
         for (NodeId node = 1; node < pieces.count(); ++node)
             EXPECT_LT(*pieces.parent(node), node) << index;
     }

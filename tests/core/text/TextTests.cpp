@@ -71,6 +71,13 @@ TEST(Format, TimesUseOneWholeUnit) {
     };
     for (const auto& [age, text] : ages)
         EXPECT_EQ(Format::relative(now - age, now), text);
+    // A clock some hours ahead is no news; a date days ahead, or centuries either way, is told as it is.
+    const std::pair<Seconds, const char*> farAges[] = {{-23 * 3600, "Just now"},
+                                                       {-2 * day, "In 2 days"},
+                                                       {-374 * 365 * day, "In 374 years"},
+                                                       {125 * 365 * day, "125 years ago"}};
+    for (const auto& [age, text] : farAges)
+        EXPECT_EQ(Format::relative(now - age, now), text);
     EXPECT_EQ(Format::relative(std::nullopt, now), "Unknown");
 
     const std::pair<Seconds, const char*> durations[] = {

@@ -2,8 +2,11 @@
 #include "platform/base/Digest.h"
 #include "platform/base/Json.h"
 #include "platform/base/PropertyList.h"
+#include "platform/base/Strings.h"
 #include "platform/base/Uuid.h"
 
+#include <fmt/format.h>
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
 #include <sys/wait.h>
@@ -51,6 +54,68 @@ TEST(Json, RefusesDamagedAndBottomlessTexts) {
     for (const std::string& text :
          {""s, "[1"s, "[1] x"s, "[1]\0x"s, "\"\xFF\""s, "1e999"s, std::string(1'000'000, '[')})
         EXPECT_FALSE(Json::parse(text));
+}
+
+TEST(Json, KeepsToItsBudgetsOfValues) {
+    // Lists and objects count as values; what was taken no longer counts as held.
+    const auto takeLists = [](std::size_t depth, std::string_view, Value&) {
+        return depth == 1 ? Json::Use::taken : Json::Use::keep;
+    };
+    const struct {
+        const char* text;
+        Json::Limits limits;
+        bool taking;
+        bool isRead;
+    } cases[] = {
+        {"[1,2,3]", {.mostValues = 4}, false, true},
+        {"[1,2,3]", {.mostValues = 3}, false, false},
+        {R"({"a":{"b":[]}})", {.mostValues = 3}, false, true},
+        {R"({"a":{"b":[]}})", {.mostValues = 2}, false, false},
+        {"[[1,2],[3,4],[5,6]]", {.mostHeld = 4}, true, true},
+        {"[[1,2],[3,4],[5,6]]", {.mostHeld = 6}, false, false},
+        {"[[1,2],[3,4],[5,6]]", {.mostValues = 9, .mostHeld = 4}, true, false},
+    };
+    for (const auto& [text, limits, taking, isRead] : cases)
+        EXPECT_EQ(Json::parse(text, limits, taking ? Json::Elements(takeLists) : Json::Elements()).has_value(), isRead)
+            << text << " " << limits.mostValues << " " << limits.mostHeld;
+}
+
+TEST(Json, ShowsEachElementOfAListAsItIsRead) {
+    std::vector<std::string> seen;
+    const auto see = [&](std::size_t depth, std::string_view key, Value& element) {
+        seen.push_back(fmt::format("{} {} {}", depth, key, Json::compact(element)));
+        if (element == Value("refused")) return Json::Use::refused;
+        return element == Value(2) ? Json::Use::taken : Json::Use::keep;
+    };
+    EXPECT_EQ(Json::parse(R"({"a":[1,2],"b":[[2,3]]})", {}, see),
+              Value(Value::Object{{"a", Value::Array{1}}, {"b", Value::Array{Value::Array{3}}}}));
+    EXPECT_THAT(seen, testing::ElementsAre("2 a 1", "2 a 2", "3  2", "3  3", "2 b [3]"));
+    EXPECT_FALSE(Json::parse(R"([1,["refused"]])", {}, see));
+}
+
+TEST(Json, FindsTheElementsOfAListWithoutReadingThem) {
+    const struct {
+        std::string text;
+        std::optional<std::vector<std::string_view>> elements;
+    } cases[] = {
+        {" [ ] ", std::vector<std::string_view>{}},
+        {"\xEF\xBB\xBF[1]", std::vector<std::string_view>{"1"}},
+        {R"([1, "a,]\"[", {"b": [2, 3]}, []])",
+         std::vector<std::string_view>{"1", R"( "a,]\"[")", R"( {"b": [2, 3]})", " []"}},
+        {"[1}, 2]", std::vector<std::string_view>{"1}", " 2"}}, // left for the element's reading to refuse
+        {"[1,]", std::nullopt},
+        {"[,1]", std::nullopt},
+        {"[1] x", std::nullopt},
+        {"[1", std::nullopt},
+        {R"(["a)", std::nullopt},
+        {"{}", std::nullopt},
+        {"[1]\0"s, std::nullopt},
+        {"[" + Strings::joined(std::vector<std::string>(1024, "0"), ",") + "]", std::nullopt}, // over the budget
+        {"[" + Strings::joined(std::vector<std::string>(1023, "0"), ",") + "]",
+         std::vector<std::string_view>(1023, "0")},
+    };
+    for (const auto& [text, elements] : cases)
+        EXPECT_EQ(Json::elementTexts(text, 1024), elements) << text;
 }
 
 TEST(Json, WritesAnyValue) {
@@ -112,6 +177,52 @@ TEST(PropertyList, RefusesHostileFiles) {
         EXPECT_FALSE(PropertyList::parse(bytes));
 }
 
+/// `unit` over and over, `times` times, inside a list.
+std::string repeated(std::string_view unit, int times) {
+    std::string text = "<plist>";
+    for (int time = 0; time < times; ++time)
+        text += unit;
+    return text;
+}
+
+TEST(PropertyList, ReadsXmlMarkupAsTheLibraryDoes) {
+    const std::string readable[] = {
+        R"(<?xml version="1.0" encoding="UTF-8"?>)"
+        R"(<!DOCTYPE plist PUBLIC "-//Apple//DTD PLIST 1.0//EN" "http://www.apple.com/DTDs/PropertyList-1.0.dtd">)"
+        R"(<plist version="1.0"><dict><key>K</key><string>v</string></dict></plist>)",
+        R"(<plist><!-- a > b <dict> --><dict><key>K</key><string>v</string></dict></plist>)",
+        R"(<plist><dict><key>K</key><string><![CDATA[v]]></string></dict></plist>)",
+        R"(<!DOCTYPE plist [ <!ENTITY e "<dict>"> ]><plist><dict a = ">" b="/>"><key>K</key><string>v</string></dict></plist>)",
+    };
+    for (const std::string& text : readable)
+        EXPECT_EQ(PropertyList::parse(text), Value(Value::Object{{"K", "v"}})) << text;
+
+    const std::string unreadable[] = {
+        repeated(R"(<array a="/>">)", 200'000), // a quoted '>' ends no tag
+        repeated(R"(<array a="/>">)", 2'000'000),
+        repeated("<array><!---></array>-->", 40'000), // "<!--->" opens a comment, which hides the end tag
+        repeated("<array><!---></array>-->", 400'000),
+        repeated("<!---><array>", 60'000) + "-->",
+        repeated("<array>", 129),
+        "<plist><array><string><array></string></array></plist>",
+        "<plist><array></dict></plist>",
+        "<plist><array a=b></array></plist>",
+        "<plist><array a=\"b></array></plist>",
+        "<plist><unknown/></plist>",
+        "<plist><array a='>'/></array></plist>",
+        "<plist><![CDATA[</plist>",
+        "<plist><?pi </plist>",
+        "<!DOCTYPE plist [ <plist></plist>",
+    };
+    for (const std::string& text : unreadable)
+        EXPECT_FALSE(PropertyList::parse(text)) << text.substr(0, 80);
+
+    std::string deepest = repeated("<array>", 128);
+    for (int depth = 0; depth < 128; ++depth)
+        deepest += "</array>";
+    EXPECT_TRUE(PropertyList::parse(deepest + "</plist>"));
+}
+
 TEST(PropertyList, ReadsEveryKindOfBinaryValue) {
     const std::string longText = "\x5F\x10\x10" + std::string(16, 't');
     const auto list = PropertyList::parse(binaryList(
@@ -120,6 +231,22 @@ TEST(PropertyList, ReadsEveryKindOfBinaryValue) {
     ASSERT_TRUE(list);
     EXPECT_EQ(*list, Value(Value::Array{258, 1.5, Value::Moment{978'307'200}, Value::Data{"\xFF\0"s}, "\U0001F600",
                                         true, std::string(16, 't'), Value::Object{{"k", "v"}}}));
+}
+
+TEST(PropertyList, DatesKeepTheirWholeRange) {
+    // 14 December 1901, the first second of 1970 and 1 January 2400, which 32-bit seconds since 2001 cannot hold.
+    const auto xml = PropertyList::parse("<plist><array><date>1901-12-14T00:00:00Z</date>"
+                                         "<date>1970-01-01T00:00:00Z</date><date>2400-01-01T00:00:00Z</date>"
+                                         "</array></plist>");
+    ASSERT_TRUE(xml);
+    EXPECT_EQ(*xml,
+              Value(Value::Array{Value::Moment{-2'147'472'000}, Value::Moment{0}, Value::Moment{13'569'465'600}}));
+
+    // In a binary list a date is a double, fraction and all: 2400 and a quarter second, and 1901 less half a second.
+    const auto binary = PropertyList::parse(
+        binaryList({"\xA2\x01\x02", "\x33\x42\x07\x73\xEE\xA4\x02\x00\x00"s, "\x33\xC1\xE7\x49\xDE\x47\xF0\x00\x00"s}));
+    ASSERT_TRUE(binary);
+    EXPECT_EQ(*binary, Value(Value::Array{Value::Moment{13'569'465'600.25}, Value::Moment{-2'147'428'799.5}}));
 }
 
 TEST(PropertyList, RefusesBinaryListsTheLibraryWouldMisread) {

@@ -7,7 +7,9 @@
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryHome.h"
 
+#include <filesystem>
 #include <gmock/gmock.h>
+#include <sys/stat.h>
 
 using namespace testing;
 
@@ -24,8 +26,35 @@ TEST(InstanceLock, ASecondProcessCanOnlyKnock) {
     EXPECT_TRUE(first->takeKnocks());
     EXPECT_FALSE(first->takeKnocks());
 
-    first.reset();
+    first = std::unexpected(InstanceLock::Refusal{});
     EXPECT_TRUE(InstanceLock::acquire(folder));
+}
+
+TEST(InstanceLock, FailsClosedWhereTheLockCantBeOpenedOrTaken) {
+    asOrdinaryUser([] {
+        const std::string folder = UserFolders::applicationSupport();
+        const std::string lock = InstanceLock::lockPath(folder);
+        const InstanceLock::Refusal held{.isHeld = true};
+
+        // Made read-only while the first one runs, the lock still keeps a second one out, and still locks after.
+        auto first = InstanceLock::acquire(folder);
+        ASSERT_TRUE(first);
+        ASSERT_EQ(chmod(lock.c_str(), 0400), 0);
+        inChildProcess([&] { EXPECT_EQ(InstanceLock::acquire(folder).error(), held); });
+        first = std::unexpected(held);
+        EXPECT_TRUE(InstanceLock::acquire(folder));
+
+        const std::pair<std::function<void()>, std::string> cases[] = {
+            {[&] { TemporaryHome::makeLink(lock, TemporaryHome::path("nowhere")); }, "it is a link"},
+            {[&] { TemporaryHome::makeFolder(lock); }, "it isn't a file"},
+            {[&] { ASSERT_EQ(mkfifo(lock.c_str(), 0600), 0); }, "it isn't a file"},
+        };
+        for (const auto& [make, reason] : cases) {
+            std::filesystem::remove(lock);
+            make();
+            EXPECT_EQ(InstanceLock::acquire(folder).error(), InstanceLock::Refusal{.reason = reason}) << reason;
+        }
+    });
 }
 
 TEST(Preferences, AnUnreadableFileIsSetAsideAndNotWrittenOver) {

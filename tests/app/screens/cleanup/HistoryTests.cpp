@@ -50,6 +50,13 @@ TEST(SessionSummary, TellsEveryOutcome) {
         EXPECT_EQ(result.title, title);
         EXPECT_EQ(result.problems.empty() ? "" : result.problemsHeading, problems) << summary;
     }
+
+    // What a deletion left in the Trash may be deleted for good again.
+    CleanupRecord left = record(partlyDeleted, 9);
+    left.trashedPath = "/t/left";
+    const CleanupSession partly{.records = {left, record(trashed, 2000)}};
+    EXPECT_EQ(SessionSummary::of(partly).inTrash, (OutcomeTally{2, 2000}));
+    EXPECT_EQ(SessionResult::of(partly).title, "2 KB moved to the Trash");
 }
 
 struct HistoryScreen : ModelTest {

@@ -73,6 +73,29 @@ TEST_F(ExploreTest, TicksWhatMayGoAndSaysWhyTheRestMayNot) {
     EXPECT_TRUE(driver.shows("This folder couldn't be read in full."));
 }
 
+TEST_F(ExploreTest, TheChartClaimsEverythingScannedOnlyWhereNoRowSaysOtherwise) {
+    using enum NodeFlags;
+    struct Case {
+        TreeItem item;
+        const char* row;
+        const char* caption;
+    };
+    const Case cases[] = {
+        {{"Work/a.txt", MB}, "Everything scanned", "Everything scanned"},
+        {{.path = "closed/", .flags = unreadable}, "Couldn't be read in full", "Not fully scanned"},
+        {{.path = "theirs/", .flags = unreadable | ownedByOtherUser}, "Belongs to another user", "Not fully scanned"},
+        {{.path = "Work/closed/", .flags = unreadable}, "Not fully scanned", "Not fully scanned"},
+        {{.path = "build/", .flags = excluded}, "Excluded from the scan", "Not fully scanned"},
+    };
+    for (const auto& [item, row, caption] : cases) {
+        pretendScan({{"Work/a.txt", 30 * MB}, item});
+        Driver driver = show(ExploreView);
+        EXPECT_TRUE(driver.shows(row)) << row;
+        EXPECT_TRUE(driver.shows(caption)) << row;
+        EXPECT_EQ(driver.shows("Everything scanned"), caption == std::string_view("Everything scanned")) << row;
+    }
+}
+
 TEST_F(ExploreTest, NeverActsOnASelectedItemThatTheListDoesNotShow) {
     pretendScan({{"Work/deep.txt", 30 * MB}, {"top.txt", MB}});
     Driver driver = show(ExploreView);

@@ -5,6 +5,8 @@
 
 #include <fmt/ranges.h>
 
+#include <cmath>
+
 using testing::ElementsAre;
 using testing::ElementsAreArray;
 using testing::IsEmpty;
@@ -107,6 +109,29 @@ TEST_F(LargeFilesTest, AKindHasItsOwnScreenFromOneMegabyte) {
     driver.rightClick("400 MB");
     driver.choose("Copy Path");
     EXPECT_EQ(testModel.workspace.clipboard, TemporaryHome::path("Trips/part 9.mov"));
+}
+
+TEST_F(DiskScreenTest, FilesOfAnyCenturyShowTheirAgeAndSortByIt) {
+    // Whole seconds, an hour clear of a year's turn either way.
+    const Date now = std::floor(model.scheduler().now());
+    const std::pair<const char*, Date> files[] = {{"Clips/then.mov", now - 125 * 365 * Dates::day - Dates::hour},
+                                                  {"Clips/epoch.mov", 0},
+                                                  {"Clips/2000.mov", 946'684'800},
+                                                  {"Clips/ahead.mov", now + 374 * 365 * Dates::day + Dates::hour}};
+    for (const auto& [file, date] : files) {
+        TemporaryHome::writeBytes(file, 2 * MB);
+        TemporaryHome::setModified(file, date);
+    }
+    scanHome();
+    Driver driver = show([](AppModel* shown) { return LargeFilesView(shown, FileKind::video); });
+    for (const char* age : {"125 years ago", "In 374 years"})
+        EXPECT_TRUE(driver.shows(age)) << age;
+    EXPECT_FALSE(driver.shows("Unknown"));
+    EXPECT_FALSE(driver.shows("Just now"));
+
+    driver.click("Modified");
+    const auto movies = filtered(driver.texts(), [](const std::string& text) { return text.ends_with(".mov"); });
+    EXPECT_THAT(movies, ElementsAre("ahead.mov", "2000.mov", "epoch.mov", "then.mov"));
 }
 
 TEST_F(LargeFilesTest, TheFilterLooksBeyondTheLimitAndAtFoldersToo) {
