@@ -101,7 +101,7 @@ void AppModel::open(const std::string& path) {
     if (isSample()) return;
     workspace().open(
         path, lifetime_.guard([this, name = Strings::repairedUtf8(Path::lastComponent(path))](const std::string& why) {
-            errorMessage = "“" + name + "” couldn't be opened. " + why;
+            errorMessage = "“" + Strings::isolatedName(name) + "” couldn't be opened. " + why;
         }));
 }
 

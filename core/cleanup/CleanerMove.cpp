@@ -218,9 +218,22 @@ private:
         // link to another disk, and a move that failed on the way (into the home's Trash, from another disk) says
         // nothing about where the item went instead.
         std::string folder(Path::parent(*record.trashedPath));
-        const auto [volume, isNew] = volumeIDs_.try_emplace(std::move(folder));
-        if (isNew) volume->second = Volumes::identity(volume->first);
-        record.trashedVolume = volume->second;
+        const auto [volume, isNew] = volumes_.try_emplace(std::move(folder));
+        if (isNew) volume->second = volumeOf(volume->first);
+        record.trashedVolume = volume->second.identity;
+        record.trashedFileSystem = volume->second.fileSystem;
+    }
+
+    struct Volume {
+        std::optional<std::string> identity;
+        std::optional<std::string> fileSystem; ///< Where it has no identity.
+    };
+
+    static Volume volumeOf(const std::string& trashFolder) {
+        if (auto identity = Volumes::identity(trashFolder)) return {.identity = std::move(identity)};
+        const auto folder = NoFollow::openFolder(trashFolder);
+        const auto place = folder ? Volumes::placeOf(*folder) : std::nullopt;
+        return {.fileSystem = place ? std::optional(place->fileSystem) : std::nullopt};
     }
 
     void append(std::vector<CleanupRecord> more) { std::ranges::move(more, std::back_inserter(records_)); }
@@ -239,7 +252,7 @@ private:
     bool hasBegun_ = false;
     std::optional<HistoryProblem> problem_;
     std::vector<CleanupRecord> records_;
-    std::map<std::string, std::optional<std::string>, std::less<>> volumeIDs_;
+    std::map<std::string, Volume, std::less<>> volumes_;
 };
 
 /// The items that empty the Trash first, so that no run deletes what it moved itself.

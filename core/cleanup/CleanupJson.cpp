@@ -109,6 +109,7 @@ Value write(const CleanupRecord& record) {
     addIfPresent(object, "trashedDeletionDate", record.trashedDeletionDate);
     addIfPresent(object, "trashedModified", record.trashedModified);
     addIfPresent(object, "originalFolderOwner", record.originalFolderOwner);
+    addIfPresent(object, "trashedFileSystem", record.trashedFileSystem);
     addIfPresent(object, "resolvedOriginalPath", record.resolvedOriginalPath);
     return object;
 }
@@ -200,6 +201,7 @@ std::optional<CleanupRecord> readRecord(const Value& value) {
     members.optional("trashedDeletionDate", record.trashedDeletionDate, &Value::string);
     members.optional("trashedModified", record.trashedModified, &Value::integer);
     members.optional("originalFolderOwner", record.originalFolderOwner, readUserID);
+    members.optional("trashedFileSystem", record.trashedFileSystem, &Value::string);
     members.optional("resolvedOriginalPath", record.resolvedOriginalPath, &Value::string);
     return members.give(record);
 }

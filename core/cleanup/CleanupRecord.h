@@ -46,6 +46,9 @@ struct CleanupRecord {
     std::optional<std::int64_t> trashedModified;
     /// Who owned the folder it was taken from. A put-back goes only into a folder of that owner.
     std::optional<std::uint32_t> originalFolderOwner;
+    /// Only where its Trash folder's volume has no identity: the type of that volume's file system as mounted, which
+    /// with the mount folder ties the record to the disk.
+    std::optional<std::string> trashedFileSystem;
 
     /// Whether, as far as the record knows, the item lies in the Trash.
     bool isInTrash() const { return outcome == Outcome::trashed && trashedPath; }

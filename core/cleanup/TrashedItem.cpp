@@ -33,12 +33,29 @@ std::optional<bool> isSameVolume(const FileDescriptor& there, const CleanupRecor
     return record.trashedVolume ? Volumes::isIdentifiedBy(there, *record.trashedVolume) : std::nullopt;
 }
 
+/// Where its volume has no identity, the record is tied to the disk by where it was mounted and what it is: whether
+/// what holds this now is a whole mount at the record's mount folder, of the file system recorded. Nothing for a
+/// record that names the volume's identity, or no file system, as one from before the type was kept.
+std::optional<bool> isInItsPlace(const FileDescriptor& there, const CleanupRecord& record) {
+    if (record.trashedVolume || !record.trashedFileSystem || !record.trashedPath) return std::nullopt;
+    const auto mount = Trash::mountOf(Path::parent(*record.trashedPath), Files::currentUser());
+    if (!mount) return std::nullopt;
+    const auto place = Volumes::placeOf(there);
+    if (!place) return std::nullopt;
+    return place->isWhole && place->mountPoint == *mount && place->fileSystem == *record.trashedFileSystem;
+}
+
 auto refuseUnopened(const NoFollow::Error& error, const std::optional<std::string>& volume,
                     const CleanupRecord& record) {
     const auto* number = std::get_if<Errno>(&error);
     if (!number) return refuse(folderIsLink);
     if (number->code != ENOENT) return refuse(unreachable, *number);
     if (!volume) return refuse(gone);
+    if (!record.trashedVolume && record.trashedFileSystem) {
+        // Such a disk can't be followed to another mount folder.
+        const auto there = NoFollow::openFolder(*volume);
+        if (!there || isInItsPlace(*there, record) == false) return refuse(awayFromItsPlace);
+    }
     if (!Files::exists(*volume)) return refuse(diskMissing);
     const auto same = record.trashedVolume ? Volumes::isIdentifiedBy(*volume, *record.trashedVolume) : std::nullopt;
     if (!same) return refuse(unconfirmedDisk);
@@ -129,8 +146,14 @@ ItemIdentity identity(const FileStatus& found, const CleanupRecord& record, cons
 bool isRecordedItem(const FileStatus& found, const CleanupRecord& record, const FileDescriptor& folder) {
     const auto sameVolume = isSameVolume(folder, record);
     if (sameVolume == false) return false;
-    if (!sameVolume && record.trashedDevice != static_cast<std::int64_t>(found.device)) return false;
     const Volumes::Kind fileSystem = Volumes::kindOf(folder);
+    if (!sameVolume) {
+        // A disk without an identity that numbers its items afresh is known by its place, and its item by its times.
+        const auto inPlace = isInItsPlace(folder, record);
+        if (inPlace == false) return false;
+        const bool isTied = inPlace && fileSystem.renumbersItems;
+        if (!isTied && record.trashedDevice != static_cast<std::int64_t>(found.device)) return false;
+    }
     if (record.trashedCreated && found.createdNanoseconds &&
         !isSameTime(found.createdNanoseconds, *record.trashedCreated, fileSystem)) {
         return false;
@@ -185,10 +208,16 @@ std::expected<TrashedItem, TrashedItemProblem> openTrashed(const CleanupRecord& 
     if (!folder) return refuseUnopened(folder.error(), volume, record);
 
     bool isDiskUnproved = false;
+    bool isDiskInItsPlace = false;
     if (volume) {
         const auto same = isSameVolume(*folder, record);
         if (same == false) return refuse(diskMissing);
         isDiskUnproved = !same;
+        if (isDiskUnproved) {
+            const auto inPlace = isInItsPlace(*folder, record);
+            if (inPlace == false) return refuse(awayFromItsPlace);
+            isDiskInItsPlace = inPlace.has_value();
+        }
     }
 
     auto pin = Files::pin(*folder, name);
@@ -204,9 +233,14 @@ std::expected<TrashedItem, TrashedItemProblem> openTrashed(const CleanupRecord& 
     if (match == ItemIdentity::changed) return refuse(changed);
     if (!canTell(record, *found, fileSystem)) return refuse(isDiskUnproved ? unconfirmedDisk : unproved);
 
-    // Without the volume's identity, only the device number says that the disk is the one it was on.
+    // Without the volume's identity, a disk in its place holds the proof in the item: the note that Sorrelwick wrote,
+    // with its date, and the size and times it had, which a disk that numbers its items afresh keeps across mounts
+    // and elsewhere the inode number and its times. Else only the device number says that the disk is the one.
     const bool isSameDevice = record.trashedDevice == static_cast<std::int64_t>(found->device);
-    if (isDiskUnproved && (purpose == Purpose::deleting || fileSystem.renumbersItems || !isSameDevice)) {
+    const bool isProvedByItem =
+        isDiskInItsPlace && record.trashedDeletionDate && (fileSystem.renumbersItems || isSameDevice);
+    if (isDiskUnproved && !isProvedByItem &&
+        (purpose == Purpose::deleting || fileSystem.renumbersItems || !isSameDevice)) {
         return refuse(unconfirmedDisk);
     }
     return TrashedItem{std::move(*folder), name, found->identity(), isDiskUnproved, std::move(*pin)};
@@ -225,6 +259,9 @@ std::string describe(const TrashedItemProblem& problem, std::string_view goneTex
                Wording::local(". Use Finder instead.");
     case folderIsLink: return "The Trash folder it's in has been replaced by a link, " + otherwise + ".";
     case diskMissing: return "The disk it's on isn't connected.";
+    case awayFromItsPlace:
+        return "The disk it's on isn't connected where it was. It has no identity of its own, so Sorrelwick can only "
+               "find it at the folder it was mounted at.";
     case unconfirmedDisk:
         return "Sorrelwick can't tell whether the disk connected there now is the one it was on, " + otherwise + ".";
     case unproved:

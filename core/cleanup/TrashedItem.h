@@ -28,7 +28,9 @@ struct TrashedItemProblem {
         folderIsLink,    ///< The Trash folder is no longer a real folder.
         diskMissing,     ///< Its volume isn't connected.
         unconfirmedDisk, ///< A disk is there, but it can't be proved to be the one the item was on.
-        unproved,        ///< Nothing that the record holds can tell the item from a successor with its name.
+        /// Its volume has no identity, and isn't mounted now at the folder where it was.
+        awayFromItsPlace,
+        unproved, ///< Nothing that the record holds can tell the item from a successor with its name.
     };
 
     Kind kind = Kind::unreachable;

@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <numeric>
 
 #include <fmt/format.h>
 
@@ -229,6 +230,89 @@ std::string repairedUtf8(std::string_view text) {
         text.remove_prefix(next.size);
     }
     return result;
+}
+
+namespace {
+
+constexpr char32_t popDirectionalIsolate = 0x2069;
+
+bool opensIsolate(char32_t c) {
+    return c >= 0x2066 && c <= 0x2068;
+}
+
+/// Characters that draw nothing and yet change what is around them. Joiners stay: emoji and several scripts need them.
+bool isInvisibleFormat(char32_t c) {
+    return c == 0xAD || c == 0x61C || c == 0x180E || c == 0x200B || c == 0x200E || c == 0x200F ||
+           (c >= 0x202A && c <= 0x202E) || (c >= 0x2060 && c <= 0x206F) || c == 0xFEFF ||
+           (c >= 0xFFF9 && c <= 0xFFFB) || (c >= 0x1D173 && c <= 0x1D17A) || c == 0xE0001 ||
+           (c >= 0xE0020 && c <= 0xE007F);
+}
+
+std::string writtenOut(char32_t c) {
+    return fmt::format("<U+{:04X}>", static_cast<std::uint32_t>(c));
+}
+
+} // namespace
+
+std::string isolatedName(std::string_view name) {
+    std::string result = "\u2068";
+    if (isAscii(name)) return result.append(name).append("\u2069");
+    while (!name.empty()) {
+        const CodePoint next = firstCodePoint(name);
+        if (next.isValid && (opensIsolate(next.value) || next.value == popDirectionalIsolate))
+            result += writtenOut(next.value);
+        else
+            result += name.substr(0, next.size);
+        name.remove_prefix(next.size);
+    }
+    return result + "\u2069";
+}
+
+std::string shownText(std::string_view text, std::vector<std::size_t>* origins) {
+    if (isAscii(text)) {
+        if (origins) {
+            origins->resize(text.size() + 1);
+            std::iota(origins->begin(), origins->end(), 0);
+        }
+        return std::string(text);
+    }
+    // Which isolates pair up: an opening one with the first closing one at its level.
+    struct Piece {
+        CodePoint point;
+        std::size_t at;
+        bool kept;
+    };
+    std::vector<Piece> pieces;
+    std::vector<std::size_t> open;
+    for (std::size_t at = 0; at < text.size();) {
+        const CodePoint next = firstCodePoint(text.substr(at));
+        const bool isFormat = next.isValid && isInvisibleFormat(next.value);
+        pieces.push_back({next, at, !isFormat});
+        if (isFormat && opensIsolate(next.value)) open.push_back(pieces.size() - 1);
+        if (isFormat && next.value == popDirectionalIsolate && !open.empty()) {
+            pieces[open.back()].kept = pieces.back().kept = true;
+            open.pop_back();
+        }
+        at += next.size;
+    }
+    std::string result;
+    if (origins) origins->clear();
+    for (const Piece& piece : pieces) {
+        const std::size_t before = result.size();
+        if (!piece.point.isValid)
+            result += "\uFFFD";
+        else if (piece.kept)
+            result += text.substr(piece.at, piece.point.size);
+        else
+            result += writtenOut(piece.point.value);
+        if (origins) origins->insert(origins->end(), result.size() - before, piece.at);
+    }
+    if (origins) origins->push_back(text.size());
+    return result;
+}
+
+std::string withoutIsolates(std::string_view text) {
+    return replaced(replaced(std::string(text), "\u2068", ""), "\u2069", "");
 }
 
 std::string_view truncatedUtf8(std::string_view text, std::size_t size) {

@@ -126,6 +126,17 @@ CodePoint firstCodePoint(std::string_view text);
 bool isValidUtf8(std::string_view text);
 /// With U+FFFD in place of each ill-formed sequence.
 std::string repairedUtf8(std::string_view text);
+/// A name from the disk, a process or a file, set apart from the sentence around it: inside first-strong isolates,
+/// so that its direction neither takes from nor gives to the words around it. Isolate controls of its own, which
+/// could end that early, are written out as "<U+2069>"; all else is kept for `shownText` to show.
+std::string isolatedName(std::string_view name);
+/// A text as it is drawn and read out: ill-formed bytes repaired, and invisible format characters, which could
+/// reorder or hide what is around them, written out as "<U+202E>". Isolates that pair up stay, since they are how
+/// names are set apart. With `origins`, gives for each byte of the result, and its end, the byte of `text` it came
+/// from.
+std::string shownText(std::string_view text, std::vector<std::size_t>* origins = nullptr);
+/// The text with the isolate controls that `isolatedName` adds taken out, as a copy of what is shown should read.
+std::string withoutIsolates(std::string_view text);
 /// The longest beginning of at most `size` bytes that does not end inside a UTF-8 sequence.
 std::string_view truncatedUtf8(std::string_view text, std::size_t size);
 

@@ -65,6 +65,18 @@ std::optional<bool> isIdentifiedBy(const std::string& path, std::string_view rec
 /// Where the volume with this identity is mounted now, whole; nothing when it isn't connected.
 std::optional<std::string> mountedWithIdentity(std::string_view recorded);
 
+/// The mount that holds an open file, as the mount table names it: asked of the descriptor, so no path is followed.
+struct Place {
+    std::string mountPoint;
+    std::string fileSystem; ///< As the mount table names it: "ext4", "fuse.exfat-fuse"; "msdos" for FAT.
+    bool isWhole = false;   ///< It shows its file system from the top, not one folder of it as a bind mount does.
+
+    bool operator==(const Place&) const = default;
+};
+
+/// Nothing when the kernel can't tell which mount it is.
+std::optional<Place> placeOf(const FileDescriptor& file);
+
 /// What a file system keeps that tells its items apart.
 struct Kind {
     std::string type;              ///< "msdos", "exfat", "ntfs", "fuse"; empty for the others.

@@ -53,7 +53,7 @@ std::string skippedNotice(std::size_t locations) {
 
 std::string coveringMessage(const std::vector<CleanupItem>& folders) {
     constexpr std::size_t mostNamed = 3;
-    const auto quoted = [](const CleanupItem& folder) { return "“" + folder.title + "”"; };
+    const auto quoted = [](const CleanupItem& folder) { return "“" + Strings::isolatedName(folder.title) + "”"; };
     std::string list = Strings::joined(mapped(folders | std::views::take(mostNamed), quoted), ", ");
     if (folders.size() > mostNamed) list += fmt::format(" and {} more", folders.size() - mostNamed);
     const bool isOne = folders.size() == 1;

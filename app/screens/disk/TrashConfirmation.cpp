@@ -28,7 +28,7 @@ Checked check(AppModel* model, const std::vector<Finding>& findings) {
     Checked checked;
     for (const Finding& given : findings) {
         const Finding finding = model->enriched(given);
-        const std::string about = findings.size() == 1 ? "" : "“" + finding.title + "”: ";
+        const std::string about = findings.size() == 1 ? "" : "“" + Strings::isolatedName(finding.title) + "”: ";
         if (!finding.allowsSelection) {
             checked.refusals.push_back(about + finding.explanation.value_or(finding.note.value_or("It is kept.")));
             continue;
@@ -46,7 +46,8 @@ Checked check(AppModel* model, const std::vector<Finding>& findings) {
 }
 
 std::string subject(const std::vector<Finding>& findings) {
-    return findings.size() == 1 ? "“" + findings.front().title + "”" : Format::items(std::ssize(findings));
+    return findings.size() == 1 ? "“" + Strings::isolatedName(findings.front().title) + "”"
+                                : Format::items(std::ssize(findings));
 }
 
 /// The first few remarks, a line each, and the number of the others.

@@ -238,7 +238,7 @@ std::string MemoryConfirmationText::title(const MemoryConfirmation& confirmation
         [](const TurnOffItem& a) { return "Turn off " + a.item.label + "?"; },
         [](const TurnOnItem& a) { return "Turn " + a.item.label + " back on?"; },
         [](const RemoveItems& a) {
-            return a.items.size() == 1 ? "Remove “" + a.items.front().label + "”?"
+            return a.items.size() == 1 ? "Remove “" + Strings::isolatedName(a.items.front().label) + "”?"
                                        : fmt::format("Remove {} background items?", a.items.size());
         },
         [](const StopService& a) { return "Stop the " + serviceName(a.item) + " service?"; },

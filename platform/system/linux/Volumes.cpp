@@ -13,6 +13,7 @@
 #include <algorithm>
 #include <fcntl.h>
 #include <sys/ioctl.h>
+#include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
@@ -237,6 +238,18 @@ std::optional<std::string> mountedWithIdentity(std::string_view recorded) {
         if (root && isIdentifiedBy(*root, recorded) == true) return row.path;
     }
     return std::nullopt;
+}
+
+std::optional<Place> placeOf(const FileDescriptor& file) {
+    struct statx raw;
+    if (::statx(file.get(), "", AT_EMPTY_PATH | AT_NO_AUTOMOUNT | AT_STATX_DONT_SYNC, STATX_MNT_ID, &raw) < 0 ||
+        !(raw.stx_mask & STATX_MNT_ID))
+        return std::nullopt;
+    const MountTable table = MountTable::current();
+    const auto row = std::ranges::find(table.rows, raw.stx_mnt_id, &Row::id);
+    if (row == table.rows.end()) return std::nullopt;
+    const Mount mount = mountFrom(*row);
+    return Place{.mountPoint = mount.path, .fileSystem = mount.fileSystem, .isWhole = row->folder == "/"};
 }
 
 Kind kindOf(const FileDescriptor& file) {

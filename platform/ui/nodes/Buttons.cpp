@@ -137,6 +137,7 @@ View Disclosure(LiveText title, Builder content) {
     State<bool> open;
     const View chevron = Symbol("chevron.right", 11).secondary().rotation([open] { return open() ? 90.0 : 0.0; });
     const View header = Button(Row{.items = {chevron, Text(std::move(title)), Spacer()}}, [open] { open.toggle(); });
+    header.node()->traits.expanded = Live<bool>([open] { return open(); });
     return Column{.spacing = 0,
                   .items = {header.plain().accessibleValue([open] { return open() ? "Expanded" : "Collapsed"; }),
                             Reveal(open, [content] { return content().padding({.top = 8, .leading = 19}); })}};

@@ -56,6 +56,7 @@ Node::~Node() {
 }
 
 void Node::append(Pointer child) {
+    ++version_;
     child->parent_ = this;
     children_.push_back(child);
     child->mount(host_);
@@ -64,6 +65,7 @@ void Node::append(Pointer child) {
 
 void Node::setChildren(std::vector<Pointer> children) {
     if (children == children_) return;
+    ++version_;
     const auto old = std::exchange(children_, std::move(children));
     for (const auto& child : old)
         child->parent_ = nullptr;
@@ -78,6 +80,7 @@ void Node::setChildren(std::vector<Pointer> children) {
 
 void Node::mount(Host* host) {
     if (host == host_) return;
+    ++version_;
     if (host_) unmounting();
     host_ = host;
     if (host_) {
@@ -178,6 +181,7 @@ void Node::place(Rect frame) {
 }
 
 void Node::invalidate() {
+    ++version_;
     for (Node* node = this; node; node = node->parent_) {
         node->widths_.reset();
         node->heights_.reset();
@@ -335,6 +339,15 @@ std::optional<bool> Node::isSelected() const {
         if (!node || node->children_.size() != 1 || node->kind() != Kind::none) return std::nullopt;
     }
     return (*node->traits.selected)();
+}
+
+std::optional<bool> Node::isExpanded() const {
+    const Node* node = this;
+    while (!node->traits.expanded) {
+        node = node->parent_;
+        if (!node || node->children_.size() != 1 || node->kind() != Kind::none) return std::nullopt;
+    }
+    return (*node->traits.expanded)();
 }
 
 std::string Node::accessibleName() const {

@@ -56,6 +56,7 @@ struct Traits {
     std::optional<LiveText> value;
     std::optional<LiveText> hint;
     std::optional<Live<bool>> selected;
+    std::optional<Live<bool>> expanded;
     std::string shortcut;
     bool hidden = false;
     bool ignoresPointer = false;
@@ -88,6 +89,9 @@ public:
     void setChildren(std::vector<Pointer> children);
     void mount(Host* host);
     bool isInside(const Node& ancestor) const;
+    /// Grows whenever a node anywhere joins, leaves, shows, hides or changes, so that what is worked out from the
+    /// tree can be kept until then.
+    static std::uint64_t version() { return version_; }
     /// Visits the shown nodes, each before its children; `visit` answers whether to go into them.
     void walk(const std::function<bool(Node&)>& visit);
 
@@ -192,6 +196,10 @@ public:
     std::string said(std::optional<LiveText> Traits::*trait) const;
     /// Whether it is the chosen one of several, when a modifier on it says so.
     std::optional<bool> isSelected() const;
+    /// Whether what it opens is open, for a node that opens and closes something.
+    std::optional<bool> isExpanded() const;
+    /// How far along it is, from 0 to 1, for a node that shows progress; none while that is unknown.
+    virtual std::optional<double> amount() const { return std::nullopt; }
     std::string accessibleName() const;
     /// The tooltip of the innermost node around it that has one.
     std::string help() const;
@@ -215,6 +223,8 @@ private:
     bool wrapsControl() const;
     Rect visibleThroughClips() const;
     void collectItems(Node& container, std::vector<Node*>& items);
+
+    static inline std::uint64_t version_ = 0;
 
     Node* parent_ = nullptr;
     Host* host_ = nullptr;

@@ -21,6 +21,7 @@ protected:
     }
 
     Kind kind() const override { return Kind::progress; }
+    std::optional<double> amount() const override { return isKnown_ ? std::optional(shown_.value()) : std::nullopt; }
     bool isEmpty() const override { return false; }
     Color tint() const { return inherited(&Traits::tint, Colors::accent); }
 

@@ -26,8 +26,9 @@ private:
 
     Span measureWidths() override {
         font_ = font();
-        if (std::string valid = Strings::repairedUtf8(text_); valid != shown_) {
-            shown_ = std::move(valid);
+        if (shownFrom_ != text_) {
+            shownFrom_ = text_;
+            shown_ = Strings::shownText(text_, &origins_);
             anchor_ = caret_ = 0;
         }
         const double natural = naturalWidth(shown_, font_, lineLimit());
@@ -107,13 +108,15 @@ private:
 
     void focusChanged(bool) override { select(0, 0); }
 
-    /// Copies the selection, or everything. A text cut short has no offsets to go by.
+    /// Copies the selection, or everything, as the text really is: names keep the characters that are shown
+    /// written out. A text cut short has no offsets to go by.
     Action copier() const {
         const auto [from, to] = std::minmax(anchor_, caret_);
         const bool isWhole = from == to || (lineLimit() == 1 && lines_.front().line.text() != shown_);
-        return [&surface = host()->surface(), text = isWhole ? shown_ : shown_.substr(from, to - from)] {
-            surface.copyToClipboard(text);
-        };
+        const std::size_t start = isWhole ? 0 : origins_[from];
+        const std::size_t end = isWhole ? text_.size() : origins_[to];
+        const std::string real = Strings::withoutIsolates(std::string_view(text_).substr(start, end - start));
+        return [&surface = host()->surface(), text = Strings::repairedUtf8(real)] { surface.copyToClipboard(text); };
     }
 
     bool key(const std::string& key) override {
@@ -128,7 +131,9 @@ private:
     }
 
     std::string text_;
-    std::string shown_; ///< Valid UTF-8.
+    std::string shownFrom_;
+    std::string shown_;                ///< Valid UTF-8, with invisible format characters written out.
+    std::vector<std::size_t> origins_; ///< Where each byte of `shown_` comes from in `text_`.
     Font font_;
     Align align_ = Align::leading;
     std::vector<SetLine> lines_;

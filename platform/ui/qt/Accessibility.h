@@ -9,4 +9,7 @@ void installAccessibility();
 
 void announceFocus(Node& node);
 
+/// Something in a window changed: screen readers are told what, together with what else changes until then.
+void noteChanges();
+
 } // namespace ui

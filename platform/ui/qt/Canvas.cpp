@@ -1,5 +1,7 @@
 #include "platform/ui/Canvas.h"
 
+#include "platform/base/Strings.h"
+
 #include "platform/ui/Application.h"
 #include "platform/ui/nodes/Node.h"
 #include "platform/ui/qt/Paint.h"
@@ -236,9 +238,10 @@ void Painter::stroke(const Shape& shape, Color color, double width) {
 }
 
 void Painter::text(const std::string& text, Point at, Align anchor, Font font, Color color) {
-    Point origin = aligned(textSize(text, font), {at.x, at.y}, anchor).origin();
+    const std::string shown = Strings::shownText(text);
+    Point origin = aligned(textSize(shown, font), {at.x, at.y}, anchor).origin();
     if (anchor == Align::baseline) origin.y = at.y - ascent(font);
-    steps_.push_back([=, line = TextLine(text, font)](QPainter& painter) { line.paint(painter, origin, color); });
+    steps_.push_back([=, line = TextLine(shown, font)](QPainter& painter) { line.paint(painter, origin, color); });
 }
 
 void Painter::symbol(const std::string& name, Rect rect, Color color) {
@@ -275,7 +278,7 @@ void Painter::clipped(const Shape& shape, const Action& draw) {
 }
 
 Size Painter::textSize(const std::string& text, Font font) {
-    return {TextLine(text, font).width(), lineHeight(font)};
+    return {TextLine(Strings::shownText(text), font).width(), lineHeight(font)};
 }
 
 void Painter::play(QPainter& painter) const {

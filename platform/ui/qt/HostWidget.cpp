@@ -41,10 +41,12 @@ HostWidget::HostWidget(Action laidOut) : laidOut_(std::move(laidOut)) {
 }
 
 void HostWidget::scheduleLayout() {
+    noteChanges();
     QCoreApplication::postEvent(this, new QEvent(QEvent::LayoutRequest));
 }
 
 void HostWidget::schedulePaint(Rect rect) {
+    noteChanges();
     update(toQt(rect).intersected(this->rect()).toAlignedRect());
 }
 

@@ -1,5 +1,6 @@
 #include "platform/ui/qt/Menus.h"
 
+#include "platform/base/Strings.h"
 #include "platform/ui/Canvas.h"
 #include "platform/ui/qt/Paint.h"
 
@@ -42,14 +43,14 @@ void addLine(QMenu& menu, const MenuItem& item, bool dialogIsOpen) {
 
 QString menuTitle(const std::string& title) {
     constexpr qsizetype longest = 80;
-    QString text = toQt(title).replace('\n', u'↵').replace('\t', ' ');
+    QString text = toQt(Strings::shownText(title)).replace('\n', u'↵').replace('\t', ' ');
     if (text.size() > longest) text = text.left(longest / 2) + u'…' + text.right(longest / 2);
     return text.replace("&", "&&");
 }
 
 QString tooltipText(const std::string& text) {
     const QString wrapping = text.size() > 60 ? "pre-wrap" : "pre";
-    return "<p style='white-space:" + wrapping + "'>" + toQt(text).toHtmlEscaped() + "</p>";
+    return "<p style='white-space:" + wrapping + "'>" + toQt(Strings::shownText(text)).toHtmlEscaped() + "</p>";
 }
 
 void fillMenu(QMenu& menu, const std::vector<MenuItem>& items, bool dialogIsOpen) {

@@ -1,3 +1,4 @@
+#include "platform/base/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/Controls.h"
 #include "platform/ui/nodes/Control.h"
@@ -67,7 +68,7 @@ private:
         editor_ = new Editor(host()->surface().widget(), [this] { host()->focus(this, false); });
         editor_->setFont(toQt(font()));
         editor_->setPlaceholderText(toQt(prompt_));
-        editor_->setAccessibleName(toQt(accessibleName()));
+        editor_->setAccessibleName(toQt(Strings::shownText(accessibleName())));
         editor_->setText(toQt(text_));
         applyColors();
         QObject::connect(editor_, &QLineEdit::textEdited,

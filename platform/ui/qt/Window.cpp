@@ -1,5 +1,6 @@
 #include "platform/ui/Window.h"
 
+#include "platform/base/Strings.h"
 #include "platform/ui/Application.h"
 #include "platform/ui/nodes/Layer.h"
 #include "platform/ui/nodes/ScrollNode.h"
@@ -40,7 +41,7 @@ public:
         if (options.popUpAt) setWindowFlags(Qt::Popup);
         // The click that closes a panel must not go on to press the button that opens it.
         setAttribute(Qt::WA_NoMouseReplay);
-        setWindowTitle(toQt(options.title));
+        setWindowTitle(toQt(Strings::shownText(options.title)));
         auto* layout = new QVBoxLayout(this);
         layout->setContentsMargins(QMargins() + (options.popUpAt ? 1 : 0));
         layout->setSpacing(0);

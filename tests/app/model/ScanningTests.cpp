@@ -134,5 +134,5 @@ TEST_F(Scanning, AnOutsideProgramThatFailsToShowOrOpenAnItemIsToldOf) {
                                                       HasSubstr("The file manager didn't answer."))));
     model->open(TemporaryHome::path("Finder notes.txt"));
     EXPECT_THAT(model->errorMessage(),
-                Optional(StartsWith("“Finder notes.txt” couldn't be opened. Nothing opens it.")));
+                Optional(StartsWith("“\u2068Finder notes.txt\u2069” couldn't be opened. Nothing opens it.")));
 }

@@ -62,8 +62,8 @@ protected:
 
 TEST_F(History, HasItsStoredFormToTheKey) {
     const Uuid id = Uuid::parse("0a1b2c3d-0000-4000-8000-00000000000f").value();
-    const CleanupRecord full{id,  "T", "/a",      "/t/a", 1, Outcome::partlyDeleted, "M", -2,        UINT64_MAX,
-                             "V", 3,   INT64_MAX, "/r",   4, "2025-03-01T10:30:00",  6,   UINT32_MAX};
+    const CleanupRecord full{id,  "T", "/a",      "/t/a", 1, Outcome::partlyDeleted, "M", -2,         UINT64_MAX,
+                             "V", 3,   INT64_MAX, "/r",   4, "2025-03-01T10:30:00",  6,   UINT32_MAX, "F"};
     const Sessions sessions{{.id = id, .date = 1'740'821'400, .records = {{.id = id, .originalPath = "/b"}, full}}};
     ASSERT_EQ(store_.save(sessions), std::nullopt);
 
@@ -94,6 +94,7 @@ TEST_F(History, HasItsStoredFormToTheKey) {
         "trashedDeletionDate" : "2025-03-01T10:30:00",
         "trashedDevice" : -2,
         "trashedFileSize" : 3,
+        "trashedFileSystem" : "F",
         "trashedInode" : 18446744073709551615,
         "trashedModified" : 6,
         "trashedPath" : "\/t\/a",

@@ -61,7 +61,7 @@ TEST(Safety, JudgesPathsByTheFirstRuleThatMatches) {
             {"/Library/Application Support", allowed},
             {"/Users/me/x/..//.SSH/./id", sshKeys},
             {"/Users/me/.sshfs", allowed},
-            {"/Users/me/.config", allowed},
+            {"/Users/me/.config", essential},
             {"/Users/me/Library/Application Support/MobileSync/Backup/abc", allowed},
             {"/Users/me/Library/Application Support/MobileSync/Backup/abc/00",
              blocked("Inside an iPhone or iPad backup. Remove the whole backup instead, or the backup stops working.")},
@@ -133,7 +133,8 @@ TEST(Safety, AFolderAroundProtectedOnesNamesOnlyOneThatIsThere) {
 
     TemporaryHome::makeFolder(".config/gcloud");
     TemporaryHome::makeFolder(".local/share/keyrings");
-    expectVerdicts(home, {{"~/.config", blocked("It contains ~/.config/gcloud. Cloud credentials.")},
+    expectVerdicts(home, {{"~/.config", essential},
+                          {"~/.config/gcloud", blocked("Cloud credentials.")},
                           {"~/.local/share", essential},
                           {"~/.local/share/keyrings", blocked("Keychains hold your passwords.")}});
 }

@@ -297,7 +297,7 @@ TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
                 return;
             }
             // xfs wants 300 MiB at least.
-            const auto disk = DiskImage::make(test.make, "stick", std::size_t{320} << 20);
+            auto disk = DiskImage::make(test.make, "stick", std::size_t{320} << 20);
             if (!disk) {
                 std::cout << "No loop device or " << test.make[0] << " here: " << test.what << " isn't tried.\n";
                 return;
@@ -324,14 +324,10 @@ TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
                 EXPECT_EQ(trashed.trashedPath, trash + "/a.txt");
                 EXPECT_EQ(trashed.originalPath, stick + "/a.txt");
                 EXPECT_NE(trashed.trashedVolume, Volumes::identity(path()));
-                if (!test.hasUuidLink) {
-                    // FUSE tells no identity of its own: nothing proves that the disk is the one it was on.
-                    EXPECT_EQ(trashed.trashedVolume, std::nullopt);
-                    EXPECT_THAT(putBack(trashed).message, Optional(HasSubstr("can't tell whether the disk")));
-                    EXPECT_EQ(read(trashed.trashedPath.value_or("")), "mine");
-                    return;
-                }
-                EXPECT_EQ(trashed.trashedVolume, disk->uuid());
+                // FUSE tells no identity of its own: the disk is known by its mount folder and its kind, and the
+                // item by its note, size and times.
+                EXPECT_EQ(trashed.trashedVolume, test.hasUuidLink ? disk->uuid() : std::optional<std::string>());
+                EXPECT_EQ(trashed.trashedFileSystem.has_value(), !test.hasUuidLink);
                 // As a record was saved that named the home's volume for the stick's: it is never followed to the
                 // system's volume, whose Trash would read "//.Trash-…".
                 CleanupRecord misnamed = trashed;
@@ -354,6 +350,30 @@ TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
                 EXPECT_THAT(namesIn(trash), IsEmpty());
                 EXPECT_THAT(namesIn(trash + "/../info"), IsEmpty());
             });
+            if (!test.hasUuidLink) {
+                // Nothing tells that disk from another wherever else it is mounted: it is looked for only there.
+                CleanupRecord waiting;
+                actingAsOrdinaryUser([&] { waiting = trashedAndReloaded(write(stick + "/b.txt", "later")); });
+                unmountDisk(stick);
+                const std::string elsewhere = scratch("media/u/STICK1");
+                ASSERT_TRUE(mountDisk(*disk, test.type, elsewhere, fmt::format("uid={0},gid={0}", ordinaryUserId())));
+                actingAsOrdinaryUser([&] {
+                    for (const CleanupRecord& after : {putBack(waiting), deleteOne(waiting)}) {
+                        EXPECT_EQ(after.outcome, Outcome::trashed);
+                        EXPECT_EQ(after.trashedPath, waiting.trashedPath);
+                        EXPECT_THAT(after.message, Optional(HasSubstr("isn't connected where it was")));
+                    }
+                });
+                unmountDisk(elsewhere);
+                // Back at its folder, though plugged into another port.
+                ASSERT_TRUE(disk->moveToAnotherDevice());
+                ASSERT_TRUE(mountDisk(*disk, test.type, stick, fmt::format("uid={0},gid={0}", ordinaryUserId())));
+                actingAsOrdinaryUser([&] {
+                    const CleanupRecord back = putBack(waiting);
+                    EXPECT_EQ(back.outcome, Outcome::restored) << back.message.value_or("");
+                    EXPECT_EQ(read(stick + "/b.txt"), "later");
+                });
+            }
             unmountDisk(stick);
             if (test.isHomeItsOwnMount) umount2(path().c_str(), MNT_DETACH);
         });
@@ -388,12 +408,15 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
         const char* type;
         bool isDeletion;
         bool comesBackElsewhere;
+        bool hasUuidLink = true;
     };
     const Case cases[] = {
         {"a put-back on ext4", {"mkfs.ext4", "-q"}, "ext4", false, false},
         {"a deletion on ext4", {"mkfs.ext4", "-q"}, "ext4", true, false},
         {"a put-back on exfat, mounted again elsewhere", {"mkfs.exfat"}, "mount.exfat-fuse", false, true},
         {"a deletion on exfat, mounted again elsewhere", {"mkfs.exfat"}, "mount.exfat-fuse", true, true},
+        {"a put-back on exfat that /dev/disk doesn't list", {"mkfs.exfat"}, "mount.exfat-fuse", false, false, false},
+        {"a deletion on exfat that /dev/disk doesn't list", {"mkfs.exfat"}, "mount.exfat-fuse", true, false, false},
     };
     for (const Case& test : cases) {
         SCOPED_TRACE(test.what);
@@ -403,12 +426,14 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
                 std::cout << test.type << " isn't installed: " << test.what << " isn't tried.\n";
                 return;
             }
-            const auto disk = DiskImage::make(test.make, "stick");
+            auto disk = DiskImage::make(test.make, "stick");
             if (!disk) {
                 std::cout << "No loop device or " << test.make[0] << " here: " << test.what << " isn't tried.\n";
                 return;
             }
-            ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+            if (test.hasUuidLink) {
+                ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+            }
             const std::string first = scratch("media/u/STICK"), second = scratch("media/u/STICK1");
             const std::string options = isFuse ? fmt::format("uid={0},gid={0}", ordinaryUserId()) : "";
             const auto plugIn = [&](const std::string& folder) {
@@ -452,14 +477,20 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
                 fs::create_directories(first);
                 ASSERT_EQ(mount("none", first.c_str(), "tmpfs", 0, "size=1m"), 0);
             }
+            if (!test.hasUuidLink) {
+                // Plugged into another port: nothing of the numbers it had is left to know it by.
+                ASSERT_TRUE(disk->moveToAnotherDevice());
+            }
             ASSERT_NO_FATAL_FAILURE(plugIn(now));
             actingAsOrdinaryUser([&] {
-                // Back before the next start has settled it, the item is never taken for gone.
-                const CleanupRecord early = deleteOne(trashed);
-                EXPECT_EQ(early.outcome, Outcome::trashed);
-                EXPECT_THAT(early.message, Optional(HasSubstr("was cut short")));
-                EXPECT_THAT(putBack(trashed).message, Optional(HasSubstr("was cut short")));
-                EXPECT_THAT(Cleaner::preflightRestore(trashed, Home::path()), Optional(HasSubstr("was cut short")));
+                // Back before the next start has settled it, the item is never taken for gone. Without an identity,
+                // a disk whose item isn't under its name can't be told from another disk mounted there.
+                const std::string early = test.hasUuidLink ? "was cut short" : "can't tell whether the disk";
+                const CleanupRecord refused = deleteOne(trashed);
+                EXPECT_EQ(refused.outcome, Outcome::trashed);
+                EXPECT_THAT(refused.message, Optional(HasSubstr(early)));
+                EXPECT_THAT(putBack(trashed).message, Optional(HasSubstr(early)));
+                EXPECT_THAT(Cleaner::preflightRestore(trashed, Home::path()), Optional(HasSubstr(early)));
                 // As a History was saved where such a deletion was taken for done: the next start sets it right.
                 CleanupRecord misrecorded = trashed;
                 misrecorded.outcome = Outcome::deleted;

@@ -39,6 +39,28 @@ TEST(Strings, RepairsEachIllFormedSequenceOnce) {
     EXPECT_EQ(Strings::truncatedUtf8("a€", 3), "a");
 }
 
+TEST(Strings, ShowsTheInvisibleControlsOfANameWrittenOut) {
+    const std::pair<const char*, const char*> cases[] = {
+        {"rlo-\u202Egpj.exe", "rlo-<U+202E>gpj.exe"},
+        {"a\u200Fb\u2066c\uFEFF", "a<U+200F>b<U+2066>c<U+FEFF>"},
+        {"\u2068kept\u2069 \u2069lone", "\u2068kept\u2069 <U+2069>lone"},
+        {"\u2068open", "<U+2068>open"},
+        {"👩\u200D💻 زن\u200Cها", "👩\u200D💻 زن\u200Cها"},
+        {"bad\xFF", "bad\uFFFD"},
+    };
+    for (const auto& [name, shown] : cases)
+        EXPECT_EQ(Strings::shownText(name), shown) << name;
+
+    // A name set apart in a sentence can't end its isolate early, and a copy gives it back as it is.
+    const std::string sentence = "Move “" + Strings::isolatedName("x\u2069\u202Ey") + "” to the Trash?";
+    EXPECT_EQ(Strings::shownText(sentence), "Move “\u2068x<U+2069><U+202E>y\u2069” to the Trash?");
+    EXPECT_EQ(Strings::withoutIsolates(Strings::isolatedName("rlo-\u202Egpj.exe")), "rlo-\u202Egpj.exe");
+
+    std::vector<std::size_t> origins;
+    EXPECT_EQ(Strings::shownText("a\u202Eb", &origins), "a<U+202E>b");
+    EXPECT_THAT(origins, ElementsAre(0, 1, 1, 1, 1, 1, 1, 1, 1, 4, 5));
+}
+
 TEST(Strings, PercentCodingKeepsAnyBytes) {
     EXPECT_EQ(Strings::percentEncoded("/a b%\xFF"), "/a%20b%25%FF");
     EXPECT_EQ(Strings::percentDecoded("/a%20b%25%ff"), "/a b%\xFF");

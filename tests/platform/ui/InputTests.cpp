@@ -1,3 +1,4 @@
+#include "platform/base/Strings.h"
 #include "platform/ui/Ui.h"
 #include "platform/ui/nodes/Host.h"
 #include "tests/support/ui/Driver.h"
@@ -181,6 +182,25 @@ TEST_F(Input, OnlyTheNewestBackgroundWorkIsDelivered) {
     release.set_value();
     driver.settle();
     EXPECT_THAT(events_, ElementsAre("2"));
+}
+
+TEST_F(Input, ANameShowsItsControlsWrittenOutButIsCopiedAsItIs) {
+    const std::string sentence = "Move “" + Strings::isolatedName("rlo-\u202Egpj.exe") + "” to the Trash?";
+    const auto drawn = [](const std::string& text) {
+        Driver driver([=] { return Text(text).selectable(); }, {360, 40});
+        driver.settle();
+        return driver.window().host().surface().widget().grab().toImage();
+    };
+    EXPECT_EQ(drawn(sentence), drawn("Move “rlo-<U+202E>gpj.exe” to the Trash?"));
+
+    Driver driver([=] { return Text(sentence).selectable(); });
+    driver.settle();
+    QAccessibleInterface& window = *QAccessible::queryAccessibleInterface(&driver.window().host().surface().widget());
+    EXPECT_EQ(window.child(0)->text(QAccessible::Name).toStdString(),
+              "Move “\u2068rlo-<U+202E>gpj.exe\u2069” to the Trash?");
+    driver.doubleClick("Move*");
+    driver.press("Ctrl+C");
+    EXPECT_EQ(QApplication::clipboard()->text().toStdString(), "Move “rlo-\u202Egpj.exe” to the Trash?");
 }
 
 TEST_F(Input, SelectableTextIsCopied) {

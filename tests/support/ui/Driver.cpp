@@ -1,6 +1,7 @@
 #include "tests/support/ui/Driver.h"
 
 #include "platform/base/Collections.h"
+#include "platform/base/Strings.h"
 #include "platform/ui/nodes/Host.h"
 #include "platform/ui/nodes/Layer.h"
 #include "platform/ui/nodes/ScrollNode.h"
@@ -20,7 +21,10 @@ using namespace ui;
 
 namespace {
 
-bool matches(std::string_view text, std::string_view pattern) {
+/// Names are set apart in sentences by invisible marks, which a user doesn't type or read.
+bool matches(std::string_view shown, std::string_view pattern) {
+    const std::string read = Strings::withoutIsolates(shown);
+    const std::string_view text = read;
     const bool openStart = pattern.starts_with('*');
     const bool openEnd = pattern.size() > 1 && pattern.ends_with('*');
     pattern = pattern.substr(openStart, pattern.size() - openStart - openEnd);
@@ -157,7 +161,7 @@ std::vector<std::string> Driver::texts() {
     settle();
     std::vector<std::string> texts;
     window().host().scope().walk([&](Node& node) {
-        if (node.kind() == Kind::text && !node.text().empty()) texts.push_back(node.text());
+        if (node.kind() == Kind::text && !node.text().empty()) texts.push_back(Strings::withoutIsolates(node.text()));
         return true;
     });
     return texts;
@@ -181,7 +185,7 @@ std::vector<std::string> Driver::allTexts() {
     std::vector<std::string> texts;
     window().host().scope().walk([&](Node& node) {
         for (std::string text : {node.text(), node.help(), node.accessibleName()})
-            if (!text.empty()) texts.push_back(std::move(text));
+            if (!text.empty()) texts.push_back(Strings::withoutIsolates(text));
         return true;
     });
     addMenuTexts(menuBarOf(window()), texts);

@@ -112,7 +112,7 @@ TEST(ReviewTexts, ConfirmationSaysWhatWillReallyHappen) {
 
 TEST(ReviewTexts, NamesAtMostThreeCoveringFolders) {
     EXPECT_EQ(Review::coveringMessage({itemOf("a"), itemOf("b"), itemOf("c"), itemOf("d"), itemOf("e")}),
-              "“a”, “b”, “c” and 2 more are still selected. "
+              "“\u2068a\u2069”, “\u2068b\u2069”, “\u2068c\u2069” and 2 more are still selected. "
               "The matching items inside would be moved to the Trash with them.");
 }
 

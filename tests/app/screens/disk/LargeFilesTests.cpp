@@ -1,7 +1,11 @@
 #include "app/screens/disk/FileSearch.h"
 #include "app/screens/disk/ItemChoice.h"
 #include "app/screens/disk/LargeFilesView.h"
+#include "platform/ui/nodes/Host.h"
 #include "tests/app/screens/disk/DiskScreenTest.h"
+
+#include <QAccessible>
+#include <QWidget>
 
 #include <fmt/ranges.h>
 
@@ -96,6 +100,25 @@ TEST_F(LargeFilesTest, AnItemStandsInTheListAsItsOwnTickSays) {
         }
     }
     EXPECT_EQ(seen.size(), 4) << "in a chosen folder, chosen, open and kept";
+}
+
+TEST_F(LargeFilesTest, ANameThatWouldSpoofShowsItsControlWrittenOut) {
+    pretendScan({{"rlo-\u202Egpj.exe", 150 * MB, Dates::now()}});
+    Driver driver = showList();
+    driver.settle();
+    std::vector<std::string> said;
+    std::vector<QAccessibleInterface*> left{
+        QAccessible::queryAccessibleInterface(&driver.window().host().surface().widget())};
+    while (!left.empty()) {
+        QAccessibleInterface* node = left.back();
+        left.pop_back();
+        if (const std::string name = node->text(QAccessible::Name).toStdString(); name.contains("gpj.exe"))
+            said.push_back(name);
+        for (int index = 0; index < node->childCount(); ++index)
+            left.push_back(node->child(index));
+    }
+    EXPECT_THAT(said,
+                testing::AllOf(testing::Not(IsEmpty()), testing::Each(testing::HasSubstr("rlo-<U+202E>gpj.exe"))));
 }
 
 TEST_F(LargeFilesTest, AKindHasItsOwnScreenFromOneMegabyte) {
