@@ -37,7 +37,8 @@ AppModel::Restorable AppModel::restorableInTrash() const {
     for (const CleanupSession& session : history()) {
         if (session.isTest) continue;
         for (const CleanupRecord& record : session.records) {
-            if (!record.isInTrash() || !Path::isInside(*record.trashedPath, trash)) continue;
+            // What a file manager put back or deleted meanwhile is no longer the emptying's.
+            if (!record.isInTrash() || !Path::isInside(*record.trashedPath, trash) || whereNow(record.id)) continue;
             ++restorable.count;
             // A stored size may be anything.
             restorable.bytes += std::clamp<std::int64_t>(record.bytes, 0, INT64_MAX - restorable.bytes);
@@ -49,7 +50,12 @@ AppModel::Restorable AppModel::restorableInTrash() const {
 void AppModel::emptyTrash(Uuid sessionID) {
     const CleanupSession* session = realSession(sessionID);
     if (!session) return;
-    const std::vector<CleanupRecord> trashed = filtered(session->records, Cleaner::isDeletableFromTrash);
+    // Only what is still in the Trash, as the confirmation counted it: what a file manager put back or deleted
+    // meanwhile stays as the History shows it.
+    const auto isThere = [&](const CleanupRecord& record) {
+        return Cleaner::isDeletableFromTrash(record) && !whereNow(record.id);
+    };
+    const std::vector<CleanupRecord> trashed = filtered(session->records, isThere);
     if (testMode()) {
         for (const CleanupRecord& record : trashed)
             logTest(fmt::format("Delete {} from the Trash", record.title),
@@ -57,8 +63,17 @@ void AppModel::emptyTrash(Uuid sessionID) {
                     Cleaner::preflightDeleteFromTrash(record, Home::path()));
     } else if (!cleaning() && !trashed.empty()) {
         const auto report = beginCleaning("Deleting from the Trash…", trashed.size());
-        changeRecords(sessionID, [records = session->records, report, store = historyStore_, home = Home::path()] {
-            return Journaled::deleteForGood(records, home, *store, report);
+        std::set<Uuid> chosen;
+        for (const CleanupRecord& record : trashed)
+            chosen.insert(record.id);
+        changeRecords(sessionID, [records = session->records, chosen = std::move(chosen), trashed, report,
+                                  store = historyStore_, home = Home::path()]() mutable {
+            std::vector<CleanupRecord> done = Journaled::deleteForGood(std::move(trashed), home, *store, report);
+            std::vector<CleanupRecord> all = records.take();
+            auto next = done.begin();
+            for (CleanupRecord& record : all)
+                if (chosen.contains(record.id)) record = std::move(*next++);
+            return all;
         });
     }
 }

@@ -102,7 +102,14 @@ View Progress(AppModel* model) {
 View CleanupResultSheet(AppModel* model) {
     const Result result([=] {
         const auto& session = model->finishedSession();
-        return session ? SessionResult::of(*session) : SessionResult();
+        if (!session) return SessionResult();
+        // What a file manager took out of the Trash since is no longer this cleanup's to delete.
+        const auto& away = model->whereabouts();
+        const auto awayWords = [&](const CleanupRecord& record) -> std::optional<std::string_view> {
+            if (!away.contains(record.id)) return std::nullopt;
+            return "away";
+        };
+        return SessionResult::of(*session, away.empty() ? SessionSummary::Away() : awayWords);
     });
     const Column content{.spacing = 16,
                          .items = {

@@ -105,19 +105,25 @@ View header(AppModel* model, Live<SharedGroup> group, const std::string& source,
     const auto isOpen = isExpanded.get;
     const auto title = [=] { return group()->title; };
     const View explanation = Text([=] { return group()->explanation; }).lineLimit([=] { return isOpen() ? 0 : 2; });
+    const auto choose = [=](bool chosen) { model->setSelected(group()->findings(), chosen, source); };
     const Row row{
         .spacing = 12,
         .items = {
-            TallyBox(tally, title, [=](bool chosen) { model->setSelected(group()->findings(), chosen, source); }),
+            TallyBox(tally, title, choose),
             IconBubble([=] { return group()->symbol; }, Colors::accent, 34),
             Column{.spacing = 3, .items = {Text(title).headline(), explanation.callout().secondary()}},
             Spacer(12),
             totals(group, tally),
             Symbol("chevron.right").callout().semibold().secondary().rotation([=] { return isOpen() ? 90.0 : 0.0; }),
         }};
-    return Button(row.padding(14), [=] { isExpanded.set(!isOpen()); }).plain().accessibleHint([=] {
-        return isOpen() ? "Collapse" : "Show the items";
-    });
+    // A click and Return open the card; Space ticks the group as its box does.
+    const auto tick = [=] {
+        if (tally->isSelectable) choose(tally->state != CheckState::on);
+    };
+    return Button(row.padding(14), [=] { isExpanded.set(!isOpen()); })
+        .plain()
+        .accessibleHint([=] { return isOpen() ? "Collapse" : "Show the items"; })
+        .onKey("Space", tick);
 }
 
 } // namespace

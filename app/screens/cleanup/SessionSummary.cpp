@@ -26,13 +26,6 @@ bool isLeftInTrash(const CleanupRecord& record) {
     return record.outcome == partlyDeleted && Cleaner::isDeletableFromTrash(record);
 }
 
-/// What can be deleted for good: the trashed items, and what partial deletions left in the Trash.
-OutcomeTally inTrashOf(const CleanupSession& session) {
-    OutcomeTally tally = trashedOf(session);
-    tally.count += std::ranges::count_if(session.records, isLeftInTrash);
-    return tally;
-}
-
 /// The trashed records still in the Trash, what partial deletions left there, and how many of each kind of those
 /// that another program took out.
 struct TrashTally {
@@ -123,10 +116,10 @@ SessionSummary SessionSummary::of(const CleanupSession& session, const Away& awa
             session.wasCutShort, inTrash.deletable(), summaryText(session, inTrash)};
 }
 
-SessionResult SessionResult::of(const CleanupSession& session) {
+SessionResult SessionResult::of(const CleanupSession& session, const SessionSummary::Away& away) {
     SessionResult result{.id = session.id,
                          .isTest = session.isTest,
-                         .inTrash = inTrashOf(session),
+                         .inTrash = trashTallyOf(session, away).deletable(),
                          .title = resultTitle(session),
                          .subtitle = resultSubtitle(session),
                          .problems = filtered(session.records, isProblem)};

@@ -41,7 +41,8 @@ struct SessionResult {
     std::vector<CleanupRecord> problems;
     std::string problemsHeading;
 
-    static SessionResult of(const CleanupSession& session);
+    /// `away` as for the summary: what another program took out of the Trash is not offered for deletion.
+    static SessionResult of(const CleanupSession& session, const SessionSummary::Away& away = {});
 };
 
 /// The question before items are deleted from the Trash.

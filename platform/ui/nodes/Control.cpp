@@ -22,6 +22,8 @@ bool Control::key(const std::string& key) {
     // Return belongs to the default button, until the user has walked here with Tab.
     const bool presses = key == "Space" || (key == "Return" && kind() == Kind::button && host()->isFocusVisible());
     if (!presses || host()->focused() != this) return false;
+    // A key that the wrapper around it takes is its own, as Space ticks a card's box where a click opens the card.
+    if (parent() && parent()->claimsKey(key)) return false;
     activate();
     return true;
 }

@@ -44,6 +44,8 @@ private:
         return true;
     }
 
+    bool claimsKey(const std::string& key) const override { return key == handlers_.key && handlers_.keyAction; }
+
     bool key(const std::string& key) override {
         if (key != handlers_.key || !handlers_.keyAction) return false;
         handlers_.keyAction();

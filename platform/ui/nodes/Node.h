@@ -176,6 +176,8 @@ public:
     virtual bool scrollBy(double) { return false; }
     virtual bool openMenu(Point) { return false; }
     virtual bool key(const std::string&) { return false; }
+    /// Whether it acts on this key itself, before the control it wraps would.
+    virtual bool claimsKey(const std::string&) const { return false; }
     virtual bool isFocusable() const { return false; }
     virtual bool takesFocusOnClick() const { return false; }
     virtual bool letsTabInside() const { return true; }

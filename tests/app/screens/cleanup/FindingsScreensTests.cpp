@@ -15,6 +15,7 @@
 #include <filesystem>
 
 using testing::Contains;
+using testing::StartsWith;
 
 namespace {
 
@@ -30,14 +31,14 @@ struct FindingsScreens : testing::Test {
         driver->waitUntil([&] { return model->result() != nullptr; });
     }
 
-    /// Shows the Developer screen with one open group, "Tools", of these sections.
-    void showGroup(std::vector<FindingSection> sections) {
+    /// Shows the Developer screen with one group, "Tools", of these sections, open unless `isOpen` is false.
+    void showGroup(std::vector<FindingSection> sections, bool isOpen = true) {
         show(DeveloperView);
         scan();
         ScanResult scanned = *model->result();
         scanned.developer = Report({{"tools", "Tools", "hammer", "What tools leave.", std::move(sections)}});
         model->finishScan(std::move(scanned));
-        driver->click("Expand All");
+        if (isOpen) driver->click("Expand All");
     }
 
     /// A finding that is named after its path in the home, unless `fields` says otherwise.
@@ -121,6 +122,21 @@ TEST_F(FindingsScreens, RowsSectionsAndGroupsTickEachOther) {
     EXPECT_THAT(chosenTitles(), ElementsAre("elsewhere"));
     driver->click("What tools leave.");
     EXPECT_FALSE(driver->shows("a"));
+}
+
+TEST_F(FindingsScreens, OnAGroupCardSpaceTicksTheGroupAndReturnOpensIt) {
+    showGroup({{.id = "1", .findings = {at("a"), at("b", {.allowsSelection = false})}}}, false);
+    for (int presses = 0; presses < 20 && !driver->focused().starts_with("Tools,"); ++presses)
+        driver->press("Tab");
+    ASSERT_THAT(driver->focused(), StartsWith("Tools,"));
+    driver->press("Space");
+    EXPECT_THAT(chosenTitles(), ElementsAre("a"));
+    EXPECT_FALSE(driver->shows("a"));
+    driver->press("Space");
+    EXPECT_THAT(chosenTitles(), IsEmpty());
+    driver->press("Return");
+    EXPECT_TRUE(driver->shows("a"));
+    EXPECT_THAT(chosenTitles(), IsEmpty());
 }
 
 TEST_F(FindingsScreens, AFindingThatTurnsOutManualDoesNotCountInItsGroup) {

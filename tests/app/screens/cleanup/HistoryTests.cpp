@@ -142,6 +142,21 @@ TEST_F(HistoryScreen, FollowsWhatAFileManagerDidInTheTrashWithoutBeingAsked) {
     screen.click("Empty from Trash…");
     EXPECT_TRUE(screen.shows("Delete 2 items for good?"));
     EXPECT_TRUE(screen.shows("Delete " + there + " Permanently"));
+    EXPECT_EQ(model->restorableInTrash(), (AppModel::Restorable{2, recordOf("w/c").bytes + recordOf("w/d").bytes}))
+        << "the emptying that a cleanup may bring counts the same";
+
+    // The deletion takes only what was counted, and leaves the others as the History shows them.
+    holdBackground();
+    screen.click("Delete " + there + " Permanently");
+    ASSERT_TRUE(model->cleaning());
+    EXPECT_EQ(model->cleaning()->total, 2);
+    releaseBackground();
+    screen.waitUntil([&] { return !model->cleaning(); });
+    std::map<std::string, CleanupRecord::Outcome> outcomes;
+    for (const CleanupRecord& record : model->history->at(0).records)
+        outcomes.emplace(Path::lastComponent(record.originalPath), record.outcome);
+    EXPECT_THAT(outcomes, ElementsAre(Pair("a", trashed), Pair("b", trashed), Pair("c", deleted), Pair("d", deleted)));
+    EXPECT_TRUE(screen.shows("Put back elsewhere") && screen.shows("No longer in the Trash"));
 }
 
 TEST_F(HistoryScreen, ClearsOnlyAfterAConfirmation) {
@@ -186,15 +201,25 @@ TEST_F(HistoryScreen, ANoticeIsSaidInThisSystemsWordsButARecordKeepsTheNamesInIt
     EXPECT_TRUE(screen.shows("*You can also empty it in the file manager."));
 }
 
+TEST_F(HistoryScreen, ResultSheetOffersToDeleteOnlyWhatIsStillInTheTrash) {
+    const CleanupSession session = clean({"w/a", "w/b"});
+    Driver& sheet = show(CleanupResultSheet);
+    std::filesystem::remove(*session.records[1].trashedPath);
+    sheet.waitUntil([&] { return model->whereNow(session.records[1].id).has_value(); }, 20);
+    sheet.click("Empty These from Trash…");
+    EXPECT_TRUE(sheet.shows("Delete 1 item for good?"));
+    EXPECT_TRUE(sheet.shows("Delete " + Format::bytes(session.records[0].bytes) + " Permanently"));
+}
+
 TEST_F(HistoryScreen, ResultSheetListsADeletionThatWasRefused) {
     const CleanupSession session = clean({"w/a", "w/b"});
-    // Another file takes the place of one that was moved.
-    std::filesystem::rename(TemporaryHome::write("w/other", "not ours"), *session.records[1].trashedPath);
     Driver& sheet = show(CleanupResultSheet);
+    // Another file takes the place of one that was moved, after the History last looked in the Trash.
+    holdBackground();
+    std::filesystem::rename(TemporaryHome::write("w/other", "not ours"), *session.records[1].trashedPath);
     sheet.click("Empty These from Trash…");
     EXPECT_TRUE(sheet.shows("Delete 2 items for good?"));
 
-    holdBackground();
     sheet.click("* Permanently");
     EXPECT_TRUE(sheet.shows("Deleting from the Trash… 0 of 2"));
     EXPECT_FALSE(sheet.isEnabled("Done"));
