@@ -69,7 +69,8 @@ public:
     void move(PointerEvent event);
     void release(PointerEvent event);
     void leave();
-    void scroll(Point at, double distance);
+    /// Whether a view under the point scrolled.
+    bool scroll(Point at, double distance);
     void openMenu(std::optional<Point> at);
 
     // Keyboard.

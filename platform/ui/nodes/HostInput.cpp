@@ -71,10 +71,11 @@ void Host::updateHover() {
         if (pointer_) node->hover(*pointer_ - node->frameInWindow().origin());
 }
 
-void Host::scroll(Point at, double distance) {
+bool Host::scroll(Point at, double distance) {
     settle();
     for (const auto& node : pathFrom(nodeAt(at), scope()))
-        if (node->scrollBy(distance)) return;
+        if (node->scrollBy(distance)) return true;
+    return false;
 }
 
 void Host::openMenu(std::optional<Point> at) {

@@ -133,7 +133,8 @@ void HostWidget::wheelEvent(QWheelEvent* event) {
     // X11 reports pixels too, but in units of the driver's choosing.
     const bool hasPixels = !event->pixelDelta().isNull() && QGuiApplication::platformName() != "xcb";
     const double distance = hasPixels ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * pointsPerWheelStep;
-    host_.scroll(fromQt(event->position()), -distance);
+    // What no view of ours scrolls goes on to a scroll area around the window's content, where it has one.
+    if (!host_.scroll(fromQt(event->position()), -distance)) event->ignore();
 }
 
 void HostWidget::contextMenuEvent(QContextMenuEvent* event) {

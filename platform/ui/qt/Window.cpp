@@ -74,10 +74,12 @@ public:
     HostWidget content{[this] { followContent(); }};
 
 private:
-    /// What the screen leaves for a window; none off screen, where every size fits.
+    /// What the screen leaves for a window's content; none off screen, where every size fits. The frame that the
+    /// window manager adds is known only once the window is shown, so room is left for a usual one.
     std::optional<QSize> room() const {
         if (QGuiApplication::platformName() == "offscreen") return std::nullopt;
-        return screen()->availableSize();
+        constexpr QSize usualFrame(16, 48);
+        return (screen()->availableSize() - usualFrame).expandedTo(QSize(1, 1));
     }
 
     /// A screen smaller than the window's least size (a small one, or a large scale) would leave controls out of
