@@ -21,6 +21,7 @@
 namespace {
 
 constexpr std::size_t mostAncestors = 256;
+constexpr std::size_t mostArguments = 512;
 constexpr unsigned firstSerialLine = 64;
 
 /// Packaged programs that a session can't do without, and that nothing else gives away.
@@ -69,14 +70,20 @@ std::vector<std::string> desktopAutostartFolders() {
     return folders;
 }
 
-/// The program an entry starts; none for a shell or an interpreter, which says nothing about what they run.
-std::optional<std::string> programOf(const DesktopEntry& entry) {
+/// The words of the command that is started in the end: `env` and its settings start the rest.
+std::span<const std::string> startedWords(const DesktopEntry& entry) {
     std::span<const std::string> words(entry.command);
     if (Path::lastComponent(words.front()) == "env") {
         do
             words = words.subspan(1);
         while (!words.empty() && words.front().contains('='));
     }
+    return words;
+}
+
+/// The program an entry starts; none for a shell or an interpreter, which says nothing about what they run.
+std::optional<std::string> programOf(const DesktopEntry& entry) {
+    const std::span<const std::string> words = startedWords(entry);
     if (words.empty()) return std::nullopt;
     const auto found = Subprocess::find(words.front());
     if (!found) return std::nullopt;
@@ -127,6 +134,8 @@ AutostartPrograms::AutostartPrograms(const std::string& userFolder, const std::v
             const auto entry = DesktopEntry::read(Path::append(folder, name));
             if (!entry || !entry->startsAtLogin) continue;
             if (auto program = programOf(*entry)) programs.insert(std::move(*program));
+            if (const auto words = startedWords(*entry); &programs == &users_ && !words.empty())
+                usersCommands_.emplace_back(words.begin(), words.end());
         }
     };
     add(userFolder, users_);
@@ -134,6 +143,17 @@ AutostartPrograms::AutostartPrograms(const std::string& userFolder, const std::v
         add(folder, desktops_);
     for (const std::string& program : users_)
         desktops_.erase(program);
+}
+
+bool AutostartPrograms::isUsersCommand(std::span<const std::string> arguments) const {
+    return std::ranges::any_of(usersCommands_, [&](const std::vector<std::string>& words) {
+        if (arguments.size() < words.size()) return false;
+        // A script's interpreter comes first, with the script's path where the command named the script.
+        const auto tail = arguments.last(words.size());
+        return Path::lastComponent(tail.front()) == Path::lastComponent(words.front()) &&
+               std::ranges::equal(tail.subspan(1), std::span(words).subspan(1)) &&
+               (arguments.size() == words.size() || tail.front().starts_with('/'));
+    });
 }
 
 SessionSurvey::SessionSurvey(DisplayState displays)
@@ -179,6 +199,12 @@ const std::string& SessionSurvey::executable(Pid pid) {
         known.executable = Procfs::withoutDeletedMark(std::move(target));
     }
     return *known.executable;
+}
+
+const std::vector<std::string>& SessionSurvey::arguments(Pid pid) {
+    auto& arguments = known_[pid].arguments;
+    if (!arguments) arguments = Procfs::parseArguments(Procfs::read(pid, "cmdline"), mostArguments).arguments;
+    return *arguments;
 }
 
 bool SessionSurvey::executableIsGone(Pid pid) {
@@ -229,7 +255,7 @@ bool SessionSurvey::isStartedBySession(Pid pid) {
     // A client that shows a window may be an app that the session restored, which stays the user's.
     const Procfs::Stat* found = stat(pid);
     return found && found->parent > 0 && contains(sessionManagers, Path::lastComponent(executable(found->parent))) &&
-           displayState_.isComplete && !displayState_.mayHaveWindow(pid);
+           displayState_.isComplete && !displayState_.mayHaveWindow(pid) && !autostart_->isUsersCommand(arguments(pid));
 }
 
 bool SessionSurvey::isServiceManager(Pid pid) {

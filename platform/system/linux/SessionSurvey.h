@@ -7,6 +7,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <span>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -24,10 +25,14 @@ public:
     /// Started by one of the desktop's own entries, and by none of the user's.
     bool isTheDesktops(const std::string& executable) const { return desktops_.contains(executable); }
     bool isTheUsers(const std::string& executable) const { return users_.contains(executable); }
+    /// Whether the arguments are those a user's entry starts with: exactly, or behind the interpreter that a script's
+    /// first line names. An entry that runs a shell or an interpreter is told only this way.
+    bool isUsersCommand(std::span<const std::string> arguments) const;
 
 private:
     std::set<std::string> desktops_;
     std::set<std::string> users_;
+    std::vector<std::vector<std::string>> usersCommands_;
 };
 
 /// Works out the place of processes in the user's session. It reads of each process only what a question needs, and
@@ -69,9 +74,11 @@ private:
         std::optional<std::string> executable;
         bool executableIsGone = false;
         std::optional<const DesktopEntry*> entry;
+        std::optional<std::vector<std::string>> arguments;
     };
 
     const std::string& executable(Pid pid);
+    const std::vector<std::string>& arguments(Pid pid);
     std::uint32_t terminal(Pid pid);
     std::vector<Pid> ancestors(Pid pid);
     bool hasAncestorOnItsTerminal(Pid pid, const auto& test);

@@ -106,13 +106,35 @@ TEST_F(XSession, WhatTheSessionStartsByItselfIsTheSessionsAndWhatTheUserAddedSta
     // The session manager's own clients: one without a window, and one it restored that shows one.
     const std::string manager = TemporaryHome::makeFolder("bin") + "/xfce4-session";
     std::filesystem::copy_file("/bin/sh", manager);
-    const ChildProcess session(
-        Command{manager, "-c", installSleeper("files-daemon") + " 600 & echo $! > daemon; wait"});
-    ASSERT_TRUE(eventually([] { return TemporaryHome::exists("daemon") && !TemporaryHome::read("daemon")->empty(); }));
-    const Pid daemon = std::stoi(*TemporaryHome::read("daemon"));
+    // The user's entries that run a script, through an interpreter and through the script's first line, which the
+    // session manager starts as its children too.
+    const std::string script = TemporaryHome::write("notes.pl", "sleep $ARGV[0];\n");
+    const std::string tool = TemporaryHome::write("bin/tool", "#!/bin/sh\nsleep \"$1\"\n");
+    std::filesystem::permissions(tool, std::filesystem::perms::owner_all);
+    TemporaryHome::write(".config/autostart/notes.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Notes\nExec=perl " + script + " 600\n");
+    TemporaryHome::write(".config/autostart/tool.desktop",
+                         "[Desktop Entry]\nType=Application\nName=Tool\nExec=" + tool + " 600\n");
+    const ChildProcess session(Command{manager, "-c",
+                                       installSleeper("files-daemon") + " 600 & echo $! > daemon; perl " + script +
+                                           " 600 & echo $! > notes; " + tool + " 600 & echo $! > tool; wait"});
+    const auto pidIn = [](const std::string& file) {
+        EXPECT_TRUE(eventually([&] { return TemporaryHome::exists(file) && !TemporaryHome::read(file)->empty(); }));
+        return std::stoi(TemporaryHome::read(file).value_or("0"));
+    };
+    const Pid daemon = pidIn("daemon");
+    const Pid notes = pidIn("notes");
+    const Pid toolPid = pidIn("tool");
     ASSERT_TRUE(eventually([&] {
         std::error_code ignored;
-        return std::filesystem::read_symlink(fmt::format("/proc/{}/exe", daemon), ignored).filename() == "files-daemon";
+        const auto runs = [&](Pid pid, const std::string& program) {
+            return std::filesystem::read_symlink(fmt::format("/proc/{}/exe", pid), ignored)
+                .filename()
+                .string()
+                .starts_with(program);
+        };
+        return runs(daemon, "files-daemon") && runs(notes, "perl") &&
+               runs(toolPid, std::filesystem::canonical("/bin/sh").filename().string());
     }));
 
     for (const Pid pid : {started.pid(), daemon}) {
@@ -120,6 +142,11 @@ TEST_F(XSession, WhatTheSessionStartsByItselfIsTheSessionsAndWhatTheUserAddedSta
         EXPECT_FALSE(programWith(pid)) << pid;
         EXPECT_EQ(ProcessList::send(Signal::terminate, listed(pid)).error(), EPERM);
     }
+    // A shell is judged as the packaged program it is, but it is listed.
+    EXPECT_EQ(listed(notes).role, ProcessRole::own);
+    EXPECT_EQ(listed(toolPid).role, ProcessRole::kept);
+    for (const Pid pid : {notes, toolPid})
+        EXPECT_TRUE(programWith(pid)) << pid;
     for (const Pid pid : {copied.pid(), added.pid()}) {
         EXPECT_EQ(listed(pid).role, ProcessRole::own) << pid;
         EXPECT_TRUE(programWith(pid)) << pid;
