@@ -8,8 +8,11 @@
 #include "tests/support/XSession.h"
 
 #include <gmock/gmock.h>
+#include <xcb/xtest.h>
 
+#include <array>
 #include <csignal>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <span>
@@ -159,14 +162,25 @@ struct SizeHints {
     int width = 0, height = 0, minimumWidth = 0, minimumHeight = 0;
 };
 
-/// The program's main window among the top-level windows, with its size and the least size it asks for.
-std::optional<SizeHints> mainWindow(xcb_connection_t* x) {
-    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
-    std::unique_ptr<xcb_query_tree_reply_t, decltype(&std::free)> tree(
-        xcb_query_tree_reply(x, xcb_query_tree(x, root), nullptr), &std::free);
-    if (!tree) return std::nullopt;
+template <class Reply>
+using Owned = std::unique_ptr<Reply, decltype(&std::free)>;
+
+std::vector<xcb_window_t> childrenOf(xcb_connection_t* x, xcb_window_t parent) {
+    const Owned<xcb_query_tree_reply_t> tree(xcb_query_tree_reply(x, xcb_query_tree(x, parent), nullptr), &std::free);
+    if (!tree) return {};
     const std::span children(xcb_query_tree_children(tree.get()), xcb_query_tree_children_length(tree.get()));
-    for (const xcb_window_t window : children) {
+    return {children.begin(), children.end()};
+}
+
+/// The program's main window among the top-level windows, or inside the frame a window manager put one in, with its
+/// size and the least size it asks for.
+std::optional<SizeHints> mainWindow(xcb_connection_t* x) {
+    std::vector<xcb_window_t> windows;
+    for (const xcb_window_t top : childrenOf(x, xcb_setup_roots_iterator(xcb_get_setup(x)).data->root)) {
+        windows.push_back(top);
+        std::ranges::copy(childrenOf(x, top), std::back_inserter(windows));
+    }
+    for (const xcb_window_t window : windows) {
         std::unique_ptr<xcb_get_property_reply_t, decltype(&std::free)> name(
             xcb_get_property_reply(x, xcb_get_property(x, 0, window, XCB_ATOM_WM_NAME, XCB_ATOM_ANY, 0, 64), nullptr),
             &std::free);
@@ -187,6 +201,92 @@ std::optional<SizeHints> mainWindow(xcb_connection_t* x) {
 }
 
 using OnASmallScreen = WithXServer<>;
+
+/// What a window manager's frame adds on each side: left, right, top and bottom.
+std::optional<std::array<std::uint32_t, 4>> frameExtents(xcb_connection_t* x, xcb_window_t window) {
+    const std::string name = "_NET_FRAME_EXTENTS";
+    const Owned<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::uint16_t(name.size()), name.data()), nullptr), &std::free);
+    const Owned<xcb_get_property_reply_t> extents(
+        xcb_get_property_reply(x, xcb_get_property(x, 0, window, atom->atom, XCB_ATOM_CARDINAL, 0, 4), nullptr),
+        &std::free);
+    if (!extents || xcb_get_property_value_length(extents.get()) != 4 * 4) return std::nullopt;
+    std::array<std::uint32_t, 4> sides{};
+    std::memcpy(sides.data(), xcb_get_property_value(extents.get()), sizeof sides);
+    return sides;
+}
+
+/// The window's pixels, row by row.
+std::string pixelsOf(xcb_connection_t* x, const SizeHints& window) {
+    const Owned<xcb_get_image_reply_t> image(
+        xcb_get_image_reply(x,
+                            xcb_get_image(x, XCB_IMAGE_FORMAT_Z_PIXMAP, window.window, 0, 0,
+                                          std::uint16_t(window.width), std::uint16_t(window.height), ~0u),
+                            nullptr),
+        &std::free);
+    if (!image) return {};
+    return {reinterpret_cast<const char*>(xcb_get_image_data(image.get())),
+            std::size_t(xcb_get_image_data_length(image.get()))};
+}
+
+/// Turns the wheel one step towards the user, with the pointer that far into the window, as a mouse does.
+void turnWheelDown(xcb_connection_t* x, xcb_window_t window, int left, int top) {
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const Owned<xcb_translate_coordinates_reply_t> place(
+        xcb_translate_coordinates_reply(
+            x, xcb_translate_coordinates(x, window, root, std::int16_t(left), std::int16_t(top)), nullptr),
+        &std::free);
+    ASSERT_TRUE(place);
+    xcb_test_fake_input(x, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root, place->dst_x, place->dst_y, 0);
+    constexpr std::uint8_t wheelDown = 5;
+    xcb_test_fake_input(x, XCB_BUTTON_PRESS, wheelDown, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    xcb_test_fake_input(x, XCB_BUTTON_RELEASE, wheelDown, XCB_CURRENT_TIME, XCB_WINDOW_NONE, 0, 0, 0);
+    xcb_flush(x);
+}
+
+TEST_F(OnASmallScreen, AtALargeScaleTheLeastSizeLeavesRoomForTheWindowManagersFrame) {
+    startWindowManager();
+    ChildProcess program({"env", "-u", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR=2", SORRELWICK_PROGRAM, "--selftest",
+                          TemporaryHome::path("history")});
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(x));
+    std::optional<SizeHints> found;
+    std::optional<std::array<std::uint32_t, 4>> frame;
+    ASSERT_TRUE(eventually([&] {
+        return (found = mainWindow(x)).has_value() && found->width > 1 && (frame = frameExtents(x, found->window));
+    }));
+    const auto [left, right, top, bottom] = *frame;
+    EXPECT_GT(top, 0u);
+    EXPECT_LE(found->minimumWidth + left + right, 640u);
+    EXPECT_LE(found->minimumHeight + top + bottom, 480u);
+    EXPECT_LE(found->width + left + right, 640u);
+    EXPECT_LE(found->height + top + bottom, 480u);
+    xcb_disconnect(x);
+    kill(program.pid(), SIGTERM);
+    program.wait();
+}
+
+TEST_F(OnASmallScreen, TheWheelOverWhatDoesntScrollOfItselfMovesTheContentThatDoesntFit) {
+    ChildProcess program({"env", "-u", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR=1", SORRELWICK_PROGRAM, "--selftest",
+                          TemporaryHome::path("history")});
+    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
+    ASSERT_FALSE(xcb_connection_has_error(x));
+    std::optional<SizeHints> found;
+    ASSERT_TRUE(eventually([&] { return (found = mainWindow(x)).has_value() && found->width > 1; }));
+    // Welcome's empty room above its title, once it is painted and has settled.
+    std::string before;
+    ASSERT_TRUE(eventually([&] {
+        const std::string now = pixelsOf(x, *found);
+        const bool isSettled = !now.empty() && now == before && now.find_first_not_of('\0') != now.npos;
+        before = now;
+        return isSettled;
+    }));
+    turnWheelDown(x, found->window, 200, 120);
+    EXPECT_TRUE(eventually([&] { return pixelsOf(x, *found) != before; }));
+    xcb_disconnect(x);
+    kill(program.pid(), SIGTERM);
+    program.wait();
+}
 
 TEST_F(OnASmallScreen, TheWindowAndTheLeastSizeItAsksForFitTheScreen) {
     ChildProcess program({"env", "-u", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR=1", SORRELWICK_PROGRAM, "--selftest",
