@@ -23,6 +23,15 @@ const std::string& executableOf(const MemoryConsumer& consumer) {
     return root && !root->executableIsGone ? root->path : consumer.name;
 }
 
+/// What its copies share: the executable, and for an interpreter or runner the program it runs, since each script is
+/// a program of its own.
+std::string copiesKey(const MemoryConsumer& consumer) {
+    std::string key = executableOf(consumer);
+    if (const ProcessMemory* root = consumer.root())
+        if (const auto program = root->script()) key += '\0' + *program;
+    return key;
+}
+
 bool isAllExtensions(const MemoryConsumer& consumer) {
     return !consumer.processes.empty() && std::ranges::all_of(consumer.processes, isExtension, &ProcessMemory::path);
 }
@@ -103,7 +112,7 @@ Analysis analyze(const std::vector<MemoryConsumer>& consumers, const AppPresence
                  const LimitBytes& limits, const std::optional<WindowCounts>& windows, Date now) {
     StringMap<std::int64_t> copies;
     for (const MemoryConsumer& consumer : consumers)
-        if (!consumer.isApp()) ++copies[executableOf(consumer)];
+        if (!consumer.isApp()) ++copies[copiesKey(consumer)];
 
     Analysis analysis;
     analysis.background.reserve(consumers.size());
@@ -115,7 +124,7 @@ Analysis analyze(const std::vector<MemoryConsumer>& consumers, const AppPresence
             continue;
         }
         Entry& entry = analysis.background.emplace_back(classified(consumer, app, jobs));
-        entry.reasons = reasons(entry, limits, consumer.isApp() ? 0 : copies[executableOf(consumer)], now);
+        entry.reasons = reasons(entry, limits, consumer.isApp() ? 0 : copies[copiesKey(consumer)], now);
     }
     std::ranges::stable_sort(analysis.background, std::greater(), [](const Entry& entry) {
         return std::pair(entry.probablyUnneeded(), entry.consumer.footprint);

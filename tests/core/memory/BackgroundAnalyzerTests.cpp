@@ -148,4 +148,24 @@ TEST(BackgroundAnalyzer, OnlyWhatNobodyReliesOnIsUnneededAndComesFirst) {
     EXPECT_THAT(chips(entries[0]), ElementsAre("Only checks for updates!", "4 copies running"));
 }
 
+TEST(BackgroundAnalyzer, AnInterpretersCopiesAreThoseOfOneScript) {
+    const auto running = [](const std::string& script, Pid pid) {
+        MemoryConsumer consumer = program("/usr/bin/python3.11", pid);
+        consumer.processes[0].arguments = {"python3", script};
+        consumer.processes[0].workingDirectory = "/home/u";
+        return consumer;
+    };
+    const auto reasons = [](const std::vector<MemoryConsumer>& consumers) {
+        return mapped(analyze(consumers, {}, {}, {}, WindowCounts(), now).background, chips);
+    };
+    // Three scripts that one interpreter runs are three programs, not three copies of one.
+    EXPECT_THAT(reasons({running("/home/u/bin/notes.py", 1), running("/home/u/hog.py", 2),
+                         running("/home/u/bin/clipkeeper", 3)}),
+                Each(IsEmpty()));
+    EXPECT_THAT(reasons({running("/home/u/hog.py", 1), running("hog.py", 2), running("/home/u/hog.py", 3),
+                         running("/home/u/bin/notes.py", 4)}),
+                ElementsAre(ElementsAre("3 copies running"), ElementsAre("3 copies running"),
+                            ElementsAre("3 copies running"), IsEmpty()));
+}
+
 } // namespace
