@@ -35,7 +35,7 @@ TEST(Wording, SaysSentencesAndNamesOfPlacesAsThisSystemDoes) {
         // What this desktop has not, and what it has in its place.
         {"Mail, Messages & Trash", "Trash"},
         {"Desktop, Documents, Downloads, iCloud Drive and other cloud-synced folders.",
-         "Desktop, Documents, Downloads and cloud-synced folders."},
+         "Your Desktop, Documents and Downloads folders."},
         {"Nothing from uninstalled apps was found in your Library folder.",
          "Nothing from uninstalled apps was found in your settings and data folders."},
         {"Quick Look", "Preview"},
