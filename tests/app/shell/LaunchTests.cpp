@@ -244,64 +244,75 @@ void turnWheelDown(xcb_connection_t* x, xcb_window_t window, int left, int top) 
     xcb_flush(x);
 }
 
+/// The program, started on the test's display at a scale, and a connection to that display to look at its window.
+class ProgramOnScreen {
+public:
+    explicit ProgramOnScreen(const std::string& scale)
+        : program_({"env", "-u", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR=" + scale, SORRELWICK_PROGRAM, "--selftest",
+                    TemporaryHome::path("history")}),
+          x_(xcb_connect(nullptr, nullptr)) {}
+    ~ProgramOnScreen() {
+        xcb_disconnect(x_);
+        kill(program_.pid(), SIGTERM);
+        program_.wait();
+    }
+    ProgramOnScreen(const ProgramOnScreen&) = delete;
+    ProgramOnScreen& operator=(const ProgramOnScreen&) = delete;
+
+    xcb_connection_t* x() const { return x_; }
+
+    /// Its main window once it is shown; nothing when it isn't.
+    std::optional<SizeHints> shownWindow() {
+        std::optional<SizeHints> found;
+        if (xcb_connection_has_error(x_) || !eventually([&] { return (found = mainWindow(x_)) && found->width > 1; }))
+            return std::nullopt;
+        return found;
+    }
+
+private:
+    ChildProcess program_;
+    xcb_connection_t* const x_;
+};
+
 TEST_F(OnASmallScreen, AtALargeScaleTheLeastSizeLeavesRoomForTheWindowManagersFrame) {
     startWindowManager();
-    ChildProcess program({"env", "-u", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR=2", SORRELWICK_PROGRAM, "--selftest",
-                          TemporaryHome::path("history")});
-    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(x));
-    std::optional<SizeHints> found;
+    ProgramOnScreen program("2");
+    const std::optional<SizeHints> found = program.shownWindow();
+    ASSERT_TRUE(found);
     std::optional<std::array<std::uint32_t, 4>> frame;
-    ASSERT_TRUE(eventually([&] {
-        return (found = mainWindow(x)).has_value() && found->width > 1 && (frame = frameExtents(x, found->window));
-    }));
+    ASSERT_TRUE(eventually([&] { return (frame = frameExtents(program.x(), found->window)).has_value(); }));
     const auto [left, right, top, bottom] = *frame;
     EXPECT_GT(top, 0u);
     EXPECT_LE(found->minimumWidth + left + right, 640u);
     EXPECT_LE(found->minimumHeight + top + bottom, 480u);
     EXPECT_LE(found->width + left + right, 640u);
     EXPECT_LE(found->height + top + bottom, 480u);
-    xcb_disconnect(x);
-    kill(program.pid(), SIGTERM);
-    program.wait();
 }
 
 TEST_F(OnASmallScreen, TheWheelOverWhatDoesntScrollOfItselfMovesTheContentThatDoesntFit) {
-    ChildProcess program({"env", "-u", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR=1", SORRELWICK_PROGRAM, "--selftest",
-                          TemporaryHome::path("history")});
-    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(x));
-    std::optional<SizeHints> found;
-    ASSERT_TRUE(eventually([&] { return (found = mainWindow(x)).has_value() && found->width > 1; }));
+    ProgramOnScreen program("1");
+    const std::optional<SizeHints> found = program.shownWindow();
+    ASSERT_TRUE(found);
     // Welcome's empty room above its title, once it is painted and has settled.
     std::string before;
     ASSERT_TRUE(eventually([&] {
-        const std::string now = pixelsOf(x, *found);
+        const std::string now = pixelsOf(program.x(), *found);
         const bool isSettled = !now.empty() && now == before && now.find_first_not_of('\0') != now.npos;
         before = now;
         return isSettled;
     }));
-    turnWheelDown(x, found->window, 200, 120);
-    EXPECT_TRUE(eventually([&] { return pixelsOf(x, *found) != before; }));
-    xcb_disconnect(x);
-    kill(program.pid(), SIGTERM);
-    program.wait();
+    turnWheelDown(program.x(), found->window, 200, 120);
+    EXPECT_TRUE(eventually([&] { return pixelsOf(program.x(), *found) != before; }));
 }
 
 TEST_F(OnASmallScreen, TheWindowAndTheLeastSizeItAsksForFitTheScreen) {
-    ChildProcess program({"env", "-u", "QT_QPA_PLATFORM", "QT_SCALE_FACTOR=1", SORRELWICK_PROGRAM, "--selftest",
-                          TemporaryHome::path("history")});
-    xcb_connection_t* x = xcb_connect(nullptr, nullptr);
-    ASSERT_FALSE(xcb_connection_has_error(x));
-    std::optional<SizeHints> found;
-    ASSERT_TRUE(eventually([&] { return (found = mainWindow(x)).has_value() && found->width > 1; }));
+    ProgramOnScreen program("1");
+    const std::optional<SizeHints> found = program.shownWindow();
+    ASSERT_TRUE(found);
     EXPECT_LE(found->width, 640);
     EXPECT_LE(found->height, 480);
     EXPECT_LE(found->minimumWidth, 640);
     EXPECT_LE(found->minimumHeight, 480);
-    xcb_disconnect(x);
-    kill(program.pid(), SIGTERM);
-    program.wait();
 }
 
 } // namespace
