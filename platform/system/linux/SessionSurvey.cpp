@@ -128,19 +128,20 @@ std::shared_ptr<const AutostartPrograms> AutostartPrograms::current() {
 
 AutostartPrograms::AutostartPrograms(const std::string& userFolder, const std::vector<std::string>& desktopFolders) {
     std::set<std::string> met;
-    const auto add = [&](const std::string& folder, std::set<std::string>& programs) {
+    using Commands = std::vector<std::vector<std::string>>;
+    const auto add = [&](const std::string& folder, std::set<std::string>& programs, Commands* commands) {
         for (const std::string& name : entryNames(folder)) {
             if (!met.insert(name).second) continue;
             const auto entry = DesktopEntry::read(Path::append(folder, name));
             if (!entry || !entry->startsAtLogin) continue;
             if (auto program = programOf(*entry)) programs.insert(std::move(*program));
-            if (const auto words = startedWords(*entry); &programs == &users_ && !words.empty())
-                usersCommands_.emplace_back(words.begin(), words.end());
+            if (const auto words = startedWords(*entry); commands && !words.empty())
+                commands->emplace_back(words.begin(), words.end());
         }
     };
-    add(userFolder, users_);
+    add(userFolder, users_, &usersCommands_);
     for (const std::string& folder : desktopFolders)
-        add(folder, desktops_);
+        add(folder, desktops_, nullptr);
     for (const std::string& program : users_)
         desktops_.erase(program);
 }
