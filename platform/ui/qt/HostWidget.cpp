@@ -132,9 +132,12 @@ void HostWidget::leaveEvent(QEvent*) {
 void HostWidget::wheelEvent(QWheelEvent* event) {
     // X11 reports pixels too, but in units of the driver's choosing.
     const bool hasPixels = !event->pixelDelta().isNull() && QGuiApplication::platformName() != "xcb";
-    const double distance = hasPixels ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * pointsPerWheelStep;
+    const QPointF delta = hasPixels ? QPointF(event->pixelDelta()) : event->angleDelta() / 120.0 * pointsPerWheelStep;
+    // A tilted wheel, or the wheel with Shift, scrolls sideways.
+    const bool sideways = delta.x() != 0 || event->modifiers().testFlag(Qt::ShiftModifier);
+    const double distance = delta.x() != 0 ? delta.x() : delta.y();
     // What no view of ours scrolls goes on to a scroll area around the window's content, where it has one.
-    if (!host_.scroll(fromQt(event->position()), -distance)) event->ignore();
+    if (!host_.scroll(fromQt(event->position()), -distance, sideways)) event->ignore();
 }
 
 void HostWidget::contextMenuEvent(QContextMenuEvent* event) {

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <span>
 
 using namespace testing;
@@ -389,6 +390,21 @@ TEST_F(OnASmallScreen, TheSystemsAppearanceFollowsTheThemeOfTheDesktopsSettingsM
         program.wait();
     }
     xcb_disconnect(x);
+}
+
+struct OnAWideScreen : WithXServer<> {
+    OnAWideScreen() : WithXServer("1920x1080x24") {}
+};
+
+TEST_F(OnAWideScreen, TheLeastSizeFitsHalfTheScreenAsATileGivesIt) {
+    startWindowManager();
+    ProgramOnScreen program("1");
+    const std::optional<SizeHints> found = program.shownWindow();
+    ASSERT_TRUE(found);
+    std::optional<std::array<std::uint32_t, 4>> frame;
+    ASSERT_TRUE(eventually([&] { return (frame = frameExtents(program.x(), found->window)).has_value(); }));
+    const auto [left, right, top, bottom] = *frame;
+    EXPECT_LE(found->minimumWidth + int(left + right), 960);
 }
 
 } // namespace
