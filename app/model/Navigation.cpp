@@ -118,7 +118,8 @@ bool AppModel::runInTerminal(const std::string& command, bool fromSampleData) {
     else if (!isOneLine)
         copyInstead(command, "That command is more than one line, so it wasn't run. It was copied instead.");
     else if (!workspace().runInTerminal(command))
-        copyInstead(command, "Couldn't open Terminal. The command was copied instead — paste it into Terminal.");
+        copyInstead(command,
+                    Wording::local("Couldn't open Terminal. The command was copied instead — paste it into Terminal."));
     else
         return true;
     return false;

@@ -1,4 +1,5 @@
 #include "app/monitor/MemoryMonitor.h"
+#include "platform/system/Windows.h"
 #include "platform/system/Wording.h"
 
 namespace {
@@ -45,6 +46,8 @@ void MemoryMonitor::act(const MemoryLimit& limit, const Candidate& candidate, Me
 std::optional<std::string> MemoryMonitor::whyNotToAct(const MemoryLimit& limit, const Candidate& candidate,
                                                       MemoryLimit::Match match) const {
     const bool restarts = limit.action == MemoryLimit::Action::restart;
+    if (!candidate.consumer->takesCloseRequests)
+        return (restarts ? "not restarted: " : "not quit: ") + Windows::whyWindowsCantBeClosed();
     if (!candidate.entry) {
         return (restarts ? "not restarted because " : "not quit because ") +
                windowProblem(*candidate.consumer).value_or("it had a window open a moment ago");
@@ -53,7 +56,7 @@ std::optional<std::string> MemoryMonitor::whyNotToAct(const MemoryLimit& limit, 
     const BackgroundEntry& entry = *candidate.entry;
     const std::string notDone = restarts ? "not restarted" : "not stopped";
     if (!MemoryLimit::mayAct(match, candidate.identity)) return notDone + ": " + cantAct(match, candidate.identity);
-    if (entry.inTerminal()) return notDone + " because it's running in a Terminal window";
+    if (entry.inTerminal()) return notDone + Wording::local(" because it's running in a Terminal window");
     if (entry.kind == BackgroundEntry::Kind::managedByMacOS)
         return Wording::local("macOS manages it, so it's left alone");
     if (const auto window = windowProblem(entry.consumer)) return notDone + " because " + *window;

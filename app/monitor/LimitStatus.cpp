@@ -1,6 +1,7 @@
 #include "app/monitor/MemoryMonitor.h"
 #include "core/text/Format.h"
 #include "platform/base/Collections.h"
+#include "platform/system/Windows.h"
 
 #include <fmt/format.h>
 
@@ -54,6 +55,7 @@ MemoryMonitor::LimitStatus MemoryMonitor::status(const MemoryLimit& limit) const
         status.footprint = std::max(status.footprint.value_or(0), candidate.consumer->footprint);
         if (!status.identity) status.identity = candidate.identity;
         if (!MemoryLimit::mayAct(*match, candidate.identity)) status.onlyTells = onlyTells(*match, candidate.identity);
+        if (auto unclosable = onlyTells(*candidate.consumer)) status.onlyTells = std::move(unclosable);
     }
     if (status.identity) return status;
 
@@ -98,6 +100,11 @@ std::string MemoryMonitor::cantAct(MemoryLimit::Match match, const LimitIdentity
     return fmt::format("the command line of this {0} doesn't start with its own name (as when a program writes a name "
                        "of its own over it), so it can't be told apart from other {0}s started in the same folder",
                        program);
+}
+
+std::optional<std::string> MemoryMonitor::onlyTells(const MemoryConsumer& consumer) {
+    if (consumer.takesCloseRequests) return std::nullopt;
+    return std::string(onlyTellsOpening) + Windows::whyWindowsCantBeClosed();
 }
 
 std::string MemoryMonitor::onlyTells(MemoryLimit::Match match, const LimitIdentity& identity) {

@@ -115,6 +115,8 @@ public:
     Observed<std::vector<LimitEvent>> limitEvents; ///< Newest first, at most 100.
     Observed<std::vector<Notice>> notices;         ///< Newest first, at most 4.
     Observed<bool> notificationsOff;
+    /// Of `notificationsOff`: the desktop session runs no notification service, so nothing can turn them on.
+    Observed<bool> hasNoNotificationService;
     Observed<bool> isVisible;
     Observed<std::int64_t> historyRevision; ///< Rises with every sample that `history` records.
     MemoryHistory history;
@@ -162,6 +164,9 @@ public:
     static std::string cantAct(MemoryLimit::Match match, const LimitIdentity& identity);
     /// The same as a sentence, without its full stop.
     static std::string onlyTells(MemoryLimit::Match match, const LimitIdentity& identity);
+    /// Why a limit on an app whose windows can't be asked to close can only tell, as a sentence without its full stop;
+    /// nothing for any other program.
+    static std::optional<std::string> onlyTells(const MemoryConsumer& consumer);
 
     // Apps
 

@@ -32,7 +32,12 @@ Task<Permission> obtainPermission(NotificationCenter& center) {
 
 Task<Delivery> post(NotificationCenter& center, Notification notification) {
     const Permission permission = co_await obtainPermission(center);
-    if (permission != Permission::allowed) co_return permission == Permission::off ? Delivery::off : Delivery::failed;
+    switch (permission) {
+    case Permission::allowed: break;
+    case Permission::off: co_return Delivery::off;
+    case Permission::noService: co_return Delivery::noService;
+    case Permission::notDetermined: co_return Delivery::failed;
+    }
     const auto posted = ask<Delivery>(center, &NotificationCenter::post, notification);
     co_return co_await posted;
 }
@@ -58,8 +63,10 @@ bool MemoryMonitor::canNotify() const {
 
 void MemoryMonitor::refreshNotificationSetting() {
     if (!canNotify()) return;
-    services_.notifications->readPermission(
-        lifetime_.guard([this](Permission permission) { notificationsOff = permission == Permission::off; }));
+    services_.notifications->readPermission(lifetime_.guard([this](Permission permission) {
+        notificationsOff = permission == Permission::off || permission == Permission::noService;
+        hasNoNotificationService = permission == Permission::noService;
+    }));
 }
 
 Task<> MemoryMonitor::askToNotify() {
@@ -95,5 +102,8 @@ Task<> MemoryMonitor::deliver(std::string key, Kind kind, Notification notificat
         told_.delivered(key, kind, scheduler_.uptime());
     else
         told_.notDelivered(key, kind);
-    if (delivery != Delivery::failed) notificationsOff = delivery == Delivery::off;
+    if (delivery != Delivery::failed) {
+        notificationsOff = delivery == Delivery::off || delivery == Delivery::noService;
+        hasNoNotificationService = delivery == Delivery::noService;
+    }
 }

@@ -12,9 +12,9 @@ using namespace ui;
 
 namespace {
 
-Window* bringForward(const std::string& id) {
+Window* bringForward(const std::string& id, const std::string& activationToken = {}) {
     Window* window = Window::find(id);
-    if (window) window->bringForward();
+    if (window) window->bringForward(activationToken);
     return window;
 }
 
@@ -38,8 +38,8 @@ void AppDelegate::applicationDidFinishLaunching(AppModel* model, const LaunchArg
     model->connectMenuBar([this] { openMainWindow(); });
 }
 
-Window& AppDelegate::openMainWindow() {
-    if (Window* open = bringForward(mainWindowID)) return *open;
+Window& AppDelegate::openMainWindow(const std::string& activationToken) {
+    if (Window* open = bringForward(mainWindowID, activationToken)) return *open;
     model_->windowShown();
     model_->memory.setWindowOpen(true);
     const Action settings = [this] { openSettings(); };
@@ -47,7 +47,8 @@ Window& AppDelegate::openMainWindow() {
         .id = mainWindowID,
         .title = "Sorrelwick",
         .size = {1180, 780},
-        .minimumSize = {1000, 680},
+        // Half of a 1920-wide screen, as tiling and snapping give, with room for a frame.
+        .minimumSize = {940, 640},
         .menus = [=, this] { return Commands::menuBar(model_, settings, [this] { terminate(); }); },
         .onClosed =
             [this] {
@@ -55,8 +56,10 @@ Window& AppDelegate::openMainWindow() {
                 windowDidClose();
             },
     };
-    return Window::open(
+    Window& window = Window::open(
         options, [&] { return whenActivated(RootView(model_, settings), [this] { applicationDidBecomeActive(); }); });
+    if (!activationToken.empty()) window.bringForward(activationToken);
+    return window;
 }
 
 Window& AppDelegate::openSettings() {

@@ -32,7 +32,8 @@ public:
     AppModel* model() const { return model_; }
 
     /// These open the window, or bring it forward.
-    ui::Window& openMainWindow();
+    /// Brings the main window forward, with the token of a second launch's turn in front; else opens it.
+    ui::Window& openMainWindow(const std::string& activationToken = {});
     ui::Window& openSettings();
 
     /// Quits now, or when the running cleanup has ended.

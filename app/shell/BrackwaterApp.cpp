@@ -39,7 +39,9 @@ std::expected<InstanceLock, int> BrackwaterApp::claim(const LaunchArguments& arg
                                   InstanceLock::lockPath(folder), lock.error().reason));
     }
     if (takesScreenshots(arguments)) return refuse("Sorrelwick is already running. Quit it to take screenshots.");
-    InstanceLock::knock(folder);
+    // The desktop's leave to come to the front is the first one's to use.
+    const char* token = std::getenv("XDG_ACTIVATION_TOKEN");
+    InstanceLock::knock(folder, token ? token : "");
     return std::unexpected(EXIT_SUCCESS);
 }
 
@@ -68,7 +70,7 @@ void BrackwaterApp::joinProcess() {
         if (QuitSignals::take()) delegate_.terminate();
     });
     application_.watch(lock_.knockDescriptor(), [this] {
-        if (lock_.takeKnocks()) delegate_.openMainWindow();
+        if (const auto token = lock_.takeKnocks()) delegate_.openMainWindow(*token);
     });
 }
 

@@ -94,16 +94,16 @@ View TargetsCard(AppModel* model, State<WelcomeChoice> choice) {
                               .prominent()
                               .defaultAction(),
                       }};
-    // Part of the card's inset lies inside the scrolling view, which would cut a row's focus ring off.
+    // Part of the card's inset lies around the rows, so that a row's focus ring has room. The page scrolls them.
     constexpr double inset = 4;
     const Column rows{.spacing = 6, .items = {ForEach({offers, &Offer::id, row})}};
     const Column content{.spacing = 0,
                          .items = {
                              Text("What to scan").headline().padding(inset),
-                             Scroll(rows.padding(inset)).fillAvailableSpace(),
+                             rows.padding(inset),
                              buttons.large().padding(inset),
                          }};
-    return Card(content, 16 - inset, /*fillHeight=*/true);
+    return Card(content, 16 - inset);
 }
 
 View PlacesCard(AppModel* model) {
@@ -137,9 +137,11 @@ View WelcomeView(AppModel* model, State<WelcomeChoice> choice) {
                       .items = {
                           Heading(),
                           If([=] { return model->scanReleased(); }, ReleasedNote),
-                          Row{.spacing = 16,
-                              .align = Align::top,
-                              .items = {TargetsCard(model, choice).width(420), PlacesCard(model).width(480)}},
+                          // Side by side where there is room, else one above the other.
+                          Flow{.spacing = 16,
+                               .rowSpacing = 16,
+                               .items = {TargetsCard(model, choice).width(420), PlacesCard(model).width(480)},
+                               .centersRows = true},
                           Row{.spacing = 28,
                               .items =
                                   {
@@ -148,7 +150,5 @@ View WelcomeView(AppModel* model, State<WelcomeChoice> choice) {
                                   }}
                               .link(),
                       }};
-    return Scroll(page.fixedSize().padding(24, 16).fill(), {.fillsHeight = true}).onAppear([=] {
-        model->refreshPlaces();
-    });
+    return Scroll(page.padding(24, 16).fill(), {.fillsHeight = true}).onAppear([=] { model->refreshPlaces(); });
 }

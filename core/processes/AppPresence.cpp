@@ -20,7 +20,8 @@ MemoryConsumer::RunningApps AppPresence::runningApps(const std::vector<RunningAp
         if (app.bundlePath.empty()) continue;
         const std::string_view name =
             app.name.empty() ? Path::withoutExtension(Path::lastComponent(app.bundlePath)) : app.name;
-        running[app.pid()] = {app.bundlePath, std::string(name), app.policy == ActivationPolicy::regular, app.bundleID};
+        running[app.pid()] = {app.bundlePath, std::string(name), app.policy == ActivationPolicy::regular, app.bundleID,
+                              app.takesCloseRequests};
     }
     return running;
 }

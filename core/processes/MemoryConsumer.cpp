@@ -152,6 +152,7 @@ void addMembers(MemoryConsumer& consumer, const Members& members, const MemoryCo
         const auto* app = lookUp(apps, member->pid);
         if (app && app->bundleID && !contains(consumer.bundleIDs, *app->bundleID))
             consumer.bundleIDs.push_back(*app->bundleID);
+        if (app && !app->takesCloseRequests) consumer.takesCloseRequests = false;
         consumer.processes.push_back(*member);
     }
 }
@@ -183,8 +184,12 @@ std::vector<MemoryConsumer> MemoryConsumer::group(const std::vector<ProcessMemor
         add({.id = bundle, .name = name, .appPath = bundle}, members);
     }
     for (const auto& [top, members] : grouping.programs) {
-        const std::string& name = members.front()->name;
-        add({.id = "pid:" + std::to_string(top) + ':' + name, .name = name}, members);
+        // The id keeps the process's name, by which stored limits and baselines know it.
+        const ProcessMemory& main = *members.front();
+        std::string title = main.title();
+        std::string runBy = main.runsPrograms() && title != main.name ? main.name : "";
+        add({.id = "pid:" + std::to_string(top) + ':' + main.name, .name = std::move(title), .runBy = std::move(runBy)},
+            members);
     }
     std::ranges::stable_sort(consumers, std::greater(), &MemoryConsumer::footprint);
     return consumers;

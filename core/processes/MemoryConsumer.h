@@ -15,6 +15,7 @@ struct MemoryConsumer {
         std::string name;
         bool isRegular = true;
         std::optional<std::string> bundleID;
+        bool takesCloseRequests = true;
         bool operator==(const RunningApp&) const = default;
     };
     using RunningApps = std::map<Pid, RunningApp>;
@@ -30,7 +31,10 @@ struct MemoryConsumer {
 
     /// An app's bundle path, else "pid:<main process>:<its name>".
     std::string id;
+    /// What the user calls it; see `ProcessMemory::title`.
     std::string name;
+    /// The interpreter or runner that runs it, shown beside its name; empty where `name` is the program's own.
+    std::string runBy;
     std::optional<std::string> appPath;
     /// In the order of `processes`.
     std::vector<Pid> pids;
@@ -40,6 +44,8 @@ struct MemoryConsumer {
     Seconds watchedFor = 0;
     std::vector<ProcessMemory> processes;
     std::vector<std::string> bundleIDs;
+    /// False for an app whose windows can't be asked to close, so that it can't be quit or restarted.
+    bool takesCloseRequests = true;
 
     /// The programs of one sample, largest first. The system's own processes are in none, unless they work for an app.
     static std::vector<MemoryConsumer> group(const std::vector<ProcessMemory>& processes, const RunningApps& apps,

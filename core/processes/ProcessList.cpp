@@ -54,6 +54,7 @@ ProcessMemory converted(ProcessRecord&& record) {
         .execPath = std::move(record.commandLine.execPath),
         .imageStamp = record.identity.imageStamp,
         .executableIsGone = record.executableIsGone,
+        .entryName = std::move(record.entryName),
     };
 }
 

@@ -5,6 +5,8 @@
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 
+#include <fmt/format.h>
+
 #include <algorithm>
 #include <span>
 
@@ -70,4 +72,23 @@ bool ProcessMemory::runsPrograms() const {
 
 std::optional<std::string> ProcessMemory::script() const {
     return ProgramCommand::program(*this);
+}
+
+std::string ProcessMemory::title() const {
+    if (!entryName.empty()) return entryName;
+    const auto program = runsPrograms() ? script() : std::nullopt;
+    if (!program) return name;
+    std::string_view text = *program;
+    for (const std::string_view option : {"-jar ", "-m "})
+        text = Strings::afterPrefix(text, option).value_or(text);
+    std::string_view folder;
+    if (const std::size_t in = text.rfind(" in /"); in != text.npos) {
+        folder = text.substr(in + 4);
+        text = text.substr(0, in);
+    }
+    // A script is known by its file; a module or a runner's command by its words and the folder it runs in, which
+    // tells one project's from another's.
+    if (Path::isAbsolute(text)) return Strings::repairedUtf8(Path::lastComponent(text.substr(0, text.find(' '))));
+    if (folder.empty()) return Strings::repairedUtf8(text);
+    return Strings::repairedUtf8(fmt::format("{} in {}", text, Path::lastComponent(folder)));
 }

@@ -67,6 +67,8 @@ struct ProcessMemory {
     /// It runs a sealed memory file, or a deleted one: `name` is then its first argument's, which only labels and
     /// groups it, and decides neither its role nor its limit.
     bool executableIsGone = false;
+    /// The name of the user's own autostart entry that started it; empty for any other.
+    std::string entryName;
 
     Pid id() const { return pid; }
     ProcessIdentity identity() const { return {pid, startStamp, path, imageStamp}; }
@@ -90,6 +92,10 @@ struct ProcessMemory {
 
     /// The program an interpreter or runner runs; see `ProgramCommand::program`.
     std::optional<std::string> script() const;
+
+    /// What the user calls it: the name of the entry that started it, else the script an interpreter or runner runs
+    /// ("notes.py", "http.server in site", "run dev in site"), else `name`.
+    std::string title() const;
 
     bool operator==(const ProcessMemory&) const = default;
 };

@@ -10,10 +10,11 @@ public:
     enum class Permission {
         notDetermined, ///< The user has yet to be asked. A desktop that never asks doesn't answer this.
         allowed,
-        off ///< Refused, switched off, or the desktop has no notification service.
+        off,      ///< Refused or switched off.
+        noService ///< The desktop session runs no notification service.
     };
 
-    enum class Delivery { delivered, off, failed };
+    enum class Delivery { delivered, off, noService, failed };
 
     struct Notification {
         std::string id; ///< A notification takes the place of an earlier one with the same id.

@@ -3,7 +3,9 @@
 #include "platform/system/FileDescriptor.h"
 
 #include <expected>
+#include <optional>
 #include <string>
+#include <string_view>
 
 /// Makes this process the only Sorrelwick that works in a folder, until it ends in whatever way. A second one would
 /// take the journal of a running cleanup for one that was cut short.
@@ -24,13 +26,15 @@ public:
     /// The file that holds the lock of a folder.
     static std::string lockPath(const std::string& folder);
 
-    /// Asks the process that holds the folder to come forward.
-    static void knock(const std::string& folder);
+    /// Asks the process that holds the folder to come forward, with the token by which the desktop lets the one it
+    /// started hand its turn in front on to another (XDG activation); empty when there is none.
+    static void knock(const std::string& folder, std::string_view activationToken = {});
 
     /// Becomes readable when somebody knocks; negative when knocks can't be heard.
     int knockDescriptor() const { return door_.get(); }
-    /// Whether anybody has knocked since the last call. Does not wait.
-    bool takeKnocks();
+    /// Nothing when nobody has knocked since the last call; else the token of the latest knock, which may be empty.
+    /// Does not wait.
+    std::optional<std::string> takeKnocks();
 
 private:
     FileDescriptor lock_;

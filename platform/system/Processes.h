@@ -59,6 +59,8 @@ struct ProcessRecord {
     CommandLine commandLine;
     std::string workingDirectory;
     SessionFacts facts;
+    /// The name of the user's own autostart entry that started it; empty for any other.
+    std::string entryName;
 };
 
 enum class Signal { terminate = 15, kill = 9 };

@@ -20,6 +20,9 @@ struct RunningApplication {
     /// The file or folder that stands for the installed app, and that `RunningApps::open` takes.
     std::string bundlePath;
     ActivationPolicy policy = ActivationPolicy::regular;
+    /// False where its windows lie on a display that passes no other program's request to close them, as a Wayland
+    /// session does: then it can't be asked to quit.
+    bool takesCloseRequests = true;
 
     Pid pid() const { return process.pid; }
     bool operator==(const RunningApplication&) const = default;

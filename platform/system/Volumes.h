@@ -33,7 +33,8 @@ struct Space {
     std::int64_t usedFileNodes = 0; ///< 0 where the file system does not count them.
 };
 
-/// The startup disk and the other local disks, each once: no pseudo, memory, squashfs or network file systems.
+/// The startup disk and the other local disks, each once: no pseudo, memory, squashfs or network file systems, and no
+/// disk that the desktop mounted for another user or whose top this user can't list.
 std::vector<Mount> disks();
 
 /// The mount that holds an existing path. For the parts of the startup disk, that is the mount at "/".

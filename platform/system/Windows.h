@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <string>
 #include <vector>
 
 /// A rectangle in the space of all displays: the origin is the main display's top left corner.
@@ -37,5 +38,8 @@ std::optional<std::vector<WindowInfo>> list();
 
 /// The bounds of the active displays, as far as they are known.
 std::vector<ScreenRect> displays();
+
+/// Why a program whose windows no list shows can't be asked to close them, as the end of a sentence.
+std::string whyWindowsCantBeClosed();
 
 } // namespace Windows

@@ -49,6 +49,7 @@ struct Flow : Modifiers<Flow> {
     double spacing = 8;
     double rowSpacing = 8;
     std::vector<View> items;
+    bool centersRows = false; ///< Otherwise each row begins at the leading edge.
 
     operator View() const;
 };

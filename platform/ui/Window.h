@@ -47,7 +47,9 @@ public:
     const std::string& title() const;
     Size size() const;
     void resize(Size size);
-    void bringForward();
+    /// Asks the desktop to raise and focus it. A desktop that keeps programs from stealing the focus lets it with the
+    /// token it gave the program that asks for this (XDG activation); on X11, the request alone.
+    void bringForward(const std::string& activationToken = {});
     void close();
 
     bool hasSheet() const;

@@ -60,6 +60,11 @@ class WithXServer : public Base {
 protected:
     using Command = std::vector<std::string>;
 
+    /// Xvfb's form: "640x480x24".
+    explicit WithXServer(const std::string& screen = "640x480x24")
+        : server_(
+              Command{"sh", "-c", "exec Xvfb -displayfd 1 -noreset -screen 0 " + screen + " >display 2>/dev/null"}) {}
+
     void SetUp() override {
         const auto number = [] { return TemporaryHome::read("display").value_or(""); };
         ASSERT_TRUE(eventually([&] { return number().ends_with('\n'); }));
@@ -78,7 +83,6 @@ protected:
         ASSERT_TRUE(eventually([] { return TemporaryHome::exists("managing"); }));
     }
 
-    ChildProcess server_{
-        Command{"sh", "-c", "exec Xvfb -displayfd 1 -noreset -screen 0 640x480x24 >display 2>/dev/null"}};
+    ChildProcess server_;
     std::optional<ChildProcess> windowManager_;
 };

@@ -43,7 +43,9 @@ View AppMenu(Item<MemoryConsumer> shown, const Confirm& confirm) {
 View AppMenus(AppModel* model, Advice advice, const Confirm& confirm) {
     const Memo apps([=] {
         return filtered(resolved(advice->consumerIDs, model->memory.consumers(), &MemoryConsumer::id),
-                        [=](const MemoryConsumer& app) { return model->memory.runningApp(app).has_value(); });
+                        [=](const MemoryConsumer& app) {
+                            return app.takesCloseRequests && model->memory.runningApp(app).has_value();
+                        });
     });
     const auto menu = [=](Item<MemoryConsumer> app) { return AppMenu(app, confirm); };
     return Flow{.items = {ForEach({apps, &MemoryConsumer::id, menu})}}.shown([=] { return !apps->empty(); });

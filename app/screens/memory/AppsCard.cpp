@@ -5,8 +5,12 @@
 #include "app/screens/memory/MemoryLists.h"
 #include "app/screens/memory/VizColor.h"
 #include "core/memory/BackgroundAnalyzer.h"
+#include "core/text/Describe.h"
 #include "core/text/Format.h"
+#include "platform/system/Windows.h"
 #include "platform/system/Wording.h"
+
+#include <fmt/format.h>
 
 using namespace ui;
 
@@ -22,14 +26,25 @@ LimitIdentity identityOf(const MemoryConsumer& app, const MemoryMonitor& monitor
 
 std::vector<MenuItem> menu(AppModel* model, const MemoryConsumer& app, const Confirm& confirm,
                            const EditLimit& editLimit) {
-    const bool isRunning = model->memory.runningApp(app).has_value();
-    return {
-        {"Restart…", [=] { confirm(MemoryAction::RestartApp{app}); }, isRunning},
-        {"Quit…", [=] { confirm(MemoryAction::QuitApp{app}); }, isRunning},
-        menuDivider,
-        {"Limit Memory…", [=] { editLimit(LimitTarget::of(app, identityOf(app, model->memory))); }},
-        {Wording::local("Show in Finder"), [=] { model->revealAll({*app.appPath}); }, app.isApp()},
-    };
+    std::vector<MenuItem> items;
+    if (model->memory.runningApp(app) && app.takesCloseRequests) {
+        items = {{"Restart…", [=] { confirm(MemoryAction::RestartApp{app}); }},
+                 {"Quit…", [=] { confirm(MemoryAction::QuitApp{app}); }},
+                 menuDivider};
+    }
+    items.push_back({"Limit Memory…", [=] { editLimit(LimitTarget::of(app, identityOf(app, model->memory))); }});
+    items.push_back({Wording::local("Show in Finder"), [=] { model->revealAll({*app.appPath}); }, app.isApp()});
+    return items;
+}
+
+/// One sentence for the apps that can't be asked to quit here.
+std::optional<std::string> unclosableNote(const std::vector<MemoryConsumer>& apps) {
+    std::vector<std::string> names;
+    for (const MemoryConsumer& app : apps)
+        if (app.isApp() && !app.takesCloseRequests) names.push_back(app.name);
+    if (names.empty()) return std::nullopt;
+    return fmt::format("{} can't be quit or restarted from here: {}.", describeList(names),
+                       Windows::whyWindowsCantBeClosed());
 }
 
 View GrowthLabel(App app) {
@@ -58,7 +73,11 @@ View RunningAppRow(AppModel* model, App app, Live<double> largest, const Confirm
     const Column texts{
         .spacing = 1,
         .items = {
-            Text([=] { return app->name; }).medium().elide(),
+            Row{.spacing = 6,
+                .items = {Text([=] { return app->name; }).medium().elide(),
+                          Text([=] { return app->runBy; }).secondary().fixedSize().shown([=] {
+                              return !app->runBy.empty();
+                          })}},
             Text([=] { return appDetail(app(), model->memory.snapshot()->date); }).caption().secondary().elide(),
         }};
     // A program without an icon keeps the room for one, so that the names line up.
@@ -92,5 +111,9 @@ View AppsCard(AppModel* model, Confirm confirm, EditLimit editLimit) {
         Divider(),
         LazyColumn({visible, &MemoryConsumer::id, row}, 0, 45),
         If([=] { return count() > rowsAtFirst; }, [=] { return ShowAllButton(showAllApps, count); }),
+        IfLet([=] { return unclosableNote(apps()); },
+              [](const std::string& note) {
+                  return Label(note, "info.circle").caption().secondary().padding(MemoryCard::inset, 10);
+              }),
     });
 }

@@ -90,6 +90,9 @@ View Description(AppModel* model, Entry entry) {
     const Row name{.spacing = 6,
                    .items = {
                        Text([=] { return entry->consumer.name; }).medium().elide(),
+                       Text([=] { return entry->consumer.runBy; }).secondary().fixedSize().shown([=] {
+                           return !entry->consumer.runBy.empty();
+                       }),
                        If([=] { return entry->essential; },
                           [] { return NoteBadge("Probably needed", Colors::green).fixedSize(); }),
                    }};

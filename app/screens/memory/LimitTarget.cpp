@@ -56,6 +56,7 @@ LimitTarget LimitTarget::of(const MemoryConsumer& consumer, const LimitIdentity&
         target.command = identity.command;
     else
         target.onlyTells = MemoryMonitor::onlyTells(MemoryLimit::Match::exact, identity);
+    if (auto unclosable = MemoryMonitor::onlyTells(consumer)) target.onlyTells = std::move(unclosable);
     return target;
 }
 

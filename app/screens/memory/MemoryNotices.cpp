@@ -57,17 +57,23 @@ View MemoryNotices(AppModel* model) {
 
 View NotificationsOffNote(AppModel* model) {
     const auto text = [=] {
-        return Wording::local("Notifications are off for Sorrelwick in System Settings, so limits can only tell you "
-                              "on this page")
-            .append(menuBarEnding(model->keepInMenuBar()));
+        const std::string cause = model->memory.hasNoNotificationService()
+                                      ? "No notification service runs in this desktop session"
+                                      : Wording::local("Notifications are off for Sorrelwick in System Settings");
+        return cause + ", so limits can only tell you on this page" + menuBarEnding(model->keepInMenuBar());
     };
-    return Row{.align = Align::baseline,
-               .items = {
-                   Label(text, "bell.slash").caption().secondary(),
-                   model->workspace().hasSettingsPane(notifications.address)
-                       ? Button("Notification Settings…", [=] { openPane(model, notifications); }).small().fixedSize()
-                       : View(),
-               }};
+    const auto hasSettings = [=] {
+        return !model->memory.hasNoNotificationService() && model->workspace().hasSettingsPane(notifications.address);
+    };
+    return Row{
+        .align = Align::baseline,
+        .items = {
+            Label(text, "bell.slash").caption().secondary(),
+            If(hasSettings,
+               [=] {
+                   return Button("Notification Settings…", [=] { openPane(model, notifications); }).small().fixedSize();
+               }),
+        }};
 }
 
 void openLoginItems(AppModel* model) {

@@ -26,7 +26,7 @@ auto isSubjectOf(const QDBusMessage& signal) {
 void BusNotifications::readPermission(std::function<void(Permission)> done) {
     // A real call, since it also starts a service that is only started on demand.
     bus_.call(service, "GetCapabilities", {}, [done](const QDBusMessage& answer) {
-        done(Bus::succeeded(answer) ? Permission::allowed : Permission::off);
+        done(Bus::succeeded(answer) ? Permission::allowed : Permission::noService);
     });
 }
 
@@ -48,7 +48,7 @@ void BusNotifications::listen() {
 
 void BusNotifications::sendNext() {
     bus_.call(service, "GetCapabilities", {}, [this](const QDBusMessage& answer) {
-        if (!Bus::succeeded(answer)) return finish(Delivery::off);
+        if (!Bus::succeeded(answer)) return finish(Delivery::noService);
         send(queue_.front().notification, answer.arguments().value(0).toStringList().contains("body-markup"));
     });
 }

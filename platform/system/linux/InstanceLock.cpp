@@ -4,12 +4,18 @@
 #include "platform/base/Path.h"
 #include "platform/system/Files.h"
 
+#include <algorithm>
+#include <climits>
+
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
+
+/// Tokens are far shorter; a knock must fit in what a pipe writes at once.
+constexpr std::size_t longestToken = 1024;
 
 std::string doorPath(const std::string& folder) {
     return Path::append(folder, ".instance-door");
@@ -54,11 +60,27 @@ std::expected<InstanceLock, InstanceLock::Refusal> InstanceLock::acquire(const s
     return instance;
 }
 
-void InstanceLock::knock(const std::string& folder) {
-    if (const FileDescriptor door = openDoor(folder)) (void)Files::writeAll(door, "!");
+/// A knock is one line, written at once, so that knocks never mix: the token is printable and short.
+void InstanceLock::knock(const std::string& folder, std::string_view activationToken) {
+    const bool isSafe = activationToken.size() < longestToken &&
+                        std::ranges::all_of(activationToken, [](char c) { return c > ' ' && c < 0x7f; });
+    const std::string line = "!" + std::string(isSafe ? activationToken : "") + "\n";
+    if (const FileDescriptor door = openDoor(folder)) (void)Files::writeAll(door, line);
 }
 
-bool InstanceLock::takeKnocks() {
-    char knocks[256];
-    return door_ && ::read(door_.get(), knocks, sizeof knocks) > 0;
+std::optional<std::string> InstanceLock::takeKnocks() {
+    std::string knocks;
+    char buffer[PIPE_BUF];
+    while (door_) {
+        const ssize_t count = ::read(door_.get(), buffer, sizeof buffer);
+        if (count <= 0) break;
+        knocks.append(buffer, static_cast<std::size_t>(count));
+    }
+    if (knocks.empty()) return std::nullopt;
+    std::string_view last = knocks;
+    if (last.ends_with('\n')) last.remove_suffix(1);
+    if (const std::size_t newline = last.rfind('\n'); newline != last.npos) last.remove_prefix(newline + 1);
+    // An earlier version knocked with a lone "!", and without a line's end.
+    if (last.find_first_not_of('!') == last.npos) return "";
+    return std::string(last.substr(1));
 }

@@ -85,6 +85,7 @@ std::optional<ProcessRecord> describe(Pid pid, SessionSurvey& survey) {
         process.commandLine = readCommandLine(pid, process.identity.executable, process.workingDirectory);
     }
     process.executableIsGone = survey.executableIsGone(pid);
+    process.entryName = Strings::repairedUtf8(survey.autostartName(pid));
     process.name =
         process.executableIsGone ? nameOfGone(stat->name, process.commandLine) : fullName(stat->name, process);
     // The user's service manager takes in the orphans that would otherwise go to process 1.

@@ -40,6 +40,14 @@ bool mayBeEnded(const RunningApplication& app, SessionSurvey& survey) {
     return !isTerminated(app) && !survey.isSessionPart(app.pid());
 }
 
+/// An app with a window that no list shows, and none that one does, can't be reached by a close request.
+bool takesCloseRequests(Pid app, SessionSurvey& survey) {
+    const DisplayState& displays = survey.displays();
+    const auto isOfApp = [&](Pid pid) { return pid == app || survey.belongsToApp(pid, app); };
+    return std::ranges::none_of(displays.unlistedClients, isOfApp) ||
+           std::ranges::any_of(displays.windows, [&](const X11Window& window) { return isOfApp(window.info.owner); });
+}
+
 } // namespace
 
 std::vector<RunningApplication> all() {
@@ -49,7 +57,8 @@ std::vector<RunningApplication> all() {
     for (const Pid pid : moment->pids) {
         if (!survey.isApp(pid)) continue;
         const DesktopEntry& entry = *survey.entry(pid);
-        apps.push_back({survey.identity(pid), entry.name, entry.id(), entry.path, ActivationPolicy::regular});
+        apps.push_back({survey.identity(pid), entry.name, entry.id(), entry.path, ActivationPolicy::regular,
+                        takesCloseRequests(pid, survey)});
     }
     RecentApps::shared().remember(apps);
     return apps;

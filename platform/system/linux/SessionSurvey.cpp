@@ -128,7 +128,7 @@ std::shared_ptr<const AutostartPrograms> AutostartPrograms::current() {
 
 AutostartPrograms::AutostartPrograms(const std::string& userFolder, const std::vector<std::string>& desktopFolders) {
     std::set<std::string> met;
-    using Commands = std::vector<std::vector<std::string>>;
+    using Commands = std::vector<Command>;
     const auto add = [&](const std::string& folder, std::set<std::string>& programs, Commands* commands) {
         for (const std::string& name : entryNames(folder)) {
             if (!met.insert(name).second) continue;
@@ -136,7 +136,7 @@ AutostartPrograms::AutostartPrograms(const std::string& userFolder, const std::v
             if (!entry || !entry->startsAtLogin) continue;
             if (auto program = programOf(*entry)) programs.insert(std::move(*program));
             if (const auto words = startedWords(*entry); commands && !words.empty())
-                commands->emplace_back(words.begin(), words.end());
+                commands->push_back({{words.begin(), words.end()}, entry->name});
         }
     };
     add(userFolder, users_, &usersCommands_);
@@ -146,8 +146,9 @@ AutostartPrograms::AutostartPrograms(const std::string& userFolder, const std::v
         desktops_.erase(program);
 }
 
-bool AutostartPrograms::isUsersCommand(std::span<const std::string> arguments) const {
-    return std::ranges::any_of(usersCommands_, [&](const std::vector<std::string>& words) {
+const std::string* AutostartPrograms::usersEntryStarting(std::span<const std::string> arguments) const {
+    const auto found = std::ranges::find_if(usersCommands_, [&](const Command& command) {
+        const std::vector<std::string>& words = command.words;
         if (arguments.size() < words.size()) return false;
         // A script's interpreter comes first, with the script's path where the command named the script.
         const auto tail = arguments.last(words.size());
@@ -155,6 +156,7 @@ bool AutostartPrograms::isUsersCommand(std::span<const std::string> arguments) c
                std::ranges::equal(tail.subspan(1), std::span(words).subspan(1)) &&
                (arguments.size() == words.size() || tail.front().starts_with('/'));
     });
+    return found == usersCommands_.end() ? nullptr : &found->entryName;
 }
 
 SessionSurvey::SessionSurvey(DisplayState displays)
@@ -279,6 +281,11 @@ const DesktopEntry* SessionSurvey::entry(Pid pid) {
         }
     }
     return *entry;
+}
+
+std::string SessionSurvey::autostartName(Pid pid) {
+    const std::string* name = autostart_->usersEntryStarting(arguments(pid));
+    return name ? *name : "";
 }
 
 bool SessionSurvey::isApp(Pid pid) {

@@ -27,12 +27,21 @@ public:
     bool isTheUsers(const std::string& executable) const { return users_.contains(executable); }
     /// Whether the arguments are those a user's entry starts with: exactly, or behind the interpreter that a script's
     /// first line names. An entry that runs a shell or an interpreter is told only this way.
-    bool isUsersCommand(std::span<const std::string> arguments) const;
+    bool isUsersCommand(std::span<const std::string> arguments) const {
+        return usersEntryStarting(arguments) != nullptr;
+    }
+    /// The name of the user's entry whose command these arguments are; null when there is none.
+    const std::string* usersEntryStarting(std::span<const std::string> arguments) const;
 
 private:
+    struct Command {
+        std::vector<std::string> words;
+        std::string entryName;
+    };
+
     std::set<std::string> desktops_;
     std::set<std::string> users_;
-    std::vector<std::vector<std::string>> usersCommands_;
+    std::vector<Command> usersCommands_;
 };
 
 /// Works out the place of processes in the user's session. It reads of each process only what a question needs, and
@@ -58,6 +67,9 @@ public:
 
     /// The entry that the process's executable or one of its windows matches; null when there is none.
     const DesktopEntry* entry(Pid pid);
+
+    /// The name of the user's own autostart entry that started it; empty when none did.
+    std::string autostartName(Pid pid);
 
     /// Whether it is the topmost process that matches its entry.
     bool isApp(Pid pid);

@@ -12,11 +12,13 @@
 
 #include <algorithm>
 #include <fcntl.h>
+#include <pwd.h>
 #include <sys/ioctl.h>
 #include <sys/stat.h>
 #include <sys/statfs.h>
 #include <sys/statvfs.h>
 #include <sys/sysmacros.h>
+#include <unistd.h>
 
 namespace Volumes {
 namespace {
@@ -45,6 +47,27 @@ std::optional<Row> rowHolding(const MountTable& table, const std::string& path) 
 bool isVisibleFolder(const MountTable& table, const Row& row) {
     const auto shown = table.holding(row.path);
     return shown && shown->id == row.id && Files::isFolder(row.path);
+}
+
+/// The name that the desktop mounts this user's disks under; empty when the user has none.
+std::string userName() {
+    passwd entry{};
+    passwd* found = nullptr;
+    char storage[16384];
+    getpwuid_r(geteuid(), &entry, storage, sizeof storage, &found);
+    return found && found->pw_name ? found->pw_name : "";
+}
+
+/// A disk that the desktop mounted for another user (/media/OTHER/X, /run/media/OTHER/X), or one whose top this user
+/// can't list, is not this user's to scan.
+bool isTheUsers(const Row& row, const std::string& user) {
+    for (std::string_view folder : {"/media/", "/run/media/"}) {
+        if (!row.path.starts_with(folder)) continue;
+        const std::string_view rest = std::string_view(row.path).substr(folder.size());
+        const std::size_t slash = rest.find('/');
+        if (slash != std::string_view::npos && slash + 1 < rest.size() && rest.substr(0, slash) != user) return false;
+    }
+    return ::faccessat(AT_FDCWD, FileCalls::kernelPath(row.path), R_OK | X_OK, AT_EACCESS) == 0;
 }
 
 bool isStartupPart(const MountTable& table, const Row& row, const std::string& home) {
@@ -134,8 +157,10 @@ Kind kindNamed(std::string_view type) {
 
 std::vector<Mount> disks() {
     const MountTable table = MountTable::current();
-    auto candidates =
-        filtered(table.rows, [&](const Row& row) { return row.isLocalDisk() && isVisibleFolder(table, row); });
+    const std::string user = userName();
+    auto candidates = filtered(table.rows, [&](const Row& row) {
+        return row.isLocalDisk() && isVisibleFolder(table, row) && isTheUsers(row, user);
+    });
     // Of several mounts of one disk, the one that shows the most of it stands for it.
     std::ranges::stable_sort(candidates, {},
                              [](const Row& row) { return std::pair(row.folder.size(), row.path.size()); });

@@ -82,6 +82,12 @@ std::optional<std::vector<WindowInfo>> Windows::list() {
     return windows;
 }
 
+std::string Windows::whyWindowsCantBeClosed() {
+    const char* wayland = std::getenv("WAYLAND_DISPLAY");
+    return wayland && *wayland ? "this Wayland session doesn't let one program close another's windows"
+                               : "this display doesn't let one program close another's windows";
+}
+
 std::vector<ScreenRect> Windows::displays() {
     if (const auto moment = SessionMoment::ifShared()) return moment->survey.displays().screens;
     const auto display = X11Display::connect();

@@ -99,6 +99,8 @@ constexpr Rewording sentences[] = {
     {"Test running this in Terminal?", "Test running this in a terminal?"},
     {"Run in Terminal", "Run in a Terminal"},
     {"Run in Terminal…", "Run in a Terminal…"},
+    {"Couldn't open Terminal. The command was copied instead — paste it into Terminal.",
+     "Couldn't open a terminal. The command was copied instead — paste it into a terminal."},
     // Moving to the Trash and saving the History: the data folder and mounted disks as they are named here.
     {"Sorrelwick isn't allowed to write to its folder in Application Support, or a file there is locked",
      "Sorrelwick isn't allowed to write to its data folder, or a file there is locked"},
@@ -136,6 +138,7 @@ constexpr Rewording words[] = {
     {"Quick Look", "Preview"},
     {"a new Terminal window", "a new terminal window"},
     {"a Terminal window", "a terminal window"},
+    {"another Space", "another workspace"},
 };
 // clang-format on
 
@@ -144,7 +147,7 @@ constexpr std::array triggers = {"Finder", "macOS", "Mac", "Apple", "⌘", "enu 
                                  "Login Items", "Full Disk Access", ".pkg",
                                  // Those of the rows for what this desktop has not.
                                  "Mail, Messages", "Safari", "device backups", "simulators", "iCloud", "Movies folders",
-                                 "Library folder", "Quick Look", "Terminal",
+                                 "Library folder", "Quick Look", "Terminal", "another Space",
                                  // Of the rows for the Trash and the History.
                                  "Application Support", "Eject"};
 

@@ -87,7 +87,8 @@ private:
 
 class FlowNode final : public LinesNode {
 public:
-    explicit FlowNode(const Flow& flow) : LinesNode(flow.items), spacing_(flow.spacing), rowSpacing_(flow.rowSpacing) {}
+    explicit FlowNode(const Flow& flow)
+        : LinesNode(flow.items), spacing_(flow.spacing), rowSpacing_(flow.rowSpacing), centersRows_(flow.centersRows) {}
 
 private:
     Span measureWidths() override {
@@ -101,18 +102,31 @@ private:
         std::vector<Rect> frames;
         Point next;
         double bottom = 0;
+        std::size_t rowStart = 0;
+        const auto endRow = [&] {
+            if (!centersRows_ || rowStart == frames.size()) return;
+            const double shift = std::max(0.0, std::floor((width - frames.back().right()) / 2));
+            for (std::size_t index = rowStart; index < frames.size(); ++index)
+                frames[index].x += shift;
+        };
         for (Node* item : items) {
             const double itemWidth = item->widths().fit(std::min(item->widths().ideal, width));
-            if (next.x > 0 && next.x + itemWidth > width) next = {0, bottom + rowSpacing_};
+            if (next.x > 0 && next.x + itemWidth > width) {
+                endRow();
+                rowStart = frames.size();
+                next = {0, bottom + rowSpacing_};
+            }
             frames.push_back({next.x, next.y, itemWidth, item->heights(itemWidth).ideal});
             next.x += itemWidth + spacing_;
             bottom = std::max(bottom, frames.back().bottom());
         }
+        endRow();
         return frames;
     }
 
     double spacing_;
     double rowSpacing_;
+    bool centersRows_;
 };
 
 } // namespace

@@ -81,6 +81,12 @@ Size Host::idealSize(double width) {
     return {std::ceil(width), std::ceil(content.heights(content.widths().fit(width)).ideal)};
 }
 
+Size Host::leastSize() {
+    Node& content = *root_->children().front();
+    const double width = content.widths().min;
+    return {std::ceil(width), std::ceil(content.heights(width).min)};
+}
+
 void Host::resize(Size size) {
     size_ = size;
     requestLayout();

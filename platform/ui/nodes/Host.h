@@ -39,6 +39,8 @@ public:
     void setContent(const View& content);
     /// The content's ideal size; a given width other than 0 is kept.
     Size idealSize(double width);
+    /// The least size the content can be laid out in.
+    Size leastSize();
 
     // Layout and painting.
     void resize(Size size);
@@ -70,7 +72,7 @@ public:
     void release(PointerEvent event);
     void leave();
     /// Whether a view under the point scrolled.
-    bool scroll(Point at, double distance);
+    bool scroll(Point at, double distance, bool sideways = false);
     void openMenu(std::optional<Point> at);
 
     // Keyboard.

@@ -71,10 +71,10 @@ void Host::updateHover() {
         if (pointer_) node->hover(*pointer_ - node->frameInWindow().origin());
 }
 
-bool Host::scroll(Point at, double distance) {
+bool Host::scroll(Point at, double distance, bool sideways) {
     settle();
     for (const auto& node : pathFrom(nodeAt(at), scope()))
-        if (node->scrollBy(distance)) return true;
+        if (sideways ? node->scrollSidewaysBy(distance) : node->scrollBy(distance)) return true;
     return false;
 }
 

@@ -174,6 +174,7 @@ public:
     virtual void release(const PointerEvent&) {}
     virtual void hover(std::optional<Point>) {}
     virtual bool scrollBy(double) { return false; }
+    virtual bool scrollSidewaysBy(double) { return false; }
     virtual bool openMenu(Point) { return false; }
     virtual bool key(const std::string&) { return false; }
     /// Whether it acts on this key itself, before the control it wraps would.

@@ -5,7 +5,8 @@
 
 namespace ui {
 
-/// Shows part of its content, under a slim scroll bar.
+/// Shows part of its content, under a slim scroll bar. Content that can't be as narrow as the view scrolls sideways
+/// too, under a bar along the bottom.
 class ScrollNode : public Node {
 public:
     ScrollNode(const View& content, ScrollOptions options) : Node(content), options_(options) {}
@@ -18,6 +19,8 @@ public:
 
     bool key(const std::string& key) override;
     bool scrollBy(double distance) override;
+    bool scrollSidewaysBy(double distance) override;
+    double sidewaysOffset() const { return offsetX_; }
 
 protected:
     Node& content() const { return *children().front(); }
@@ -38,12 +41,17 @@ private:
     void hover(std::optional<Point> point) override;
 
     double range() const;
+    double sidewaysRange() const;
     Rect track() const;
     Rect thumb() const;
+    Rect sidewaysTrack() const;
+    Rect sidewaysThumb() const;
 
     ScrollOptions options_;
     double offset_ = 0;
+    double offsetX_ = 0;
     std::optional<double> grip_; ///< Where the thumb is held.
+    bool isSidewaysGrip_ = false;
     bool isBarHovered_ = false;
 };
 

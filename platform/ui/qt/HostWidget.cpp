@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QToolTip>
 
+#include <cmath>
+
 namespace ui {
 
 namespace {
@@ -132,9 +134,13 @@ void HostWidget::leaveEvent(QEvent*) {
 void HostWidget::wheelEvent(QWheelEvent* event) {
     // X11 reports pixels too, but in units of the driver's choosing.
     const bool hasPixels = !event->pixelDelta().isNull() && QGuiApplication::platformName() != "xcb";
-    const double distance = hasPixels ? event->pixelDelta().y() : event->angleDelta().y() / 120.0 * pointsPerWheelStep;
+    const QPointF delta = hasPixels ? QPointF(event->pixelDelta()) : event->angleDelta() / 120.0 * pointsPerWheelStep;
+    // A tilted wheel, a sideways swipe or the wheel with Shift scrolls sideways; a swipe is never quite straight.
+    const bool isAcross = std::abs(delta.x()) > std::abs(delta.y());
+    const bool sideways = isAcross || event->modifiers().testFlag(Qt::ShiftModifier);
+    const double distance = isAcross ? delta.x() : delta.y();
     // What no view of ours scrolls goes on to a scroll area around the window's content, where it has one.
-    if (!host_.scroll(fromQt(event->position()), -distance)) event->ignore();
+    if (!host_.scroll(fromQt(event->position()), -distance, sideways)) event->ignore();
 }
 
 void HostWidget::contextMenuEvent(QContextMenuEvent* event) {

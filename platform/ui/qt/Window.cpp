@@ -12,9 +12,11 @@
 #include <QCloseEvent>
 #include <QFileDialog>
 #include <QMenuBar>
+#include <QPointer>
 #include <QScreen>
 #include <QScrollArea>
 #include <QVBoxLayout>
+#include <QWindow>
 
 namespace ui {
 
@@ -64,6 +66,7 @@ public:
         if (const QWidget* active = QApplication::activeWindow(); active && !options.popUpAt)
             move(active->geometry().center() - rect().center());
         show();
+        followScreen();
         content.setFocus();
         content.host().makeCurrent();
         content.host().settle();
@@ -83,19 +86,55 @@ private:
     }
 
     /// A screen smaller than the window's least size (a small one, or a large scale) would leave controls out of
-    /// reach: the least size shrinks to the screen, and the content keeps its own and scrolls.
+    /// reach: the least size shrinks to the screen, and the content is laid out down to its own least size, below
+    /// which it scrolls as a whole. Its scrolling views then scroll what doesn't fit them. It is worked out again
+    /// whenever the screen, its size or its scale changes.
     void fitMinimumToScreen() {
+        if (options.minimumSize == Size{}) return;
         const QSize least = toPixels(options.minimumSize);
         const std::optional<QSize> available = room();
-        if (!available || (least.width() <= available->width() && least.height() <= available->height()))
-            return setMinimumSize(least);
-        setMinimumSize(least.boundedTo(*available));
-        auto* scroller = new QScrollArea(this);
-        scroller->setFrameShape(QFrame::NoFrame);
-        scroller->setWidgetResizable(true);
-        delete layout()->replaceWidget(&content, scroller);
-        content.setMinimumSize(least);
-        scroller->setWidget(&content);
+        const bool fits = !available || (least.width() <= available->width() && least.height() <= available->height());
+        setMinimumSize(fits ? least : least.boundedTo(*available));
+        if (fits == (scroller_ == nullptr)) return;
+        if (fits) {
+            scroller_->takeWidget();
+            delete layout()->replaceWidget(scroller_, &content);
+            scroller_ = nullptr;
+            content.setMinimumSize(0, 0);
+            content.show();
+            return;
+        }
+        scroller_ = new QScrollArea(this);
+        scroller_->setFrameShape(QFrame::NoFrame);
+        scroller_->setWidgetResizable(true);
+        delete layout()->replaceWidget(&content, scroller_);
+        followLeastSize();
+        scroller_->setWidget(&content);
+    }
+
+    void followLeastSize() {
+        if (scroller_)
+            content.setMinimumSize(toPixels(content.host().leastSize()).boundedTo(toPixels(options.minimumSize)));
+    }
+
+    /// The screen the window is on, and what it tells of its size and scale.
+    void followScreen() {
+        QWindow* window = windowHandle();
+        if (!window || options.minimumSize == Size{}) return;
+        connect(window, &QWindow::screenChanged, this, [this](QScreen* screen) {
+            watchScreen(screen);
+            fitMinimumToScreen();
+        });
+        watchScreen(window->screen());
+    }
+
+    void watchScreen(QScreen* screen) {
+        if (watched_) disconnect(watched_, nullptr, this, nullptr);
+        watched_ = screen;
+        if (!screen) return;
+        const auto refit = [this] { fitMinimumToScreen(); };
+        connect(screen, &QScreen::availableGeometryChanged, this, refit);
+        connect(screen, &QScreen::logicalDotsPerInchChanged, this, refit);
     }
 
     QSize wantedSize() {
@@ -112,7 +151,7 @@ private:
     }
 
     void followContent() {
-        if (options.minimumSize != Size{}) return;
+        if (options.minimumSize != Size{}) return followLeastSize();
         setFixedSize(wantedSize());
         if (options.popUpAt) moveNear(QPointF(options.popUpAt->x, options.popUpAt->y).toPoint());
     }
@@ -162,6 +201,8 @@ private:
     void paintEvent(QPaintEvent*) override { QPainter(this).fillRect(rect(), toQt(Colors::tertiary)); }
 
     QMenuBar* menuBar_ = nullptr;
+    QScrollArea* scroller_ = nullptr;
+    QPointer<QScreen> watched_;
     Trigger menuClosed_;
     Binding menus_;
 };
@@ -212,7 +253,9 @@ void Window::resize(Size size) {
     frame_->resize(toPixels(size));
 }
 
-void Window::bringForward() {
+void Window::bringForward(const std::string& activationToken) {
+    // The Wayland platform hands the compositor this token with its next request to activate a window.
+    if (!activationToken.empty()) qputenv("XDG_ACTIVATION_TOKEN", QByteArray::fromStdString(activationToken));
     frame_->setWindowState(frame_->windowState() & ~Qt::WindowMinimized);
     frame_->raise();
     frame_->activateWindow();

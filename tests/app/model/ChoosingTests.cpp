@@ -262,7 +262,7 @@ TEST_F(Choosing, ACommandThatIsNotRunIsCopied) {
     const std::tuple<const char*, bool, const char*> cases[] = {
         {"sample", true, "This is sample data"},
         {"one\ntwo", false, "That command is more than one line"},
-        {"nowhere", false, "Couldn't open Terminal."},
+        {"nowhere", false, "Couldn't open a terminal."},
     };
     for (const auto& [command, fromSampleData, message] : cases) {
         model->runInTerminal(command, fromSampleData);

@@ -1,4 +1,5 @@
 #include "core/text/Format.h"
+#include "platform/system/Windows.h"
 #include "tests/app/monitor/MonitorFixture.h"
 
 namespace {
@@ -50,12 +51,19 @@ TEST_F(Limits, SayWhyAProgramIsLeftAlone) {
     EXPECT_EQ(notified().back(), "Editor is over its memory limit: It uses 2 GB, more than the 1 GB you set. "
                                  "Not restarted because it has a window open.");
 
+    // Where its windows can't be asked to close, that is why; not a window that may be off screen.
+    machine->state.apps.back().takesCloseRequests = false;
+    const std::string why = Windows::whyWindowsCantBeClosed();
+    EXPECT_EQ(enforced(app, Action::stop), "Over its limit — not quit: " + why);
+    EXPECT_EQ(enforced(app, Action::restart), "Over its limit — not restarted: " + why);
+    machine->state.apps.back().takesCloseRequests = true;
+
     machine->state.windows.reset();
     EXPECT_EQ(enforced(tool, Action::stop),
               "Over its limit — not stopped because its windows couldn't be looked at just now");
 
     machine->find(tool)->hasTerminal = true;
-    EXPECT_EQ(enforced(tool, Action::stop), "Over its limit — not stopped because it's running in a Terminal window");
+    EXPECT_EQ(enforced(tool, Action::stop), "Over its limit — not stopped because it's running in a terminal window");
 
     machine->find(tool)->arguments = {"worker: idle"};
     sample();

@@ -34,8 +34,8 @@ TEST_F(RealPrograms, ALimitEndsADetachedScriptAndSparesTheOthers) {
     scheduler.advance(1);
     EXPECT_EQ(runaway.wait(), -SIGTERM);
     scheduler.advance(1);
-    EXPECT_THAT(outcomes(), ElementsAre("Stopped", EndsWith("running in a Terminal window")));
-    EXPECT_THAT(notified(), ElementsAre(EndsWith("Not stopped because it's running in a Terminal window.")));
+    EXPECT_THAT(outcomes(), ElementsAre("Stopped", EndsWith("running in a terminal window")));
+    EXPECT_THAT(notified(), ElementsAre(EndsWith("Not stopped because it's running in a terminal window.")));
     EXPECT_TRUE(runs(modest) && runs(inTerminal));
 }
 

@@ -15,6 +15,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <optional>
 #include <span>
 
 using namespace testing;
@@ -389,6 +390,55 @@ TEST_F(OnASmallScreen, TheSystemsAppearanceFollowsTheThemeOfTheDesktopsSettingsM
         program.wait();
     }
     xcb_disconnect(x);
+}
+
+struct OnAWideScreen : WithXServer<> {
+    OnAWideScreen() : WithXServer("1920x1080x24") {}
+};
+
+TEST_F(OnAWideScreen, TheLeastSizeFitsHalfTheScreenAsATileGivesIt) {
+    startWindowManager();
+    ProgramOnScreen program("1");
+    const std::optional<SizeHints> found = program.shownWindow();
+    ASSERT_TRUE(found);
+    std::optional<std::array<std::uint32_t, 4>> frame;
+    ASSERT_TRUE(eventually([&] { return (frame = frameExtents(program.x(), found->window)).has_value(); }));
+    const auto [left, right, top, bottom] = *frame;
+    EXPECT_LE(found->minimumWidth + int(left + right), 960);
+}
+
+/// The window that the window manager says has the focus.
+xcb_window_t activeWindow(xcb_connection_t* x) {
+    const std::string name = "_NET_ACTIVE_WINDOW";
+    const Owned<xcb_intern_atom_reply_t> atom(
+        xcb_intern_atom_reply(x, xcb_intern_atom(x, 0, std::uint16_t(name.size()), name.data()), nullptr), &std::free);
+    const xcb_window_t root = xcb_setup_roots_iterator(xcb_get_setup(x)).data->root;
+    const Owned<xcb_get_property_reply_t> active(
+        xcb_get_property_reply(x, xcb_get_property(x, 0, root, atom->atom, XCB_ATOM_WINDOW, 0, 1), nullptr),
+        &std::free);
+    if (!active || xcb_get_property_value_length(active.get()) != 4) return XCB_WINDOW_NONE;
+    return *static_cast<const xcb_window_t*>(xcb_get_property_value(active.get()));
+}
+
+TEST_F(OnASmallScreen, ASecondLaunchAsksTheWindowManagerToRaiseAndFocusTheWindow) {
+    startWindowManager();
+    ProgramOnScreen program("1");
+    const std::optional<SizeHints> found = program.shownWindow();
+    ASSERT_TRUE(found);
+    ASSERT_TRUE(eventually([&] { return activeWindow(program.x()) == found->window; }));
+
+    // Another program's window takes the focus.
+    const ChildProcess other(showing({.className = "other"}));
+    ASSERT_TRUE(eventually([&] {
+        const xcb_window_t active = activeWindow(program.x());
+        return active != XCB_WINDOW_NONE && active != found->window;
+    }));
+
+    const auto second = Subprocess::run(
+        "/usr/bin/env", {"-u", "QT_QPA_PLATFORM", SORRELWICK_PROGRAM, "--selftest", TemporaryHome::path("history")},
+        {.timeout = 60});
+    EXPECT_EQ(second.status, 0) << second.output;
+    EXPECT_TRUE(eventually([&] { return activeWindow(program.x()) == found->window; }));
 }
 
 } // namespace

@@ -145,8 +145,12 @@ TEST_F(XSession, WhatTheSessionStartsByItselfIsTheSessionsAndWhatTheUserAddedSta
     // A shell is judged as the packaged program it is, but it is listed.
     EXPECT_EQ(listed(notes).role, ProcessRole::own);
     EXPECT_EQ(listed(toolPid).role, ProcessRole::kept);
-    for (const Pid pid : {notes, toolPid})
-        EXPECT_TRUE(programWith(pid)) << pid;
+    // And each is called by its entry's name.
+    for (const auto& [pid, name] : {std::pair(notes, "Notes"), std::pair(toolPid, "Tool")}) {
+        EXPECT_EQ(listed(pid).entryName, name) << pid;
+        EXPECT_EQ(listed(pid).title(), name) << pid;
+    }
+    EXPECT_EQ(listed(daemon).entryName, "");
     for (const Pid pid : {copied.pid(), added.pid()}) {
         EXPECT_EQ(listed(pid).role, ProcessRole::own) << pid;
         EXPECT_TRUE(programWith(pid)) << pid;
@@ -259,6 +263,14 @@ TEST(WaylandSession, AClientCountsAsHavingAWindowAndCannotBeAskedToQuit) {
     ASSERT_TRUE(comesToBeSeen(client.pid(), Seen::offScreen));
 
     EXPECT_FALSE(RunningApps::terminate(appWith(client.pid()).value()));
+    // So it is read as one that can't be asked to quit, as a sample reads it.
+    {
+        const SystemMoment moment;
+        const auto apps = RunningApps::all();
+        const auto* viewer = firstWhere(apps, [&](const RunningApplication& app) { return app.pid() == client.pid(); });
+        ASSERT_TRUE(viewer);
+        EXPECT_FALSE(viewer->takesCloseRequests);
+    }
     EXPECT_EQ(listed(client.pid()).role, ProcessRole::kept);
     EXPECT_EQ(listed(compositor.pid()).role, ProcessRole::session);
 }

@@ -1,5 +1,6 @@
 #include "core/processes/MemoryConsumer.h"
 
+#include <fmt/format.h>
 #include <gmock/gmock.h>
 
 namespace {
@@ -119,3 +120,33 @@ TEST(MemoryConsumer, LargestFirstWithBaselinesAndMainProcess) {
 }
 
 } // namespace
+
+TEST(MemoryConsumer, AProgramThatAnInterpreterRunsIsCalledByItsScriptWithTheInterpreterBeside) {
+    const auto running = [](Pid pid, const std::string& path, std::vector<std::string> arguments,
+                            std::string entryName = "") {
+        ProcessMemory program = process(pid, 1, path, true);
+        program.arguments = std::move(arguments);
+        program.argumentsComplete = true;
+        program.workingDirectory = "/home/u/site";
+        program.entryName = std::move(entryName);
+        program.role = ProcessRole::own;
+        return program;
+    };
+    const std::tuple<ProcessMemory, std::string, std::string> cases[] = {
+        {running(10, "/usr/bin/python3.12", {"python3", "/home/u/bin/notes.py"}), "notes.py", "python3.12"},
+        {running(11, "/usr/bin/python3.12", {"python3", "sync.py", "--all"}), "sync.py", "python3.12"},
+        {running(12, "/usr/bin/python3.12", {"python3", "-m", "http.server"}), "http.server in site", "python3.12"},
+        {running(13, "/usr/lib/jvm/bin/java", {"java", "-jar", "/opt/tool/tool.jar"}), "tool.jar", "java"},
+        {running(14, "/usr/bin/perl", {"perl", "/home/u/helper.pl"}, "Notes helper"), "Notes helper", "perl"},
+        {running(15, "/home/u/bin/server", {"server", "--port", "80"}), "server", ""},
+        {running(16, "/usr/bin/python3.12", {"python3"}), "python3.12", ""},
+    };
+    for (const auto& [program, name, runBy] : cases) {
+        const auto consumers = MemoryConsumer::group({program}, {}, {}, 0);
+        ASSERT_THAT(consumers, SizeIs(1));
+        EXPECT_EQ(consumers[0].name, name) << program.pid;
+        EXPECT_EQ(consumers[0].runBy, runBy) << program.pid;
+        // Stored limits and baselines know it by its process's name.
+        EXPECT_EQ(consumers[0].id, fmt::format("pid:{}:{}", program.pid, program.name));
+    }
+}

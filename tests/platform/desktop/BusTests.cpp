@@ -70,9 +70,9 @@ TEST_F(WithoutBus, NotificationsAreOffAndNothingIsHeard) {
     setenv("DBUS_SYSTEM_BUS_ADDRESS", std::getenv("DBUS_SESSION_BUS_ADDRESS"), 1);
     desktop.watchColorScheme([](auto) { ADD_FAILURE(); });
     desktop.watchSleep([] { ADD_FAILURE(); });
-    EXPECT_EQ(permission(), Permission::off);
-    EXPECT_EQ(post("a"), Delivery::off);
-    EXPECT_EQ(post("a"), Delivery::off);
+    EXPECT_EQ(permission(), Permission::noService);
+    EXPECT_EQ(post("a"), Delivery::noService);
+    EXPECT_EQ(post("a"), Delivery::noService);
 }
 
 TEST_F(OnBus, ABusThatDoesNotAnswerHoldsUpNothing) {
@@ -92,8 +92,9 @@ TEST_F(OnBus, ABusThatDoesNotAnswerHoldsUpNothing) {
 }
 
 TEST_F(OnBus, NotificationsFollowTheirService) {
-    EXPECT_EQ(permission(), Permission::off);
-    EXPECT_EQ(post("a"), Delivery::off);
+    // Without a service there is nothing that could turn them on, which is not the same as turned off.
+    EXPECT_EQ(permission(), Permission::noService);
+    EXPECT_EQ(post("a"), Delivery::noService);
 
     NotificationService service;
     EXPECT_EQ(permission(), Permission::allowed);
@@ -104,7 +105,7 @@ TEST_F(OnBus, NotificationsFollowTheirService) {
     EXPECT_EQ(post("a"), Delivery::failed);
 
     kill(bus.pid(), SIGKILL);
-    EXPECT_EQ(post("a"), Delivery::off);
+    EXPECT_EQ(post("a"), Delivery::noService);
 }
 
 TEST_F(OnBus, TheBodyNeverReadsAsMarkup) {

@@ -7,6 +7,7 @@
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryHome.h"
 
+#include <fcntl.h>
 #include <filesystem>
 #include <gmock/gmock.h>
 #include <sys/stat.h>
@@ -23,8 +24,26 @@ TEST(InstanceLock, ASecondProcessCanOnlyKnock) {
         EXPECT_FALSE(InstanceLock::acquire(folder));
         InstanceLock::knock(folder);
     });
-    EXPECT_TRUE(first->takeKnocks());
+    EXPECT_EQ(first->takeKnocks(), "");
     EXPECT_FALSE(first->takeKnocks());
+
+    // The desktop's activation token comes with a knock, the latest one's where several wait; one that can't be
+    // passed on safely stays behind.
+    for (const auto& [tokens, passed] : {std::pair<std::vector<std::string>, std::string>{{"sway-1"}, "sway-1"},
+                                         {{"a_1", "b!2"}, "b!2"},
+                                         {{"token with\nlines"}, ""},
+                                         {{std::string(5000, 'x')}, ""}}) {
+        inChildProcess([&] {
+            for (const std::string& token : tokens)
+                InstanceLock::knock(folder, token);
+        });
+        EXPECT_EQ(first->takeKnocks(), passed);
+    }
+    // As an earlier version knocked.
+    const FileDescriptor door(::open((folder + "/.instance-door").c_str(), O_WRONLY | O_NONBLOCK));
+    ASSERT_TRUE(door);
+    ASSERT_TRUE(Files::writeAll(door, "!!"));
+    EXPECT_EQ(first->takeKnocks(), "");
 
     first = std::unexpected(InstanceLock::Refusal{});
     EXPECT_TRUE(InstanceLock::acquire(folder));

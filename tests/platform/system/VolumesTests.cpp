@@ -13,6 +13,7 @@
 #include <gmock/gmock.h>
 
 #include <fmt/format.h>
+#include <pwd.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 
@@ -64,6 +65,42 @@ TEST(Volumes, SeesMountsButListsEachDiskOnce) {
         EXPECT_EQ(Volumes::holding(writeBytes("in memory/file", 1 << 16))->fileSystem, "tmpfs");
         EXPECT_EQ(Volumes::space(memory)->used, 1 << 16);
         EXPECT_EQ(Volumes::space(memory)->capacity, 1 << 20);
+    });
+}
+
+TEST(Volumes, OffersOnlyThisUsersDisks) {
+    withPrivateMounts([] {
+        std::vector<DiskImage> images;
+        for (const char* name : {"mine", "theirs", "locked"})
+            if (auto disk = DiskImage::make({"mkfs.ext4", "-q"}, name)) images.push_back(std::move(*disk));
+        if (images.size() < 3) GTEST_SKIP() << "No loop device or mkfs.ext4 here.";
+        // The desktop's folders, as only this test sees them.
+        ASSERT_EQ(::mount("none", "/run", "tmpfs", 0, nullptr), 0);
+        const std::string me = getpwuid(geteuid())->pw_name;
+        const std::string mine = "/run/media/" + me + "/MINE", theirs = "/run/media/someone-else/THEIRS";
+        const std::string locked = "/run/LOCKED";
+        ASSERT_TRUE(mountDisk(images[0], "ext4", mine));
+        ASSERT_TRUE(mountDisk(images[1], "ext4", theirs));
+        ASSERT_TRUE(mountDisk(images[2], "ext4", locked));
+        ASSERT_EQ(::chown(locked.c_str(), secondUserId(), secondUserId()), 0);
+        ASSERT_EQ(::chmod(locked.c_str(), 0700), 0);
+        const auto offered = [] {
+            std::vector<std::string> paths;
+            for (const Volumes::Mount& mount : Volumes::disks())
+                paths.push_back(mount.path);
+            return paths;
+        };
+
+        EXPECT_THAT(offered(), testing::Contains(mine));
+        EXPECT_THAT(offered(), testing::Not(testing::Contains(theirs)));
+        actingAsOrdinaryUser([&] {
+            EXPECT_THAT(offered(), testing::Not(testing::Contains(locked)));
+            EXPECT_TRUE(Volumes::disks().at(0).isStartup);
+        });
+        ASSERT_EQ(::chmod(locked.c_str(), 0755), 0);
+        actingAsOrdinaryUser([&] { EXPECT_THAT(offered(), testing::Contains(locked)); });
+        for (const std::string& folder : {mine, theirs, locked})
+            unmountDisk(folder);
     });
 }
 

@@ -1,3 +1,4 @@
+#include "platform/system/Windows.h"
 #include "platform/system/Wording.h"
 
 #include <gmock/gmock.h>
@@ -42,12 +43,27 @@ TEST(Wording, SaysSentencesAndNamesOfPlacesAsThisSystemDoes) {
         {"Run in Terminal…", "Run in a Terminal…"},
         {"\n\nIt runs right away in a new Terminal window, as you.",
          "\n\nIt runs right away in a new terminal window, as you."},
+        {"Couldn't open Terminal. The command was copied instead — paste it into Terminal.",
+         "Couldn't open a terminal. The command was copied instead — paste it into a terminal."},
+        {" may have a window open that isn't on screen: minimized, on another Space, or one it keeps hidden",
+         " may have a window open that isn't on screen: minimized, on another workspace, or one it keeps hidden"},
         // Words inside other words stay.
         {"Macintosh HD and MacBook", "Macintosh HD and MacBook"},
         {"Scan your home folder", "Scan your home folder"},
     };
     for (const auto& [there, here] : cases)
         EXPECT_EQ(Wording::local(there), here) << there;
+}
+
+TEST(Wording, SaysWhyAnotherProgramsWindowsCantBeClosedInTheWordsOfThisSession) {
+    const char* before = std::getenv("WAYLAND_DISPLAY");
+    const std::string kept = before ? before : "";
+    setenv("WAYLAND_DISPLAY", "wayland-1", 1);
+    EXPECT_EQ(Windows::whyWindowsCantBeClosed(),
+              "this Wayland session doesn't let one program close another's windows");
+    unsetenv("WAYLAND_DISPLAY");
+    EXPECT_EQ(Windows::whyWindowsCantBeClosed(), "this display doesn't let one program close another's windows");
+    if (before) setenv("WAYLAND_DISPLAY", kept.c_str(), 1);
 }
 
 TEST(Wording, PutsNamesInAfterTheWordsAreChanged) {

@@ -59,6 +59,34 @@ TEST_F(Input, TabReachesEveryEnabledControlAndTheKeysWorkThem) {
     EXPECT_EQ(driver.focused(), "Watch");
 }
 
+TEST_F(Input, ContentThatCantBeAsNarrowAsItsScrollerScrollsSideways) {
+    Driver driver(
+        [&] {
+            return Scroll(Row{.spacing = 0,
+                              .items = {Button("Near", note("near")).width(200), Button("Middle", {}).width(200),
+                                        Button("Far", note("far")).width(200)}});
+        },
+        {300, 200});
+    const auto isInView = [&](const char* name) {
+        const Rect frame = driver.frame(name);
+        return frame.x >= 0 && frame.right() <= 300;
+    };
+    ASSERT_TRUE(isInView("Near"));
+    EXPECT_FALSE(isInView("Far"));
+
+    // The focus brings what it reaches into view, and the wheel with Shift, or tilted, goes back.
+    for (const char* key : {"Tab", "Tab", "Tab"})
+        driver.press(key);
+    EXPECT_EQ(driver.focused(), "Far");
+    EXPECT_TRUE(isInView("Far"));
+    driver.press("Space");
+    EXPECT_TRUE(driver.window().host().scroll({150, 50}, -1000, /*sideways=*/true));
+    driver.settle();
+    EXPECT_TRUE(isInView("Near"));
+    EXPECT_FALSE(driver.window().host().scroll({150, 50}, -10, /*sideways=*/true));
+    EXPECT_THAT(events_, ElementsAre("far"));
+}
+
 TEST_F(Input, DialogsQueueAndReturnNeverConfirmsADestructiveOne) {
     Driver driver([&] { return Button("Clean", note("behind")).defaultAction(); });
     driver.press("Tab");

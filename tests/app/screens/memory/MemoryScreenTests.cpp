@@ -1,4 +1,5 @@
 #include "app/model/SnapshotNotification.h"
+#include "platform/system/Windows.h"
 #include "tests/app/screens/memory/MemoryScreenFixture.h"
 #include "tests/support/OwnChildren.h"
 
@@ -148,6 +149,31 @@ TEST_F(MemoryScreen, MenusOfferOnlyWhatFitsTheProgram) {
     EXPECT_THAT(model.workspace.revealed, ElementsAre("/Applications/Editor.app"));
 }
 
+TEST_F(MemoryScreen, AnAppWhoseWindowsCantBeAskedToCloseIsOfferedNoQuitOrRestartAndTheScreenSaysWhy) {
+    machine->addApp(30, "Editor", 500 * mebibyte, 1);
+    machine->addApp(31, "Player", 400 * mebibyte, 1);
+    machine->state.apps.back().takesCloseRequests = false;
+    Driver& screen = open();
+
+    screen.click({"Actions", "Editor"});
+    EXPECT_THAT(screen.menuItems(), Contains("Quit…"));
+    screen.closeMenu();
+    screen.click({"Actions", "Player"});
+    EXPECT_EQ(screen.menuItems(), (Texts{"Limit Memory…", "Show in File Manager"}));
+    screen.closeMenu();
+    // The test's display lists its windows; this sentence's own words are the platform's.
+    EXPECT_TRUE(
+        screen.shows("Player can't be quit or restarted from here: " + Windows::whyWindowsCantBeClosed() + "."));
+    EXPECT_FALSE(screen.shows("Editor can't be quit*"));
+
+    // A limit on it can only tell.
+    choose("Player", "Limit Memory…");
+    EXPECT_TRUE(
+        screen.shows("It can only tell you, never stop or restart: " + Windows::whyWindowsCantBeClosed() + "."));
+    EXPECT_TRUE(screen.shows("Tell me"));
+    EXPECT_FALSE(screen.shows("Stop it") || screen.shows("Restart it"));
+}
+
 TEST_F(MemoryScreen, SamplesDisturbNothingThatTheUserIsDoing) {
     for (int i = 0; i < 8; ++i)
         machine->addTool(20 + i, "tool" + std::to_string(i), (100 + i) * mebibyte);
@@ -233,6 +259,23 @@ TEST_F(MemoryScreen, WhatLeadsToSettingsTheDesktopLacksIsNotShown) {
     EXPECT_FALSE(screen.shows("Open Autostart Settings"));
     screen.click({"Actions", "Player"});
     EXPECT_THAT(screen.menuItems(), Not(Contains("Stop It Opening at Login…")));
+}
+
+TEST_F(MemoryScreen, TheNoteOnNotificationsSaysWhetherTheyAreOffOrThereIsNoServiceForThem) {
+    machine->addApp(31, "Player", 100 * mebibyte);
+    notifications.permission = NotificationCenter::Permission::noService;
+    Driver& screen = open();
+    monitor().setLimit({"app:/Applications/Player.app", "Player", gibibyte, MemoryLimit::Action::warn});
+    scheduler.advance(40);
+    EXPECT_TRUE(screen.shows("No notification service runs in this desktop session, so limits can only tell you on "
+                             "this page."));
+    EXPECT_FALSE(screen.shows("Notifications are off*"));
+
+    notifications.permission = NotificationCenter::Permission::off;
+    monitor().applicationDidBecomeActive();
+    EXPECT_TRUE(screen.shows("Notifications are off for Sorrelwick in this desktop's settings, so limits can only "
+                             "tell you on this page."));
+    EXPECT_FALSE(screen.shows("No notification service*"));
 }
 
 TEST_F(MemoryScreen, TheLimitsCardSaysWhatLimitsDependOn) {
