@@ -1,29 +1,137 @@
-# Installs the build in BUILD under PREFIX, as a package would, and checks what the desktop gets: a program, a menu
-# entry that validates and tries that program before it offers it, and a scalable icon.
-# cmake -DBUILD=... -DPREFIX=... -P CheckInstall.cmake
-file(REMOVE_RECURSE ${PREFIX})
-execute_process(COMMAND ${CMAKE_COMMAND} --install ${BUILD} --prefix ${PREFIX} OUTPUT_QUIET RESULT_VARIABLE failed)
-if(failed)
-    message(FATAL_ERROR "cmake --install failed")
-endif()
+# Installs the build in BUILD into DESTDIR under /usr, as a distribution's package does, and checks what it carries:
+# - the program, and a menu entry that validates and tries that program before it offers it;
+# - a scalable icon;
+# - metainfo that validates and shows the screenshots in the source's docs/;
+# - a manual page that reads without a warning and lists exactly the arguments that --help prints;
+# - the licence, in full, with the notice of what is compiled in beside it.
+# cmake -DBUILD=... -DSOURCE=... -DDESTDIR=... -P CheckInstall.cmake
+function(fail)
+    string(JOIN "" message ${ARGV})
+    message(FATAL_ERROR "${message}")
+endfunction()
 
-set(entry ${PREFIX}/share/applications/sorrelwick.desktop)
+file(REMOVE_RECURSE ${DESTDIR})
+execute_process(COMMAND ${CMAKE_COMMAND} -E env DESTDIR=${DESTDIR} ${CMAKE_COMMAND} --install ${BUILD} --prefix /usr
+                OUTPUT_QUIET RESULT_VARIABLE failed)
+if(failed)
+    fail("cmake --install failed")
+endif()
+set(root ${DESTDIR}/usr)
+
+# The menu entry and the icon.
+set(entry ${root}/share/applications/sorrelwick.desktop)
 execute_process(COMMAND desktop-file-validate ${entry} RESULT_VARIABLE invalid)
 if(invalid)
-    message(FATAL_ERROR "${entry} is not a valid desktop entry")
+    fail("${entry} is not a valid desktop entry")
 endif()
-
 file(STRINGS ${entry} lines REGEX "^(TryExec|Exec)=")
 foreach(line IN LISTS lines)
     string(REGEX REPLACE "^[A-Za-z]+=([^ ]+).*" "\\1" program "${line}")
-    if(NOT EXISTS ${PREFIX}/bin/${program})
-        message(FATAL_ERROR "${line} names no installed program")
+    if(NOT EXISTS ${root}/bin/${program})
+        fail("${line} names no installed program")
     endif()
 endforeach()
 if(NOT lines MATCHES "TryExec=")
-    message(FATAL_ERROR "The desktop entry has no TryExec")
+    fail("The desktop entry has no TryExec")
+endif()
+if(NOT EXISTS ${root}/share/icons/hicolor/scalable/apps/sorrelwick.svg)
+    fail("The scalable icon is missing")
 endif()
 
-if(NOT EXISTS ${PREFIX}/share/icons/hicolor/scalable/apps/sorrelwick.svg)
-    message(FATAL_ERROR "The scalable icon is missing")
+# The metainfo: it validates with the desktop entry it launches, and shows each picture of docs/, and no other.
+execute_process(COMMAND appstreamcli validate-tree --explain --no-net ${DESTDIR}
+                OUTPUT_VARIABLE said ERROR_VARIABLE said RESULT_VARIABLE invalid)
+if(invalid)
+    fail("appstreamcli finds fault with what is installed:\n${said}")
+endif()
+file(GLOB metainfo ${root}/share/metainfo/*.metainfo.xml)
+list(LENGTH metainfo count)
+if(NOT count EQUAL 1)
+    fail("Expected one metainfo file, found: ${metainfo}")
+endif()
+file(READ ${metainfo} metainfo)
+if(NOT metainfo MATCHES "<launchable type=\"desktop-id\">sorrelwick.desktop</launchable>")
+    fail("The metainfo doesn't launch sorrelwick.desktop")
+endif()
+string(REGEX MATCHALL "<image[^>]*>[^<]*/docs/[^<]+</image>" images "${metainfo}")
+list(TRANSFORM images REPLACE ".*/docs/([^<]+)</image>" "\\1")
+file(GLOB pictures RELATIVE ${SOURCE}/docs ${SOURCE}/docs/*.png)
+list(SORT images)
+list(SORT pictures)
+if(NOT images STREQUAL pictures)
+    list(JOIN images " " images)
+    list(JOIN pictures " " pictures)
+    fail("The metainfo's screenshots (${images}) are not the pictures in docs/ (${pictures})")
+endif()
+
+# The manual page, against what the program itself says it takes.
+set(manual ${root}/share/man/man1/sorrelwick.1)
+if(NOT EXISTS ${manual})
+    fail("The manual page is missing")
+endif()
+execute_process(COMMAND ${CMAKE_COMMAND} -E env MANWIDTH=80 man --warnings -l ${manual} OUTPUT_QUIET
+                ERROR_VARIABLE warnings RESULT_VARIABLE failed)
+if(failed OR NOT warnings STREQUAL "")
+    fail("man can't read ${manual} without a fault:\n${warnings}")
+endif()
+
+# The arguments of each item of a section of lines, where an argument begins with a hyphen.
+function(arguments_of text variable)
+    # Brackets and semicolons would split or join the items of a CMake list.
+    string(REGEX REPLACE "[][;]" "," text "${text}")
+    string(REGEX MATCHALL "(^|[ ,\n])-[-a-z]+" found "${text}")
+    list(TRANSFORM found STRIP)
+    list(TRANSFORM found REPLACE "^," "")
+    list(SORT found)
+    set(${variable} "${found}" PARENT_SCOPE)
+endfunction()
+
+execute_process(COMMAND ${root}/bin/sorrelwick --help OUTPUT_VARIABLE help RESULT_VARIABLE failed)
+if(failed)
+    fail("sorrelwick --help failed")
+endif()
+# Each row of arguments, which ends where two spaces begin what it does.
+string(REGEX REPLACE "[][;]" "," help "${help}")
+string(REGEX MATCHALL "\n  -[^\n]*" rows "${help}")
+string(REGEX REPLACE "\n  (-[^ \n]*( [^ \n]+)*)  [^\n]*" "\n\\1" rows "${rows}")
+arguments_of("${rows}" taken)
+
+file(READ ${manual} page)
+if(NOT page MATCHES "\n\\.SH OPTIONS\n(.*)")
+    fail("The manual page has no OPTIONS")
+endif()
+string(REGEX REPLACE "\n\\.SH .*" "" options "${CMAKE_MATCH_1}")
+string(REGEX MATCHALL "\\.TP\n[^\n]*" items "${options}")
+string(REPLACE "\\-" "-" items "${items}")
+string(REGEX REPLACE "\\\\f[BIR]" "" items "${items}")
+arguments_of("${items}" listed)
+if(NOT taken STREQUAL listed)
+    list(JOIN listed " " listed)
+    list(JOIN taken " " taken)
+    fail("The manual page lists ${listed}, where --help lists ${taken}")
+endif()
+
+# The licence, and the notice of the icons compiled in.
+set(doc ${root}/share/doc/sorrelwick)
+foreach(file IN ITEMS LICENSE bootstrap-icons.txt)
+    if(NOT EXISTS ${doc}/${file})
+        fail("${doc}/${file} is missing")
+    endif()
+endforeach()
+file(READ ${doc}/LICENSE licence)
+set(parts "GNU GENERAL PUBLIC LICENSE\n                       Version 3, 29 June 2007" "END OF TERMS AND CONDITIONS"
+          "How to Apply These Terms to Your New Programs" "<https://www.gnu.org/licenses/why-not-lgpl.html>.")
+foreach(part IN LISTS parts)
+    string(FIND "${licence}" "${part}" at)
+    if(at EQUAL -1)
+        fail("${doc}/LICENSE is not the whole text of the GPL version 3: it lacks \"${part}\"")
+    endif()
+endforeach()
+file(READ ${doc}/bootstrap-icons.txt notice)
+if(NOT notice MATCHES "Bootstrap Authors" OR NOT notice MATCHES "MIT License")
+    fail("${doc}/bootstrap-icons.txt is not the icons' notice")
+endif()
+file(STRINGS ${entry} spdx REGEX "^# SPDX-License-Identifier: GPL-3.0-or-later$")
+if(NOT spdx OR NOT metainfo MATCHES "<project_license>GPL-3.0-or-later</project_license>")
+    fail("The desktop entry or the metainfo doesn't name the licence, GPL-3.0-or-later")
 endif()
