@@ -8,9 +8,10 @@
 /// test can see the order of the changes and syncs, or act at one of them: swap a name, or end the process.
 namespace FileSteps {
 
-enum class Kind { create, write, sync, rename, unlink, makeFolder };
+enum class Kind { create, write, sync, rename, unlink, makeFolder, link, attributes };
 
-/// Names are relative to the open folder `folder` (-1 for none); a sync or a write of an open file has no name.
+/// Names are relative to the open folder `folder` (-1 for none); a sync, a write or a change of the attributes of an
+/// open file has no name. A link names the new name as a rename does.
 struct Step {
     Kind kind = Kind::write;
     int folder = -1;

@@ -128,6 +128,20 @@ int unlink(int folder, const std::string& name, int flags) {
     return ::unlinkat(folder, kernelPath(name), flags);
 }
 
+int unlinkIfStill(int folder, const std::string& name, const FileIdentity& item, int flags) {
+    FileSteps::announce({.kind = FileSteps::Kind::unlink, .folder = folder, .name = name});
+    struct statx raw;
+    if (retrying([&] {
+            return ::statx(folder, kernelPath(name), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_BASIC_STATS, &raw);
+        }) < 0)
+        return -1;
+    if (statusFrom(raw).identity() != item) {
+        errno = ESTALE;
+        return -1;
+    }
+    return ::unlinkat(folder, kernelPath(name), flags);
+}
+
 int makeFolder(int folder, const std::string& name, mode_t permissions) {
     FileSteps::announce({.kind = FileSteps::Kind::makeFolder, .folder = folder, .name = name});
     return ::mkdirat(folder, kernelPath(name), permissions);
@@ -137,6 +151,30 @@ int rename(int folder, const std::string& name, int newFolder, const std::string
     FileSteps::announce(
         {.kind = FileSteps::Kind::rename, .folder = folder, .name = name, .newFolder = newFolder, .newName = newName});
     return ::renameat2(folder, kernelPath(name), newFolder, kernelPath(newName), flags);
+}
+
+int link(int folder, const std::string& name, int newFolder, const std::string& newName) {
+    FileSteps::announce(
+        {.kind = FileSteps::Kind::link, .folder = folder, .name = name, .newFolder = newFolder, .newName = newName});
+    return ::linkat(folder, kernelPath(name), newFolder, kernelPath(newName), 0);
+}
+
+int setTimes(int file, const timespec times[2]) {
+    FileSteps::announce({.kind = FileSteps::Kind::attributes, .folder = file});
+    return ::futimens(file, times);
+}
+
+int setPermissions(int file, mode_t permissions) {
+    FileSteps::announce({.kind = FileSteps::Kind::attributes, .folder = file});
+    if (::fchmod(file, permissions) == 0) return 0;
+    // A descriptor that stands only for the item's place is changed through its name in the process's table.
+    if (errno != EBADF) return -1;
+    return ::chmod(("/proc/self/fd/" + std::to_string(file)).c_str(), permissions);
+}
+
+int allocate(int file, int mode, off_t offset, off_t length) {
+    FileSteps::announce({.kind = FileSteps::Kind::attributes, .folder = file});
+    return ::fallocate(file, mode, offset, length);
 }
 
 } // namespace FileCalls

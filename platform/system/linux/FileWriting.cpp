@@ -92,6 +92,11 @@ void syncFolder(const FileDescriptor& folder) {
     FileCalls::syncFolder(folder.get());
 }
 
+std::expected<void, Errno> removeFile(const std::string& path) {
+    if (FileCalls::unlink(AT_FDCWD, path) != 0 && errno != ENOENT) return failure();
+    return {};
+}
+
 std::expected<void, Errno> moveWithoutReplacing(const std::string& path, const std::string& newPath) {
     const auto moved = renameWithoutReplacing(AT_FDCWD, path, AT_FDCWD, newPath);
     if (moved) FileCalls::syncFolder(folderOf(newPath));
