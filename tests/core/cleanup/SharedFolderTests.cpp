@@ -3,9 +3,9 @@
 // but into the user's own Trash, and nothing may land in a folder of the other user's.
 
 #include "platform/base/Path.h"
-#include "platform/system/FileSteps.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
 #include "tests/support/DiskImage.h"
+#include "tests/support/FileSteps.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <filesystem>

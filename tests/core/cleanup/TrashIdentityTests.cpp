@@ -1,11 +1,11 @@
 #include "core/cleanup/TrashedItem.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
-#include "platform/system/FileSteps.h"
-#include "platform/system/FileSystemPretence.h"
 #include "platform/system/Trash.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
 #include "tests/support/DiskImage.h"
+#include "tests/support/FileSteps.h"
+#include "tests/support/FileSystemPretence.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <filesystem>

@@ -4,9 +4,9 @@
 #include "core/cleanup/HistoryStore.h"
 #include "core/cleanup/TrashJournal.h"
 #include "platform/base/Path.h"
-#include "platform/system/FileSteps.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
 #include "tests/support/DiskImage.h"
+#include "tests/support/FileSteps.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <atomic>
