@@ -7,7 +7,9 @@
 
 #include <atomic>
 #include <climits>
+#include <dirent.h>
 #include <fcntl.h>
+#include <map>
 #include <mutex>
 #include <optional>
 #include <sys/sysmacros.h>
@@ -25,7 +27,6 @@ struct Change {
     std::string path;
     std::string newPath;
     std::string keptAside; ///< What the change removed, under another name.
-    mode_t permissions = 0;
 };
 
 constexpr long magicOf(std::string_view type) {
@@ -84,7 +85,11 @@ public:
             if (!(flags & (RENAME_EXCHANGE | RENAME_NOREPLACE))) change.keptAside = keepAside(newFolder, newName);
         }
         const int renamed = inner_.rename(folder, name, newFolder, newName, flags);
-        if (aside && renamed == 0) unsynced.push_back(std::move(change));
+        if (aside && renamed == 0) {
+            unsynced.push_back(std::move(change));
+        } else if (aside) {
+            dropKept(change.keptAside);
+        }
         return renamed;
     }
 
@@ -131,6 +136,11 @@ public:
 
     int status(int folder, const char* path, int flags, unsigned mask, struct statx* raw) override {
         const int found = inner_.status(folder, path, flags, mask, raw);
+        if (found == 0 && aside) {
+            // What is kept aside for a power cut counts none of the links it adds.
+            const auto kept = keptLinks_.find({makedev(raw->stx_dev_major, raw->stx_dev_minor), raw->stx_ino});
+            if (kept != keptLinks_.end()) raw->stx_nlink = kept->second < 0 ? 0 : raw->stx_nlink - kept->second;
+        }
         if (found != 0 || !isPretending.load(std::memory_order_relaxed)) return found;
         const auto pretended = pretenceOn(makedev(raw->stx_dev_major, raw->stx_dev_minor));
         if (!pretended) return found;
@@ -169,27 +179,83 @@ private:
         return inner_.status(folder, path, AT_SYMLINK_NOFOLLOW, STATX_TYPE, &raw) == 0;
     }
 
+    using Identity = std::pair<dev_t, std::uint64_t>;
+
+    std::optional<Identity> identityOf(int folder, const char* name) {
+        struct statx raw;
+        if (inner_.status(folder, name, AT_SYMLINK_NOFOLLOW, STATX_INO, &raw) != 0) return std::nullopt;
+        return Identity{makedev(raw.stx_dev_major, raw.stx_dev_minor), raw.stx_ino};
+    }
+
     /// Another name for a file that a change is about to remove, so that a power cut can give it back.
     std::string keepAside(int folder, const char* name) {
+        const auto identity = identityOf(folder, name);
         const std::string kept = *aside + "/" + std::to_string(++keptCount_);
-        if (::linkat(folder, name, AT_FDCWD, kept.c_str(), 0) != 0) return {};
+        if (!identity || ::linkat(folder, name, AT_FDCWD, kept.c_str(), 0) != 0) return {};
+        ++keptLinks_[*identity];
         return kept;
+    }
+
+    void dropKept(const std::string& kept) {
+        if (kept.empty()) return;
+        if (const auto identity = identityOf(AT_FDCWD, kept.c_str()); identity && --keptLinks_[*identity] == 0)
+            keptLinks_.erase(*identity);
+        ::unlink(kept.c_str());
+    }
+
+    static bool isEmptyFolder(int folder, const char* name) {
+        const int opened = ::openat(folder, name, O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+        if (opened < 0) return false;
+        DIR* entries = ::fdopendir(opened);
+        if (!entries) {
+            ::close(opened);
+            return false;
+        }
+        bool isEmpty = true;
+        while (const dirent* entry = ::readdir(entries)) {
+            const std::string_view entryName = entry->d_name;
+            if (entryName != "." && entryName != "..") isEmpty = false;
+        }
+        ::closedir(entries);
+        return isEmpty;
+    }
+
+    /// A folder is removed by taking it aside whole, so that a power cut gives back the very folder, as a file system
+    /// that never wrote its removal would. Until then it answers as removed.
+    int removeFolderAside(int folder, const char* name, Change& change) {
+        const auto identity = identityOf(folder, name);
+        if (!identity) return -1;
+        struct statx raw;
+        if (inner_.status(folder, name, AT_SYMLINK_NOFOLLOW, STATX_MODE, &raw) != 0) return -1;
+        if (!S_ISDIR(raw.stx_mode)) {
+            errno = ENOTDIR;
+            return -1;
+        }
+        if (!isEmptyFolder(folder, name)) {
+            errno = ENOTEMPTY;
+            return -1;
+        }
+        change.keptAside = *aside + "/" + std::to_string(++keptCount_);
+        if (::renameat(folder, name, AT_FDCWD, change.keptAside.c_str()) != 0) return -1;
+        keptLinks_[*identity] = -1;
+        return 0;
     }
 
     int removing(int folder, const char* name, int flags, const std::function<int()>& remove) {
         if (!aside) return remove();
         Change change{.what = flags & AT_REMOVEDIR ? Change::What::removedFolder : Change::What::removed,
                       .path = FileSteps::pathOf(folder, name)};
-        if (change.what == Change::What::removed) {
-            change.keptAside = keepAside(folder, name);
-        } else if (struct statx raw; inner_.status(folder, name, AT_SYMLINK_NOFOLLOW, STATX_MODE, &raw) == 0) {
-            change.permissions = raw.stx_mode & 07777;
+        if (change.what == Change::What::removedFolder) {
+            const int removed = removeFolderAside(folder, name, change);
+            if (removed == 0) unsynced.push_back(std::move(change));
+            return removed;
         }
+        change.keptAside = keepAside(folder, name);
         const int removed = remove();
         if (removed == 0) {
             unsynced.push_back(std::move(change));
-        } else if (!change.keptAside.empty()) {
-            ::unlink(change.keptAside.c_str());
+        } else {
+            dropKept(change.keptAside);
         }
         return removed;
     }
@@ -213,7 +279,7 @@ private:
             ::renameat2(AT_FDCWD, change.path.c_str(), AT_FDCWD, change.newPath.c_str(), RENAME_EXCHANGE);
             break;
         case removed: giveBack(change.keptAside, change.path); break;
-        case removedFolder: ::mkdir(change.path.c_str(), change.permissions); break;
+        case removedFolder: ::rename(change.keptAside.c_str(), change.path.c_str()); break;
         }
     }
 
@@ -225,6 +291,8 @@ private:
 
     FileSystem& inner_;
     int keptCount_ = 0;
+    /// The links that the files kept aside have gained; a folder taken aside counts none.
+    std::map<Identity, int> keptLinks_;
 };
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "core/cleanup/HistoryStore.h"
 #include "core/cleanup/TrashJournal.h"
 #include "platform/base/Path.h"
+#include "platform/system/NoFollow.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
 #include "tests/support/DiskImage.h"
 #include "tests/support/FileSteps.h"
@@ -770,15 +771,20 @@ SyncedJournals journalsNow() {
     return journals;
 }
 
-/// Runs the change in a child process that the power leaves at its k-th step: what no sync of a journal had
-/// finished writing is lost, or, with `isTorn`, kept up to the first page boundary past the synced part, as a
-/// line written across it and cut short by the power. Whether it ran to its end, and whether the state is one
-/// (a torn line needs unsynced bytes across a page boundary).
+/// Runs the change in a child process that the power leaves at its k-th step: every item made, renamed, linked or
+/// removed since the last sync that returned is as it was before, as a journaling file system leaves it; what no
+/// sync of a journal had finished writing is lost, or, with `isTorn`, kept up to the first page boundary past the
+/// synced part, as a line written across it and cut short by the power. Whether it ran to its end, and whether the
+/// state is one (a torn line needs unsynced bytes across a page boundary).
 std::pair<bool, bool> runPoweredOffAt(int k, bool isTorn, const std::function<void()>& change) {
     SyncedJournals synced = journalsNow();
     const std::string record = scratch("synced journals");
     std::optional<std::pair<std::string, Synced>> syncing;
-    const bool hasEnded = runKilledAt(k, change, [&](const FileSteps::Step& step, bool isLast) {
+    const auto keepingUnsynced = [&] {
+        FileSteps::keepUnsynced(path(".unsynced"));
+        change();
+    };
+    const bool hasEnded = runKilledAt(k, keepingUnsynced, [&](const FileSteps::Step& step, bool isLast) {
         // A sync announced has returned once the next step is announced.
         if (syncing) synced[syncing->first] = syncing->second;
         syncing.reset();
@@ -788,6 +794,7 @@ std::pair<bool, bool> runPoweredOffAt(int k, bool isTorn, const std::function<vo
                 syncing = {journal, {found->inode, static_cast<std::uintmax_t>(found->size)}};
         }
         if (!isLast) return;
+        FileSteps::forgetUnsynced();
         std::ofstream out(record, std::ios::trunc);
         for (const auto& [journal, part] : synced)
             out << journal << '\t' << part.inode << '\t' << part.bytes << '\n';
@@ -851,6 +858,31 @@ void onAFileSystemOfItsOwn(const std::function<void()>& body) {
         // Syncs cost nothing there, so that every step can be tried.
         ASSERT_EQ(::mount("tmpfs", path().c_str(), "tmpfs", 0, "mode=0700"), 0);
         body();
+    });
+}
+
+TEST(TrashSteps, APowerCutTakesBackEveryChangeOfNamesThatNoSyncCommitted) {
+    // In a process of its own, which keeps the changes until it ends.
+    onAFileSystemOfItsOwn([] {
+        {
+            write("kept/moved", "moved and synced");
+            write("lost/moved", "moved, never synced");
+            write("lost/removed", "removed, never synced");
+            makeFolder("lost/removed folder");
+            FileSteps::keepUnsynced(path(".unsynced"));
+            ASSERT_TRUE(Files::moveWithoutReplacing(path("kept/moved"), path("kept/there")));
+            const auto lost = NoFollow::openFolder(path("lost")).value();
+            ASSERT_TRUE(NoFollow::moveWithoutReplacing(lost, "moved", lost, "there"));
+            EXPECT_TRUE(NoFollow::removeItem("removed", lost, Files::status(lost)->device).isComplete());
+            EXPECT_TRUE(NoFollow::removeItem("removed folder", lost, Files::status(lost)->device).isComplete());
+            ASSERT_TRUE(Files::makeFolders(path("lost/made")));
+
+            FileSteps::forgetUnsynced();
+            EXPECT_EQ(read("kept/there"), "moved and synced");
+            EXPECT_THAT(namesIn(path("lost")), UnorderedElementsAre("moved", "removed", "removed folder"));
+            EXPECT_EQ(read("lost/moved"), "moved, never synced");
+            EXPECT_EQ(read("lost/removed"), "removed, never synced");
+        }
     });
 }
 
