@@ -58,8 +58,7 @@ public:
         if (creates) show({.kind = Kind::create, .folder = folder, .name = path});
         const bool isNew = creates && aside && !exists(folder, path);
         const int opened = inner_.open(folder, path, flags, permissions);
-        if (opened >= 0 && isNew)
-            unsynced.push_back({.what = Change::What::made, .path = FileSteps::pathOf(folder, path)});
+        if (opened >= 0 && isNew) note({.what = Change::What::made, .path = FileSteps::pathOf(folder, path)});
         return opened;
     }
 
@@ -72,7 +71,10 @@ public:
         show({.kind = Kind::sync, .folder = file});
         const int synced = inner_.sync(file, dataOnly);
         // A journaling file system commits every change to the entries with the sync that returns.
-        if (synced == 0) unsynced.clear();
+        if (synced == 0) {
+            const std::scoped_lock held(unsyncedLock_);
+            unsynced.clear();
+        }
         return synced;
     }
 
@@ -86,7 +88,7 @@ public:
         }
         const int renamed = inner_.rename(folder, name, newFolder, newName, flags);
         if (aside && renamed == 0) {
-            unsynced.push_back(std::move(change));
+            note(std::move(change));
         } else if (aside) {
             dropKept(change.keptAside);
         }
@@ -106,16 +108,14 @@ public:
     int makeFolder(int folder, const char* name, mode_t permissions) override {
         show({.kind = Kind::makeFolder, .folder = folder, .name = name});
         const int made = inner_.makeFolder(folder, name, permissions);
-        if (aside && made == 0)
-            unsynced.push_back({.what = Change::What::madeFolder, .path = FileSteps::pathOf(folder, name)});
+        if (aside && made == 0) note({.what = Change::What::madeFolder, .path = FileSteps::pathOf(folder, name)});
         return made;
     }
 
     int link(int folder, const char* name, int newFolder, const char* newName) override {
         show({.kind = Kind::link, .folder = folder, .name = name, .newFolder = newFolder, .newName = newName});
         const int linked = inner_.link(folder, name, newFolder, newName);
-        if (aside && linked == 0)
-            unsynced.push_back({.what = Change::What::linked, .path = FileSteps::pathOf(newFolder, newName)});
+        if (aside && linked == 0) note({.what = Change::What::linked, .path = FileSteps::pathOf(newFolder, newName)});
         return linked;
     }
 
@@ -138,6 +138,7 @@ public:
         const int found = inner_.status(folder, path, flags, mask, raw);
         if (found == 0 && aside) {
             // What is kept aside for a power cut counts none of the links it adds.
+            const std::scoped_lock held(unsyncedLock_);
             const auto kept = keptLinks_.find({makedev(raw->stx_dev_major, raw->stx_dev_minor), raw->stx_ino});
             if (kept != keptLinks_.end()) raw->stx_nlink = kept->second < 0 ? 0 : raw->stx_nlink - kept->second;
         }
@@ -164,12 +165,18 @@ public:
     }
 
     void forgetUnsynced() {
+        const std::scoped_lock held(unsyncedLock_);
         for (auto change = unsynced.rbegin(); change != unsynced.rend(); ++change)
             undo(*change);
         unsynced.clear();
     }
 
 private:
+    void note(Change change) {
+        const std::scoped_lock held(unsyncedLock_);
+        unsynced.push_back(std::move(change));
+    }
+
     void show(const FileSteps::Step& step) const {
         if (watcher) watcher(step);
     }
@@ -192,14 +199,17 @@ private:
         const auto identity = identityOf(folder, name);
         const std::string kept = *aside + "/" + std::to_string(++keptCount_);
         if (!identity || ::linkat(folder, name, AT_FDCWD, kept.c_str(), 0) != 0) return {};
+        const std::scoped_lock held(unsyncedLock_);
         ++keptLinks_[*identity];
         return kept;
     }
 
     void dropKept(const std::string& kept) {
         if (kept.empty()) return;
-        if (const auto identity = identityOf(AT_FDCWD, kept.c_str()); identity && --keptLinks_[*identity] == 0)
-            keptLinks_.erase(*identity);
+        if (const auto identity = identityOf(AT_FDCWD, kept.c_str())) {
+            const std::scoped_lock held(unsyncedLock_);
+            if (--keptLinks_[*identity] == 0) keptLinks_.erase(*identity);
+        }
         ::unlink(kept.c_str());
     }
 
@@ -237,6 +247,7 @@ private:
         }
         change.keptAside = *aside + "/" + std::to_string(++keptCount_);
         if (::renameat(folder, name, AT_FDCWD, change.keptAside.c_str()) != 0) return -1;
+        const std::scoped_lock held(unsyncedLock_);
         keptLinks_[*identity] = -1;
         return 0;
     }
@@ -247,13 +258,13 @@ private:
                       .path = FileSteps::pathOf(folder, name)};
         if (change.what == Change::What::removedFolder) {
             const int removed = removeFolderAside(folder, name, change);
-            if (removed == 0) unsynced.push_back(std::move(change));
+            if (removed == 0) note(std::move(change));
             return removed;
         }
         change.keptAside = keepAside(folder, name);
         const int removed = remove();
         if (removed == 0) {
-            unsynced.push_back(std::move(change));
+            note(std::move(change));
         } else {
             dropKept(change.keptAside);
         }
@@ -290,7 +301,8 @@ private:
     }
 
     FileSystem& inner_;
-    int keptCount_ = 0;
+    std::mutex unsyncedLock_; ///< The History's queue writes its journals on a thread of its own.
+    std::atomic<int> keptCount_ = 0;
     /// The links that the files kept aside have gained; a folder taken aside counts none.
     std::map<Identity, int> keptLinks_;
 };
