@@ -65,6 +65,15 @@ constexpr const char* folderReplacedByLink = "A folder on the way has been repla
 constexpr const char* folderReplaced =
     "The folder it's in was replaced while it was being checked, so it wasn't moved.";
 constexpr const char* itemReplaced = "It was replaced while it was being checked, so it wasn't moved.";
+constexpr const char* othersInOthers =
+    "It belongs to another user, and so does the folder it's in, so it wasn't moved.";
+
+/// Another user's item in a folder that isn't the user's either is theirs to keep: whoever may write there could
+/// also have put it in place of the item that was chosen, and the user's Trash would take it away from them.
+bool isOthersInOthers(const FileStatus& item, std::uint32_t folderOwner) {
+    const std::uint32_t user = Files::currentUser();
+    return item.owner != user && folderOwner != user;
+}
 
 std::string explainUnresolved(const Safety::Unresolved& unresolved) {
     if (std::holds_alternative<Safety::ForeignLink>(unresolved)) return throughForeignLink;
@@ -121,6 +130,7 @@ std::expected<Reopened, std::string> reopen(const Cleared& cleared) {
     const auto item = Files::status(*pin);
     if (!item) return std::unexpected(explain(item.error()));
     if (item->identity() != cleared.status.identity()) return std::unexpected(itemReplaced);
+    if (isOthersInOthers(*item, opened->owner)) return std::unexpected(othersInOthers);
     return Reopened{std::move(*folder), opened->owner, std::move(*pin)};
 }
 
@@ -341,6 +351,7 @@ std::optional<std::string> preflight(const std::string& path, const Safety::Cont
     if ((folder->permissions & stickyBit) && item.owner != user && folder->owner != user) {
         return "Only its owner can move it.";
     }
+    if (isOthersInOthers(item, folder->owner)) return othersInOthers;
     return std::nullopt;
 }
 

@@ -115,6 +115,16 @@ TEST(SharedFolder, WhatAnotherUserPutsInPlaceOfAnItemOnItsWayIsNeverRecordedAsOu
         const auto isIntoTheTrash = [](const FileSteps::Step& step) {
             return step.kind == FileSteps::Kind::rename && FileSteps::pathOf(step.newFolder) == trashFiles();
         };
+        // Swapped before the run: the item found is theirs, in their folder, and stays theirs.
+        write(project + "/cache/data", "mine");
+        replace(project + "/cache");
+        const CleanupRecord refused = trashOne(project + "/cache");
+        EXPECT_EQ(refused.outcome, Outcome::failed);
+        EXPECT_EQ(refused.message, "It belongs to another user, and so does the folder it's in, so it wasn't moved.");
+        EXPECT_EQ(read(project + "/cache/data"), "theirs");
+        EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
+        actingAsSecondUser([&] { fs::remove_all(project + "/cache"); });
+
         for (const bool puttingBack : {false, true}) {
             SCOPED_TRACE(puttingBack ? "putting back" : "moving");
             fs::remove_all(project + "/aside");
