@@ -51,6 +51,8 @@ AppModel::AppModel(ModelServices services)
     refreshVolumes();
     refreshPlaces();
     memory.start();
+    mountWatch_ = std::make_unique<MountWatch>(
+        [post = scheduler().poster(), changed = lifetime_.guard([this] { disksChanged(); })] { post(changed); });
 }
 
 AppModel::~AppModel() {
@@ -64,6 +66,22 @@ void AppModel::loadHistory() {
     history = historyStore_->load();
     historyNotice = noticeAfterLoading(*historyStore_);
     historySaveProblem = historyStore_->loadProblem();
+}
+
+void AppModel::disksChanged() {
+    refreshVolumes();
+    settleWaitingHistory();
+}
+
+void AppModel::settleWaitingHistory() {
+    if (!historyStore_->waitsForADisk()) return;
+    if (cleaning.peek()) {
+        disksChangedMeanwhile_ = true;
+        return;
+    }
+    // The load finishes what waited for the disk, and writes the History it comes to.
+    history = historyStore_->load();
+    if (auto problem = historyStore_->loadProblem()) historySaveProblem = std::move(problem);
 }
 
 void AppModel::flushHistory() {

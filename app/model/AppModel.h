@@ -17,6 +17,7 @@
 #include "platform/base/Observed.h"
 #include "platform/base/Task.h"
 #include "platform/system/FolderWatch.h"
+#include "platform/system/MountWatch.h"
 
 #include <set>
 
@@ -353,6 +354,10 @@ private:
     /// Null without a result, and for sample data.
     std::shared_ptr<const FileTree> realTree() const;
     void loadHistory();
+    /// When a disk comes or goes: a put-back or a deletion cut short on a disk that was away is finished once it is
+    /// back, unless one of ours runs; then once that has ended.
+    void disksChanged();
+    void settleWaitingHistory();
     void setResult(std::shared_ptr<const ScanResult> newResult);
     void releaseInBackground(std::shared_ptr<const ScanResult> old,
                              std::optional<SharedList<Suggestion>> suggestedFromIt = std::nullopt);
@@ -561,6 +566,8 @@ private:
     /// Its thread ends before the lifetime does.
     std::unique_ptr<FolderWatch> trashWatch_;
     std::vector<std::string> watchedTrashFolders_;
+    std::unique_ptr<MountWatch> mountWatch_;
+    bool disksChangedMeanwhile_ = false;
     bool isLooking_ = false;
     bool looksAgain_ = false;
     /// Last, so that they first run once all they use is there.

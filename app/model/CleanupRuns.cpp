@@ -264,6 +264,9 @@ Cleaner::Progress AppModel::beginCleaning(std::string title, std::size_t total) 
 void AppModel::endCleaning() {
     ++cleaningRun_;
     cleaning = std::nullopt;
+    // After what the run itself saves.
+    if (std::exchange(disksChangedMeanwhile_, false))
+        scheduler().poster()(lifetime_.guard([this] { settleWaitingHistory(); }));
 }
 
 void AppModel::addToHistory(CleanupSession session) {

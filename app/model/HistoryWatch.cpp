@@ -22,6 +22,8 @@ std::optional<AppModel::Whereabouts> whereabouts(const CleanupRecord& record, co
         return std::nullopt;
     if (!inTrash && !(inTrash.error() == ENOENT)) return std::nullopt;
     if (!Files::status(folder)) return std::nullopt;
+    // A put-back or deletion cut short left it there for the load that finishes it; the record says so.
+    if (Cleaner::waitsAtPrivateName(located)) return std::nullopt;
     if (Files::status(located.destination())) return AppModel::Whereabouts::putBackElsewhere;
     return AppModel::Whereabouts::goneFromTrash;
 }

@@ -26,10 +26,13 @@ std::string notMoved(const HistoryProblem& problem) {
     return "Not moved, because " + problem.message();
 }
 
+constexpr const char* replacedOnTheWay = "It was replaced while it was being moved, so it wasn't moved.";
+
 /// Why a move into the Trash failed. A Trash folder that is a link is refused on the way in; the item's own folders
 /// were checked before.
-std::string explainLanding(Errno error, const std::string& path) {
-    if (error == ELOOP && NoFollow::openFolder(std::string(Path::parent(path)))) {
+std::string explainLanding(const NoFollow::Error& error, const std::string& path) {
+    if (std::holds_alternative<NoFollow::Replaced>(error)) return replacedOnTheWay;
+    if (NoFollow::isErrno(error, ELOOP) && NoFollow::openFolder(std::string(Path::parent(path)))) {
         return "The Trash folder on its disk has been replaced by a link, so it wasn't moved.";
     }
     return explain(error);
@@ -62,6 +65,15 @@ constexpr const char* folderReplacedByLink = "A folder on the way has been repla
 constexpr const char* folderReplaced =
     "The folder it's in was replaced while it was being checked, so it wasn't moved.";
 constexpr const char* itemReplaced = "It was replaced while it was being checked, so it wasn't moved.";
+constexpr const char* othersInOthers =
+    "It belongs to another user, and so does the folder it's in, so it wasn't moved.";
+
+/// Another user's item in a folder that isn't the user's either is theirs to keep: whoever may write there could
+/// also have put it in place of the item that was chosen, and the user's Trash would take it away from them.
+bool isOthersInOthers(const FileStatus& item, std::uint32_t folderOwner) {
+    const std::uint32_t user = Files::currentUser();
+    return item.owner != user && folderOwner != user;
+}
 
 std::string explainUnresolved(const Safety::Unresolved& unresolved) {
     if (std::holds_alternative<Safety::ForeignLink>(unresolved)) return throughForeignLink;
@@ -98,6 +110,7 @@ std::expected<Cleared, std::string> clear(const std::string& path, const std::st
 struct Reopened {
     FileDescriptor folder;
     std::uint32_t owner = 0;
+    FileDescriptor item; ///< Pinned, so that what arrives in the Trash can be told from anything put in its place.
 };
 
 /// Opens the folder that holds a cleared item without following any link, and finds there the folder and the item
@@ -112,10 +125,13 @@ std::expected<Reopened, std::string> reopen(const Cleared& cleared) {
     const auto opened = Files::status(*folder);
     if (!opened) return std::unexpected(explain(opened.error()));
     if (opened->identity() != cleared.folder) return std::unexpected(folderReplaced);
-    const auto item = Files::status(*folder, std::string(Path::lastComponent(cleared.canonical)));
+    auto pin = Files::pin(*folder, std::string(Path::lastComponent(cleared.canonical)));
+    if (!pin) return std::unexpected(explain(pin.error()));
+    const auto item = Files::status(*pin);
     if (!item) return std::unexpected(explain(item.error()));
     if (item->identity() != cleared.status.identity()) return std::unexpected(itemReplaced);
-    return Reopened{std::move(*folder), opened->owner};
+    if (isOthersInOthers(*item, opened->owner)) return std::unexpected(othersInOthers);
+    return Reopened{std::move(*folder), opened->owner, std::move(*pin)};
 }
 
 /// One real cleanup.
@@ -195,7 +211,7 @@ private:
                 return !problem_;
             };
         }
-        const auto landed = Trash::moveInto(reopened->folder, cleared->canonical, home_, announce);
+        const auto landed = Trash::moveInto(reopened->folder, cleared->canonical, reopened->item, home_, announce);
         if (!landed) {
             record.message = problem_ ? notMoved(*problem_) : explainLanding(landed.error(), cleared->canonical);
             return;
@@ -335,6 +351,7 @@ std::optional<std::string> preflight(const std::string& path, const Safety::Cont
     if ((folder->permissions & stickyBit) && item.owner != user && folder->owner != user) {
         return "Only its owner can move it.";
     }
+    if (isOthersInOthers(item, folder->owner)) return othersInOthers;
     return std::nullopt;
 }
 

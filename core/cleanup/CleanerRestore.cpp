@@ -19,6 +19,8 @@ constexpr const char* noLongerInTrash = "It's no longer in the Trash.";
 constexpr const char* alreadyRemoved = "It was already removed from the Trash.";
 constexpr const char* alreadyPutBack = "It was already put back where it came from.";
 constexpr const char* privatePrefix = ".sorrelwick-";
+constexpr const char* movedOnAfterPutBack =
+    "It was put back, and then moved away from its place at once by someone else, who put something in its place.";
 constexpr const char* nameTaken = "Something with the same name is already at the original location.";
 constexpr const char* leadsElsewhere = "The folder it was in now leads somewhere else (it was replaced by a link), so "
                                        "it wasn't moved back. Put it back in Finder if you're sure.";
@@ -195,6 +197,14 @@ public:
         return found && found->identity() == identity_;
     }
 
+    /// Whether the pinned item lies anywhere in its Trash folder still.
+    bool isInTrashFolder() const {
+        for (const std::string& name : Files::names(item_.folder).value_or(std::vector<std::string>())) {
+            if (isPinnedAt(item_.folder, name)) return true;
+        }
+        return false;
+    }
+
     /// Whether the pinned item lost the link that its private name was.
     bool hasLostItsLink() const {
         const auto now = Files::status(pin_);
@@ -312,31 +322,22 @@ Refusal moveBack(CleanupRecord& record, const std::string& home, const Steps& st
         passage.finishInTrash();
         return record.message;
     }
-    if (!passage.isPinnedAt(*folder, name)) {
+    const bool isInPlace = passage.isPinnedAt(*folder, name);
+    if (!isInPlace && passage.isInTrashFolder()) {
         // Whatever was swapped in under the private name at the last moment goes back to the Trash.
         passage.undoMove(*folder, name);
         record.message = describeReplaced(otherwise);
         passage.finishInTrash();
         return record.message;
     }
+    // The item has left the Trash. Whoever may change its folder could have moved it on at once and put something
+    // of theirs in its place: that is theirs, and stays.
     Files::syncFolder(*folder);
     record.outcome = Outcome::restored;
     record.message.reset();
+    if (!isInPlace) record.message = movedOnAfterPutBack;
     passage.finish();
-    return std::nullopt;
-}
-
-/// Whether the item lies at a private name in its Trash folder, where a put-back or a deletion cut short on a disk
-/// that was away left it for the next start to settle.
-bool waitsAtPrivateName(const CleanupRecord& record) {
-    const auto folder = NoFollow::openFolder(std::string(Path::parent(*record.trashedPath)), {.readable = true});
-    if (!folder) return false;
-    for (const std::string& name : Files::names(*folder).value_or(std::vector<std::string>())) {
-        if (!name.starts_with(privatePrefix)) continue;
-        if (const auto found = Files::status(*folder, name); found && isRecordedItem(*found, record, *folder))
-            return true;
-    }
-    return false;
+    return record.message;
 }
 
 /// Deletes the item through its private name, and checks that what went was the pinned item.
@@ -391,7 +392,81 @@ void deleteForGood(CleanupRecord& record, const std::string& home, const Steps& 
     }
 }
 
+std::string ofTheCutShort(Operation operation) {
+    return operation == Operation::putBack ? "Its put-back was cut short" : "Its deletion was cut short";
+}
+
 } // namespace
+
+bool waitsAtPrivateName(const CleanupRecord& record) {
+    const auto folder = NoFollow::openFolder(std::string(Path::parent(*record.trashedPath)), {.readable = true});
+    if (!folder) return false;
+    for (const std::string& name : Files::names(*folder).value_or(std::vector<std::string>())) {
+        if (!name.starts_with(privatePrefix)) continue;
+        if (const auto found = Files::status(*folder, name); found && isRecordedItem(*found, record, *folder))
+            return true;
+    }
+    return false;
+}
+
+std::string couldntFinish(Operation operation, const std::string& why) {
+    return ofTheCutShort(operation) + ", and couldn't be finished later: " + why;
+}
+
+std::string waitsForItsDisk(Operation operation) {
+    return ofTheCutShort(operation) + ", and is finished once its disk is connected again.";
+}
+
+std::optional<std::string> finishCutShort(CleanupRecord& record, Operation operation, const FileDescriptor& folder,
+                                          const std::string& privateName) {
+    auto pin = Files::pin(folder, privateName);
+    if (!pin) return explain(pin.error());
+    const auto pinned = Files::status(*pin);
+    if (!pinned) return explain(pinned.error());
+    auto held = Files::duplicate(folder);
+    if (!held) return explain(held.error());
+    const TrashedItem item{std::move(*held), privateName, pinned->identity(), false, std::move(*pin)};
+    const auto note = Trash::readNote(folder, privateName);
+    const std::string trashName(Path::lastComponent(*record.trashedPath));
+    const auto forgetNotes = [&] {
+        Files::syncFolder(folder);
+        if (note) Trash::forget(folder, {privateName, trashName}, *note);
+    };
+    const std::string finished = ofTheCutShort(operation) + ", and was finished later.";
+
+    if (operation == Operation::deletion) {
+        const auto removal = NoFollow::removeItem(privateName, folder, item.identity.device, item.identity);
+        auto result = outcome(removal);
+        if (result.outcome != Outcome::deleted) {
+            if (result.outcome == Outcome::partlyDeleted) record.outcome = Outcome::partlyDeleted;
+            return result.message.value_or("");
+        }
+        record.outcome = Outcome::deleted;
+        record.message = finished;
+        forgetNotes();
+        return std::nullopt;
+    }
+
+    const std::string& destination = record.destination();
+    if (Files::exists(destination)) return nameTaken;
+    if (auto problem = destinationProblem(record)) return problem;
+    const auto components = NoFollow::plainComponents(destination);
+    if (!components) return "The place it came from can't be reached anymore.";
+    const auto destinationFolder = openDestinationFolder(record, item);
+    if (!destinationFolder) return destinationFolder.error();
+    const std::string& name = components->back();
+    if (const auto moved = NoFollow::moveWithoutReplacing(folder, privateName, *destinationFolder, name,
+                                                          NoFollow::KeptTime::destination);
+        !moved) {
+        return explainFailedMove(moved.error());
+    }
+    const auto arrived = Files::status(*destinationFolder, name);
+    Files::syncFolder(*destinationFolder);
+    record.outcome = Outcome::restored;
+    record.message = arrived && arrived->identity() == item.identity ? finished : movedOnAfterPutBack;
+    forgetNotes();
+    return std::nullopt;
+}
 
 std::optional<std::string> preflightRestore(const CleanupRecord& recorded, const std::string& home) {
     if (!recorded.isInTrash()) return notInTrash;

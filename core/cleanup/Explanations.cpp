@@ -63,6 +63,12 @@ RemovalOutcome outcome(const NoFollow::Removal& removal) {
             "deleted, so the rest of it was left alone.");
     }
     if (removal.error) return incomplete(explain(*removal.error), partlyDeleted(*removal.error));
+    if (removal.wasReplacedInside) {
+        return incomplete("Something inside was replaced before it could be deleted: something was put in its place, "
+                          "so that part was left alone.",
+                          "Partly deleted — something inside was replaced while it was being deleted: something was "
+                          "put in its place, so that part was left alone.");
+    }
     return incomplete("Something inside was moved out of the Trash, or removed by something else, before it could be "
                       "deleted, so that part was left alone.",
                       "Partly deleted — something inside was moved out of the Trash, or removed by something else, "

@@ -45,6 +45,7 @@ struct HistoryStore::State {
     bool mustNotBeWritten = false;
     /// The cleanup's journal names an item moved to the Trash of a disk that is away, whose record it may still add.
     bool landingsWait = false;
+    bool trashStepsWait = false;
     /// Last, so that it finishes its work while the rest still exists.
     SerialQueue queue;
 
@@ -115,6 +116,7 @@ private:
 
     /// The journal goes only once all it holds is safe elsewhere; else the next start tries again.
     void completeFromJournal(Sessions& history) {
+        landingsWait = false;
         const auto bytes = Files::read(journal.path, largestFile);
         if (!bytes) {
             if (bytes.error() != ENOENT) loadProblem = unreadableJournal;
@@ -123,7 +125,6 @@ private:
 
         const auto contents = JournalContents::parse(*bytes);
         auto completion = contents.complete(history, journal.running());
-        landingsWait = false;
         completion.hasChanged |= contents.settleLandings(history, journal.running(), Home::path(), landingsWait);
         cutShort = std::move(completion.cutShort);
         if (completion.hasChanged) {
@@ -158,6 +159,7 @@ private:
 
     /// Put-backs and deletions that were cut short: their items are brought back to where the History can say.
     void completeFromTrashJournal(Sessions& history) {
+        trashStepsWait = false;
         const auto bytes = Files::read(trashJournal.path, largestFile);
         if (!bytes) {
             if (bytes.error() != ENOENT && !loadProblem) {
@@ -167,6 +169,7 @@ private:
         }
         const auto contents = TrashJournalContents::parse(*bytes);
         const auto applied = contents.apply(history, Home::path());
+        trashStepsWait = applied.waits;
         if (applied.hasChanged) {
             if (auto problem = writeHistory(history)) {
                 if (!loadProblem) loadProblem = std::move(problem);
@@ -195,6 +198,10 @@ const std::string& HistoryStore::path() const {
 
 const std::optional<std::string>& HistoryStore::keptAside() const {
     return state_->keptAside;
+}
+
+bool HistoryStore::waitsForADisk() const {
+    return state_->landingsWait || state_->trashStepsWait;
 }
 
 const Sessions& HistoryStore::cutShort() const {

@@ -34,6 +34,8 @@ public:
     const std::optional<std::string>& keptAside() const;
     /// The sessions that the last load took from a journal without an end line.
     const std::vector<CleanupSession>& cutShort() const;
+    /// Whether the last load left a journal for a disk that was away: a load that finds the disk settles it.
+    bool waitsForADisk() const;
     /// What kept the last load from reading the journal or from writing the completed History.
     const std::optional<HistoryProblem>& loadProblem() const;
 

@@ -45,10 +45,18 @@ void settleInterrupted(CleanupRecord& record, const TrashJournalContents::Operat
     const std::string& hidden = operation.steps.front().privateName;
     const auto atPrivate = Files::status(folder, hidden);
     if (atPrivate && !Cleaner::isRecordedItem(*atPrivate, record, folder)) return;
+    const TrashStep::Operation kind = operation.steps.front().operation;
+    std::optional<std::string> unfinished;
+    if (atPrivate && operation.hasReached(Kind::act) && !operation.hasReached(Kind::reveal)) {
+        // It was on its way out of the Trash: it goes the rest of the way.
+        unfinished = Cleaner::finishCutShort(record, kind, folder, hidden);
+        if (!unfinished) return;
+    }
     if (atPrivate) {
         // Whatever was said of the record meanwhile, its item is in the Trash.
-        record.outcome = Outcome::trashed;
+        if (record.outcome != Outcome::partlyDeleted) record.outcome = Outcome::trashed;
         record.message.reset();
+        if (unfinished) record.message = Cleaner::couldntFinish(kind, *unfinished);
         if (NoFollow::moveWithoutReplacing(folder, hidden, folder, name)) {
             Trash::sync(folder);
             Trash::forget(folder, {hidden}, std::nullopt);
@@ -72,7 +80,7 @@ void settleInterrupted(CleanupRecord& record, const TrashJournalContents::Operat
         record.trashedChanged = atName->changedNanoseconds;
         return;
     }
-    const bool isPutBack = operation.steps.front().operation == TrashStep::Operation::putBack;
+    const bool isPutBack = kind == TrashStep::Operation::putBack;
     if (isPutBack && Cleaner::isBackInPlace(record)) {
         record.outcome = Outcome::restored;
     } else if (!isPutBack && operation.hasReached(Kind::act)) {
@@ -98,8 +106,10 @@ TrashJournalContents::Applied TrashJournalContents::apply(std::vector<CleanupSes
         const CleanupRecord located = Cleaner::locatedNow(before, home);
         const std::string folderPath(Path::parent(*located.trashedPath));
         const std::string name(Path::lastComponent(*located.trashedPath));
-        const auto folder = NoFollow::openFolder(folderPath);
+        auto folder = NoFollow::openFolder(folderPath);
         const bool isAway = isDiskAway(folderPath, located, folder.has_value());
+        // Another user's folder under the name of the user's Trash holds nothing of the user's.
+        if (folder && !Cleaner::isOwnTrashFolder(*folder)) folder = std::unexpected(Errno{EACCES});
 
         if (const TrashStep* done = operation.done()) {
             // The item's info files went before the journal was told; what is left is only tidied where it can be.
@@ -114,8 +124,11 @@ TrashJournalContents::Applied TrashJournalContents::apply(std::vector<CleanupSes
                     forgetOurs(*folder, name, located);
             }
         } else if (isAway) {
-            // The item may lie at its private name there: the record stays as it is until the disk is back.
+            // The item may lie at its private name there: the record says so until the disk is back.
             applied.waits = true;
+            const TrashStep::Operation kind = operation.steps.front().operation;
+            if (operation.hasReached(Kind::act) && !operation.hasReached(Kind::reveal))
+                record->message = Cleaner::waitsForItsDisk(kind);
         } else if (folder) {
             *record = located;
             settleInterrupted(*record, operation, *folder, folderPath, name);
@@ -144,7 +157,7 @@ bool JournalContents::settleLandings(std::vector<CleanupSession>& history, std::
             waits = true;
             continue;
         }
-        if (!folder) continue;
+        if (!folder || !Cleaner::isOwnTrashFolder(*folder)) continue;
         const std::string name(Path::lastComponent(*record.trashedPath));
 
         const auto found = Files::status(*folder, name);

@@ -45,8 +45,25 @@ std::optional<bool> isInItsPlace(const FileDescriptor& there, const CleanupRecor
     return place->isWhole && place->mountPoint == *mount && place->fileSystem == *record.trashedFileSystem;
 }
 
-auto refuseUnopened(const NoFollow::Error& error, const std::optional<std::string>& volume,
-                    const CleanupRecord& record) {
+constexpr std::uint32_t othersMayWrite = 0022;
+constexpr std::uint32_t stickyBit = 01000;
+
+bool isOwn(const std::expected<FileStatus, Errno>& folder, bool keepsPermissions) {
+    return folder && folder->owner == Files::currentUser() &&
+           (!keepsPermissions || !(folder->permissions & othersMayWrite));
+}
+
+/// Whether another user could have renamed the Trash folder away: the folder that holds it lets them.
+bool mayBeMovedByOthers(const std::string& trashFolder) {
+    const std::string holder(Path::parent(Path::parent(trashFolder)));
+    const auto status = Files::status(holder);
+    if (!status) return false;
+    if (status->owner != Files::currentUser() && status->owner != 0) return true;
+    return (status->permissions & othersMayWrite) && !(status->permissions & stickyBit);
+}
+
+auto refuseUnopened(const NoFollow::Error& error, const std::optional<std::string>& volume, const CleanupRecord& record,
+                    const std::string& trashFolder) {
     const auto* number = std::get_if<Errno>(&error);
     if (!number) return refuse(folderIsLink);
     if (number->code != ENOENT) return refuse(unreachable, *number);
@@ -58,8 +75,10 @@ auto refuseUnopened(const NoFollow::Error& error, const std::optional<std::strin
     }
     if (!Files::exists(*volume)) return refuse(diskMissing);
     const auto same = record.trashedVolume ? Volumes::isIdentifiedBy(*volume, *record.trashedVolume) : std::nullopt;
-    if (!same) return refuse(unconfirmedDisk);
-    return refuse(*same ? gone : diskMissing);
+    if (same == false) return refuse(diskMissing);
+    const bool isTrashMissing = !Files::exists(std::string(Path::parent(trashFolder)));
+    if (isTrashMissing && mayBeMovedByOthers(trashFolder)) return refuse(notOwnTrash);
+    return refuse(same ? gone : unconfirmedDisk);
 }
 
 /// At the grain the file system keeps: a time it was told may have been finer than what it wrote.
@@ -104,6 +123,13 @@ std::string movedUnder(const std::string& path, const std::string& mount, const 
 bool isOurNote(std::string_view bytes, const CleanupRecord& record) {
     const auto note = Trash::parseNote(bytes);
     return note && isOurs(*note, record);
+}
+
+bool isOwnTrashFolder(const FileDescriptor& trashFolder) {
+    // Where the file system keeps no permissions of its own, every folder shows those of the whole disk.
+    const bool keepsPermissions = Volumes::kindOf(trashFolder).type.empty();
+    return isOwn(Files::status(trashFolder), keepsPermissions) &&
+           isOwn(Files::status(trashFolder, ".."), keepsPermissions);
 }
 
 bool isTrashFolder(std::string_view path, std::string_view home, std::uint32_t user) {
@@ -205,7 +231,8 @@ std::expected<TrashedItem, TrashedItemProblem> openTrashed(const CleanupRecord& 
     const auto volume = otherVolumeOf(folderPath, home);
 
     auto folder = NoFollow::openFolder(folderPath);
-    if (!folder) return refuseUnopened(folder.error(), volume, record);
+    if (!folder) return refuseUnopened(folder.error(), volume, record, folderPath);
+    if (!isOwnTrashFolder(*folder)) return refuse(notOwnTrash);
 
     bool isDiskUnproved = false;
     bool isDiskInItsPlace = false;
@@ -266,6 +293,7 @@ std::string describe(const TrashedItemProblem& problem, std::string_view goneTex
         return "Sorrelwick can't tell whether the disk connected there now is the one it was on, " + otherwise + ".";
     case unproved:
         return "Sorrelwick can't tell whether the item in the Trash is the one it put there, " + otherwise + ".";
+    case notOwnTrash: return "It's no longer in the Trash.";
     }
     return explain(problem.error);
 }

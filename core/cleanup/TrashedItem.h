@@ -31,6 +31,8 @@ struct TrashedItemProblem {
         /// Its volume has no identity, and isn't mounted now at the folder where it was.
         awayFromItsPlace,
         unproved, ///< Nothing that the record holds can tell the item from a successor with its name.
+        /// The Trash folder isn't the user's own as it was made, or is missing where another user could have moved it.
+        notOwnTrash,
     };
 
     Kind kind = Kind::unreachable;
@@ -54,6 +56,11 @@ ItemIdentity identityIn(const std::string& trashFolder, const FileStatus& found,
 /// same. For recovery, and for telling an item that is back in its place.
 bool isRecordedItem(const FileStatus& found, const CleanupRecord& record, const FileDescriptor& folder);
 
+/// Whether an open Trash folder, and the folder of its notes around it, are as they were made: the user's own, and
+/// nobody else's to change, where the file system keeps such permissions. Another user may have moved the user's
+/// away, or made one of that name.
+bool isOwnTrashFolder(const FileDescriptor& trashFolder);
+
 /// Where the mount begins when this is a Trash folder on another volume; nothing for the home's.
 std::optional<std::string> otherVolumeOf(std::string_view trashFolder, std::string_view home);
 
@@ -67,6 +74,22 @@ enum class Purpose { puttingBack, deleting };
 
 std::expected<TrashedItem, TrashedItemProblem> openTrashed(const CleanupRecord& record, const std::string& home,
                                                            Purpose purpose);
+
+/// Whether the item lies at a private name in its Trash folder, where a put-back or a deletion cut short on a disk
+/// that was away left it for a load that finds the disk to settle.
+bool waitsAtPrivateName(const CleanupRecord& record);
+
+/// Finishes, from its private name in this open Trash folder, a put-back or a deletion that was cut short once it
+/// was told to act, with every check that it takes when it isn't: the record then says so. Says why not, and then
+/// the item is still at its private name.
+std::optional<std::string> finishCutShort(CleanupRecord& record, TrashStep::Operation operation,
+                                          const FileDescriptor& folder, const std::string& privateName);
+
+/// The record's message when a put-back or a deletion that was cut short couldn't be finished later, and why.
+std::string couldntFinish(TrashStep::Operation operation, const std::string& why);
+
+/// The record's message while the disk of its item is away, after its put-back or deletion was cut short.
+std::string waitsForItsDisk(TrashStep::Operation operation);
 
 /// `otherwise` is the clause that says what wasn't done: "so it wasn't moved".
 std::string describe(const TrashedItemProblem& problem, std::string_view gone, const std::string& otherwise);

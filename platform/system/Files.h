@@ -128,6 +128,9 @@ replaceInPieces(const std::string& path, const std::function<void(const std::fun
 /// Puts the entries of an open folder on the disk. Failure is not reported: some file systems can't sync a folder.
 void syncFolder(const FileDescriptor& folder);
 
+/// Removes a file or a link, never a folder; one that isn't there counts as removed.
+std::expected<void, Errno> removeFile(const std::string& path);
+
 /// Renames a file durably; EEXIST when the new name is taken.
 std::expected<void, Errno> moveWithoutReplacing(const std::string& path, const std::string& newPath);
 

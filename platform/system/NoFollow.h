@@ -73,6 +73,8 @@ struct Removal {
     std::int64_t deleted = 0;   ///< Files, links and folders, the item itself included.
     std::optional<Error> error; ///< The first one met.
     Moved moved = Moved::nothing;
+    /// What was moved inside was another item put in place of one that was listed, rather than one moved away.
+    bool wasReplacedInside = false;
 
     bool isComplete() const { return !error && moved == Moved::nothing; }
 };

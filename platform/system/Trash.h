@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/system/Files.h"
+#include "platform/system/NoFollow.h"
 
 #include <functional>
 
@@ -19,11 +20,14 @@ struct Landing {
 using Announcement = std::function<bool(const std::string& trashedPath, const std::string& deletionDate)>;
 
 /// Moves an item into the Trash of its own mount, never by copying and never replacing anything. `folder` is the
-/// open folder that holds the item, and `path` says where the item is: it names the item in the info file. The info
-/// file is written exclusively and synced, the item renamed, and then both folders are synced; the folder the item
-/// left keeps its modification time. On failure the item is where it was.
-std::expected<Landing, Errno> moveInto(const FileDescriptor& folder, const std::string& path, const std::string& home,
-                                       const Announcement& announce = {});
+/// open folder that holds the item, `path` says where the item is: it names the item in the info file, and `item`
+/// is the item itself, pinned when it was checked. The info file is written exclusively and synced, the item renamed,
+/// and then both folders are synced; the folder the item left keeps its modification time. On failure the item is
+/// where it was. What arrived is compared with `item`: where something else had been put in its place after the
+/// check, that goes back where it was, its info file goes, and the move fails with `NoFollow::Replaced`.
+std::expected<Landing, NoFollow::Error> moveInto(const FileDescriptor& folder, const std::string& path,
+                                                 const FileDescriptor& item, const std::string& home,
+                                                 const Announcement& announce = {});
 
 /// The bytes of the info file of an item in an open Trash folder.
 std::expected<std::string, Errno> readNote(const FileDescriptor& trashFolder, const std::string& name);

@@ -10,8 +10,6 @@
 
 #include <fmt/format.h>
 
-#include <unistd.h>
-
 namespace {
 
 std::string entryPath() {
@@ -39,8 +37,7 @@ std::expected<void, Errno> writeEntry(const std::string& program) {
 }
 
 std::expected<void, Errno> removeEntry() {
-    if (::unlink(entryPath().c_str()) != 0 && errno != ENOENT) return std::unexpected(Errno::last());
-    return {};
+    return Files::removeFile(entryPath());
 }
 
 } // namespace

@@ -24,7 +24,7 @@ void keepRoom(const std::string& path) {
     const std::string spare = spareOf(path);
     const auto file = FileCalls::open(AT_FDCWD, spare, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0644);
     if (!file) return;
-    if (::fallocate(file->get(), FALLOC_FL_KEEP_SIZE, 0, room) != 0) FileCalls::unlink(AT_FDCWD, spare);
+    if (FileCalls::allocate(file->get(), FALLOC_FL_KEEP_SIZE, 0, room) != 0) FileCalls::unlink(AT_FDCWD, spare);
 }
 
 /// A file that isn't there yet takes the spare's place, and with it the room held for it.

@@ -1,14 +1,11 @@
 #include "platform/system/linux/FileCalls.h"
 
 #include "platform/base/Strings.h"
-#include "platform/system/FileSteps.h"
-#include "platform/system/FileSystemPretence.h"
+#include "platform/system/FileSystem.h"
 
-#include <atomic>
 #include <cstdio>
 #include <fcntl.h>
 #include <linux/openat2.h>
-#include <mutex>
 #include <sys/syscall.h>
 #include <sys/sysmacros.h>
 #include <unistd.h>
@@ -42,25 +39,16 @@ std::expected<FileDescriptor, Errno> openByComponents(int folder, const std::str
     return current;
 }
 
-std::atomic<bool> isPretending = false;
-std::mutex pretenceLock;
-std::optional<FileSystemPretence> pretence;
-
 } // namespace
 
 FileStatus statusFrom(const struct statx& raw) {
     // Tools that make disk images leave the creation time at zero.
-    bool knowsCreation = (raw.stx_mask & STATX_BTIME) && (raw.stx_btime.tv_sec != 0 || raw.stx_btime.tv_nsec != 0);
-    const dev_t device = makedev(raw.stx_dev_major, raw.stx_dev_minor);
-    std::uint64_t inode = raw.stx_ino;
-    if (const auto pretence = FileSystemPretence::on(device)) {
-        knowsCreation = knowsCreation && pretence->keepsCreationTimes;
-        inode += pretence->mounting << 40;
-    }
+    const bool knowsCreation =
+        (raw.stx_mask & STATX_BTIME) && (raw.stx_btime.tv_sec != 0 || raw.stx_btime.tv_nsec != 0);
     return {
         .kind = kindFrom(raw.stx_mode),
-        .device = device,
-        .inode = inode,
+        .device = makedev(raw.stx_dev_major, raw.stx_dev_minor),
+        .inode = raw.stx_ino,
         .linkCount = raw.stx_nlink,
         .owner = raw.stx_uid,
         .permissions = raw.stx_mode & 07777u,
@@ -77,9 +65,13 @@ FileStatus statusFrom(const struct statx& raw) {
     };
 }
 
+int statusAt(int folder, const char* path, int flags, unsigned mask, struct statx& raw) {
+    return retrying([&] { return FileSystem::current().status(folder, path, flags, mask, &raw); });
+}
+
 std::expected<FileDescriptor, Errno> open(int folder, const std::string& path, int flags, mode_t permissions) {
-    if (flags & O_CREAT) FileSteps::announce({.kind = FileSteps::Kind::create, .folder = folder, .name = path});
-    const int descriptor = retrying([&] { return ::openat(folder, kernelPath(path), flags | O_CLOEXEC, permissions); });
+    const int descriptor =
+        retrying([&] { return FileSystem::current().open(folder, kernelPath(path), flags | O_CLOEXEC, permissions); });
     if (descriptor < 0) return failure();
     return FileDescriptor(descriptor);
 }
@@ -101,8 +93,9 @@ std::expected<void, Errno> renameWithoutReplacing(int folder, const std::string&
     if (errno != EINVAL) return failure();
 
     // This file system has no exclusive rename: looking first is the best it allows.
-    struct stat taken;
-    if (::fstatat(newFolder, kernelPath(newPath), &taken, AT_SYMLINK_NOFOLLOW) == 0) return failure(EEXIST);
+    struct statx taken;
+    if (statusAt(newFolder, kernelPath(newPath), AT_SYMLINK_NOFOLLOW | AT_NO_AUTOMOUNT, STATX_TYPE, taken) == 0)
+        return failure(EEXIST);
     if (errno != ENOENT) return failure();
     if (rename(folder, path, newFolder, newPath) == 0) return {};
     return failure();
@@ -118,38 +111,44 @@ void syncFolder(int folder) {
 }
 
 std::expected<void, Errno> sync(int file, bool dataOnly) {
-    FileSteps::announce({.kind = FileSteps::Kind::sync, .folder = file});
-    if (retrying([&] { return dataOnly ? ::fdatasync(file) : ::fsync(file); }) < 0) return failure();
+    if (retrying([&] { return FileSystem::current().sync(file, dataOnly); }) < 0) return failure();
     return {};
 }
 
 int unlink(int folder, const std::string& name, int flags) {
-    FileSteps::announce({.kind = FileSteps::Kind::unlink, .folder = folder, .name = name});
-    return ::unlinkat(folder, kernelPath(name), flags);
+    return FileSystem::current().unlink(folder, kernelPath(name), flags);
+}
+
+int unlinkIfStill(int folder, const std::string& name, const FileIdentity& item, int flags) {
+    return FileSystem::current().unlinkIfStill(folder, kernelPath(name), flags, item.device, item.fileID);
 }
 
 int makeFolder(int folder, const std::string& name, mode_t permissions) {
-    FileSteps::announce({.kind = FileSteps::Kind::makeFolder, .folder = folder, .name = name});
-    return ::mkdirat(folder, kernelPath(name), permissions);
+    return FileSystem::current().makeFolder(folder, kernelPath(name), permissions);
 }
 
 int rename(int folder, const std::string& name, int newFolder, const std::string& newName, unsigned flags) {
-    FileSteps::announce(
-        {.kind = FileSteps::Kind::rename, .folder = folder, .name = name, .newFolder = newFolder, .newName = newName});
-    return ::renameat2(folder, kernelPath(name), newFolder, kernelPath(newName), flags);
+    return FileSystem::current().rename(folder, kernelPath(name), newFolder, kernelPath(newName), flags);
+}
+
+int link(int folder, const std::string& name, int newFolder, const std::string& newName) {
+    return FileSystem::current().link(folder, kernelPath(name), newFolder, kernelPath(newName));
+}
+
+int setTimes(int file, const timespec times[2]) {
+    return FileSystem::current().setTimes(file, times);
+}
+
+int setPermissions(int file, mode_t permissions) {
+    return FileSystem::current().setPermissions(file, permissions);
+}
+
+int allocate(int file, int mode, off_t offset, off_t length) {
+    return FileSystem::current().allocate(file, mode, offset, length);
+}
+
+ssize_t write(int file, std::string_view bytes) {
+    return retrying([&] { return FileSystem::current().write(file, bytes.data(), bytes.size()); });
 }
 
 } // namespace FileCalls
-
-void FileSystemPretence::set(std::optional<FileSystemPretence> replacement) {
-    const std::scoped_lock held(FileCalls::pretenceLock);
-    FileCalls::pretence = std::move(replacement);
-    FileCalls::isPretending = FileCalls::pretence.has_value();
-}
-
-std::optional<FileSystemPretence> FileSystemPretence::on(std::uint64_t device) {
-    if (!FileCalls::isPretending.load(std::memory_order_relaxed)) return std::nullopt;
-    const std::scoped_lock held(FileCalls::pretenceLock);
-    if (!FileCalls::pretence || FileCalls::pretence->device != device) return std::nullopt;
-    return FileCalls::pretence;
-}

@@ -45,13 +45,37 @@ void syncFolder(int folder);
 /// `fsync`, or `fdatasync` for the data alone, repeated after a signal.
 std::expected<void, Errno> sync(int file, bool dataOnly = false);
 
-/// `unlinkat`, announced as a step.
+// The calls that change a file system, and `statx`, go through the file system in force (`FileSystem`).
+
+/// `statx`, repeated after a signal.
+int statusAt(int folder, const char* path, int flags, unsigned mask, struct statx& raw);
+
+/// `unlinkat`.
 int unlink(int folder, const std::string& name, int flags = 0);
 
-/// `mkdirat`, announced as a step.
+/// `unlinkat` of an entry only while the name is still that item's, checked at the last moment before the call, so
+/// that nothing but the system itself stands between the two. Fails with ESTALE when another item has taken the name.
+int unlinkIfStill(int folder, const std::string& name, const FileIdentity& item, int flags = 0);
+
+/// `mkdirat`.
 int makeFolder(int folder, const std::string& name, mode_t permissions);
 
-/// `renameat2`, announced as a step.
+/// `renameat2`.
 int rename(int folder, const std::string& name, int newFolder, const std::string& newName, unsigned flags = 0);
+
+/// `linkat`, without following.
+int link(int folder, const std::string& name, int newFolder, const std::string& newName);
+
+/// `futimens`.
+int setTimes(int file, const timespec times[2]);
+
+/// `fchmod`, also of a descriptor opened only as a path.
+int setPermissions(int file, mode_t permissions);
+
+/// `fallocate`.
+int allocate(int file, int mode, off_t offset, off_t length);
+
+/// `write`, repeated after a signal.
+ssize_t write(int file, std::string_view bytes);
 
 } // namespace FileCalls

@@ -2,7 +2,6 @@
 
 #include "platform/base/Path.h"
 #include "platform/base/Uuid.h"
-#include "platform/system/FileSteps.h"
 #include "platform/system/linux/FileCalls.h"
 
 #include <cstdio>
@@ -52,9 +51,8 @@ std::expected<void, Errno> makeFolders(const std::string& path, std::uint32_t pe
 }
 
 std::expected<void, Errno> writeAll(const FileDescriptor& file, std::string_view bytes) {
-    FileSteps::announce({.kind = FileSteps::Kind::write, .folder = file.get()});
     while (!bytes.empty()) {
-        const ssize_t written = retrying([&] { return ::write(file.get(), bytes.data(), bytes.size()); });
+        const ssize_t written = FileCalls::write(file.get(), bytes);
         if (written <= 0) return failure(written == 0 ? EIO : errno);
         bytes.remove_prefix(static_cast<std::size_t>(written));
     }
@@ -90,6 +88,11 @@ std::string asidePath(const std::string& path, Date now) {
 
 void syncFolder(const FileDescriptor& folder) {
     FileCalls::syncFolder(folder.get());
+}
+
+std::expected<void, Errno> removeFile(const std::string& path) {
+    if (FileCalls::unlink(AT_FDCWD, path) != 0 && errno != ENOENT) return failure();
+    return {};
 }
 
 std::expected<void, Errno> moveWithoutReplacing(const std::string& path, const std::string& newPath) {

@@ -19,8 +19,7 @@ constexpr int readingFolder = O_RDONLY | O_DIRECTORY;
 
 std::expected<FileStatus, Errno> statusAt(int folder, const char* path, int flags) {
     struct statx raw;
-    if (retrying(
-            [&] { return ::statx(folder, path, flags | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, &raw); }) < 0)
+    if (FileCalls::statusAt(folder, path, flags | AT_NO_AUTOMOUNT, STATX_BASIC_STATS | STATX_BTIME, raw) < 0)
         return failure();
     return statusFrom(raw);
 }

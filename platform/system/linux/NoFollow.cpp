@@ -25,7 +25,7 @@ void giveTimeBack(const FileDescriptor& folder, const FileStatus& before) {
     const timespec times[2] = {
         {.tv_sec = 0, .tv_nsec = UTIME_OMIT},
         {.tv_sec = modified / billion - (modified % billion < 0), .tv_nsec = (modified % billion + billion) % billion}};
-    ::futimens(opened.get(), times);
+    FileCalls::setTimes(opened.get(), times);
 }
 
 /// Makes a missing folder where the opening allows it. The folder it is made in keeps its time, as through a move.

@@ -47,7 +47,7 @@ void letOwnerIn(const FileDescriptor& parent, const std::string& name, const Fil
     if (!handle) return;
     const auto status = Files::status(*handle);
     if (!status || status->identity() != measured.identity()) return;
-    ::chmod(("/proc/self/fd/" + std::to_string(handle->get())).c_str(), measured.permissions | S_IRWXU);
+    FileCalls::setPermissions(handle->get(), measured.permissions | S_IRWXU);
 }
 
 bool isLocked(const std::string& name, const FileDescriptor& folder) {
@@ -104,7 +104,7 @@ private:
         if (!entry && entry.error() != ENOENT) return note(entry.error());
         if (!entry) return noteVanished(name);
         if (isOnOtherDisk(*entry, device_)) return note(OtherDisk{});
-        if (entry->inode != listed.inode) return stopChanged();
+        if (entry->inode != listed.inode) return stopReplaced();
         if (entry->isFolder() && levels_.size() >= deepestLevel) return note(TooDeep{});
 
         tell(name);
@@ -112,7 +112,8 @@ private:
             if (!droppedMoved(0, levels_.size())) enter(name, *entry);
         } else if (!droppedMovedBeforeFile()) {
             ++filesSinceFullCheck_;
-            if (!unlink(name)) noteVanished(name);
+            // The entry is checked once more at the very moment of its unlink.
+            if (!unlink(name, 0, entry->identity())) noteVanished(name);
         }
     }
 
@@ -129,7 +130,7 @@ private:
         if (isOnOtherDisk(*status, device_)) return note(OtherDisk{});
         if (status->identity() != measured.identity()) return noteMoved();
 
-        if (shutsOutOwner(*status)) ::fchmod(folder->get(), status->permissions | S_IRWXU);
+        if (shutsOutOwner(*status)) FileCalls::setPermissions(folder->get(), status->permissions | S_IRWXU);
         auto names = Files::listedNames(*folder);
         levels_.push_back({.folder = std::move(*folder), .name = name, .identity = status->identity()});
         if (!names) return note(names.error());
@@ -154,8 +155,14 @@ private:
     }
 
     /// Deletes an entry of the current folder, or notes why not. False when it wasn't there.
-    bool unlink(const std::string& name, int flags = 0) {
-        const int code = FileCalls::unlink(current().get(), name, flags) == 0 ? 0 : errno;
+    bool unlink(const std::string& name, int flags = 0, std::optional<FileIdentity> expected = std::nullopt) {
+        const int called = expected ? FileCalls::unlinkIfStill(current().get(), name, *expected, flags)
+                                    : FileCalls::unlink(current().get(), name, flags);
+        const int code = called == 0 ? 0 : errno;
+        if (code == ESTALE && expected) {
+            stopReplaced();
+            return true;
+        }
         if (code == 0) {
             ++removal_.deleted;
         } else if ((code == EPERM || code == EACCES) && isLocked(name, current())) {
@@ -200,9 +207,10 @@ private:
         if (!removal_.error) removal_.error = std::move(error);
     }
 
-    /// Something inside is no longer what was listed, so the rest of the item stays as it is.
-    void stopChanged() {
+    /// Something else has been put in place of an entry inside, so the rest of the item stays as it is.
+    void stopReplaced() {
         removal_.moved = std::max(removal_.moved, Moved::inside);
+        removal_.wasReplacedInside = true;
         hasStopped_ = true;
     }
 

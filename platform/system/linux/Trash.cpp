@@ -4,7 +4,6 @@
 
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
-#include "platform/system/FileSteps.h"
 #include "platform/system/NoFollow.h"
 #include "platform/system/TrashFolder.h"
 #include "platform/system/Volumes.h"
@@ -142,25 +141,43 @@ std::expected<void, Errno> writeNoteIn(const FileDescriptor& info, const std::st
     return {};
 }
 
-/// The info file comes first and claims the name, and is on the disk before the item moves, so an item is never in
-/// the Trash without one. A power cut loses at most the info file of the item in flight, never the item's.
-std::expected<void, Errno> moveAs(const std::string& trashedName, const Can& can, const FileDescriptor& folder,
-                                  const std::string& name, std::string_view info) {
-    const std::string note = infoName(trashedName);
-    if (auto written = writeNoteIn(can.info, note, info); !written) return written;
-    auto result = NoFollow::moveWithoutReplacing(folder, name, can.files, trashedName, NoFollow::KeptTime::source);
-    if (!result) {
-        FileCalls::unlink(can.info.get(), note);
-        FileCalls::syncFolder(can.info.get());
-        return result;
+/// Whatever was put in place of the pinned item between its check and its move goes back where it was, without its
+/// info file. Where its old name has been taken meanwhile, it stays with the info file, which says truly where it
+/// came from.
+void sendBack(const Can& can, const std::string& trashedName, const FileDescriptor& folder, const std::string& name) {
+    if (NoFollow::moveWithoutReplacing(can.files, trashedName, folder, name)) {
+        FileCalls::unlink(can.info.get(), infoName(trashedName));
+        FileCalls::syncFolder(folder.get());
     }
     FileCalls::syncFolder(can.files.get());
     FileCalls::syncFolder(can.info.get());
-    return result;
 }
 
-std::expected<Landing, Errno> moveIntoCan(const Can& can, const FileDescriptor& folder, const std::string& name,
-                                          std::string_view origin, const Announcement& announce) {
+/// The info file comes first and claims the name, and is on the disk before the item moves, so an item is never in
+/// the Trash without one. A power cut loses at most the info file of the item in flight, never the item's.
+std::expected<void, NoFollow::Error> moveAs(const std::string& trashedName, const Can& can,
+                                            const FileDescriptor& folder, const std::string& name,
+                                            const FileIdentity& item, std::string_view info) {
+    const std::string note = infoName(trashedName);
+    if (auto written = writeNoteIn(can.info, note, info); !written) return std::unexpected(written.error());
+    const auto moved = NoFollow::moveWithoutReplacing(folder, name, can.files, trashedName, NoFollow::KeptTime::source);
+    if (!moved) {
+        FileCalls::unlink(can.info.get(), note);
+        FileCalls::syncFolder(can.info.get());
+        return std::unexpected(moved.error());
+    }
+    if (const auto arrived = Files::status(can.files, trashedName); !arrived || arrived->identity() != item) {
+        sendBack(can, trashedName, folder, name);
+        return std::unexpected(NoFollow::Replaced{});
+    }
+    FileCalls::syncFolder(can.files.get());
+    FileCalls::syncFolder(can.info.get());
+    return {};
+}
+
+std::expected<Landing, NoFollow::Error> moveIntoCan(const Can& can, const FileDescriptor& folder,
+                                                    const std::string& name, const FileIdentity& item,
+                                                    std::string_view origin, const Announcement& announce) {
     const std::string deletionDate = Dates::localText(Dates::now(), "%Y-%m-%dT%H:%M:%S");
     const std::string info = infoText(origin, deletionDate);
     for (int attempt = 0; attempt < nameAttempts; ++attempt) {
@@ -169,18 +186,19 @@ std::expected<Landing, Errno> moveIntoCan(const Can& can, const FileDescriptor& 
         if (!isVacant(can.info, infoName(trashedName))) continue;
         std::string landed = can.path + '/' + trashedName;
         if (announce && !announce(landed, deletionDate)) return failure(ECANCELED);
-        const auto moved = moveAs(trashedName, can, folder, name, info);
+        const auto moved = moveAs(trashedName, can, folder, name, item, info);
         if (moved) return Landing{std::move(landed), deletionDate};
-        if (moved.error() != EEXIST) return std::unexpected(moved.error());
+        if (!NoFollow::isErrno(moved.error(), EEXIST)) return std::unexpected(moved.error());
     }
     return failure(EEXIST);
 }
 
-std::expected<Landing, Errno> moveIntoHomeCan(const std::string& trashFolder, const FileDescriptor& folder,
-                                              const std::string& path, const Announcement& announce) {
+std::expected<Landing, NoFollow::Error> moveIntoHomeCan(const std::string& trashFolder, const FileDescriptor& folder,
+                                                        const std::string& path, const FileIdentity& item,
+                                                        const Announcement& announce) {
     const auto can = openHomeCan(trashFolder);
     if (!can) return std::unexpected(can.error());
-    return moveIntoCan(*can, folder, std::string(Path::lastComponent(path)), path, announce);
+    return moveIntoCan(*can, folder, std::string(Path::lastComponent(path)), item, path, announce);
 }
 
 std::optional<std::string> mountHolding(std::string path) {
@@ -191,14 +209,17 @@ std::optional<std::string> mountHolding(std::string path) {
 
 } // namespace
 
-std::expected<Landing, Errno> moveInto(const FileDescriptor& folder, const std::string& path, const std::string& home,
-                                       const Announcement& announce) {
+std::expected<Landing, NoFollow::Error> moveInto(const FileDescriptor& folder, const std::string& path,
+                                                 const FileDescriptor& item, const std::string& home,
+                                                 const Announcement& announce) {
     const std::string folderPath(Path::parent(path));
+    const auto pinned = Files::status(item);
+    if (!pinned) return std::unexpected(pinned.error());
 
     // Nearly everything lies on the home's mount, and the rename itself is the quickest way to find out.
     const std::string homeTrash = TrashFolder::ofHome(home);
-    const auto moved = moveIntoHomeCan(homeTrash, folder, path, announce);
-    if (moved) return moved;
+    const auto moved = moveIntoHomeCan(homeTrash, folder, path, pinned->identity(), announce);
+    if (moved || std::holds_alternative<NoFollow::Replaced>(moved.error())) return moved;
     const auto mount = Volumes::mountPoint(folderPath);
     if (!mount || mount == mountHolding(homeTrash)) return moved;
 
@@ -206,7 +227,7 @@ std::expected<Landing, Errno> moveInto(const FileDescriptor& folder, const std::
     if (!can) return std::unexpected(can.error());
     // Relative to the mount, so that it still holds when the disk is connected under another name.
     const std::string origin = path.substr(*mount == "/" ? 1 : mount->size() + 1);
-    return moveIntoCan(*can, folder, std::string(Path::lastComponent(path)), origin, announce);
+    return moveIntoCan(*can, folder, std::string(Path::lastComponent(path)), pinned->identity(), origin, announce);
 }
 
 std::expected<std::string, Errno> readNote(const FileDescriptor& trashFolder, const std::string& name) {
@@ -254,8 +275,7 @@ std::expected<void, Errno> linkNote(const FileDescriptor& trashFolder, const std
     const auto info = openInfoFolder(trashFolder);
     if (!info) return std::unexpected(info.error());
     const std::string newNote = infoName(newName);
-    FileSteps::announce({.kind = FileSteps::Kind::create, .folder = info->get(), .name = newNote});
-    if (::linkat(info->get(), infoName(name).c_str(), info->get(), newNote.c_str(), 0) != 0) return failure();
+    if (FileCalls::link(info->get(), infoName(name), info->get(), newNote) != 0) return failure();
     FileCalls::syncFolder(info->get());
     return {};
 }

@@ -3,7 +3,7 @@
 #include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
-#include "platform/system/FileSystemPretence.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/UserFolders.h"
 #include "platform/system/linux/FileCalls.h"
 #include "platform/system/linux/MountTable.h"
@@ -278,15 +278,10 @@ std::optional<Place> placeOf(const FileDescriptor& file) {
 }
 
 Kind kindOf(const FileDescriptor& file) {
-    const auto found = Files::status(file);
-    if (const auto pretence = found ? FileSystemPretence::on(found->device) : std::nullopt;
-        pretence && !pretence->type.empty())
-        return kindNamed(pretence->type);
-
-    struct statfs figures;
-    if (::fstatfs(file.get(), &figures) < 0) return {};
+    long type = 0;
+    if (FileSystem::current().typeOf(file.get(), type) < 0) return {};
     for (const auto& [magic, name] : renumberingFileSystems)
-        if (static_cast<std::uint64_t>(figures.f_type) == magic) return kindNamed(name);
+        if (static_cast<std::uint64_t>(type) == magic) return kindNamed(name);
     return {};
 }
 

@@ -4,6 +4,8 @@
 
 #include "platform/base/Path.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
+#include "tests/support/DiskImage.h"
+#include "tests/support/FileSteps.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <filesystem>
@@ -27,6 +29,19 @@ void inSharedFolder(const std::function<void(const std::string& team)>& body) {
         actingAsOrdinaryUser([&] { body(team); });
     });
 }
+
+/// A folder of the other user's inside the shared one, where everybody may rename anything: 0777, not sticky.
+std::string theirOpenFolder(const std::string& team, const std::string& name) {
+    std::string folder;
+    actingAsSecondUser([&] { fs::permissions(folder = makeFolder(team + "/" + name), fs::perms::all); });
+    return folder;
+}
+
+/// Stops watching when it goes.
+struct Watching {
+    explicit Watching(FileSteps::Watcher watcher) { FileSteps::watch(std::move(watcher)); }
+    ~Watching() { FileSteps::watch({}); }
+};
 
 std::uint32_t ownerOf(const std::string& path) {
     return Files::status(path).value().owner;
@@ -81,6 +96,66 @@ TEST(SharedFolder, AnotherUsersLinkOrFolderNeverSteersAMove) {
             EXPECT_EQ(read(mine), "mine");
             EXPECT_EQ(read(project + " (old)/cache/data"), "team's");
             EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
+        }
+    });
+}
+
+TEST(SharedFolder, WhatAnotherUserPutsInPlaceOfAnItemOnItsWayIsNeverRecordedAsOursNorTakenIntoOurTrash) {
+    inSharedFolder([](const std::string& team) {
+        const std::string project = theirOpenFolder(team, "project");
+        // The other user renames the item aside and puts a folder of theirs in its place, in the moment between the
+        // last check and the move, or between a put-back's move and its check of what arrived.
+        const auto replace = [&](const std::string& item) {
+            actingAsSecondUser([&] {
+                fs::rename(item, project + "/aside");
+                write(item + "/data", "theirs");
+                fs::permissions(item, fs::perms::all);
+            });
+        };
+        const auto isIntoTheTrash = [](const FileSteps::Step& step) {
+            return step.kind == FileSteps::Kind::rename && FileSteps::pathOf(step.newFolder) == trashFiles();
+        };
+        // Swapped before the run: the item found is theirs, in their folder, and stays theirs.
+        write(project + "/cache/data", "mine");
+        replace(project + "/cache");
+        const CleanupRecord refused = trashOne(project + "/cache");
+        EXPECT_EQ(refused.outcome, Outcome::failed);
+        EXPECT_EQ(refused.message, "It belongs to another user, and so does the folder it's in, so it wasn't moved.");
+        EXPECT_EQ(read(project + "/cache/data"), "theirs");
+        EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
+        actingAsSecondUser([&] { fs::remove_all(project + "/cache"); });
+
+        for (const bool puttingBack : {false, true}) {
+            SCOPED_TRACE(puttingBack ? "putting back" : "moving");
+            fs::remove_all(project + "/aside");
+            const std::string chosen = std::string(Path::parent(write(project + "/cache/data", "mine")));
+            const CleanupRecord trashed = puttingBack ? trashOne(chosen) : CleanupRecord{};
+            bool hasArrived = false;
+            bool hasSwapped = false;
+            CleanupRecord after;
+            {
+                const Watching watching([&](const FileSteps::Step& step) {
+                    if (hasSwapped) return;
+                    if (!puttingBack ? isIntoTheTrash(step) : hasArrived) {
+                        hasSwapped = true;
+                        replace(chosen);
+                    }
+                    hasArrived = step.kind == FileSteps::Kind::rename && FileSteps::pathOf(step.newFolder) == project;
+                });
+                after = puttingBack ? putBack(trashed) : trashOne(chosen);
+            }
+            ASSERT_TRUE(hasSwapped);
+            EXPECT_EQ(after.outcome, puttingBack ? Outcome::restored : Outcome::failed);
+            EXPECT_EQ(after.message,
+                      puttingBack ? "It was put back, and then moved away from its place at once by someone else, who "
+                                    "put something in its place."
+                                  : "It was replaced while it was being moved, so it wasn't moved.");
+            EXPECT_EQ(read(chosen + "/data"), "theirs");
+            EXPECT_EQ(ownerOf(chosen), secondUserId());
+            EXPECT_EQ(read(project + "/aside/data"), "mine");
+            EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
+            EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
+            actingAsSecondUser([&] { fs::remove_all(chosen); });
         }
     });
 }
@@ -156,6 +231,50 @@ TEST(SharedFolder, ADisksSharedTrashIsUsedOnlyWhenItIsTheSystems) {
             EXPECT_EQ(putBack(record).outcome, Outcome::restored);
         });
         umount(disk.c_str());
+    });
+}
+
+TEST(SharedFolder, ADisksTrashFolderThatAnotherUserMovedOrMadeHoldsNothingOfTheUsers) {
+    if (getuid() != 0) GTEST_SKIP() << "Only root can act as two users.";
+    withPrivateMounts([] {
+        const auto image = DiskImage::make({"mkfs.ext4", "-q"}, "stick");
+        if (!image) GTEST_SKIP() << "No loop device or mkfs.ext4 here.";
+        if (!addUuidLink(image->uuid(), image->device())) GTEST_SKIP() << "/dev/disk can't be made here.";
+        // A disk whose top everybody may write to, without the sticky bit: anybody may rename what lies there.
+        const std::string disk = scratch("media/u/STICK");
+        ASSERT_TRUE(mountDisk(*image, "ext4", disk));
+        ASSERT_EQ(chmod(disk.c_str(), 0777), 0);
+        actingAsOrdinaryUser([&] {
+            const std::string trash(Path::parent(TrashFolder::candidatesOnMount(disk).at(1)));
+            const CleanupRecord record = trashOne(write(disk + "/a", "mine"));
+            ASSERT_EQ(record.trashedPath, trash + "/files/a");
+            ASSERT_EQ(record.trashedVolume, image->uuid());
+            actingAsSecondUser([&] { fs::rename(trash, disk + "/moved"); });
+
+            const std::string noLonger = "It's no longer in the Trash.";
+            const auto isLeftAlone = [&](const CleanupRecord& after) {
+                EXPECT_EQ(after.outcome, Outcome::trashed);
+                EXPECT_EQ(after.message, noLonger);
+                EXPECT_EQ(read(disk + "/moved/files/a"), "mine");
+                EXPECT_FALSE(exists(disk + "/a"));
+            };
+            SCOPED_TRACE("moved away");
+            EXPECT_EQ(Cleaner::preflightDeleteFromTrash(record, Home::path()), noLonger);
+            isLeftAlone(deleteOne(record));
+            isLeftAlone(putBack(record));
+
+            // One of theirs in its place, open to all, holding an item of that name.
+            SCOPED_TRACE("made again by them");
+            actingAsSecondUser([&] {
+                write(trash + "/files/a", "theirs");
+                fs::permissions(trash, fs::perms::all);
+                fs::permissions(trash + "/files", fs::perms::all);
+            });
+            isLeftAlone(deleteOne(record));
+            isLeftAlone(putBack(record));
+            EXPECT_EQ(read(trash + "/files/a"), "theirs");
+        });
+        unmountDisk(disk);
     });
 }
 

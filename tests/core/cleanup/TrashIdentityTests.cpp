@@ -1,11 +1,11 @@
 #include "core/cleanup/TrashedItem.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
-#include "platform/system/FileSteps.h"
-#include "platform/system/FileSystemPretence.h"
 #include "platform/system/Trash.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
 #include "tests/support/DiskImage.h"
+#include "tests/support/FileSteps.h"
+#include "tests/support/FileSystemPretence.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <filesystem>
@@ -465,9 +465,12 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
             });
             unmountDisk(first);
 
-            // The next start, without the disk: nothing is settled, and nothing is forgotten.
+            // The next start, without the disk: nothing is settled, nothing is forgotten, and the record says so.
+            const std::string operation = test.isDeletion ? "Its deletion" : "Its put-back";
             actingAsOrdinaryUser([&] {
-                EXPECT_EQ(HistoryStore(history).load().at(0).records.at(0), trashed);
+                CleanupRecord waiting = trashed;
+                waiting.message = operation + " was cut short, and is finished once its disk is connected again.";
+                EXPECT_EQ(HistoryStore(history).load().at(0).records.at(0), waiting);
                 EXPECT_TRUE(exists(journal));
             });
 
@@ -497,22 +500,15 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
                 misrecorded.message = "It was already removed from the Trash.";
                 ASSERT_EQ(HistoryStore(history).save({CleanupSession{.records = {misrecorded}}}), std::nullopt);
 
+                // Found again, it is finished, and its record says so.
                 const CleanupRecord settled = HistoryStore(history).load().at(0).records.at(0);
-                EXPECT_EQ(settled.outcome, Outcome::trashed) << settled.message.value_or("");
-                EXPECT_EQ(settled.trashedPath, trashIn(now) + "/a.txt");
-                EXPECT_THAT(namesIn(trashIn(now)), ElementsAre("a.txt"));
-                EXPECT_THAT(namesIn(trashIn(now) + "/../info"), ElementsAre("a.txt.trashinfo"));
-                EXPECT_FALSE(exists(journal));
-
-                HistoryStore store(history);
-                const CleanupRecord after = test.isDeletion
-                                                ? Journaled::deleteForGood({settled}, Home::path(), store)[0]
-                                                : Journaled::putBack(settled, Home::path(), store);
-                EXPECT_EQ(after.outcome, test.isDeletion ? Outcome::deleted : Outcome::restored)
-                    << after.message.value_or("");
+                EXPECT_EQ(settled.outcome, test.isDeletion ? Outcome::deleted : Outcome::restored);
+                EXPECT_EQ(settled.message, operation + " was cut short, and was finished later.");
                 EXPECT_EQ(read(now + "/a.txt"), test.isDeletion ? std::nullopt : std::optional<std::string>("mine"));
                 EXPECT_THAT(namesIn(trashIn(now)), IsEmpty());
                 EXPECT_THAT(namesIn(trashIn(now) + "/../info"), IsEmpty());
+                EXPECT_FALSE(exists(journal));
+                EXPECT_EQ(HistoryStore(history).load().at(0).records.at(0), settled);
             });
             unmountDisk(now);
             if (test.comesBackElsewhere) umount2(first.c_str(), MNT_DETACH);

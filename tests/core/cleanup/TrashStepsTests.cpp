@@ -4,9 +4,10 @@
 #include "core/cleanup/HistoryStore.h"
 #include "core/cleanup/TrashJournal.h"
 #include "platform/base/Path.h"
-#include "platform/system/FileSteps.h"
+#include "platform/system/NoFollow.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
 #include "tests/support/DiskImage.h"
+#include "tests/support/FileSteps.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <atomic>
@@ -106,6 +107,36 @@ TEST(TrashSteps, AFileSwappedInUnderTheTrashedNameKeepsItsContentsAndItsPlace) {
     }
 }
 
+TEST(TrashSteps, WhatIsPutInPlaceOfAnItemOnItsWayIntoTheTrashGoesBackAndIsNeverRecorded) {
+    for (const bool isFolder : {true, false}) {
+        SCOPED_TRACE(isFolder ? "a folder" : "a file");
+        clearHome();
+        const std::string chosen =
+            isFolder ? std::string(Path::parent(write("dir/cache/data", "mine"))) : write("dir/cache", "mine");
+        const std::string inside = isFolder ? "/data" : "";
+        // After the last check and before the move, another process renames the item aside and puts its own there.
+        bool hasSwapped = false;
+        CleanupRecord after;
+        {
+            const Watching watching([&](const FileSteps::Step& step) {
+                if (hasSwapped || step.kind != Kind::rename || FileSteps::pathOf(step.newFolder) != trashFiles())
+                    return;
+                hasSwapped = true;
+                fs::rename(chosen, path("dir/aside"));
+                write("dir/cache" + inside, "theirs");
+            });
+            after = trashOne(chosen);
+        }
+        ASSERT_TRUE(hasSwapped);
+        EXPECT_EQ(after.outcome, Outcome::failed);
+        EXPECT_EQ(after.message, "It was replaced while it was being moved, so it wasn't moved.");
+        EXPECT_EQ(read("dir/cache" + inside), "theirs");
+        EXPECT_EQ(read("dir/aside" + inside), "mine");
+        EXPECT_THAT(namesIn(trashFiles()), IsEmpty());
+        EXPECT_THAT(namesIn(trashInfo()), IsEmpty());
+    }
+}
+
 TEST(TrashSteps, AnItemThatIsBackInItsPlaceIsNeverRecordedAsDeleted) {
     const CleanupRecord record = trashOne(write("dir/mine", "mine"));
     fs::rename(*record.trashedPath, path("dir/mine"));
@@ -171,12 +202,27 @@ TEST(TrashSteps, TheNextLoadFindsWhereACutShortOperationLeftItsItem) {
     };
     using enum TrashStep::Kind;
     const Case cases[] = {
-        {"left at its private name",
+        {"left at its private name before it was to be deleted",
+         TrashStep::Operation::deletion,
+         {hide},
+         false,
+         false,
+         Outcome::trashed,
+         false},
+        // Told to act, it goes the rest of the way.
+        {"left at its private name as it was to be deleted",
          TrashStep::Operation::deletion,
          {hide, act},
          false,
          false,
-         Outcome::trashed,
+         Outcome::deleted,
+         false},
+        {"left at its private name as it was to be put back",
+         TrashStep::Operation::putBack,
+         {hide, act},
+         false,
+         false,
+         Outcome::restored,
          false},
         {"left there while its name was taken",
          TrashStep::Operation::putBack,
@@ -217,6 +263,13 @@ TEST(TrashSteps, TheNextLoadFindsWhereACutShortOperationLeftItsItem) {
             EXPECT_EQ(after.trashedPath, where);
             EXPECT_EQ(read(where), "mine");
             EXPECT_EQ(after.trashedChanged, Files::status(where)->changedNanoseconds);
+        }
+        if (!test.isGone && test.outcome != Outcome::trashed) {
+            const std::string operation =
+                test.operation == TrashStep::Operation::putBack ? "Its put-back" : "Its deletion";
+            EXPECT_EQ(after.message, operation + " was cut short, and was finished later.");
+            EXPECT_EQ(read("dir/mine"),
+                      test.outcome == Outcome::restored ? std::optional<std::string>("mine") : std::nullopt);
         }
         const Texts inTrash = namesIn(trashFiles());
         EXPECT_THAT(namesIn(trashInfo()), SizeIs(inTrash.size()));
@@ -336,39 +389,60 @@ TEST(TrashSteps, APartialDeletionSaysWhatStayedAndWhyAndFinishesOnceTheRestCanGo
 }
 
 TEST(TrashSteps, AnEntrySwappedInsideAFolderBeingDeletedStopsTheDeletionThere) {
-    for (const bool isFolder : {false, true}) {
-        SCOPED_TRACE(isFolder ? "a folder" : "a file");
+    struct Case {
+        const char* what;
+        bool isFolder;
+        bool atItsOwnUnlink; ///< Else at the walk's first deletion, for an entry not yet reached.
+    };
+    for (const Case& test : {Case{"a folder, ahead", true, false}, Case{"a file, ahead", false, false},
+                             Case{"a file, at the moment of its unlink", false, true}}) {
+        SCOPED_TRACE(test.what);
         clearHome();
         for (const char* name : {"a", "b"}) {
             write(fmt::format("build/{}.o", name), "object");
             write(fmt::format("build/{}/inner.o", name), "object");
         }
         const CleanupRecord record = trashOne(path("build"));
-        const std::string precious = isFolder ? write("mine/folder/precious", "mine") : write("mine/precious", "mine");
+        const std::string precious =
+            test.isFolder ? write("mine/folder/precious", "mine") : write("mine/precious", "mine");
         std::string privateItem, victim;
-        // At the walk's first deletion, another process that knows the private name puts one of its own in place
-        // of an entry that was listed and not yet reached. The walk goes in the listing's order, so every entry but
-        // the first is still ahead.
+        // Another process that knows the private name puts one of its own in place of an entry that was listed:
+        // of one not yet reached, at the walk's first deletion, or of the very one about to be unlinked. The walk
+        // goes in the listing's order, so every entry but the first is still ahead.
+        const auto isInside = [&](const FileSteps::Step& step) {
+            return !privateItem.empty() && FileSteps::pathOf(step.folder).starts_with(privateItem);
+        };
         const Watching watching([&](const FileSteps::Step& step) {
             if (step.kind == Kind::rename && step.newName.starts_with(".sorrelwick-")) {
                 privateItem = FileSteps::pathOf(step.newFolder, step.newName);
-            } else if (step.kind == Kind::unlink && !privateItem.empty() && victim.empty() &&
-                       FileSteps::pathOf(step.folder).starts_with(privateItem)) {
+                return;
+            }
+            if (step.kind == Kind::unlink && isInside(step) && victim.empty() && !test.atItsOwnUnlink) {
                 const Texts listed = Files::names(privateItem).value();
                 for (std::size_t index = 1; index < listed.size() && victim.empty(); ++index)
-                    if (fs::is_directory(privateItem + "/" + listed[index]) == isFolder)
+                    if (fs::is_directory(privateItem + "/" + listed[index]) == test.isFolder)
                         victim = privateItem + "/" + listed[index];
-                fs::rename(victim, path("moved away"));
-                fs::rename(isFolder ? std::string(Path::parent(precious)) : precious, victim);
+            } else if (step.kind == Kind::unlink && isInside(step) && victim.empty() &&
+                       std::string(step.name).ends_with(".o") && FileSteps::pathOf(step.folder) != privateItem + "/a" &&
+                       FileSteps::pathOf(step.folder) != privateItem + "/b") {
+                victim = FileSteps::pathOf(step.folder, step.name);
+            } else {
+                return;
             }
+            fs::rename(victim, path("moved away"));
+            fs::rename(test.isFolder ? std::string(Path::parent(precious)) : precious, victim);
         });
         const CleanupRecord after = deleteJournalled(record);
         FileSteps::watch({});
         ASSERT_FALSE(victim.empty());
-        EXPECT_EQ(after.outcome, Outcome::partlyDeleted);
-        EXPECT_THAT(after.message, Optional(HasSubstr("something inside was moved out of the Trash")));
+        // Nothing may have been deleted yet when the very first unlink is the one.
+        EXPECT_THAT(after.outcome,
+                    AnyOf(Outcome::partlyDeleted, test.atItsOwnUnlink ? Outcome::trashed : Outcome::partlyDeleted));
+        EXPECT_THAT(after.message, Optional(AllOf(HasSubstr("omething inside was replaced"),
+                                                  HasSubstr("something was put in its place, so that part was left "
+                                                            "alone."))));
         const std::string landed = *record.trashedPath + "/" + std::string(Path::lastComponent(victim));
-        EXPECT_EQ(read(isFolder ? landed + "/precious" : landed), "mine");
+        EXPECT_EQ(read(test.isFolder ? landed + "/precious" : landed), "mine");
         EXPECT_TRUE(exists(path("moved away")));
         EXPECT_THAT(namesIn(trashInfo()), ElementsAre("build.trashinfo"));
     }
@@ -697,15 +771,20 @@ SyncedJournals journalsNow() {
     return journals;
 }
 
-/// Runs the change in a child process that the power leaves at its k-th step: what no sync of a journal had
-/// finished writing is lost, or, with `isTorn`, kept up to the first page boundary past the synced part, as a
-/// line written across it and cut short by the power. Whether it ran to its end, and whether the state is one
-/// (a torn line needs unsynced bytes across a page boundary).
+/// Runs the change in a child process that the power leaves at its k-th step: every item made, renamed, linked or
+/// removed since the last sync that returned is as it was before, as a journaling file system leaves it; what no
+/// sync of a journal had finished writing is lost, or, with `isTorn`, kept up to the first page boundary past the
+/// synced part, as a line written across it and cut short by the power. Whether it ran to its end, and whether the
+/// state is one (a torn line needs unsynced bytes across a page boundary).
 std::pair<bool, bool> runPoweredOffAt(int k, bool isTorn, const std::function<void()>& change) {
     SyncedJournals synced = journalsNow();
     const std::string record = scratch("synced journals");
     std::optional<std::pair<std::string, Synced>> syncing;
-    const bool hasEnded = runKilledAt(k, change, [&](const FileSteps::Step& step, bool isLast) {
+    const auto keepingUnsynced = [&] {
+        FileSteps::keepUnsynced(path(".unsynced"));
+        change();
+    };
+    const bool hasEnded = runKilledAt(k, keepingUnsynced, [&](const FileSteps::Step& step, bool isLast) {
         // A sync announced has returned once the next step is announced.
         if (syncing) synced[syncing->first] = syncing->second;
         syncing.reset();
@@ -715,6 +794,7 @@ std::pair<bool, bool> runPoweredOffAt(int k, bool isTorn, const std::function<vo
                 syncing = {journal, {found->inode, static_cast<std::uintmax_t>(found->size)}};
         }
         if (!isLast) return;
+        FileSteps::forgetUnsynced();
         std::ofstream out(record, std::ios::trunc);
         for (const auto& [journal, part] : synced)
             out << journal << '\t' << part.inode << '\t' << part.bytes << '\n';
@@ -778,6 +858,31 @@ void onAFileSystemOfItsOwn(const std::function<void()>& body) {
         // Syncs cost nothing there, so that every step can be tried.
         ASSERT_EQ(::mount("tmpfs", path().c_str(), "tmpfs", 0, "mode=0700"), 0);
         body();
+    });
+}
+
+TEST(TrashSteps, APowerCutTakesBackEveryChangeOfNamesThatNoSyncCommitted) {
+    // In a process of its own, which keeps the changes until it ends.
+    onAFileSystemOfItsOwn([] {
+        {
+            write("kept/moved", "moved and synced");
+            write("lost/moved", "moved, never synced");
+            write("lost/removed", "removed, never synced");
+            makeFolder("lost/removed folder");
+            FileSteps::keepUnsynced(path(".unsynced"));
+            ASSERT_TRUE(Files::moveWithoutReplacing(path("kept/moved"), path("kept/there")));
+            const auto lost = NoFollow::openFolder(path("lost")).value();
+            ASSERT_TRUE(NoFollow::moveWithoutReplacing(lost, "moved", lost, "there"));
+            EXPECT_TRUE(NoFollow::removeItem("removed", lost, Files::status(lost)->device).isComplete());
+            EXPECT_TRUE(NoFollow::removeItem("removed folder", lost, Files::status(lost)->device).isComplete());
+            ASSERT_TRUE(Files::makeFolders(path("lost/made")));
+
+            FileSteps::forgetUnsynced();
+            EXPECT_EQ(read("kept/there"), "moved and synced");
+            EXPECT_THAT(namesIn(path("lost")), UnorderedElementsAre("moved", "removed", "removed folder"));
+            EXPECT_EQ(read("lost/moved"), "moved, never synced");
+            EXPECT_EQ(read("lost/removed"), "removed, never synced");
+        }
     });
 }
 

@@ -1,12 +1,12 @@
 #include "platform/system/Volumes.h"
 
 #include "platform/base/Strings.h"
-#include "platform/system/FileSystemPretence.h"
 #include "platform/system/FileTypes.h"
 #include "platform/system/Files.h"
 #include "platform/system/TrashFolder.h"
 #include "platform/system/linux/MountTable.h"
 #include "tests/support/DiskImage.h"
+#include "tests/support/FileSystemPretence.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryHome.h"
 

@@ -4,8 +4,9 @@
 #include <optional>
 #include <string>
 
-/// For tests: makes the file system of one device look like one that keeps less of its items' identity. Every
-/// status read there, and every question about that file system, answers as such a file system would.
+/// Makes the file system of one device look like one that keeps less of its items' identity: every status read
+/// there, and every question about that file system, answers as such a file system would. A wrapper of the file
+/// system in force (`FileSystem`) pretends.
 struct FileSystemPretence {
     std::uint64_t device = 0;
     std::string type; ///< The kind it claims to be, as `Volumes::kindOf` names it; empty for its own.
@@ -14,6 +15,4 @@ struct FileSystemPretence {
 
     /// Replaces the pretence in force; nothing ends it.
     static void set(std::optional<FileSystemPretence> pretence);
-    /// The one in force for this device.
-    static std::optional<FileSystemPretence> on(std::uint64_t device);
 };
