@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cleanup/HistoryStore.h"
 #include "core/cleanup/Journaled.h"
 #include "core/text/Home.h"
 #include "platform/system/Files.h"
