@@ -6,16 +6,15 @@
 #include "platform/system/Trash.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
 #include "tests/support/DiskImage.h"
+#include "tests/support/KilledAtStep.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <filesystem>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <iostream>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 
 using namespace testing;
@@ -385,20 +384,13 @@ TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
 /// Runs the body in a child process that is killed as it is about to act on an item at its private name: to move it
 /// to its place, or to delete it.
 void killedAtAct(const std::function<void()>& body) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        FileSteps::watch([](const FileSteps::Step& step) {
+    const bool hasEnded = KilledAtStep::run(
+        [](const FileSteps::Step& step) {
             const bool isPrivate = step.name.starts_with(".sorrelwick-") && !step.name.ends_with(".trashinfo");
-            if (isPrivate && (step.kind == FileSteps::Kind::rename || step.kind == FileSteps::Kind::unlink))
-                ::kill(getpid(), SIGKILL);
-        });
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "It ran to its end.";
+            return isPrivate && (step.kind == FileSteps::Kind::rename || step.kind == FileSteps::Kind::unlink);
+        },
+        body);
+    ASSERT_FALSE(hasEnded) << "It ran to its end.";
 }
 
 TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
@@ -538,25 +530,20 @@ TEST(TrashIdentity, AnItemMovedToTheTrashOfADiskThatIsThenAwayIsRecordedOnceItIs
         actingAsOrdinaryUser([&] {
             const std::string item = write(stick + "/a.txt", "mine");
             // Killed once the item is in the stick's Trash, as its record is about to be written.
-            std::fflush(nullptr);
-            const pid_t child = fork();
-            if (child == 0) {
-                bool hasMoved = false;
-                FileSteps::watch([&](const FileSteps::Step& step) {
+            bool hasMoved = false;
+            const bool hasEnded = KilledAtStep::run(
+                [&](const FileSteps::Step& step) {
                     if (step.kind == FileSteps::Kind::rename && FileSteps::pathOf(step.newFolder) == trash)
                         hasMoved = true;
-                    if (hasMoved && step.kind == FileSteps::Kind::write &&
-                        FileSteps::pathOf(step.folder).ends_with(".jsonl"))
-                        ::kill(getpid(), SIGKILL);
+                    return hasMoved && step.kind == FileSteps::Kind::write &&
+                           FileSteps::pathOf(step.folder).ends_with(".jsonl");
+                },
+                [&] {
+                    HistoryStore store(history);
+                    std::ignore = Journaled::cleanup({itemOf({item})}, {}, anyContents, Home::path(), store,
+                                                     CleanupSession{.date = Dates::now()});
                 });
-                HistoryStore store(history);
-                std::ignore = Journaled::cleanup({itemOf({item})}, {}, anyContents, Home::path(), store,
-                                                 CleanupSession{.date = Dates::now()});
-                _exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status));
+            ASSERT_FALSE(hasEnded);
             ASSERT_THAT(namesIn(trash), ElementsAre("a.txt"));
         });
         unmountDisk(stick);

@@ -7,17 +7,15 @@
 #include "platform/system/FileSteps.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
 #include "tests/support/DiskImage.h"
+#include "tests/support/KilledAtStep.h"
 #include "tests/support/OrdinaryUser.h"
 
-#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -566,27 +564,6 @@ const std::string& historyPath() {
     return history;
 }
 
-/// Runs the body in a child process that is killed at its k-th change of a file. Whether it ran to its end. The
-/// watcher sees every step up to the kill, and is told the last one before it.
-bool runKilledAt(int k, const std::function<void()>& body,
-                 const std::function<void(const FileSteps::Step&, bool isLast)>& watcher = {}) {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::atomic<int> count = 0;
-        FileSteps::watch([&](const FileSteps::Step& step) {
-            const bool isLast = ++count == k;
-            if (watcher) watcher(step, isLast);
-            if (isLast) ::kill(getpid(), SIGKILL);
-        });
-        body();
-        FileSteps::watch({});
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void cleanUp(const std::vector<CleanupItem>& items) {
     HistoryStore store(historyPath());
     auto history = store.load();
@@ -666,7 +643,7 @@ int killAtEveryStep(const std::function<void(const std::vector<CleanupItem>&)>& 
     for (;; ++k) {
         const auto items = makeItems();
         prepare(items);
-        const bool hasEnded = runKilledAt(k, [&] { change(items); });
+        const bool hasEnded = KilledAtStep::atStep(k, [&] { change(items); });
         SCOPED_TRACE(fmt::format("killed at step {}", k));
         expectAccountedFor(items);
         if (hasEnded || ::testing::Test::HasFailure() || k > 5000) break;
@@ -705,7 +682,7 @@ std::pair<bool, bool> runPoweredOffAt(int k, bool isTorn, const std::function<vo
     SyncedJournals synced = journalsNow();
     const std::string record = scratch("synced journals");
     std::optional<std::pair<std::string, Synced>> syncing;
-    const bool hasEnded = runKilledAt(k, change, [&](const FileSteps::Step& step, bool isLast) {
+    const bool hasEnded = KilledAtStep::atStep(k, change, [&](const FileSteps::Step& step, bool isLast) {
         // A sync announced has returned once the next step is announced.
         if (syncing) synced[syncing->first] = syncing->second;
         syncing.reset();
