@@ -51,6 +51,16 @@ TEST(Launch, SecondOneLeavesTheFirstToWorkAlone) {
     EXPECT_THAT(snapshot.output, HasSubstr("already running"));
     EXPECT_FALSE(TemporaryHome::exists("shots"));
 
+    // Whatever becomes of the lock file meanwhile, the first one keeps the lock.
+    const std::string lock = InstanceLock::lockPath(UserFolders::applicationSupport());
+    std::filesystem::remove(lock);
+    EXPECT_EQ(Subprocess::run(SORRELWICK_PROGRAM, {}, {.timeout = 60}).status, 0);
+    TemporaryHome::write(lock, "");
+    const auto again = Subprocess::run(SORRELWICK_PROGRAM, {"--snapshot", TemporaryHome::path("shots")});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_THAT(again.output, HasSubstr("already running"));
+    EXPECT_FALSE(TemporaryHome::exists("shots"));
+
     kill(first.pid(), SIGTERM);
     EXPECT_EQ(first.wait(), 0);
 }
