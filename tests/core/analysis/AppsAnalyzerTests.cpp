@@ -2,8 +2,8 @@
 
 #include "core/analysis/BundleIDs.h"
 #include "platform/base/Path.h"
-#include "platform/system/UserPlaces.h"
 #include "tests/core/analysis/AnalysisFixture.h"
+#include "tests/support/AppBundles.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/OpenWatch.h"
 
@@ -63,6 +63,7 @@ TEST(BundleIDs, AreRecognisedAndTakenApart) {
 }
 
 TEST(AppsAnalyzer, TiesLibraryItemsToTheMostSpecificApp) {
+    const PretendedAppBundles bundles;
     writeApp("Applications/Foo.app", "com.foo.App");
     writeApp("Applications/Utilities/Agent.app", "com.foo.app.agent");
     TemporaryHome::write(".local/share/applications/com.foo.app.Viewer.desktop",
@@ -95,6 +96,7 @@ TEST(AppsAnalyzer, TiesLibraryItemsToTheMostSpecificApp) {
 }
 
 TEST(AppsAnalyzer, SaysWhoElseUsesAnItem) {
+    const PretendedAppBundles bundles;
     writeApp("Applications/Foo.app", "com.foo.app");
     writeApp("Applications/Foo Beta.app", "com.foo.beta");
     writeApp("Applications/Foo Fighter.app", "org.other.fighter");
@@ -117,6 +119,7 @@ TEST(AppsAnalyzer, SaysWhoElseUsesAnItem) {
 }
 
 TEST(AppsAnalyzer, AVagueIdentifierClaimsNobodyElsesData) {
+    const PretendedAppBundles bundles;
     writeApp("Applications/Empty.app", "");
     writeApp("Applications/Com.app", "com");
     writeApp("Applications/Last.app", "editor");
@@ -131,6 +134,7 @@ TEST(AppsAnalyzer, AVagueIdentifierClaimsNobodyElsesData) {
 }
 
 TEST(AppsAnalyzer, AnUnreadableInfoPlistLeavesTheAppWithoutAnIdentifier) {
+    const PretendedAppBundles bundles;
     const auto plist = [](const std::string& app) {
         return TemporaryHome::makeFolder("Applications/" + app + ".app/Contents") + "/Info.plist";
     };
@@ -159,6 +163,7 @@ TEST(AppsAnalyzer, AnUnreadableInfoPlistLeavesTheAppWithoutAnIdentifier) {
 }
 
 TEST(AppsAnalyzer, AppsOutsideTheTreeAreKnownAndKeepTheirData) {
+    const PretendedAppBundles bundles;
     writeApp("Applications/Tools/Near.app", "com.near.app");
     writeApp("Applications/Tools/Deep/Far.app", "com.far.app");
     writeApp("Elsewhere/Linked.app", "com.linked.app");
@@ -179,7 +184,6 @@ TEST(AppsAnalyzer, AppsOutsideTheTreeAreKnownAndKeepTheirData) {
 }
 
 TEST(AppsAnalyzer, HereNoBundleOfTheApplicationFoldersIsOpened) {
-    UserPlaces::pretendAppBundles(false);
     const std::vector<std::string> plists{
         TemporaryHome::makeFolder("Applications/Scanned.app/Contents") + "/Info.plist",
         TemporaryHome::makeFolder("Applications/Tools/Near.app/Contents") + "/Info.plist",
@@ -199,6 +203,7 @@ TEST(AppsAnalyzer, HereNoBundleOfTheApplicationFoldersIsOpened) {
 }
 
 TEST(AppLeftovers, AreOnlyWhatNoAppSeemsToUse) {
+    const PretendedAppBundles bundles;
     writeApp("Applications/Editor.app", "com.kept.editor");
     TemporaryHome::write(".local/share/applications/org.known.App.desktop",
                          "[Desktop Entry]\nType=Application\nName=App\nExec=app\n");

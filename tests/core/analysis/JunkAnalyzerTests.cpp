@@ -6,6 +6,7 @@
 #include "core/findings/DemoData.h"
 #include "platform/base/Strings.h"
 #include "tests/core/analysis/AnalysisFixture.h"
+#include "tests/support/AppBundles.h"
 
 #include <sys/stat.h>
 
@@ -70,6 +71,7 @@ TEST(JunkAnalyzer, TheSampleYieldsTheSameInEveryHome) {
 }
 
 TEST(JunkAnalyzer, FindsTheJunkOfAMacHomeOnDisk) {
+    const PretendedAppBundles bundles;
     writeApp("Applications/Foo.app", "com.foo.app");
     writeOld("Library/Caches/com.foo.app/data", 6 * MB, 1);
     writeOld("Library/Caches/com.gone.app/data", 6 * MB, 1);

@@ -12,6 +12,7 @@
 #include "platform/system/UserFolders.h"
 #include "platform/system/UserPlaces.h"
 #include "tests/core/analysis/AnalysisFixture.h"
+#include "tests/support/AppBundles.h"
 #include "tests/support/XSession.h"
 
 #include <cstdlib>
@@ -122,8 +123,11 @@ struct Analyses {
 /// Scans the home together with the cache folder beside it.
 Analyses analyzeAll() {
     Analyses result{.tree = DiskScanner(ScanTarget::folder(TemporaryHome::scratch())).run().value()};
-    result.developer = DeveloperAnalyzer::analyze(
-        *result.tree, {.inactiveAfterDays = 90, .now = now, .appFolders = {{TemporaryHome::path("Applications")}}});
+    result.developer =
+        DeveloperAnalyzer::analyze(*result.tree, {.inactiveAfterDays = 90,
+                                                  .now = now,
+                                                  .home = TemporaryHome::path(),
+                                                  .appFolders = {{TemporaryHome::path("Applications")}}});
     result.apps = AppsAnalyzer::analyze(*result.tree, false);
     StringSet leftoverPaths;
     for (const FindingSection& section : result.apps.leftovers.sections)
@@ -163,6 +167,7 @@ void expectFoundAsItsRow(const std::vector<Finding>& findings, const RowPlace& p
 }
 
 TEST(PlacesHere, EveryRowFindsItsPlaceHereAndStillItsMacPlace) {
+    const PretendedAppBundles bundles;
     for (const RowPlace& place : rowPlaces)
         fill(place.here);
     for (const VersionPlace& place : versionPlaces)
