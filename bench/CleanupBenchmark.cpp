@@ -160,7 +160,7 @@ bool run(const LaunchArguments& arguments) {
             Safety::verdict(folder, home);
     });
 
-    HistoryStore store;
+    HistoryStore store(UserHome::ofThisProcess());
     CleanupSession session;
     const std::string trash(Path::parent(TrashFolder::ofHome(home)));
     Files::makeFolders(trash + "/files").value();

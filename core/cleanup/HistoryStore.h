@@ -4,6 +4,7 @@
 #include "core/cleanup/HistoryProblem.h"
 #include "core/cleanup/Journal.h"
 #include "core/cleanup/TrashStep.h"
+#include "core/text/UserHome.h"
 
 #include <functional>
 #include <memory>
@@ -21,8 +22,9 @@ class HistoryStore final : public Journal {
 public:
     using Completion = std::function<void(std::optional<HistoryProblem>)>;
 
-    /// Touches nothing on disk. Without a path, the file is "History.json" in the application's data folder.
-    explicit HistoryStore(std::optional<std::string> path = std::nullopt);
+    /// Touches nothing on disk. The History is that of the home's cleanups, and recovery finds their items as that
+    /// home's. Without a path, the file is "History.json" in the home's data folder.
+    explicit HistoryStore(UserHome home, std::optional<std::string> path = std::nullopt);
     ~HistoryStore() override;
 
     /// The History file.

@@ -68,7 +68,7 @@ TEST(Launch, SecondOneLeavesTheFirstToWorkAlone) {
 TEST(Launch, AStartThatCantTakeTheLockLeavesARunningCleanupsJournalAlone) {
     // A cleanup runs, and its journal is on the disk; then the lock file gets in a state where it can't be taken.
     const std::string folder = UserFolders::applicationSupport();
-    HistoryStore store;
+    HistoryStore store(UserHome::ofThisProcess());
     ASSERT_EQ(store.beginJournal(CleanupSession{}), std::nullopt);
     ASSERT_EQ(store.journal({.title = "a", .originalPath = TemporaryHome::path("a")}), std::nullopt);
     const std::string journal = Path::append(folder, "Cleanup in progress.jsonl");

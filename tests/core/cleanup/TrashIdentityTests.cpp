@@ -263,12 +263,12 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
 CleanupRecord trashedAndReloaded(const std::string& item) {
     const std::string history = path("h/History.json");
     {
-        HistoryStore store(history);
+        HistoryStore store(UserHome::ofThisProcess(), history);
         const auto run = Journaled::cleanup({itemOf({item})}, {}, anyContents, Home::path(), store,
                                             CleanupSession{.date = Dates::now()});
         store.saveInBackground({run.session}, /*endingJournal=*/true, /*retiringJournal=*/false);
     }
-    const auto loaded = HistoryStore(history).load();
+    const auto loaded = HistoryStore(UserHome::ofThisProcess(), history).load();
     return loaded.empty() || loaded[0].records.empty() ? CleanupRecord() : loaded[0].records[0];
 }
 
@@ -446,7 +446,7 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
                 trashed = trashedAndReloaded(write(first + "/a.txt", "mine"));
                 ASSERT_EQ(trashed.trashedPath, trashIn(first) + "/a.txt");
                 killedAtAct([&] {
-                    HistoryStore store(history);
+                    HistoryStore store(UserHome::ofThisProcess(), history);
                     const CleanupRecord record = store.load().at(0).records.at(0);
                     if (test.isDeletion) {
                         std::ignore = Journaled::deleteForGood({record}, Home::path(), store);
@@ -459,7 +459,7 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
 
             // The next start, without the disk: nothing is settled, and nothing is forgotten.
             actingAsOrdinaryUser([&] {
-                EXPECT_EQ(HistoryStore(history).load().at(0).records.at(0), trashed);
+                EXPECT_EQ(HistoryStore(UserHome::ofThisProcess(), history).load().at(0).records.at(0), trashed);
                 EXPECT_TRUE(exists(journal));
             });
 
@@ -487,16 +487,19 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
                 CleanupRecord misrecorded = trashed;
                 misrecorded.outcome = Outcome::deleted;
                 misrecorded.message = "It was already removed from the Trash.";
-                ASSERT_EQ(HistoryStore(history).save({CleanupSession{.records = {misrecorded}}}), std::nullopt);
+                ASSERT_EQ(
+                    HistoryStore(UserHome::ofThisProcess(), history).save({CleanupSession{.records = {misrecorded}}}),
+                    std::nullopt);
 
-                const CleanupRecord settled = HistoryStore(history).load().at(0).records.at(0);
+                const CleanupRecord settled =
+                    HistoryStore(UserHome::ofThisProcess(), history).load().at(0).records.at(0);
                 EXPECT_EQ(settled.outcome, Outcome::trashed) << settled.message.value_or("");
                 EXPECT_EQ(settled.trashedPath, trashIn(now) + "/a.txt");
                 EXPECT_THAT(namesIn(trashIn(now)), ElementsAre("a.txt"));
                 EXPECT_THAT(namesIn(trashIn(now) + "/../info"), ElementsAre("a.txt.trashinfo"));
                 EXPECT_FALSE(exists(journal));
 
-                HistoryStore store(history);
+                HistoryStore store(UserHome::ofThisProcess(), history);
                 const CleanupRecord after = test.isDeletion
                                                 ? Journaled::deleteForGood({settled}, Home::path(), store)[0]
                                                 : Journaled::putBack(settled, Home::path(), store);
@@ -539,7 +542,7 @@ TEST(TrashIdentity, AnItemMovedToTheTrashOfADiskThatIsThenAwayIsRecordedOnceItIs
                            FileSteps::pathOf(step.folder).ends_with(".jsonl");
                 },
                 [&] {
-                    HistoryStore store(history);
+                    HistoryStore store(UserHome::ofThisProcess(), history);
                     std::ignore = Journaled::cleanup({itemOf({item})}, {}, anyContents, Home::path(), store,
                                                      CleanupSession{.date = Dates::now()});
                 });
@@ -549,7 +552,7 @@ TEST(TrashIdentity, AnItemMovedToTheTrashOfADiskThatIsThenAwayIsRecordedOnceItIs
         unmountDisk(stick);
 
         actingAsOrdinaryUser([&] {
-            HistoryStore store(history);
+            HistoryStore store(UserHome::ofThisProcess(), history);
             const auto loaded = store.load();
             EXPECT_TRUE(loaded.empty() || loaded[0].records.empty());
             EXPECT_EQ(store.save(loaded), std::nullopt);
@@ -558,7 +561,7 @@ TEST(TrashIdentity, AnItemMovedToTheTrashOfADiskThatIsThenAwayIsRecordedOnceItIs
 
         ASSERT_NO_FATAL_FAILURE(plugIn());
         actingAsOrdinaryUser([&] {
-            const auto loaded = HistoryStore(history).load();
+            const auto loaded = HistoryStore(UserHome::ofThisProcess(), history).load();
             ASSERT_THAT(loaded, SizeIs(1));
             ASSERT_THAT(loaded[0].records, SizeIs(1));
             const CleanupRecord& record = loaded[0].records[0];

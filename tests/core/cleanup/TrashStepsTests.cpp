@@ -134,7 +134,7 @@ TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideOnlyWhenAL
         const CleanupSession trashed{.records = {trashOne(write("dir/mine", "mine"))}};
         CleanupRecord after;
         {
-            HistoryStore store(history);
+            HistoryStore store(UserHome::ofThisProcess(), history);
             ASSERT_EQ(store.save({trashed}), std::nullopt);
             write("h/Trash in progress.jsonl", test.before);
             after = Journaled::putBack(trashed.records[0], Home::path(), store);
@@ -143,7 +143,7 @@ TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideOnlyWhenAL
         // Cut short before the History was saved.
         std::ofstream(journal, std::ios::app) << test.after;
 
-        HistoryStore store(history);
+        HistoryStore store(UserHome::ofThisProcess(), history);
         const auto loaded = store.load();
         EXPECT_EQ(loaded.at(0).records.at(0), after);
         EXPECT_FALSE(exists(journal));
@@ -153,7 +153,7 @@ TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideOnlyWhenAL
             EXPECT_EQ(store.keptAside(), std::nullopt);
             EXPECT_THAT(namesIn(path("h")), ElementsAre(".journal room", "History.json"));
         }
-        EXPECT_EQ(HistoryStore(history).load(), loaded);
+        EXPECT_EQ(HistoryStore(UserHome::ofThisProcess(), history).load(), loaded);
     }
 }
 
@@ -197,7 +197,8 @@ TEST(TrashSteps, TheNextLoadFindsWhereACutShortOperationLeftItsItem) {
         clearHome();
         const std::string history = path("h/History.json");
         const CleanupRecord record = trashOne(write("dir/mine", "mine"));
-        ASSERT_TRUE(HistoryStore(history).save({CleanupSession{.records = {record}}}) == std::nullopt);
+        ASSERT_TRUE(HistoryStore(UserHome::ofThisProcess(), history).save({CleanupSession{.records = {record}}}) ==
+                    std::nullopt);
         const std::string hidden = Cleaner::privateName();
         std::string journal;
         for (const TrashStep::Kind kind : test.steps)
@@ -208,7 +209,7 @@ TEST(TrashSteps, TheNextLoadFindsWhereACutShortOperationLeftItsItem) {
         if (test.isGone) fs::remove(trashFiles() + "/" + hidden);
         if (test.isNameTaken) write(*record.trashedPath, "another's");
 
-        const CleanupRecord after = HistoryStore(history).load().at(0).records.at(0);
+        const CleanupRecord after = HistoryStore(UserHome::ofThisProcess(), history).load().at(0).records.at(0);
         EXPECT_EQ(after.outcome, test.outcome);
         const std::string where = test.isAtPrivateName ? trashFiles() + "/" + hidden : *record.trashedPath;
         if (test.outcome == Outcome::trashed && !test.isGone) {
@@ -230,11 +231,11 @@ CleanupRecord deleteJournalled(const CleanupRecord& record) {
     const std::string history = path("h/History.json");
     CleanupRecord after;
     {
-        HistoryStore store(history);
+        HistoryStore store(UserHome::ofThisProcess(), history);
         after = Journaled::deleteForGood({record}, Home::path(), store).at(0);
         EXPECT_EQ(store.save({CleanupSession{.records = {after}}}), std::nullopt);
     }
-    HistoryStore restarted(history);
+    HistoryStore restarted(UserHome::ofThisProcess(), history);
     const auto loaded = restarted.load();
     EXPECT_EQ(restarted.keptAside(), std::nullopt);
     EXPECT_EQ(loaded.at(0).records.at(0), after);
@@ -407,7 +408,7 @@ TEST(TrashSteps, DeletingForGoodOnADiskWithNoFreeBlockFreesTheSpace) {
                 const std::string history = path("h/History.json");
                 CleanupRecord record;
                 {
-                    HistoryStore store(history);
+                    HistoryStore store(UserHome::ofThisProcess(), history);
                     CleanupSession begun;
                     writeBytes(path("build/big.o"), 8 << 20);
                     const CleanupSession session =
@@ -422,7 +423,7 @@ TEST(TrashSteps, DeletingForGoodOnADiskWithNoFreeBlockFreesTheSpace) {
                 fillUp();
                 ASSERT_LT(freeBytes(), 4096U);
 
-                HistoryStore store(history);
+                HistoryStore store(UserHome::ofThisProcess(), history);
                 const CleanupRecord after = Journaled::deleteForGood({record}, Home::path(), store).at(0);
                 if (hasRoom) {
                     EXPECT_EQ(after.outcome, Outcome::deleted) << after.message.value_or("");
@@ -465,7 +466,7 @@ std::string infoOf(const std::string& trashed) {
 }
 
 TEST(TrashSteps, EverythingIsOnTheDiskBeforeTheStepThatReliesOnIt) {
-    HistoryStore store(path("h/History.json"));
+    HistoryStore store(UserHome::ofThisProcess(), path("h/History.json"));
     const CleanupSession begun;
     const std::string infoFolder = fs::weakly_canonical(trashInfo()).string();
     std::vector<CleanupItem> items;
@@ -565,7 +566,7 @@ const std::string& historyPath() {
 }
 
 void cleanUp(const std::vector<CleanupItem>& items) {
-    HistoryStore store(historyPath());
+    HistoryStore store(UserHome::ofThisProcess(), historyPath());
     auto history = store.load();
     const CleanupSession begun;
     CleanupSession session = Journaled::cleanup(items, {}, anyContents, Home::path(), store, begun).session;
@@ -574,7 +575,7 @@ void cleanUp(const std::vector<CleanupItem>& items) {
 }
 
 void changeAll(bool deleting) {
-    HistoryStore store(historyPath());
+    HistoryStore store(UserHome::ofThisProcess(), historyPath());
     auto history = store.load();
     for (CleanupSession& session : history) {
         if (deleting) {
@@ -589,7 +590,7 @@ void changeAll(bool deleting) {
 
 /// After a reload, every record says where its item is, no info file lacks its item, and nothing is lost.
 void expectAccountedFor(const std::vector<CleanupItem>& items) {
-    HistoryStore store(historyPath());
+    HistoryStore store(UserHome::ofThisProcess(), historyPath());
     const auto history = store.load();
     ASSERT_EQ(store.loadProblem(), std::nullopt);
     StringSet accounted;
@@ -627,7 +628,7 @@ void expectAccountedFor(const std::vector<CleanupItem>& items) {
 
 /// How many records of the History have each outcome.
 std::map<Outcome, int> outcomes() {
-    HistoryStore store(historyPath());
+    HistoryStore store(UserHome::ofThisProcess(), historyPath());
     std::map<Outcome, int> counts;
     for (const CleanupSession& session : store.load())
         for (const CleanupRecord& record : session.records)
@@ -738,7 +739,7 @@ std::pair<int, int> cutPowerAtEveryStep(const std::function<void(const std::vect
             SCOPED_TRACE(fmt::format("power cut at step {}{}", k, isTorn ? ", a line torn" : ""));
             ++states;
             torn += isTorn;
-            HistoryStore store(historyPath());
+            HistoryStore store(UserHome::ofThisProcess(), historyPath());
             store.load();
             EXPECT_EQ(store.keptAside(), std::nullopt);
             expectAccountedFor(items);

@@ -88,10 +88,13 @@ TEST(PlaceGate, NormalizesByTextAlone) {
 }
 
 TEST(PlaceGate, OpensOnlyWhatWasAllowed) {
-    PlaceGate gate("/mnt/data/me");
+    PlaceGate gate;
     gate.update({documents}, false);
-    for (const char* open : {"/Users/me/documents/a", "/Applications/X.app", "/Volumes", "/media/me", "/mnt/data/x"})
+    for (const char* open : {"/Users/me/documents/a", "/Applications/X.app", "/Volumes", "/media/me"})
         EXPECT_TRUE(gate.mayTouch(open, me)) << open;
+    // The volume of the home it is asked about is open, and of no other.
+    EXPECT_TRUE(gate.mayTouch("/mnt/data/x", "/mnt/data/me"));
+    EXPECT_FALSE(gate.mayTouch("/mnt/data/x", me));
     for (const char* closed :
          {"/Users/me/Desktop", "/.nofollow/Users/me/Library/Mail", "/Users/me/Documents/../Desktop"})
         EXPECT_FALSE(gate.mayTouch(closed, me)) << closed;
@@ -107,7 +110,7 @@ TEST(PlaceGate, OpensOnlyWhatWasAllowed) {
 
 TEST(PlaceGate, ResolvesLinksThroughAllowedStepsOnly) {
     using Kind = PlaceGate::Resolution::Kind;
-    const PlaceGate gate(path());
+    const PlaceGate gate;
     const auto resolve = [&](std::string_view relative) { return gate.resolve(path(relative), path()); };
     write("b/c/file");
     write("Documents/file");
