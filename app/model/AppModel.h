@@ -63,7 +63,7 @@ struct ModelServices {
     /// Whose files the model works on: the History, the cleanups, the put-backs and deletions are this home's.
     const UserHome& home;
     /// Called off the main thread, and may block until the user has answered a prompt.
-    std::function<PlaceAccess(Place)> placeProber = PlaceAccessRequest::request;
+    std::function<PlaceAccess(Place, const std::string& home)> placeProber = PlaceAccessRequest::request;
     std::function<bool()> fullDiskAccessCheck = Permissions::hasFullDiskAccess;
 };
 

@@ -14,7 +14,7 @@ struct CleanupRoad : Test {
     void start(const std::vector<std::string>& arguments = {}) {
         window = &app.launch(arguments);
         app.model->setPreselectRecommended(false);
-        app.model->prepareAndScan(ScanTarget::home());
+        app.model->prepareAndScan(ScanTarget::home(TemporaryHome::path()));
         window->waitUntil([&] { return app.model->phase() == AppModel::Phase::ready; });
     }
 

@@ -349,16 +349,16 @@ TEST(PlacesHere, SandboxedAppsDataIsALeftoverOnlyWhenNoSuchAppIsInstalled) {
     EXPECT_EQ(Places::containing(TemporaryHome::path(".var/app/org.example.Viewer"), TemporaryHome::path()),
               Place::appData);
     EXPECT_EQ(Places::containing(TemporaryHome::path("snap/editor"), TemporaryHome::path()), Place::appData);
-    EXPECT_EQ(PlaceAccessRequest::request(Place::appData), PlaceAccess::allowed);
+    EXPECT_EQ(PlaceAccessRequest::request(Place::appData, TemporaryHome::path()), PlaceAccess::allowed);
 }
 
 TEST(PlacesHere, APlaceThatOnlyAMacHasIsNeverOffered) {
     for (const Place place : Places::allCases)
         EXPECT_EQ(Places::isOfThisSystem(place), place != Place::iCloudDrive && place != Place::cloudStorage)
             << Places::rawValue(place);
-    EXPECT_EQ(PlaceAccessRequest::request(Place::appData), PlaceAccess::notPresent);
+    EXPECT_EQ(PlaceAccessRequest::request(Place::appData, TemporaryHome::path()), PlaceAccess::notPresent);
     TemporaryHome::makeFolder(".var/app");
-    EXPECT_TRUE(Places::isPresent(Place::appData));
+    EXPECT_TRUE(Places::isPresent(Place::appData, TemporaryHome::path()));
 }
 
 TEST(PlacesHere, TheBreakdownCountsTheCacheAndDataFoldersAsTheirKinds) {

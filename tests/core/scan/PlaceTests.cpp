@@ -52,7 +52,7 @@ TEST(Places, AScanLeavesOutWhatIsOffOrNotAllowed) {
 
 TEST(Places, TheProbeTellsAllowedFromDeniedAndAbsent) {
     asOrdinaryUser([] {
-        using PlaceAccessRequest::request;
+        const auto request = [](Place place) { return PlaceAccessRequest::request(place, path()); };
         makeFolder("Desktop");
         makeFolder("Library/CloudStorage/Open");
         makeFolder("Library/Containers/a");
@@ -61,7 +61,7 @@ TEST(Places, TheProbeTellsAllowedFromDeniedAndAbsent) {
         for (Place place : {desktop, cloudStorage, appData, privateData})
             EXPECT_EQ(request(place), PlaceAccess::allowed);
         EXPECT_EQ(request(downloads), PlaceAccess::notPresent);
-        EXPECT_FALSE(Places::isPresent(downloads));
+        EXPECT_FALSE(Places::isPresent(downloads, path()));
 
         for (const char* closed :
              {"Library/CloudStorage/Shut", "Library/Containers/b/Data", "Library/Mobile Documents/com~apple~CloudDocs"})

@@ -28,7 +28,7 @@ struct FindingsScreens : testing::Test {
     }
 
     void scan() {
-        model->prepareAndScan(ScanTarget::home());
+        model->prepareAndScan(ScanTarget::home(TemporaryHome::path()));
         driver->waitUntil([&] { return model->result() != nullptr; });
     }
 
