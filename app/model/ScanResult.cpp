@@ -38,8 +38,9 @@ ScanResult ScanResult::analyze(std::shared_ptr<const FileTree> scanned, ScanTarg
 
     result.developer =
         DeveloperAnalyzer::analyze(tree, {.inactiveAfterDays = inactiveDays, .now = Dates::now(), .home = home}, stop);
-    result.apps = AppsAnalyzer::analyze(tree, /*includeLastUsed=*/true, stop);
-    result.junk = JunkAnalyzer::analyze(tree, result.apps.apps, pathsOf(result.apps.leftovers), Dates::now(), stop);
+    result.apps = AppsAnalyzer::analyze(tree, /*includeLastUsed=*/true, home, stop);
+    result.junk =
+        JunkAnalyzer::analyze(tree, result.apps.apps, pathsOf(result.apps.leftovers), Dates::now(), home, stop);
     if (stop.stop_requested()) return result;
 
     result.breakdown = Breakdown::compute(tree, DeveloperAnalyzer::developerPaths(tree, result.developer, home), home);

@@ -137,8 +137,7 @@ std::optional<Date> lastUsed(const AppRecord& app, const FileTree& tree, bool as
 
 } // namespace
 
-AppsReport analyze(const FileTree& tree, bool includeLastUsed, std::stop_token stop) {
-    const std::string home = Home::path();
+AppsReport analyze(const FileTree& tree, bool includeLastUsed, const std::string& home, std::stop_token stop) {
     return analyze(tree, includeLastUsed, home, appFolders(home), appsOutsideScan(tree, home), stop);
 }
 

@@ -52,7 +52,7 @@ FindingGroup makeGroup(const GroupTexts& texts, std::vector<Finding> findings) {
 } // namespace
 
 Report analyze(const FileTree& tree, const std::vector<InstalledApp>& apps, const StringSet& leftoverPaths, Date now,
-               std::stop_token stop) {
+               const std::string& home, std::stop_token stop) {
     const Downloads downloaded = downloads(tree, now);
     const std::map<std::string_view, std::vector<Finding>> found{
         {"app-caches", appCaches(tree, apps, leftoverPaths, {}, stop)},
@@ -67,7 +67,7 @@ Report analyze(const FileTree& tree, const std::vector<InstalledApp>& apps, cons
         {"messages", messagesAttachments(tree)},
     };
     Report report(mapped(groupOrder, [&](const GroupTexts& texts) { return makeGroup(texts, found.at(texts.id)); }));
-    return ScanCoverage::reviewUnscanned(std::move(report), tree, Home::path());
+    return ScanCoverage::reviewUnscanned(std::move(report), tree, home);
 }
 
 } // namespace JunkAnalyzer

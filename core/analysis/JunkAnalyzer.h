@@ -11,10 +11,10 @@
 /// the tree does not hold simply yields nothing.
 namespace JunkAnalyzer {
 
-/// The whole junk report, reviewed for parts that were not scanned. `leftoverPaths` are the paths that the apps
-/// report already offers. Stopping cuts only the app caches short.
+/// The whole junk report, reviewed for the parts of `home` that were not scanned. `leftoverPaths` are the paths that
+/// the apps report already offers. Stopping cuts only the app caches short.
 Report analyze(const FileTree& tree, const std::vector<InstalledApp>& apps, const StringSet& leftoverPaths, Date now,
-               std::stop_token stop = {});
+               const std::string& home, std::stop_token stop = {});
 
 // The steps of the analysis. Each lists its findings in the order of the folder it reads.
 

@@ -16,7 +16,7 @@ using namespace std::string_view_literals;
 namespace {
 
 AppsReport analyzeHome() {
-    return analyze(*scanHome(), true);
+    return analyze(*scanHome(), true, TemporaryHome::path());
 }
 
 const InstalledApp& appAt(const AppsReport& report, const std::string& bundle) {
@@ -172,7 +172,7 @@ TEST(AppsAnalyzer, AppsOutsideTheTreeAreKnownAndKeepTheirData) {
 
     const AppsReport report = analyze(
         *homeTree({{"Library/Caches/com.near.app"}, {"Library/Caches/com.linked.app"}, {"Library/Caches/com.far.app"}}),
-        false);
+        false, TemporaryHome::path());
     EXPECT_THAT(report.apps, IsEmpty());
     EXPECT_THAT(mapped(report.known, &KnownApp::name), testing::IsSupersetOf({"Near", "Linked"}));
     EXPECT_THAT(items(report.leftovers.findings()), ElementsAre("Caches/com.far.app"));
@@ -195,7 +195,7 @@ TEST(AppsAnalyzer, HereNoBundleOfTheApplicationFoldersIsOpened) {
 
     // In the tree, outside it, and behind a link: the names are all there is.
     const AppsReport scanned = analyzeHome();
-    const AppsReport outside = analyze(*homeTree({{"Library/Caches/com.near.app"}}), false);
+    const AppsReport outside = analyze(*homeTree({{"Library/Caches/com.near.app"}}), false, TemporaryHome::path());
     EXPECT_EQ(watch.opens(), 0);
     EXPECT_THAT(mapped(scanned.apps, &InstalledApp::bundleID), testing::Each(std::nullopt));
     EXPECT_THAT(outside.known, IsEmpty());
@@ -220,7 +220,7 @@ TEST(AppLeftovers, AreOnlyWhatNoAppSeemsToUse) {
                                 {"Library/Caches/org.sparkle-project.Sparkle"},
                                 {"Library/Caches/org.carthage.CarthageKit"}});
 
-    const FindingGroup leftovers = analyze(*tree, false).leftovers;
+    const FindingGroup leftovers = analyze(*tree, false, TemporaryHome::path()).leftovers;
     ASSERT_THAT(mapped(leftovers.sections, &FindingSection::id),
                 ElementsAre("leftover:org.gone.big", "leftover:com.acme.viewer"));
     EXPECT_EQ(leftovers.sections[0].date, daysAgo(1));
@@ -230,7 +230,7 @@ TEST(AppLeftovers, AreOnlyWhatNoAppSeemsToUse) {
 
     std::stop_source stop;
     stop.request_stop();
-    const AppsReport stopped = analyze(*tree, false, stop.get_token());
+    const AppsReport stopped = analyze(*tree, false, TemporaryHome::path(), stop.get_token());
     EXPECT_THAT(stopped.known, IsEmpty());
     EXPECT_THAT(stopped.leftovers.sections, IsEmpty());
     EXPECT_EQ(stopped.leftovers.id, "leftovers");

@@ -14,12 +14,12 @@ using namespace JunkAnalyzer;
 
 namespace {
 
-Report junkOf(const FileTree& tree) {
-    const AppsReport apps = AppsAnalyzer::analyze(tree, true);
+Report junkOf(const FileTree& tree, const std::string& home = TemporaryHome::path()) {
+    const AppsReport apps = AppsAnalyzer::analyze(tree, true, home);
     StringSet leftoverPaths;
     for (const Finding& finding : apps.leftovers.findings())
         leftoverPaths.insert(finding.paths.at(0));
-    return analyze(tree, apps.apps, leftoverPaths, now);
+    return analyze(tree, apps.apps, leftoverPaths, now, home);
 }
 
 /// One line per group: "logs: Crash reports*, Slack*", where a star marks what is recommended.
@@ -48,7 +48,7 @@ TEST(JunkAnalyzer, TheSampleYieldsTheSameInEveryHome) {
         TemporaryHome::pretendHomeIs(home);
         const FileTree tree = DemoData::tree(home, now);
         EXPECT_THAT(
-            outline(junkOf(tree)),
+            outline(junkOf(tree, home)),
             ElementsAre("app-caches: Spotify*, Google Chrome*, Slack*", "logs: Crash reports*, Slack*",
                         "installers: Xcode_16.xip, Docker.dmg, Figma.dmg", "downloads: dataset-2022.zip",
                         "screenshots: Screen Recording 2025-05-20 at 09.12.03.mov, Screenshot 2025-06-02 at "
@@ -57,7 +57,7 @@ TEST(JunkAnalyzer, TheSampleYieldsTheSameInEveryHome) {
                         "system-leftovers: Install macOS Sonoma, Deleted user accounts, Old macOS update downloads",
                         "trash: Empty the Trash", "messages: Messages attachments"));
 
-        const AppsReport apps = AppsAnalyzer::analyze(tree, false);
+        const AppsReport apps = AppsAnalyzer::analyze(tree, false, home);
         ASSERT_EQ(apps.known.size(), 11u);
         EXPECT_EQ(apps.apps[0].name, "Docker");
         EXPECT_EQ(apps.apps[0].lastUsed, daysAgo(20));

@@ -128,12 +128,12 @@ Analyses analyzeAll() {
                                                   .now = now,
                                                   .home = TemporaryHome::path(),
                                                   .appFolders = {{TemporaryHome::path("Applications")}}});
-    result.apps = AppsAnalyzer::analyze(*result.tree, false);
+    result.apps = AppsAnalyzer::analyze(*result.tree, false, TemporaryHome::path());
     StringSet leftoverPaths;
     for (const FindingSection& section : result.apps.leftovers.sections)
         for (const Finding& finding : section.findings)
             leftoverPaths.insert(finding.paths.begin(), finding.paths.end());
-    result.junk = JunkAnalyzer::analyze(*result.tree, result.apps.apps, leftoverPaths, now);
+    result.junk = JunkAnalyzer::analyze(*result.tree, result.apps.apps, leftoverPaths, now, TemporaryHome::path());
     return result;
 }
 
@@ -268,7 +268,7 @@ TEST(PlacesHere, TheUserFoldersAreThoseOfUserDirs) {
     TemporaryHome::setModified("Téléchargements", daysAgo(200));
     const auto tree = scanHome();
 
-    const Report junk = JunkAnalyzer::analyze(*tree, {}, {}, now);
+    const Report junk = JunkAnalyzer::analyze(*tree, {}, {}, now, TemporaryHome::path());
     EXPECT_THAT(titles(junk.findings()),
                 UnorderedElementsAre("tool_1.2_amd64.deb", "tool-1.2.x86_64.rpm", "notes.txt"));
     EXPECT_EQ(junk.groups.at(0).id, "installers");
