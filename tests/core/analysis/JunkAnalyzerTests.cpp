@@ -145,14 +145,14 @@ TEST(JunkAnalyzer, LooksForScreenshotsWhereTheToolSavesThem) {
         {"/srv/shots", "/srv/shots"},
         {std::nullopt, home + "/Desktop"}};
     for (const auto& [setting, folder] : folders)
-        EXPECT_EQ(screenshotFolder(*homeTree({}), [&] { return setting; }), folder);
+        EXPECT_EQ(screenshotFolder(*homeTree({}), TemporaryHome::path(), [&] { return setting; }), folder);
 
     // Whatever this computer's setting says, the sample's screenshots lie on its own Desktop.
     const auto realSetting = [] {
         ADD_FAILURE() << "the sample asked for the real setting";
         return std::optional<std::string>("/srv/shots");
     };
-    EXPECT_EQ(screenshotFolder(DemoData::tree(home, now), realSetting), home + "/Desktop");
+    EXPECT_EQ(screenshotFolder(DemoData::tree(home, now), home, realSetting), home + "/Desktop");
 }
 
 TEST(JunkAnalyzer, TiesCachesToAppsAndVendors) {
@@ -163,8 +163,8 @@ TEST(JunkAnalyzer, TiesCachesToAppsAndVendors) {
         items.push_back({fmt::format("Library/Caches/{}/a", folder), 5 * MB});
     const std::vector<Owner> outside{{"/G.app", "G", "com.google.drivefs"}};
 
-    const auto found =
-        appCaches(*homeTree(items), {{.name = "Foo", .bundleID = "com.foo.App", .path = "/Foo.app"}}, {}, outside);
+    const auto found = appCaches(*homeTree(items), {{.name = "Foo", .bundleID = "com.foo.App", .path = "/Foo.app"}}, {},
+                                 TemporaryHome::path(), outside);
     const auto line = [](const Finding& finding) {
         return fmt::format("{} [{}] {}", finding.title, Strings::joined(finding.bundleIDs, " "),
                            finding.recommended ? *finding.iconPath : *finding.note);

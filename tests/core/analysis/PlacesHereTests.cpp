@@ -281,7 +281,8 @@ TEST(PlacesHere, TheUserFoldersAreThoseOfUserDirs) {
     EXPECT_GE(breakdown.bytes.at(SpaceCategory::media), 3 * MB);
     EXPECT_GE(breakdown.bytes.at(SpaceCategory::documents), 6 * MB);
     // A user folder switched off by pointing it at the home is no Desktop.
-    EXPECT_EQ(JunkAnalyzer::screenshotFolder(*tree, [] { return std::nullopt; }), TemporaryHome::path("Desktop"));
+    EXPECT_EQ(JunkAnalyzer::screenshotFolder(*tree, TemporaryHome::path(), [] { return std::nullopt; }),
+              TemporaryHome::path("Desktop"));
 }
 
 TEST(PlacesHere, CachesAndLeftoversBelongToTheAppsOfTheDesktopEntries) {
