@@ -159,7 +159,7 @@ TEST(AppsAnalyzer, AnUnreadableInfoPlistLeavesTheAppWithoutAnIdentifier) {
     ASSERT_EQ(report.apps.size(), 8u);
     for (const InstalledApp& app : report.apps)
         EXPECT_EQ(app.bundleID.value_or(""), app.name == "Binary" ? "com.bin.app" : "") << app.name;
-    EXPECT_FALSE(appOnDisk(TemporaryHome::path("Applications/Fifo.app")));
+    EXPECT_FALSE(appOnDisk(TemporaryHome::path("Applications/Fifo.app"), TemporaryHome::path()));
 }
 
 TEST(AppsAnalyzer, AppsOutsideTheTreeAreKnownAndKeepTheirData) {
@@ -199,7 +199,7 @@ TEST(AppsAnalyzer, HereNoBundleOfTheApplicationFoldersIsOpened) {
     EXPECT_EQ(watch.opens(), 0);
     EXPECT_THAT(mapped(scanned.apps, &InstalledApp::bundleID), testing::Each(std::nullopt));
     EXPECT_THAT(outside.known, IsEmpty());
-    EXPECT_FALSE(appOnDisk(TemporaryHome::path("Applications/Link.app")));
+    EXPECT_FALSE(appOnDisk(TemporaryHome::path("Applications/Link.app"), TemporaryHome::path()));
 }
 
 TEST(AppLeftovers, AreOnlyWhatNoAppSeemsToUse) {
