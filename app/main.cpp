@@ -37,7 +37,8 @@ int main(int argc, char** argv) {
     auto lock = BrackwaterApp::claim(*arguments);
     if (!lock) return lock.error();
 
-    BrackwaterApp application(*arguments, std::move(*lock));
+    // Whose files this run works on, made here once and handed down to every engine that needs it.
+    BrackwaterApp application(*arguments, std::move(*lock), UserHome::ofThisProcess());
     TaskScope tasks;
     tasks.spawn(Snapshotter::runIfRequested(&application.delegate(), *arguments));
     application.run();

@@ -2,11 +2,12 @@
 // each beside the least work that could do the same: the same renames, unlinks, writes and syncs, and nothing else.
 
 #include "bench/Benchmark.h"
-#include "core/cleanup/Cleaner.h"
 #include "core/cleanup/CleanupSelection.h"
 #include "core/cleanup/HistoryStore.h"
+#include "core/cleanup/Journaled.h"
 #include "core/scan/DiskScanner.h"
 #include "core/text/Home.h"
+#include "platform/base/Date.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/system/Files.h"
@@ -107,6 +108,35 @@ struct Timing {
     Seconds real() const { return both - bare; }
 };
 
+/// The History's own journals, which give the bare loop its turn, timed apart, once an item is done: after its
+/// record of a cleanup, or after the last step of a put-back or a deletion.
+struct TakingTurns final : Journal {
+    explicit TakingTurns(HistoryStore& store) : store(store) {}
+
+    HistoryStore& store;
+    std::function<void()> bareTurn;
+    Timing* timing = nullptr;
+
+    std::optional<HistoryProblem> beginJournal(const CleanupSession& session) override {
+        return store.beginJournal(session);
+    }
+    std::optional<HistoryProblem> journal(const CleanupRecord& record) override {
+        auto problem = store.journal(record);
+        turn();
+        return problem;
+    }
+    std::optional<HistoryProblem> journalLanding(const CleanupRecord& record) override {
+        return store.journalLanding(record);
+    }
+    std::optional<HistoryProblem> journalStep(const TrashStep& step) override {
+        auto problem = store.journalStep(step);
+        if (step.kind == TrashStep::Kind::done) turn();
+        return problem;
+    }
+
+    void turn() const { timing->bare += timed(bareTurn); }
+};
+
 bool run(const LaunchArguments& arguments) {
     const int count = arguments.words.size() == 1 ? Strings::wholeNumber<int>(arguments.words[0]).value_or(0) : 0;
     if (count < 1) return false;
@@ -114,7 +144,7 @@ bool run(const LaunchArguments& arguments) {
     const std::string home = Home::path();
     const auto folders = makeFolders(home + "/projects", count);
     const auto bareFolders = makeFolders(home + "/bare", count);
-    const auto contents = Safety::contentsCheck(DiskScanner(ScanTarget::home()).run().value(), home);
+    const auto contents = Safety::contentsCheck(DiskScanner(ScanTarget::home(home)).run().value(), home);
     const auto findings = mapped(folders, [](const std::string& folder) {
         return Finding::make({.id = "project:" + folder, .title = "node_modules", .paths = {folder}});
     });
@@ -130,7 +160,7 @@ bool run(const LaunchArguments& arguments) {
             Safety::verdict(folder, home);
     });
 
-    HistoryStore store;
+    HistoryStore store(UserHome::ofThisProcess());
     CleanupSession session;
     const std::string trash(Path::parent(TrashFolder::ofHome(home)));
     Files::makeFolders(trash + "/files").value();
@@ -141,42 +171,37 @@ bool run(const LaunchArguments& arguments) {
         .line = std::string(typicalLineLength, 'x') + '\n'};
 
     // The real work and the bare loop take turns, item by item, in one Trash. What a new file costs depends on where
-    // it lies and on what was deleted there lately, by more than the difference that is being measured.
+    // it lies and on what was deleted there lately, by more than the difference that is being measured. The real
+    // work takes the app's road, through the History's journals.
+    std::size_t done = 0;
+    TakingTurns journal(store);
     const auto trashAll = [&](Timing& timing) {
-        std::size_t done = 0;
-        const auto recordThenGoBare = [&](const CleanupRecord& record) {
-            const auto problem = store.journal(record);
-            timing.bare += timed([&] { bareTrash.trash(bareFolders.at(done), done); });
+        done = 0;
+        journal.timing = &timing;
+        journal.bareTurn = [&] {
+            bareTrash.trash(bareFolders.at(done), done);
             ++done;
-            return problem;
         };
-        const Cleaner::Handlers handlers{
-            .begin = [&] { return store.beginJournal(session); },
-            .recorded = recordThenGoBare,
-            .moving = [&](const CleanupRecord& record) { return store.journalLanding(record); }};
         sync();
-        timing.both = timed([&] { session = Cleaner::run(plan, {}, contents, home, handlers); });
+        timing.both = timed([&] {
+            session =
+                Journaled::cleanup(plan, {}, contents, home, journal, CleanupSession{.date = Dates::now()}).session;
+        });
     };
     const auto changeAll = [&](Timing& timing, bool deleting) {
-        std::size_t done = 0;
-        const Cleaner::Steps steps = [&](const TrashStep& step) {
-            auto problem = store.journalStep(step);
-            if (step.kind == TrashStep::Kind::done) {
-                timing.bare += timed([&] {
-                    deleting ? bareTrash.remove(bareFolders.at(done), done)
-                             : bareTrash.putBack(bareFolders.at(done), done);
-                });
-                ++done;
-            }
-            return problem;
+        done = 0;
+        journal.timing = &timing;
+        journal.bareTurn = [&] {
+            deleting ? bareTrash.remove(bareFolders.at(done), done) : bareTrash.putBack(bareFolders.at(done), done);
+            ++done;
         };
         sync();
         timing.both = timed([&] {
             if (deleting) {
-                session.records = Cleaner::deleteFromTrash(std::move(session.records), home, {}, steps);
+                session.records = Journaled::deleteForGood(std::move(session.records), home, journal);
             } else {
                 for (CleanupRecord& record : session.records)
-                    record = Cleaner::restore(std::move(record), home, steps);
+                    record = Journaled::putBack(std::move(record), home, journal);
             }
         });
         return std::ranges::count(session.records,

@@ -39,12 +39,12 @@ std::string AppModel::historyFolder(const LaunchArguments& arguments) {
 }
 
 AppModel::AppModel(ModelServices services)
-    : services_(std::move(services)), target(ScanTarget::startupDisk()),
+    : services_(std::move(services)), home_(services_.home), target(ScanTarget::startupDisk()),
       hasFullDiskAccess(services_.fullDiskAccessCheck()), memory(services_.monitor),
       forcedTestMode(services_.monitor.arguments.has("--test-mode") || services_.monitor.arguments.has("--selftest")),
       isSelfTest(services_.monitor.arguments.has("--selftest")),
-      historyStore_(
-          std::make_shared<HistoryStore>(Path::append(historyFolder(services_.monitor.arguments), "History.json"))) {
+      historyStore_(std::make_shared<HistoryStore>(
+          home_, Path::append(historyFolder(services_.monitor.arguments), "History.json"))) {
     loadSettings();
     memory.owner = this;
     loadHistory();

@@ -61,8 +61,10 @@ struct ModelServices {
     MonitorServices monitor; ///< Its scheduler, preferences and launch arguments are the model's too.
     Workspace& workspace;
     AppHost& host;
+    /// Whose files the model works on: the History, the cleanups, the put-backs and deletions are this home's.
+    const UserHome& home;
     /// Called off the main thread, and may block until the user has answered a prompt.
-    std::function<PlaceAccess(Place)> placeProber = PlaceAccessRequest::request;
+    std::function<PlaceAccess(Place, const std::string& home)> placeProber = PlaceAccessRequest::request;
     std::function<bool()> fullDiskAccessCheck = Permissions::hasFullDiskAccess;
 };
 
@@ -71,6 +73,7 @@ struct ModelServices {
 /// Destroying the model waits for nothing but the writing of the two histories.
 class AppModel : private MonitorOwner {
     ModelServices services_;
+    const UserHome home_;
 
 public:
     enum class Phase { welcome, scanning, ready };

@@ -2,6 +2,7 @@
 
 #include "core/analysis/AppBundles.h"
 #include "core/cleanup/CleanupPlan.h"
+#include "core/text/Home.h"
 #include "platform/base/Strings.h"
 
 namespace {
@@ -54,6 +55,6 @@ std::optional<std::string> outerAppID(std::string_view path) {
     if (!halves) return std::nullopt;
     const auto [entry, isNew] = outerAppIDs.try_emplace(std::string(halves->before) + ".app");
     if (isNew)
-        if (const auto app = AppsAnalyzer::appOnDisk(entry->first)) entry->second = app->bundleID;
+        if (const auto app = AppsAnalyzer::appOnDisk(entry->first, Home::path())) entry->second = app->bundleID;
     return entry->second;
 }

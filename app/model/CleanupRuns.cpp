@@ -86,9 +86,10 @@ Cleaner::Sizes sizesOf(const SharedItems& items, const SizeOfPath& size) {
 }
 
 JournaledRun runWithJournal(SharedItems items, const Cleaner::Sizes& sizes, const Safety::ContentsCheck& contents,
-                            const CleanupSession& begun, HistoryStore& store, const Cleaner::Progress& progress) {
+                            const std::string& home, const CleanupSession& begun, HistoryStore& store,
+                            const Cleaner::Progress& progress) {
     JournaledRun run{.items = std::move(items)};
-    auto ended = Journaled::cleanup(run.items, sizes, contents, Home::path(), store, begun, progress);
+    auto ended = Journaled::cleanup(run.items, sizes, contents, home, store, begun, progress);
     run.session = std::move(ended.session);
     run.journalProblem = std::move(ended.journalProblem);
     return run;
@@ -133,7 +134,7 @@ void AppModel::performCleanup(std::optional<std::vector<CleanupItem>> items, boo
     PlannedCleanup planned{
         .items = items ? CleanupPlan::effectiveShared(std::move(*items), scannedSizes()) : selectionState(),
         .refused = std::move(refused),
-        .contents = Safety::contentsCheck(realTree(), Home::path()),
+        .contents = Safety::contentsCheck(realTree(), home_.path),
     };
     const std::size_t plannedCount = planned.items.size();
     if (plannedCount == 0 && planned.refused.empty()) return;
@@ -168,7 +169,7 @@ void AppModel::refuseItemsOfOpenApps(PlannedCleanup& planned) {
 
 void AppModel::simulateCleanup(PlannedCleanup planned, std::size_t plannedCount, const SessionDone& then) {
     planned.refuseBusyPaths();
-    CleanupSession session = Cleaner::simulate(planned.items, planned.sizes, planned.contents, Home::path());
+    CleanupSession session = Cleaner::simulate(planned.items, planned.sizes, planned.contents, home_.path);
     appendAll(session.records.edit(), planned.refused);
     addToHistory(session);
     saveHistory(/*endingJournal=*/false);
@@ -188,14 +189,15 @@ void AppModel::runCleanup(PlannedCleanup planned, SessionDone then) {
     runInBackground(
         scheduler(),
         // Finding the sizes of tens of thousands of paths in the tree would keep the window waiting.
-        [planned = std::move(planned), size = scannedSizes(), begun, store = historyStore_, report,
+        [planned = std::move(planned), size = scannedSizes(), begun, store = historyStore_, home = home_.path, report,
          forSelection = !selection->isEmpty()]() mutable {
             planned.sizes = sizesOf(planned.items, size);
             planned.refuseBusyPaths();
             // The check of open files read every program's list of them; its memory goes back before the run's
             // records grow.
             returnFreeMemory();
-            auto run = runWithJournal(std::move(planned.items), planned.sizes, planned.contents, begun, *store, report);
+            auto run =
+                runWithJournal(std::move(planned.items), planned.sizes, planned.contents, home, begun, *store, report);
             planned.sizes = {};
             if (!planned.refused.empty()) {
                 std::vector<CleanupRecord>& records = run.session.records.edit();
@@ -216,7 +218,7 @@ void AppModel::completeCleanup(EndedCleanup ended, const SessionDone& then) {
     if (ended.journalProblem) historySaveProblem = ended.journalProblem;
     if (ended.emptiedTrash) {
         addToHistory(std::move(ended.session));
-        Cleaner::markEmptied(history.edit(), TrashFolder::ofHome(Home::path()), Home::path(),
+        Cleaner::markEmptied(history.edit(), TrashFolder::ofHome(home_.path), home_.path,
                              originalPaths(ended.shown, CleanupRecord::Outcome::partlyDeleted),
                              originalPaths(ended.shown, CleanupRecord::Outcome::deleted));
         saveHistory(/*endingJournal=*/true);

@@ -5,12 +5,12 @@
 namespace {
 
 /// Sample data is judged from its tree alone, and never from the disk.
-Safety::ContentsCheck checkFor(const std::shared_ptr<const ScanResult>& result) {
+Safety::ContentsCheck checkFor(const std::shared_ptr<const ScanResult>& result, const std::string& home) {
     const auto tree = result ? result->tree : nullptr;
-    if (!tree || !tree->isDemo) return Safety::contentsCheck(tree, Home::path());
-    return [tree](const std::string& path) {
+    if (!tree || !tree->isDemo) return Safety::contentsCheck(tree, home);
+    return [tree, home](const std::string& path) {
         const auto node = tree->node(path);
-        return node ? Safety::contentsVerdict(*node, *tree, Home::path()) : SafetyVerdict::allowed();
+        return node ? Safety::contentsVerdict(*node, *tree, home) : SafetyVerdict::allowed();
     };
 }
 
@@ -89,10 +89,10 @@ AppModel::ItemContents AppModel::contentsOf(const CleanupItem& item) {
 }
 
 SafetyVerdict AppModel::contentsVerdictNow(const std::string& path) {
-    if (!result()) return checkFor(nullptr)(path);
+    if (!result()) return checkFor(nullptr, home_.path)(path);
     if (const SafetyVerdict* known = lookUp(contents_.peek(), path)) return *known;
     const auto [entry, isNew] = contentsWorkedOut_.try_emplace(path);
-    if (isNew) entry->second = checkFor(result())(path);
+    if (isNew) entry->second = checkFor(result(), home_.path)(path);
     return entry->second;
 }
 
@@ -105,7 +105,8 @@ Task<> AppModel::checkContents() {
         const auto checked = result();
         // Shared with the background rather than copied, since a batch may hold every path of the selection.
         const auto paths = std::make_shared<const StringSet>(std::exchange(contentsQueue_, {}));
-        const auto batch = inBackground(scheduler(), [=] { return verdictsOn(*paths, checkFor(checked)); });
+        const auto batch =
+            inBackground(scheduler(), [=, home = home_.path] { return verdictsOn(*paths, checkFor(checked, home)); });
         StringMap<SafetyVerdict> verdicts = co_await batch;
 
         if (result() && result()->tree == checked->tree)

@@ -32,7 +32,7 @@ const CleanupSession* AppModel::realSession(Uuid id) const {
 }
 
 AppModel::Restorable AppModel::restorableInTrash() const {
-    const std::string trash = TrashFolder::ofHome(Home::path());
+    const std::string trash = TrashFolder::ofHome(home_.path);
     Restorable restorable;
     for (const CleanupSession& session : history()) {
         if (session.isTest) continue;
@@ -60,14 +60,14 @@ void AppModel::emptyTrash(Uuid sessionID) {
         for (const CleanupRecord& record : trashed)
             logTest(fmt::format("Delete {} from the Trash", record.title),
                     Format::path(record.trashedPath.value_or("")),
-                    Cleaner::preflightDeleteFromTrash(record, Home::path()));
+                    Cleaner::preflightDeleteFromTrash(record, home_.path));
     } else if (!cleaning() && !trashed.empty()) {
         const auto report = beginCleaning("Deleting from the Trash…", trashed.size());
         std::set<Uuid> chosen;
         for (const CleanupRecord& record : trashed)
             chosen.insert(record.id);
         changeRecords(sessionID, [records = session->records, chosen = std::move(chosen), trashed, report,
-                                  store = historyStore_, home = Home::path()]() mutable {
+                                  store = historyStore_, home = home_.path]() mutable {
             std::vector<CleanupRecord> done = Journaled::deleteForGood(std::move(trashed), home, *store, report);
             std::vector<CleanupRecord> all = records.take();
             auto next = done.begin();
@@ -96,7 +96,7 @@ void AppModel::putBack(const CleanupSession& session, const std::set<Uuid>& batc
     if (testMode()) {
         for (const CleanupRecord& record : session.records) {
             if (!batch.contains(record.id)) continue;
-            const auto problem = Cleaner::preflightRestore(record, Home::path());
+            const auto problem = Cleaner::preflightRestore(record, home_.path);
             logTest("Put back " + record.title, Format::path(record.originalPath),
                     problem ? problem : nestedProblem(record, batch));
         }
@@ -139,7 +139,7 @@ std::optional<std::string> AppModel::nestedProblem(const CleanupRecord& record, 
 void AppModel::runRestore(const CleanupSession& session, std::vector<std::size_t> positions) {
     const auto report = beginCleaning("Putting back…", positions.size());
     changeRecords(session.id, [records = session.records, positions = std::move(positions), report,
-                               store = historyStore_, home = Home::path()]() mutable {
+                               store = historyStore_, home = home_.path]() mutable {
         int done = 0;
         for (const std::size_t position : positions) {
             report(done++, static_cast<int>(positions.size()), records[position].title);

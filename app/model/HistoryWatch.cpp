@@ -69,7 +69,7 @@ void AppModel::lookWhereItemsAre() {
     isLooking_ = true;
     // The sessions share their records with this copy, which costs a pointer each.
     runInBackground(
-        scheduler(), [sessions = history.peek(), home = Home::path()] { return lookAt(sessions, home); },
+        scheduler(), [sessions = history.peek(), home = home_.path] { return lookAt(sessions, home); },
         lifetime_.guard([this](Findings found) {
             isLooking_ = false;
             if (cleaning.peek()) return;

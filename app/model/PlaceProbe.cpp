@@ -40,8 +40,8 @@ bool neverPrompts(Place place) {
     return Places::protection(place) == Places::Protection::fullDiskAccessOnly;
 }
 
-PlaceAccess accessWithoutAsking(Place place, bool fullDiskAccess, const Answers& answers) {
-    if (!Places::isPresent(place)) return PlaceAccess::notPresent;
+PlaceAccess accessWithoutAsking(Place place, const std::string& home, bool fullDiskAccess, const Answers& answers) {
+    if (!Places::isPresent(place, home)) return PlaceAccess::notPresent;
     if (fullDiskAccess) return PlaceAccess::allowed;
     if (neverPrompts(place)) return PlaceAccess::needsFullDiskAccess;
     return answers.contains(place) ? answers.at(place) : PlaceAccess::notAsked;
@@ -59,7 +59,7 @@ void AppModel::refreshPlaces() {
     const Answers answers = knownAnswers(preferences());
     Answers access;
     for (const Place place : Places::allCases)
-        access[place] = accessWithoutAsking(place, fullDiskAccess, answers);
+        access[place] = accessWithoutAsking(place, home_.path, fullDiskAccess, answers);
     placeAccess = std::move(access);
     hasFullDiskAccess = fullDiskAccess;
     updatePlaceGate();
@@ -128,7 +128,8 @@ Task<> AppModel::probeInTurn(std::vector<Place> places, std::optional<Seconds> o
 }
 
 Task<> AppModel::probe(Place place) {
-    const auto asking = inBackground(scheduler(), [prober = services_.placeProber, place] { return prober(place); });
+    const auto asking = inBackground(
+        scheduler(), [prober = services_.placeProber, place, home = home_.path] { return prober(place, home); });
     const PlaceAccess answer = co_await asking;
     recordAnswer(place, answer);
 }

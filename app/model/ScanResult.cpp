@@ -36,12 +36,14 @@ ScanResult ScanResult::analyze(std::shared_ptr<const FileTree> scanned, ScanTarg
     const FileTree& tree = *result.tree;
     const std::string home = Home::path();
 
-    result.developer = DeveloperAnalyzer::analyze(tree, {.inactiveAfterDays = inactiveDays, .now = Dates::now()}, stop);
-    result.apps = AppsAnalyzer::analyze(tree, /*includeLastUsed=*/true, stop);
-    result.junk = JunkAnalyzer::analyze(tree, result.apps.apps, pathsOf(result.apps.leftovers), Dates::now(), stop);
+    result.developer =
+        DeveloperAnalyzer::analyze(tree, {.inactiveAfterDays = inactiveDays, .now = Dates::now(), .home = home}, stop);
+    result.apps = AppsAnalyzer::analyze(tree, /*includeLastUsed=*/true, home, stop);
+    result.junk =
+        JunkAnalyzer::analyze(tree, result.apps.apps, pathsOf(result.apps.leftovers), Dates::now(), home, stop);
     if (stop.stop_requested()) return result;
 
-    result.breakdown = Breakdown::compute(tree, DeveloperAnalyzer::developerPaths(tree, result.developer), home);
+    result.breakdown = Breakdown::compute(tree, DeveloperAnalyzer::developerPaths(tree, result.developer, home), home);
     result.biggest = Breakdown::biggestItems(tree, biggestItemCount);
     describeDisk(result);
     result.largeFiles = LargeFiles::find(tree, largeFileQuery, Dates::now(), home);

@@ -34,7 +34,7 @@ std::shared_ptr<const FileTree> withRemoved(std::shared_ptr<const FileTree> tree
 } // namespace
 
 std::vector<ScanTarget> AppModel::scanTargets() const {
-    std::vector targets{ScanTarget::startupDisk(), ScanTarget::home()};
+    std::vector targets{ScanTarget::startupDisk(), ScanTarget::home(home_.path)};
     for (const VolumeInfo& volume : volumes())
         if (!volume.isStartup) targets.push_back(ScanTarget::volume(volume));
     return targets;

@@ -1,6 +1,7 @@
 #include "app/monitor/Machine.h"
 
 #include "core/processes/ProcessList.h"
+#include "core/text/Home.h"
 #include "platform/system/Files.h"
 #include "platform/system/SystemMoment.h"
 
@@ -14,7 +15,7 @@ MemoryReading Machine::read() {
 }
 
 std::optional<std::vector<BackgroundItem>> Machine::items(const std::vector<BackgroundItem>& previous) {
-    return BackgroundItems::currentIfKnown(previous);
+    return BackgroundItems::currentIfKnown(previous, Home::path());
 }
 
 HelperProgram::Result Machine::launchctl(const LaunchJobs::Command& arguments, Seconds timeout) {

@@ -45,11 +45,11 @@ std::expected<InstanceLock, int> BrackwaterApp::claim(const LaunchArguments& arg
     return std::unexpected(EXIT_SUCCESS);
 }
 
-BrackwaterApp::BrackwaterApp(const LaunchArguments& arguments, InstanceLock lock)
-    : lock_(std::move(lock)), application_({.name = Desktop::applicationName,
-                                            .desktopFileName = Desktop::applicationID,
-                                            .offscreen = takesScreenshots(arguments),
-                                            .toolkitWords = arguments.toolkitWords}),
+BrackwaterApp::BrackwaterApp(const LaunchArguments& arguments, InstanceLock lock, UserHome home)
+    : lock_(std::move(lock)), home_(std::move(home)), application_({.name = Desktop::applicationName,
+                                                                    .desktopFileName = Desktop::applicationID,
+                                                                    .offscreen = takesScreenshots(arguments),
+                                                                    .toolkitWords = arguments.toolkitWords}),
       desktop_(application_.scheduler()), model_({.monitor = {.scheduler = application_.scheduler(),
                                                               .preferences = preferences_,
                                                               .arguments = arguments,
@@ -57,7 +57,8 @@ BrackwaterApp::BrackwaterApp(const LaunchArguments& arguments, InstanceLock lock
                                                               .loginItem = &desktop_.loginItem(),
                                                               .dockTile = &dockTile_},
                                                   .workspace = desktop_.workspace(),
-                                                  .host = delegate_}),
+                                                  .host = delegate_,
+                                                  .home = home_}),
       statusItem_(&model_, desktop_.tray(), [this] { delegate_.terminate(); }) {
     joinProcess();
     joinDesktop();

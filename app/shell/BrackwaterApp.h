@@ -17,7 +17,8 @@ public:
     static std::expected<InstanceLock, int> claim(const LaunchArguments& arguments);
 
     /// Opens the main window.
-    BrackwaterApp(const LaunchArguments& arguments, InstanceLock lock);
+    /// The application works on the files of `home`.
+    BrackwaterApp(const LaunchArguments& arguments, InstanceLock lock, UserHome home);
 
     AppDelegate& delegate() { return delegate_; }
 
@@ -29,6 +30,7 @@ private:
     void joinDesktop();
 
     InstanceLock lock_;
+    const UserHome home_;
     ui::Application application_;
     Desktop desktop_;
     DockTileController dockTile_;

@@ -18,17 +18,17 @@ namespace {
 
 constexpr std::string_view bundleSuffix = ".app";
 
-void addAppsOnDisk(const std::string& folder, int depth, const std::function<bool(const std::string&)>& skipping,
-                   std::vector<AppRecord>& records) {
-    if (!PlaceGate::shared().mayTouch(folder, Home::path())) return;
+void addAppsOnDisk(const std::string& folder, int depth, const std::string& home,
+                   const std::function<bool(const std::string&)>& skipping, std::vector<AppRecord>& records) {
+    if (!PlaceGate::shared().mayTouch(folder, home)) return;
     for (const std::string& name : Files::names(folder).value_or(std::vector<std::string>())) {
         const std::string path = Path::append(folder, name);
         if (name.ends_with(bundleSuffix)) {
             if (skipping(path)) continue;
-            if (auto record = appOnDisk(path)) records.push_back(std::move(*record));
+            if (auto record = appOnDisk(path, home)) records.push_back(std::move(*record));
         } else if (depth > 0) {
             if (const auto status = Files::status(path); status && status->isFolder())
-                addAppsOnDisk(path, depth - 1, skipping, records);
+                addAppsOnDisk(path, depth - 1, home, skipping, records);
         }
     }
 }
@@ -83,11 +83,11 @@ AppRecord appInTree(const FileTree& tree, NodeId node) {
                            version ? version : info["CFBundleVersion"].string(), node);
 }
 
-std::optional<AppRecord> appOnDisk(const std::string& path) {
+std::optional<AppRecord> appOnDisk(const std::string& path, const std::string& home) {
     if (!UserPlaces::hasAppBundles()) return std::nullopt;
     std::string bundle = path;
     if (const auto status = Files::status(path); status && status->isLink()) {
-        const PlaceGate::Resolution target = PlaceGate::shared().resolve(path, Home::path());
+        const PlaceGate::Resolution target = PlaceGate::shared().resolve(path, home);
         if (!target.isPath()) return std::nullopt;
         bundle = target.path;
     }
@@ -97,17 +97,17 @@ std::optional<AppRecord> appOnDisk(const std::string& path) {
                            (*info)["CFBundleShortVersionString"].string());
 }
 
-std::vector<AppRecord> appsOnDisk(const std::vector<std::string>& folders,
+std::vector<AppRecord> appsOnDisk(const std::vector<std::string>& folders, const std::string& home,
                                   const std::function<bool(const std::string&)>& skipping) {
     std::vector<AppRecord> records;
     for (const std::string& folder : folders)
-        addAppsOnDisk(folder, 1, skipping, records);
+        addAppsOnDisk(folder, 1, home, skipping, records);
     return records;
 }
 
 std::vector<AppRecord> appsOutsideScan(const FileTree& tree, const std::string& home) {
     if (tree.isDemo || !UserPlaces::hasAppBundles()) return {};
-    return appsOnDisk(appFolders(home), [&](const std::string& path) { return tree.node(path).has_value(); });
+    return appsOnDisk(appFolders(home), home, [&](const std::string& path) { return tree.node(path).has_value(); });
 }
 
 } // namespace AppsAnalyzer

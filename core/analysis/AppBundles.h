@@ -45,10 +45,10 @@ AppRecord appInTree(const FileTree& tree, NodeId node);
 
 /// The bundle at `path`, or behind the link there; none when its Info.plist is unreadable, or where apps are no
 /// bundles.
-std::optional<AppRecord> appOnDisk(const std::string& path);
+std::optional<AppRecord> appOnDisk(const std::string& path, const std::string& home);
 
 /// The bundles on disk in `folders` and their direct subfolders, as far as the place gate allows.
-std::vector<AppRecord> appsOnDisk(const std::vector<std::string>& folders,
+std::vector<AppRecord> appsOnDisk(const std::vector<std::string>& folders, const std::string& home,
                                   const std::function<bool(const std::string&)>& skipping);
 
 /// The bundles of the two application folders that the scan did not cover; none for the sample, and none where apps

@@ -20,13 +20,13 @@ namespace {
 
 using Apps = std::vector<const AppRecord*>;
 
-std::vector<AppRecord> allRecords(const FileTree& tree, const std::vector<std::string>& folders,
-                                  const std::vector<AppRecord>& outside) {
+std::vector<AppRecord> allRecords(const FileTree& tree, const std::string& home,
+                                  const std::vector<std::string>& folders, const std::vector<AppRecord>& outside) {
     const AppNodes found = appNodes(tree, folders);
     std::vector<AppRecord> records = mapped(found.apps, [&](NodeId node) { return appInTree(tree, node); });
     if (!tree.isDemo)
         for (const std::string& link : found.links)
-            if (auto record = appOnDisk(link)) records.push_back(std::move(*record));
+            if (auto record = appOnDisk(link, home)) records.push_back(std::move(*record));
     appendAll(records, outside);
 
     StringSet seen;
@@ -137,8 +137,7 @@ std::optional<Date> lastUsed(const AppRecord& app, const FileTree& tree, bool as
 
 } // namespace
 
-AppsReport analyze(const FileTree& tree, bool includeLastUsed, std::stop_token stop) {
-    const std::string home = Home::path();
+AppsReport analyze(const FileTree& tree, bool includeLastUsed, const std::string& home, std::stop_token stop) {
     return analyze(tree, includeLastUsed, home, appFolders(home), appsOutsideScan(tree, home), stop);
 }
 
@@ -146,7 +145,7 @@ AppsReport analyze(const FileTree& tree, bool includeLastUsed, const std::string
                    const std::vector<std::string>& appFolders, const std::vector<AppRecord>& appsOnDisk,
                    std::stop_token stop) {
     const LibraryIndex index(tree, home);
-    const std::vector<AppRecord> records = allRecords(tree, appFolders, appsOnDisk);
+    const std::vector<AppRecord> records = allRecords(tree, home, appFolders, appsOnDisk);
     StringSet installedIDs;
     for (const AppRecord& record : records)
         if (record.idKey) installedIDs.insert(*record.idKey);

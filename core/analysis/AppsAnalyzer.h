@@ -8,9 +8,9 @@
 /// Finds the installed apps, the Library data each of them keeps, and the data that no app seems to use.
 namespace AppsAnalyzer {
 
-/// Analyses /Applications and ~/Applications; bundles there that the scan did not cover are read from disk.
+/// Analyses /Applications and the home's Applications; bundles there that the scan did not cover are read from disk.
 /// A stopped analysis returns an empty report, or one with only some of the leftovers.
-AppsReport analyze(const FileTree& tree, bool includeLastUsed, std::stop_token stop = {});
+AppsReport analyze(const FileTree& tree, bool includeLastUsed, const std::string& home, std::stop_token stop = {});
 
 /// The analysis proper. `appsOnDisk` are the bundles found outside the tree.
 AppsReport analyze(const FileTree& tree, bool includeLastUsed, const std::string& home,

@@ -52,22 +52,22 @@ FindingGroup makeGroup(const GroupTexts& texts, std::vector<Finding> findings) {
 } // namespace
 
 Report analyze(const FileTree& tree, const std::vector<InstalledApp>& apps, const StringSet& leftoverPaths, Date now,
-               std::stop_token stop) {
-    const Downloads downloaded = downloads(tree, now);
+               const std::string& home, std::stop_token stop) {
+    const Downloads downloaded = downloads(tree, now, home);
     const std::map<std::string_view, std::vector<Finding>> found{
-        {"app-caches", appCaches(tree, apps, leftoverPaths, {}, stop)},
-        {"logs", logs(tree)},
+        {"app-caches", appCaches(tree, apps, leftoverPaths, home, {}, stop)},
+        {"logs", logs(tree, home)},
         {"installers", downloaded.installers},
         {"downloads", downloaded.old},
-        {"screenshots", screenshots(tree, now)},
-        {"devices", deviceBackups(tree, now)},
-        {"mail", mailDownloads(tree)},
+        {"screenshots", screenshots(tree, now, home)},
+        {"devices", deviceBackups(tree, now, home)},
+        {"mail", mailDownloads(tree, home)},
         {"system-leftovers", SystemLeftovers::findings(tree)},
-        {"trash", trash(tree)},
-        {"messages", messagesAttachments(tree)},
+        {"trash", trash(tree, home)},
+        {"messages", messagesAttachments(tree, home)},
     };
     Report report(mapped(groupOrder, [&](const GroupTexts& texts) { return makeGroup(texts, found.at(texts.id)); }));
-    return ScanCoverage::reviewUnscanned(std::move(report), tree, Home::path());
+    return ScanCoverage::reviewUnscanned(std::move(report), tree, home);
 }
 
 } // namespace JunkAnalyzer

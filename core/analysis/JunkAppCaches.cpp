@@ -75,9 +75,9 @@ struct Attribution {
 /// The apps that can own a cache. Those outside the scan are looked for only when a folder needs an owner.
 class Owners {
 public:
-    Owners(const FileTree& tree, const std::vector<InstalledApp>& apps,
+    Owners(const FileTree& tree, const std::string& home, const std::vector<InstalledApp>& apps,
            const std::optional<std::vector<Owner>>& outside)
-        : tree_(tree), outside_(outside), owners_(mapped(apps, [](const InstalledApp& app) {
+        : tree_(tree), home_(home), outside_(outside), owners_(mapped(apps, [](const InstalledApp& app) {
               return Owner{app.path, app.name, app.bundleID};
           })) {}
 
@@ -159,12 +159,13 @@ private:
             scanned.insert(Unicode::lowercased(owner.path));
         for (const Owner& owner :
              outside_ ? *outside_
-                      : mapped(AppsAnalyzer::appsOutsideScan(tree_, Home::path()), &AppsAnalyzer::AppRecord::known))
+                      : mapped(AppsAnalyzer::appsOutsideScan(tree_, home_), &AppsAnalyzer::AppRecord::known))
             if (!scanned.contains(Unicode::lowercased(owner.path))) owners_.push_back(owner);
         return owners_;
     }
 
     const FileTree& tree_;
+    const std::string& home_;
     const std::optional<std::vector<Owner>>& outside_;
     std::vector<Owner> owners_;
     bool isListed_ = false;
@@ -197,10 +198,10 @@ Finding cacheFinding(const FileTree& tree, NodeId node, const Attribution& attri
 } // namespace
 
 std::vector<Finding> appCaches(const FileTree& tree, const std::vector<InstalledApp>& apps,
-                               const StringSet& leftoverPaths, const std::optional<std::vector<Owner>>& appsOutsideScan,
-                               std::stop_token stop) {
-    const DeveloperFolders developerFolders(Home::path());
-    Owners owners(tree, apps, appsOutsideScan);
+                               const StringSet& leftoverPaths, const std::string& home,
+                               const std::optional<std::vector<Owner>>& appsOutsideScan, std::stop_token stop) {
+    const DeveloperFolders developerFolders(home);
+    Owners owners(tree, home, apps, appsOutsideScan);
     std::vector<Finding> findings;
 
     // `appName` names the app when the folder itself doesn't.
@@ -218,7 +219,7 @@ std::vector<Finding> appCaches(const FileTree& tree, const std::vector<Installed
             findings.push_back(cacheFinding(tree, node, *attribution, name));
     };
 
-    for (const std::string& folder : Home::places("~/Library/Caches")) {
+    for (const std::string& folder : Home::places("~/Library/Caches", home)) {
         for (NodeId node : childrenAt(tree, folder)) {
             if (stop.stop_requested()) return findings;
             if (tree.nameEquals(node, "Google"))
@@ -229,7 +230,7 @@ std::vector<Finding> appCaches(const FileTree& tree, const std::vector<Installed
         }
     }
     // A sandboxed app keeps its cache in its own folder, which is named after the app.
-    for (const std::string& folder : Home::places("~/Library/Containers")) {
+    for (const std::string& folder : Home::places("~/Library/Containers", home)) {
         for (NodeId app : childrenAt(tree, folder)) {
             if (stop.stop_requested()) return findings;
             for (NodeId child : tree.children(app))

@@ -24,19 +24,20 @@ constexpr std::pair<const char*, const char*> softwareUpdateFolders[] = {
 };
 
 /// The finding for one place, unless the tree doesn't hold it or it is smaller than `smallest`.
-std::vector<Finding> placeFinding(const FileTree& tree, std::string_view path, std::int64_t smallest, Finding fields) {
-    const std::optional<NodeId> node = tree.node(Home::expand(path));
+std::vector<Finding> placeFinding(const FileTree& tree, const std::string& home, std::string_view path,
+                                  std::int64_t smallest, Finding fields) {
+    const std::optional<NodeId> node = tree.node(Home::expand(path, home));
     if (!node || tree.size(*node) < smallest) return {};
     return {findingAt(tree, *node, std::move(fields))};
 }
 
 /// The backups that devices keep in the home, where this system has a place for them; the sample's all the same.
 /// Nothing stands for it here, so no backup's Info.plist is ever read.
-std::vector<NodeId> backupFolders(const FileTree& tree) {
+std::vector<NodeId> backupFolders(const FileTree& tree, const std::string& home) {
     constexpr std::string_view place = "~/Library/Application Support/MobileSync/Backup";
-    if (tree.isDemo) return childrenAt(tree, Home::expand(place));
+    if (tree.isDemo) return childrenAt(tree, Home::expand(place, home));
     std::vector<NodeId> folders;
-    for (const std::string& here : UserPlaces::counterparts(place, Home::path()))
+    for (const std::string& here : UserPlaces::counterparts(place, home))
         appendAll(folders, childrenAt(tree, here));
     return folders;
 }
@@ -57,14 +58,14 @@ Finding backupFinding(const FileTree& tree, NodeId node, Date now) {
 
 } // namespace
 
-std::vector<Finding> deviceBackups(const FileTree& tree, Date now) {
+std::vector<Finding> deviceBackups(const FileTree& tree, Date now, const std::string& home) {
     std::vector<Finding> findings;
-    for (NodeId node : backupFolders(tree))
+    for (NodeId node : backupFolders(tree, home))
         if (tree.isDirectory(node) && tree.size(node) > 0) findings.push_back(backupFinding(tree, node, now));
 
     for (const auto& [folder, title] : softwareUpdateFolders)
         appendAll(findings,
-                  placeFinding(tree, std::string("~/Library/iTunes/") + folder, megabyte,
+                  placeFinding(tree, home, std::string("~/Library/iTunes/") + folder, megabyte,
                                {.id = std::string("firmware:") + folder,
                                 .title = title,
                                 .explanation =
@@ -73,7 +74,7 @@ std::vector<Finding> deviceBackups(const FileTree& tree, Date now) {
                                     "offering older versions after a while, so these may not be available again."}));
 
     appendAll(findings,
-              placeFinding(tree, "~/Music/iTunes/iTunes Media/Mobile Applications", megabyte,
+              placeFinding(tree, home, "~/Music/iTunes/iTunes Media/Mobile Applications", megabyte,
                            {.id = "old-ios-apps",
                             .title = "Old iOS apps from iTunes",
                             .explanation = "Copies of iPhone and iPad apps downloaded with iTunes. Current macOS can't "
@@ -82,8 +83,8 @@ std::vector<Finding> deviceBackups(const FileTree& tree, Date now) {
     return findings;
 }
 
-std::vector<Finding> mailDownloads(const FileTree& tree) {
-    return placeFinding(tree, "~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads", megabyte,
+std::vector<Finding> mailDownloads(const FileTree& tree, const std::string& home) {
+    return placeFinding(tree, home, "~/Library/Containers/com.apple.mail/Data/Library/Mail Downloads", megabyte,
                         {.id = "mail-downloads",
                          .title = "Mail attachment copies",
                          .explanation = "Copies of attachments you opened from Mail. If you edited an attachment and "
@@ -91,8 +92,8 @@ std::vector<Finding> mailDownloads(const FileTree& tree) {
                          .bundleIDs = {"com.apple.mail"}});
 }
 
-std::vector<Finding> messagesAttachments(const FileTree& tree) {
-    return placeFinding(tree, "~/Library/Messages/Attachments", 50 * megabyte,
+std::vector<Finding> messagesAttachments(const FileTree& tree, const std::string& home) {
+    return placeFinding(tree, home, "~/Library/Messages/Attachments", 50 * megabyte,
                         {.id = "messages",
                          .title = "Messages attachments",
                          .tier = Tier::manual,
@@ -100,8 +101,8 @@ std::vector<Finding> messagesAttachments(const FileTree& tree) {
                                         "large attachments or conversations there."});
 }
 
-std::vector<Finding> trash(const FileTree& tree) {
-    const std::optional<NodeId> node = tree.node(trashFolderIn(tree, Home::path()));
+std::vector<Finding> trash(const FileTree& tree, const std::string& home) {
+    const std::optional<NodeId> node = tree.node(trashFolderIn(tree, home));
     if (!node || tree.size(*node) <= 0) return {};
     Finding finding = findingAt(tree, *node,
                                 {.id = "trash",

@@ -68,9 +68,9 @@ void addDownloads(Downloads& found, const FileTree& tree, const std::string& fol
 
 } // namespace
 
-std::vector<Finding> logs(const FileTree& tree) {
+std::vector<Finding> logs(const FileTree& tree, const std::string& home) {
     std::vector<Finding> findings;
-    for (const std::string& folder : Home::places("~/Library/Logs")) {
+    for (const std::string& folder : Home::places("~/Library/Logs", home)) {
         for (NodeId node : childrenAt(tree, folder)) {
             if (tree.size(node) < smallestListed || isOneOf(tree.nameBytes(node), {"JetBrains", "Google"})) continue;
             const bool isCrashReports = tree.nameEquals(node, "DiagnosticReports");
@@ -87,9 +87,9 @@ std::vector<Finding> logs(const FileTree& tree) {
     return findings;
 }
 
-Downloads downloads(const FileTree& tree, Date now) {
+Downloads downloads(const FileTree& tree, Date now, const std::string& home) {
     Downloads found;
-    for (const std::string& folder : Home::places("~/Downloads"))
+    for (const std::string& folder : Home::places("~/Downloads", home))
         addDownloads(found, tree, folder, now);
     return found;
 }
@@ -98,15 +98,16 @@ std::optional<std::string> screenshotSetting() {
     return AppRegistry::preference("com.apple.screencapture", "location");
 }
 
-std::string screenshotFolder(const FileTree& tree, const std::function<std::optional<std::string>()>& setting) {
+std::string screenshotFolder(const FileTree& tree, const std::string& home,
+                             const std::function<std::optional<std::string>()>& setting) {
     const std::optional<std::string> location = tree.isDemo ? std::nullopt : setting();
     // Without a setting, the Desktop: this system's own, wherever its user folders put it.
-    return location ? Home::expand(*location) : Home::places("~/Desktop").front();
+    return location ? Home::expand(*location, home) : Home::places("~/Desktop", home).front();
 }
 
-std::vector<Finding> screenshots(const FileTree& tree, Date now) {
+std::vector<Finding> screenshots(const FileTree& tree, Date now, const std::string& home) {
     std::vector<Finding> findings;
-    for (NodeId node : childrenAt(tree, screenshotFolder(tree))) {
+    for (NodeId node : childrenAt(tree, screenshotFolder(tree, home))) {
         const std::optional<Date> date = tree.modificationDate(node);
         if (date && *date < now - screenshotAge && isFileOfType(tree, node, screenshotExtensions) &&
             isScreenCapture(tree, node))

@@ -1,5 +1,6 @@
 // Moving to the Trash, and its dry run.
 
+#include "core/cleanup/CleanerActs.h"
 #include "core/cleanup/Explanations.h"
 #include "platform/base/Path.h"
 #include "platform/system/NoFollow.h"

@@ -1,5 +1,6 @@
 // Putting recorded items back, and deleting them from the Trash.
 
+#include "core/cleanup/CleanerActs.h"
 #include "core/cleanup/Explanations.h"
 #include "core/cleanup/TrashedItem.h"
 #include "platform/base/Path.h"

@@ -3,7 +3,6 @@
 #include "core/cleanup/CleanupJournal.h"
 #include "core/cleanup/CleanupJson.h"
 #include "core/cleanup/TrashJournal.h"
-#include "core/text/Home.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/base/SerialQueue.h"
@@ -31,10 +30,12 @@ std::expected<std::string, Errno> copyAside(const std::string& path, std::string
 
 /// Everything here is touched only in the queue's turn.
 struct HistoryStore::State {
-    explicit State(std::string historyPath)
-        : path(std::move(historyPath)), journal(Path::append(Path::parent(path), "Cleanup in progress.jsonl")),
+    State(UserHome owner, std::string historyPath)
+        : home(std::move(owner)), path(std::move(historyPath)),
+          journal(Path::append(Path::parent(path), "Cleanup in progress.jsonl")),
           trashJournal(Path::append(Path::parent(path), "Trash in progress.jsonl")) {}
 
+    const UserHome home;
     const std::string path;
     CleanupJournal journal;
     TrashJournal trashJournal;
@@ -125,7 +126,7 @@ private:
 
         const auto contents = JournalContents::parse(*bytes);
         auto completion = contents.complete(history, journal.running());
-        completion.hasChanged |= contents.settleLandings(history, journal.running(), Home::path(), landingsWait);
+        completion.hasChanged |= contents.settleLandings(history, journal.running(), home.path, landingsWait);
         cutShort = std::move(completion.cutShort);
         if (completion.hasChanged) {
             if (auto problem = writeHistory(history)) loadProblem = std::move(problem);
@@ -168,7 +169,7 @@ private:
             return;
         }
         const auto contents = TrashJournalContents::parse(*bytes);
-        const auto applied = contents.apply(history, Home::path());
+        const auto applied = contents.apply(history, home.path);
         trashStepsWait = applied.waits;
         if (applied.hasChanged) {
             if (auto problem = writeHistory(history)) {
@@ -187,8 +188,8 @@ private:
     }
 };
 
-HistoryStore::HistoryStore(std::optional<std::string> path)
-    : state_(std::make_unique<State>(path.value_or(Path::append(UserFolders::applicationSupport(), "History.json")))) {}
+HistoryStore::HistoryStore(UserHome home, std::optional<std::string> path)
+    : state_(std::make_unique<State>(home, path.value_or(Path::append(home.data, "History.json")))) {}
 
 HistoryStore::~HistoryStore() = default;
 

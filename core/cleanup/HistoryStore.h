@@ -2,7 +2,9 @@
 
 #include "core/cleanup/CleanupSession.h"
 #include "core/cleanup/HistoryProblem.h"
+#include "core/cleanup/Journal.h"
 #include "core/cleanup/TrashStep.h"
+#include "core/text/UserHome.h"
 
 #include <functional>
 #include <memory>
@@ -16,13 +18,14 @@
 ///
 /// Every operation may be called from any thread; they are carried out one at a time, in the order of the calls.
 /// Destroying the store waits for the saves that are queued.
-class HistoryStore {
+class HistoryStore final : public Journal {
 public:
     using Completion = std::function<void(std::optional<HistoryProblem>)>;
 
-    /// Touches nothing on disk. Without a path, the file is "History.json" in the application's data folder.
-    explicit HistoryStore(std::optional<std::string> path = std::nullopt);
-    ~HistoryStore();
+    /// Touches nothing on disk. The History is that of the home's cleanups, and recovery finds their items as that
+    /// home's. Without a path, the file is "History.json" in the home's data folder.
+    explicit HistoryStore(UserHome home, std::optional<std::string> path = std::nullopt);
+    ~HistoryStore() override;
 
     /// The History file.
     const std::string& path() const;
@@ -52,17 +55,17 @@ public:
     void flush();
 
     /// Starts the journal for a cleanup. Nothing means that it is open.
-    [[nodiscard]] std::optional<HistoryProblem> beginJournal(const CleanupSession& session);
+    [[nodiscard]] std::optional<HistoryProblem> beginJournal(const CleanupSession& session) override;
 
     /// Appends a record to the journal. Nothing means that it is on the disk.
-    [[nodiscard]] std::optional<HistoryProblem> journal(const CleanupRecord& record);
+    [[nodiscard]] std::optional<HistoryProblem> journal(const CleanupRecord& record) override;
 
     /// Names in the journal the place an item is about to be moved to, before its info file is written there.
-    [[nodiscard]] std::optional<HistoryProblem> journalLanding(const CleanupRecord& record);
+    [[nodiscard]] std::optional<HistoryProblem> journalLanding(const CleanupRecord& record) override;
 
     /// Appends a step of a put-back or a deletion to their journal. Nothing means that it is on the disk. That
     /// journal is removed once the History holds what every operation in it came to.
-    [[nodiscard]] std::optional<HistoryProblem> journalStep(const TrashStep& step);
+    [[nodiscard]] std::optional<HistoryProblem> journalStep(const TrashStep& step) override;
 
 private:
     struct State;

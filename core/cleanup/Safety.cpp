@@ -2,7 +2,6 @@
 
 #include "core/cleanup/FinderICloudSetting.h"
 #include "core/cleanup/SafetyTables.h"
-#include "core/text/Home.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
@@ -53,6 +52,11 @@ Text blockOnComponents(std::string_view path) {
     return std::nullopt;
 }
 
+bool isOfRunningUser(const std::string& home) {
+    const auto status = Files::status(home);
+    return status && status->owner == Files::currentUser();
+}
+
 /// The tables spelled out for one home folder, so that a verdict only compares. `path` is always in the compared
 /// form: normal and lower-cased.
 class Rules {
@@ -79,9 +83,8 @@ public:
             cloudFolders_.emplace_back(inHome(name), name);
     }
 
-    bool areFor(std::string_view givenHome) const {
-        return given_ == givenHome && ownHome_ == UserFolders::home() && dataFolder_ == UserFolders::data();
-    }
+    /// The system's places of a home follow the folders the environment names for it, which a test may change.
+    bool areFor(std::string_view givenHome) const { return given_ == givenHome && dataFolder_ == UserFolders::data(); }
 
     SafetyVerdict verdict(std::string_view givenPath) const {
         const std::string exactPath = normalize(givenPath);
@@ -211,11 +214,11 @@ private:
 
     const std::string given_;
     const std::string exactHome_;
-    const std::string ownHome_ = UserFolders::home();
     const std::string dataFolder_ = UserFolders::data();
 
     const std::string home_ = Unicode::lowercased(exactHome_);
-    const bool isOwnHome_ = home_ == compared(ownHome_);
+    /// The file manager's setting that syncs folders is that of the user whose home it is.
+    const bool isOwnHome_ = isOfRunningUser(exactHome_);
     const std::string libraryFolder_ = inHome("Library");
     const std::string usersFolder_ = compared(UserFolders::homes());
     const std::string ownProgram_ = Unicode::lowercased(ProtectedPlaces::ownProgram());
@@ -236,7 +239,7 @@ SafetyVerdict verdict(std::string_view path, std::string_view home) {
 std::expected<Resolved, Unresolved> resolve(std::string_view path) {
     constexpr int mostLinks = 40;
     const std::uint32_t user = Files::currentUser();
-    const std::string standard = Path::standardized(Home::expand(path));
+    const std::string standard = Path::standardized(path);
     if (!Path::isAbsolute(standard)) return std::unexpected(Errno{EINVAL});
 
     std::deque<std::string> ahead;

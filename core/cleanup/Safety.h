@@ -43,8 +43,8 @@ struct Resolved {
     FileIdentity folder; ///< The enclosing folder that the resolution led to.
 };
 
-/// Resolves the links on the way to a path one component at a time, following only those of the user and of the
-/// system.
+/// Resolves the links on the way to an absolute path one component at a time, following only those of the user and
+/// of the system.
 std::expected<Resolved, Unresolved> resolve(std::string_view path);
 
 /// The path with its enclosing folder resolved through links and its last component kept.

@@ -111,11 +111,10 @@ Report analyze(const FileTree& tree, const DeveloperSettings& settings, std::sto
     return ScanCoverage::reviewUnscanned(std::move(report), tree, settings.home);
 }
 
-std::vector<std::string> developerPaths(const FileTree& tree, const Report& report) {
+std::vector<std::string> developerPaths(const FileTree& tree, const Report& report, const std::string& home) {
     std::vector<std::string> paths;
     for (const Finding& finding : report.findings())
         appendAll(paths, finding.paths);
-    const std::string home = Home::path();
     for (const CatalogEntry& row : DeveloperCatalog::entries())
         for (const std::string& path : row.coveredPaths(home))
             if (const auto node = tree.node(path)) paths.push_back(tree.path(*node));

@@ -17,7 +17,7 @@ namespace DeveloperAnalyzer {
 Report analyze(const FileTree& tree, const DeveloperSettings& settings, std::stop_token stop = {});
 
 /// The paths that belong to developer tools, each once: those of the report's findings, and every folder of the
-/// catalog that is in the tree, however small.
-std::vector<std::string> developerPaths(const FileTree& tree, const Report& report);
+/// catalog for the home that is in the tree, however small.
+std::vector<std::string> developerPaths(const FileTree& tree, const Report& report, const std::string& home);
 
 } // namespace DeveloperAnalyzer

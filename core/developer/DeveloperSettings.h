@@ -1,6 +1,5 @@
 #pragma once
 
-#include "core/text/Home.h"
 #include "platform/base/Date.h"
 
 #include <optional>
@@ -13,7 +12,8 @@ struct DeveloperSettings {
     int inactiveAfterDays = 0;
     /// The moment from which the age of projects and dumps is measured.
     Date now = 0;
-    std::string home = Home::path();
+    /// The home folder whose tools and projects are looked at; the caller names it.
+    std::string home;
     /// Where installed IDEs are looked for. None means /Applications and the home's Applications folder.
     std::optional<std::vector<std::string>> appFolders;
 

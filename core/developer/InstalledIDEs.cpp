@@ -43,6 +43,8 @@ bool isYearAndNumber(const Version& version) {
 
 /// The app bundles that are JetBrains IDEs.
 struct Bundles {
+    /// The home whose places the gate guards.
+    const std::string& home;
     /// From the app's path to the path of its product-info.json.
     std::map<std::string, std::string> paths;
     bool complete = true;
@@ -62,7 +64,7 @@ struct Bundles {
     void addFromDisk(const std::string& folder, int levelsBelow) {
         const auto status = Files::status(folder);
         if (!status) return;
-        if (!status->isFolder() || !PlaceGate::shared().mayTouch(folder, Home::path())) {
+        if (!status->isFolder() || !PlaceGate::shared().mayTouch(folder, home)) {
             complete = false;
             return;
         }
@@ -84,7 +86,7 @@ struct Bundles {
     }
 
     void addLinked(const std::string& link) {
-        const auto target = PlaceGate::shared().resolve(link, Home::path());
+        const auto target = PlaceGate::shared().resolve(link, home);
         if (target.isPath())
             addIfIDE(target.path);
         else if (target.kind != PlaceGate::Resolution::Kind::missing)
@@ -144,7 +146,7 @@ std::optional<std::string> dataFolder(std::string_view bundleID, std::string_vie
 InstalledIDEs installedIDEs(const FileTree& tree, const std::vector<std::string>& appFolders, const std::string& home,
                             const MarkerFiles& markers) {
     if (tree.isDemo) return {};
-    Bundles bundles;
+    Bundles bundles{.home = home};
     bundles.addFromTree(tree, markers);
     for (const std::string& folder : appFolders)
         bundles.addFromDisk(folder, 1);

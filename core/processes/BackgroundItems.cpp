@@ -1,7 +1,6 @@
 #include "core/processes/BackgroundItems.h"
 
 #include "core/scan/PlaceGate.h"
-#include "core/text/Home.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/base/PropertyList.h"
@@ -102,9 +101,8 @@ void addDaemonMemory(Items& items, const LaunchJobs::Runner& runner) {
         if (isRunningDaemon(item) && bytes.contains(*item.pid)) item.daemonMemory = bytes.at(*item.pid);
 }
 
-Items read(const LaunchdState& launchd, const Items& previous, const Sources& sources) {
+Items read(const LaunchdState& launchd, const Items& previous, const std::string& home, const Sources& sources) {
     if (!sources.hasLaunchd) return {};
-    const std::string home = Home::path();
     Items items;
     addItems(Path::append(home, "Library/LaunchAgents"), Scope::userAgent, home, items);
     addItems(Path::append(sources.library, "LaunchAgents"), Scope::globalAgent, home, items);
@@ -132,13 +130,13 @@ HelperProgram::Result ps(const LaunchJobs::Command& arguments, Seconds timeout) 
     return HelperProgram::run("/bin/ps", arguments, timeout, true);
 }
 
-Items current(const Sources& sources) {
-    return read(askLaunchd(sources.launchctl), {}, sources);
+Items current(const std::string& home, const Sources& sources) {
+    return read(askLaunchd(sources.launchctl), {}, home, sources);
 }
 
-std::optional<Items> currentIfKnown(const Items& previous, const Sources& sources) {
+std::optional<Items> currentIfKnown(const Items& previous, const std::string& home, const Sources& sources) {
     const LaunchdState launchd = askLaunchd(sources.launchctl);
-    return launchd.isComplete ? std::optional(read(launchd, previous, sources)) : std::nullopt;
+    return launchd.isComplete ? std::optional(read(launchd, previous, home, sources)) : std::nullopt;
 }
 
 BackgroundItem::ProgramState state(const std::optional<std::string>& program, const std::string& home) {

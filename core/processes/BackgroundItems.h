@@ -51,12 +51,13 @@ struct Sources {
     bool hasLaunchd = LaunchJobs::isInstalled();
 };
 
-/// All items but Apple's: leftovers first, then by label. Where launchd doesn't answer, nothing counts as running.
-std::vector<BackgroundItem> current(const Sources& sources = {});
+/// All items but Apple's, the agents of `home` among them: leftovers first, then by label. Where launchd doesn't
+/// answer, nothing counts as running.
+std::vector<BackgroundItem> current(const std::string& home, const Sources& sources = {});
 
 /// The same, or nothing unless launchd answers. A daemon it says nothing about keeps its process ID from `previous`.
 std::optional<std::vector<BackgroundItem>> currentIfKnown(const std::vector<BackgroundItem>& previous,
-                                                          const Sources& sources = {});
+                                                          const std::string& home, const Sources& sources = {});
 
 /// A program in a place that may not be looked at is unknown, never missing. A bare name counts as existing.
 BackgroundItem::ProgramState state(const std::optional<std::string>& program, const std::string& home);

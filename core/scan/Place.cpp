@@ -177,19 +177,19 @@ std::vector<Place> inside(std::string_view scannedPath, const std::string& home)
     return places;
 }
 
-bool isPresent(Place place) {
-    return place == Place::privateData || std::ranges::any_of(paths(place, Home::path()), Files::exists);
+bool isPresent(Place place, const std::string& home) {
+    return place == Place::privateData || std::ranges::any_of(paths(place, home), Files::exists);
 }
 
 } // namespace Places
 
 namespace PlaceAccessRequest {
 
-PlaceAccess request(Place place) {
+PlaceAccess request(Place place, const std::string& home) {
     if (place == Place::privateData)
         return Permissions::hasFullDiskAccess() ? PlaceAccess::allowed : PlaceAccess::needsFullDiskAccess;
 
-    const std::vector<std::string> folders = Places::paths(place, Home::path());
+    const std::vector<std::string> folders = Places::paths(place, home);
     const auto present = std::ranges::find_if(folders, Files::exists);
     if (present == folders.end()) return PlaceAccess::notPresent;
     const std::string& folder = *present;

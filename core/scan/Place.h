@@ -45,15 +45,15 @@ std::vector<Place> inside(std::string_view scannedPath, const std::string& home)
 /// Whether this system keeps anything in the place: one whose folders are only ever a Mac's is never offered.
 bool isOfThisSystem(Place place);
 
-/// Whether the current user has one of the place's folders. `privateData` always counts as present.
-bool isPresent(Place place);
+/// Whether the home holds one of the place's folders. `privateData` always counts as present.
+bool isPresent(Place place, const std::string& home);
 
 } // namespace Places
 
 namespace PlaceAccessRequest {
 
 /// Reads the place once, so that a privacy prompt comes now and not during a scan. Blocks until it is answered.
-PlaceAccess request(Place place);
+PlaceAccess request(Place place, const std::string& home);
 
 /// The folders a scan must not enter: those of every place that is switched off or not known to be readable.
 std::vector<std::string> excludedPaths(const std::set<Place>& enabled, const std::map<Place, PlaceAccess>& access,

@@ -2,7 +2,6 @@
 
 #include "core/scan/NormalPath.h"
 #include "core/scan/ScanTarget.h"
-#include "core/text/Home.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Unicode.h"
 #include "platform/system/Files.h"
@@ -38,12 +37,8 @@ std::string_view withoutAliases(std::string_view path) {
 
 PlaceGate& PlaceGate::shared() {
     // Never destroyed: background work may still ask it while the process ends.
-    static PlaceGate* const gate = new PlaceGate(Home::path());
+    static PlaceGate* const gate = new PlaceGate();
     return *gate;
-}
-
-PlaceGate::PlaceGate(std::string_view home) {
-    allowVolume(home);
 }
 
 std::string PlaceGate::normalize(std::string_view path) {
@@ -52,9 +47,12 @@ std::string PlaceGate::normalize(std::string_view path) {
     return std::string(shown.empty() ? "/" : shown);
 }
 
-bool PlaceGate::isOtherVolume(std::string_view path) const {
+bool PlaceGate::isOtherVolume(std::string_view path, std::string_view home) const {
     const auto volume = Volumes::rootOf(path);
-    return volume && !volumes_.contains(Unicode::lowercased(*volume));
+    if (!volume || volumes_.contains(Unicode::lowercased(*volume))) return false;
+    const std::string homeNormal = normalize(home);
+    const auto homeVolume = Volumes::rootOf(homeNormal);
+    return !homeVolume || !Strings::equalIgnoringAsciiCase(*homeVolume, *volume);
 }
 
 bool PlaceGate::mayTouch(std::string_view path, const std::string& home) const {
@@ -62,7 +60,7 @@ bool PlaceGate::mayTouch(std::string_view path, const std::string& home) const {
     if (remainderIgnoringCase(normal, "/.vol")) return false;
 
     const std::scoped_lock guard(lock_);
-    if (isOtherVolume(normal)) return false;
+    if (isOtherVolume(normal, home)) return false;
     if (fullDiskAccess_) return true;
     const std::optional<Place> place = Places::containing(normal, home);
     return !place || allowed_.contains(*place);

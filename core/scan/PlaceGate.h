@@ -8,7 +8,8 @@
 #include <string_view>
 
 /// The guard that every read of a user's path outside the scan asks first. It starts closed to all privacy places
-/// and to all other volumes but the home folder's. Safe on any thread.
+/// and to all other volumes but that of the home folder it is asked about. It keeps the user's answers, and no
+/// home. Safe on any thread.
 class PlaceGate {
 public:
     struct Resolution {
@@ -26,7 +27,6 @@ public:
     };
 
     static PlaceGate& shared();
-    explicit PlaceGate(std::string_view home);
 
     /// May this path be read? Answered from its text alone.
     bool mayTouch(std::string_view path, const std::string& home) const;
@@ -44,7 +44,8 @@ public:
     void allowVolume(std::string_view path);
 
 private:
-    bool isOtherVolume(std::string_view path) const;
+    /// Whether the path lies on a volume that is neither allowed nor the home's.
+    bool isOtherVolume(std::string_view path, std::string_view home) const;
 
     mutable std::mutex lock_;
     std::set<Place> allowed_;

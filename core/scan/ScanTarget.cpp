@@ -42,8 +42,8 @@ ScanTarget ScanTarget::startupDisk() {
     return {Kind::startupDisk, mount ? Volumes::describe(*mount).name : "Startup disk", "/", "/"};
 }
 
-ScanTarget ScanTarget::home() {
-    return {Kind::folder, "Home", Home::path(), mountPathHolding(Home::path())};
+ScanTarget ScanTarget::home(const std::string& home) {
+    return {Kind::folder, "Home", home, mountPathHolding(home)};
 }
 
 ScanTarget ScanTarget::volume(const VolumeInfo& volume) {

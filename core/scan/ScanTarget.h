@@ -18,7 +18,7 @@ struct ScanTarget {
     std::string volumePath; ///< The mount path of the volume that holds `path`.
 
     static ScanTarget startupDisk();
-    static ScanTarget home();
+    static ScanTarget home(const std::string& home);
     static ScanTarget volume(const VolumeInfo& volume);
     /// A chosen folder with its links resolved; the startup disk when that is what was chosen.
     static ScanTarget folder(const std::string& path);

@@ -8,7 +8,8 @@
 #include <string_view>
 
 /// Makes this process the only Sorrelwick that works in a folder, until it ends in whatever way. A second one would
-/// take the journal of a running cleanup for one that was cut short.
+/// take the journal of a running cleanup for one that was cut short. The lock is held on the folder itself, which
+/// nobody can take from a running process by removing or replacing a file, and on the lock file in it.
 class InstanceLock {
 public:
     /// Why the folder isn't this process's to work in.
@@ -37,6 +38,7 @@ public:
     std::optional<std::string> takeKnocks();
 
 private:
+    FileDescriptor folder_;
     FileDescriptor lock_;
     FileDescriptor door_;
 };

@@ -16,9 +16,10 @@ public:
         bool hasTerminated = false;
     };
 
-    explicit TestModel(Scheduler& scheduler) : services{{scheduler, preferences}, workspace, host} {}
+    explicit TestModel(Scheduler& scheduler) : services{{scheduler, preferences}, workspace, host, home} {}
     /// With a host of the caller's, which must outlive it.
-    TestModel(Scheduler& scheduler, AppHost& otherHost) : services{{scheduler, preferences}, workspace, otherHost} {}
+    TestModel(Scheduler& scheduler, AppHost& otherHost)
+        : services{{scheduler, preferences}, workspace, otherHost, home} {}
 
     /// Starts the model, or starts it anew from what the last one left on disk.
     AppModel& launch(std::vector<std::string> arguments = {}) {
@@ -35,6 +36,8 @@ public:
     Preferences preferences;
     FakeWorkspace workspace;
     Host host;
+    /// The test's own.
+    UserHome home = UserHome::ofThisProcess();
     ModelServices services;
 
 private:

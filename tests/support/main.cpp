@@ -1,4 +1,3 @@
-#include "platform/system/UserPlaces.h"
 #include "tests/support/ScratchHome.h"
 
 #include <optional>
@@ -7,13 +6,10 @@
 
 namespace {
 
-/// Each test starts in a home of its own, where apps are bundles as on a Mac, so that the engines that read them are
-/// tried whole; a test of what this system reads says otherwise.
+/// Each test starts in a home of its own, in the system as it is: a test of another system's places asks for them
+/// itself (tests/support/AppBundles.h).
 class FreshHomeForEachTest : public testing::EmptyTestEventListener {
-    void OnTestStart(const testing::TestInfo&) override {
-        home_.emplace();
-        UserPlaces::pretendAppBundles(true);
-    }
+    void OnTestStart(const testing::TestInfo&) override { home_.emplace(); }
     void OnTestEnd(const testing::TestInfo&) override { home_.reset(); }
 
     std::optional<ScratchHome> home_;

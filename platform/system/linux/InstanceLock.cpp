@@ -40,6 +40,14 @@ std::expected<InstanceLock, InstanceLock::Refusal> InstanceLock::acquire(const s
     const auto refuse = [](std::string reason) { return std::unexpected(Refusal{.reason = std::move(reason)}); };
     (void)Files::makeFolders(folder);
     InstanceLock instance;
+    // The folder itself is locked first: its descriptor is this process's for as long as it runs, whatever becomes of
+    // the lock file's name. The lock file stays locked too, for a running Sorrelwick that locks only that.
+    instance.folder_ = FileDescriptor(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (!instance.folder_) return refuse(Errno{errno}.text());
+    if (::flock(instance.folder_.get(), LOCK_EX | LOCK_NB) != 0) {
+        if (errno == EWOULDBLOCK) return std::unexpected(Refusal{.isHeld = true});
+        return refuse(Errno{errno}.text());
+    }
     // Read-only, so that a lock file that somebody made read-only still locks.
     instance.lock_ = FileDescriptor(
         ::open(lockPath(folder).c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));

@@ -7,14 +7,12 @@
 #include "tests/app/model/ModelTest.h"
 #include "tests/support/DiskImage.h"
 #include "tests/support/FileSteps.h"
+#include "tests/support/KilledAtStep.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <chrono>
-#include <csignal>
 #include <fmt/format.h>
-#include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 using namespace testing;
 using namespace TemporaryHome;
@@ -24,20 +22,13 @@ namespace {
 
 /// Runs the body in a child process that is killed as it is about to act on an item at its private name.
 void killedAtAct(const std::function<void()>& body) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        FileSteps::watch([](const FileSteps::Step& step) {
+    const bool hasEnded = KilledAtStep::run(
+        [](const FileSteps::Step& step) {
             const bool isPrivate = step.name.starts_with(".sorrelwick-") && !step.name.ends_with(".trashinfo");
-            if (isPrivate && (step.kind == FileSteps::Kind::rename || step.kind == FileSteps::Kind::unlink))
-                ::kill(getpid(), SIGKILL);
-        });
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "It ran to its end.";
+            return isPrivate && (step.kind == FileSteps::Kind::rename || step.kind == FileSteps::Kind::unlink);
+        },
+        body);
+    ASSERT_FALSE(hasEnded) << "It ran to its end.";
 }
 
 TEST(CutShort, AnOperationOnADiskThatIsAwayIsFinishedWhenTheDiskIsMountedWhileTheWindowIsOpen) {
@@ -51,7 +42,7 @@ TEST(CutShort, AnOperationOnADiskThatIsAwayIsFinishedWhenTheDiskIsMountedWhileTh
             ASSERT_TRUE(mountDisk(*disk, "ext4", stick));
             const std::string history = UserFolders::applicationSupport() + "/History.json";
             {
-                HistoryStore store(history);
+                HistoryStore store(UserHome::ofThisProcess(), history);
                 const auto run = Journaled::cleanup(
                     {CleanupItem{.paths = {write(stick + "/a.txt", "mine")}}}, {},
                     [](const std::string&) { return SafetyVerdict::allowed(); }, Home::path(), store,
@@ -60,7 +51,7 @@ TEST(CutShort, AnOperationOnADiskThatIsAwayIsFinishedWhenTheDiskIsMountedWhileTh
                 ASSERT_EQ(store.save({run.session}), std::nullopt);
             }
             killedAtAct([&] {
-                HistoryStore store(history);
+                HistoryStore store(UserHome::ofThisProcess(), history);
                 const CleanupRecord record = store.load().at(0).records.at(0);
                 if (isDeletion) {
                     std::ignore = Journaled::deleteForGood({record}, Home::path(), store);

@@ -22,7 +22,7 @@ struct ModelTest : testing::Test {
     }
 
     void scanHome() {
-        model->prepareAndScan(ScanTarget::home());
+        model->prepareAndScan(ScanTarget::home(TemporaryHome::path()));
         scheduler.settle();
         ASSERT_EQ(model->phase(), AppModel::Phase::ready) << model->errorMessage().value_or("");
     }

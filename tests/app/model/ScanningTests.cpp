@@ -13,7 +13,7 @@ TEST_F(Scanning, ACancelledOrSupersededScanNeverShowsItsResult) {
     model->loadDemo();
     model->cancelScan();
     EXPECT_EQ(model->phase(), Phase::welcome);
-    model->prepareAndScan(ScanTarget::home());
+    model->prepareAndScan(ScanTarget::home(TemporaryHome::path()));
     model->cancelScan();
     model->prepareAndScan(ScanTarget::folder(other));
 
@@ -52,7 +52,7 @@ TEST_F(Scanning, TheModelMayGoWhileWorkRuns) {
             model->checkProgramsUsingSelection(true);
             model->setInactiveDays(30);
         }
-        model->prepareAndScan(ScanTarget::home());
+        model->prepareAndScan(ScanTarget::home(TemporaryHome::path()));
         scheduler.runPosted();
         model.quit();
     }
@@ -82,12 +82,12 @@ TEST_F(Scanning, PromptsComeBeforeTheScanAndADeniedPlaceIsLeftOut) {
     TemporaryHome::write("Desktop/a.txt");
     TemporaryHome::write("Documents/b.txt");
     model.services.fullDiskAccessCheck = [] { return false; };
-    model.services.placeProber = [](Place place) {
+    model.services.placeProber = [](Place place, const std::string&) {
         return place == Place::documents ? PlaceAccess::denied : PlaceAccess::allowed;
     };
     model.launch();
     scheduler.holdBackground();
-    model->prepareAndScan(ScanTarget::home());
+    model->prepareAndScan(ScanTarget::home(TemporaryHome::path()));
     EXPECT_EQ(model->accessRequest(), (AppModel::AccessRequest{Place::desktop, 0, 2}));
     scheduler.releaseBackground();
     scheduler.settle();
@@ -100,7 +100,7 @@ TEST_F(Scanning, PromptsComeBeforeTheScanAndADeniedPlaceIsLeftOut) {
     model.launch();
     EXPECT_EQ(model->placeAccess->at(Place::documents), PlaceAccess::denied);
     scheduler.holdBackground();
-    model->prepareAndScan(ScanTarget::home());
+    model->prepareAndScan(ScanTarget::home(TemporaryHome::path()));
     scheduler.advance(0.3);
     EXPECT_EQ(model->accessRequest(), std::nullopt) << "an answered place is explained only when it is slow";
     scheduler.advance(0.2);

@@ -14,7 +14,7 @@ struct CleanupRoad : Test {
     void start(const std::vector<std::string>& arguments = {}) {
         window = &app.launch(arguments);
         app.model->setPreselectRecommended(false);
-        app.model->prepareAndScan(ScanTarget::home());
+        app.model->prepareAndScan(ScanTarget::home(TemporaryHome::path()));
         window->waitUntil([&] { return app.model->phase() == AppModel::Phase::ready; });
     }
 
@@ -53,7 +53,7 @@ struct CleanupRoad : Test {
         EXPECT_THAT(inTrash(), UnorderedElementsAreArray(outcome == trashed ? chosenNames : Names()));
 
         app.model->flushHistory();
-        const auto stored = HistoryStore().load();
+        const auto stored = HistoryStore(UserHome::ofThisProcess()).load();
         ASSERT_EQ(stored.size(), app.model->history->size());
         EXPECT_THAT(mapped(stored.at(0).records, &CleanupRecord::outcome), ElementsAre(outcome, outcome));
     }

@@ -73,7 +73,7 @@ TEST(ReaderState, TheChosenDiskAndTheCurrentScreenAreSelected) {
     Driver& window = app.launch();
     window.click("Home");
     EXPECT_THAT(selectedButtons(window.window()), ElementsAre("Home"));
-    app.model->prepareAndScan(ScanTarget::home());
+    app.model->prepareAndScan(ScanTarget::home(TemporaryHome::path()));
     window.waitUntil([&] { return app.model->phase() == AppModel::Phase::ready; });
     EXPECT_THAT(selectedButtons(window.window()), ElementsAre("Overview"));
     window.press("Ctrl+2");
@@ -86,7 +86,7 @@ struct Focus : Test {
         TemporaryHome::write("Old/notes.txt", "words");
         window = &app.launch();
         app.model->setPreselectRecommended(false);
-        app.model->prepareAndScan(ScanTarget::home());
+        app.model->prepareAndScan(ScanTarget::home(TemporaryHome::path()));
         window->waitUntil([&] { return app.model->phase() == AppModel::Phase::ready; });
     }
 

@@ -52,6 +52,16 @@ TEST(Launch, SecondOneLeavesTheFirstToWorkAlone) {
     EXPECT_THAT(snapshot.output, HasSubstr("already running"));
     EXPECT_FALSE(TemporaryHome::exists("shots"));
 
+    // Whatever becomes of the lock file meanwhile, the first one keeps the lock.
+    const std::string lock = InstanceLock::lockPath(UserFolders::applicationSupport());
+    std::filesystem::remove(lock);
+    EXPECT_EQ(Subprocess::run(SORRELWICK_PROGRAM, {}, {.timeout = 60}).status, 0);
+    TemporaryHome::write(lock, "");
+    const auto again = Subprocess::run(SORRELWICK_PROGRAM, {"--snapshot", TemporaryHome::path("shots")});
+    EXPECT_EQ(again.status, 1);
+    EXPECT_THAT(again.output, HasSubstr("already running"));
+    EXPECT_FALSE(TemporaryHome::exists("shots"));
+
     kill(first.pid(), SIGTERM);
     EXPECT_EQ(first.wait(), 0);
 }
@@ -59,7 +69,7 @@ TEST(Launch, SecondOneLeavesTheFirstToWorkAlone) {
 TEST(Launch, AStartThatCantTakeTheLockLeavesARunningCleanupsJournalAlone) {
     // A cleanup runs, and its journal is on the disk; then the lock file gets in a state where it can't be taken.
     const std::string folder = UserFolders::applicationSupport();
-    HistoryStore store;
+    HistoryStore store(UserHome::ofThisProcess());
     ASSERT_EQ(store.beginJournal(CleanupSession{}), std::nullopt);
     ASSERT_EQ(store.journal({.title = "a", .originalPath = TemporaryHome::path("a")}), std::nullopt);
     const std::string journal = Path::append(folder, "Cleanup in progress.jsonl");

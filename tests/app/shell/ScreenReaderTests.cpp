@@ -80,9 +80,10 @@ TEST(ScreenReader, HearsWhatChangesOnTheSampleDataAndDuringAScan) {
     asKnownOrdinaryUser([] {
         // One cleanup in the History, so that it can be cleared.
         CleanupRecord record{.title = spoofingName, .originalPath = TemporaryHome::path(spoofingName)};
-        ASSERT_EQ(HistoryStore(Path::append(UserFolders::applicationSupport(), "History.json"))
-                      .save({CleanupSession{.date = 1'700'000'000, .records = {record}}}),
-                  std::nullopt);
+        ASSERT_EQ(
+            HistoryStore(UserHome::ofThisProcess(), Path::append(UserFolders::applicationSupport(), "History.json"))
+                .save({CleanupSession{.date = 1'700'000'000, .records = {record}}}),
+            std::nullopt);
 
         const auto sample = heard({"sample"});
         for (const char* what :

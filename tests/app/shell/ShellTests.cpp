@@ -265,7 +265,7 @@ TEST_F(ShellTest, ScanIsLetGoOnlyWhileTheWindowStaysClosed) {
 TEST_F(ShellTest, AccessIsAskedBeforeTheScanAndARefusalCanBeChanged) {
     TemporaryHome::makeFolder("Documents");
     app_.model.services.fullDiskAccessCheck = [] { return false; };
-    app_.model.services.placeProber = [](Place) { return PlaceAccess::denied; };
+    app_.model.services.placeProber = [](Place, const std::string&) { return PlaceAccess::denied; };
     launch();
     scheduler_.holdBackground();
     scanHome();

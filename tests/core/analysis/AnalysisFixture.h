@@ -31,7 +31,7 @@ inline std::shared_ptr<FileTree> homeTree(const std::vector<TreeItem>& items) {
 
 /// What the real scanner finds in the temporary home.
 inline std::shared_ptr<const FileTree> scanHome() {
-    return DiskScanner(ScanTarget::home()).run().value();
+    return DiskScanner(ScanTarget::home(TemporaryHome::path())).run().value();
 }
 
 inline std::string xmlPlist(std::string_view members) {

@@ -2,8 +2,8 @@
 
 #include "core/analysis/BundleIDs.h"
 #include "platform/base/Path.h"
-#include "platform/system/UserPlaces.h"
 #include "tests/core/analysis/AnalysisFixture.h"
+#include "tests/support/AppBundles.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/OpenWatch.h"
 
@@ -16,7 +16,7 @@ using namespace std::string_view_literals;
 namespace {
 
 AppsReport analyzeHome() {
-    return analyze(*scanHome(), true);
+    return analyze(*scanHome(), true, TemporaryHome::path());
 }
 
 const InstalledApp& appAt(const AppsReport& report, const std::string& bundle) {
@@ -63,6 +63,7 @@ TEST(BundleIDs, AreRecognisedAndTakenApart) {
 }
 
 TEST(AppsAnalyzer, TiesLibraryItemsToTheMostSpecificApp) {
+    const PretendedAppBundles bundles;
     writeApp("Applications/Foo.app", "com.foo.App");
     writeApp("Applications/Utilities/Agent.app", "com.foo.app.agent");
     TemporaryHome::write(".local/share/applications/com.foo.app.Viewer.desktop",
@@ -95,6 +96,7 @@ TEST(AppsAnalyzer, TiesLibraryItemsToTheMostSpecificApp) {
 }
 
 TEST(AppsAnalyzer, SaysWhoElseUsesAnItem) {
+    const PretendedAppBundles bundles;
     writeApp("Applications/Foo.app", "com.foo.app");
     writeApp("Applications/Foo Beta.app", "com.foo.beta");
     writeApp("Applications/Foo Fighter.app", "org.other.fighter");
@@ -117,6 +119,7 @@ TEST(AppsAnalyzer, SaysWhoElseUsesAnItem) {
 }
 
 TEST(AppsAnalyzer, AVagueIdentifierClaimsNobodyElsesData) {
+    const PretendedAppBundles bundles;
     writeApp("Applications/Empty.app", "");
     writeApp("Applications/Com.app", "com");
     writeApp("Applications/Last.app", "editor");
@@ -131,6 +134,7 @@ TEST(AppsAnalyzer, AVagueIdentifierClaimsNobodyElsesData) {
 }
 
 TEST(AppsAnalyzer, AnUnreadableInfoPlistLeavesTheAppWithoutAnIdentifier) {
+    const PretendedAppBundles bundles;
     const auto plist = [](const std::string& app) {
         return TemporaryHome::makeFolder("Applications/" + app + ".app/Contents") + "/Info.plist";
     };
@@ -155,10 +159,11 @@ TEST(AppsAnalyzer, AnUnreadableInfoPlistLeavesTheAppWithoutAnIdentifier) {
     ASSERT_EQ(report.apps.size(), 8u);
     for (const InstalledApp& app : report.apps)
         EXPECT_EQ(app.bundleID.value_or(""), app.name == "Binary" ? "com.bin.app" : "") << app.name;
-    EXPECT_FALSE(appOnDisk(TemporaryHome::path("Applications/Fifo.app")));
+    EXPECT_FALSE(appOnDisk(TemporaryHome::path("Applications/Fifo.app"), TemporaryHome::path()));
 }
 
 TEST(AppsAnalyzer, AppsOutsideTheTreeAreKnownAndKeepTheirData) {
+    const PretendedAppBundles bundles;
     writeApp("Applications/Tools/Near.app", "com.near.app");
     writeApp("Applications/Tools/Deep/Far.app", "com.far.app");
     writeApp("Elsewhere/Linked.app", "com.linked.app");
@@ -167,7 +172,7 @@ TEST(AppsAnalyzer, AppsOutsideTheTreeAreKnownAndKeepTheirData) {
 
     const AppsReport report = analyze(
         *homeTree({{"Library/Caches/com.near.app"}, {"Library/Caches/com.linked.app"}, {"Library/Caches/com.far.app"}}),
-        false);
+        false, TemporaryHome::path());
     EXPECT_THAT(report.apps, IsEmpty());
     EXPECT_THAT(mapped(report.known, &KnownApp::name), testing::IsSupersetOf({"Near", "Linked"}));
     EXPECT_THAT(items(report.leftovers.findings()), ElementsAre("Caches/com.far.app"));
@@ -179,7 +184,6 @@ TEST(AppsAnalyzer, AppsOutsideTheTreeAreKnownAndKeepTheirData) {
 }
 
 TEST(AppsAnalyzer, HereNoBundleOfTheApplicationFoldersIsOpened) {
-    UserPlaces::pretendAppBundles(false);
     const std::vector<std::string> plists{
         TemporaryHome::makeFolder("Applications/Scanned.app/Contents") + "/Info.plist",
         TemporaryHome::makeFolder("Applications/Tools/Near.app/Contents") + "/Info.plist",
@@ -191,14 +195,15 @@ TEST(AppsAnalyzer, HereNoBundleOfTheApplicationFoldersIsOpened) {
 
     // In the tree, outside it, and behind a link: the names are all there is.
     const AppsReport scanned = analyzeHome();
-    const AppsReport outside = analyze(*homeTree({{"Library/Caches/com.near.app"}}), false);
+    const AppsReport outside = analyze(*homeTree({{"Library/Caches/com.near.app"}}), false, TemporaryHome::path());
     EXPECT_EQ(watch.opens(), 0);
     EXPECT_THAT(mapped(scanned.apps, &InstalledApp::bundleID), testing::Each(std::nullopt));
     EXPECT_THAT(outside.known, IsEmpty());
-    EXPECT_FALSE(appOnDisk(TemporaryHome::path("Applications/Link.app")));
+    EXPECT_FALSE(appOnDisk(TemporaryHome::path("Applications/Link.app"), TemporaryHome::path()));
 }
 
 TEST(AppLeftovers, AreOnlyWhatNoAppSeemsToUse) {
+    const PretendedAppBundles bundles;
     writeApp("Applications/Editor.app", "com.kept.editor");
     TemporaryHome::write(".local/share/applications/org.known.App.desktop",
                          "[Desktop Entry]\nType=Application\nName=App\nExec=app\n");
@@ -215,7 +220,7 @@ TEST(AppLeftovers, AreOnlyWhatNoAppSeemsToUse) {
                                 {"Library/Caches/org.sparkle-project.Sparkle"},
                                 {"Library/Caches/org.carthage.CarthageKit"}});
 
-    const FindingGroup leftovers = analyze(*tree, false).leftovers;
+    const FindingGroup leftovers = analyze(*tree, false, TemporaryHome::path()).leftovers;
     ASSERT_THAT(mapped(leftovers.sections, &FindingSection::id),
                 ElementsAre("leftover:org.gone.big", "leftover:com.acme.viewer"));
     EXPECT_EQ(leftovers.sections[0].date, daysAgo(1));
@@ -225,7 +230,7 @@ TEST(AppLeftovers, AreOnlyWhatNoAppSeemsToUse) {
 
     std::stop_source stop;
     stop.request_stop();
-    const AppsReport stopped = analyze(*tree, false, stop.get_token());
+    const AppsReport stopped = analyze(*tree, false, TemporaryHome::path(), stop.get_token());
     EXPECT_THAT(stopped.known, IsEmpty());
     EXPECT_THAT(stopped.leftovers.sections, IsEmpty());
     EXPECT_EQ(stopped.leftovers.id, "leftovers");

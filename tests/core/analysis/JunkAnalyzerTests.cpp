@@ -6,6 +6,7 @@
 #include "core/findings/DemoData.h"
 #include "platform/base/Strings.h"
 #include "tests/core/analysis/AnalysisFixture.h"
+#include "tests/support/AppBundles.h"
 
 #include <sys/stat.h>
 
@@ -13,12 +14,12 @@ using namespace JunkAnalyzer;
 
 namespace {
 
-Report junkOf(const FileTree& tree) {
-    const AppsReport apps = AppsAnalyzer::analyze(tree, true);
+Report junkOf(const FileTree& tree, const std::string& home = TemporaryHome::path()) {
+    const AppsReport apps = AppsAnalyzer::analyze(tree, true, home);
     StringSet leftoverPaths;
     for (const Finding& finding : apps.leftovers.findings())
         leftoverPaths.insert(finding.paths.at(0));
-    return analyze(tree, apps.apps, leftoverPaths, now);
+    return analyze(tree, apps.apps, leftoverPaths, now, home);
 }
 
 /// One line per group: "logs: Crash reports*, Slack*", where a star marks what is recommended.
@@ -47,7 +48,7 @@ TEST(JunkAnalyzer, TheSampleYieldsTheSameInEveryHome) {
         TemporaryHome::pretendHomeIs(home);
         const FileTree tree = DemoData::tree(home, now);
         EXPECT_THAT(
-            outline(junkOf(tree)),
+            outline(junkOf(tree, home)),
             ElementsAre("app-caches: Spotify*, Google Chrome*, Slack*", "logs: Crash reports*, Slack*",
                         "installers: Xcode_16.xip, Docker.dmg, Figma.dmg", "downloads: dataset-2022.zip",
                         "screenshots: Screen Recording 2025-05-20 at 09.12.03.mov, Screenshot 2025-06-02 at "
@@ -56,7 +57,7 @@ TEST(JunkAnalyzer, TheSampleYieldsTheSameInEveryHome) {
                         "system-leftovers: Install macOS Sonoma, Deleted user accounts, Old macOS update downloads",
                         "trash: Empty the Trash", "messages: Messages attachments"));
 
-        const AppsReport apps = AppsAnalyzer::analyze(tree, false);
+        const AppsReport apps = AppsAnalyzer::analyze(tree, false, home);
         ASSERT_EQ(apps.known.size(), 11u);
         EXPECT_EQ(apps.apps[0].name, "Docker");
         EXPECT_EQ(apps.apps[0].lastUsed, daysAgo(20));
@@ -70,6 +71,7 @@ TEST(JunkAnalyzer, TheSampleYieldsTheSameInEveryHome) {
 }
 
 TEST(JunkAnalyzer, FindsTheJunkOfAMacHomeOnDisk) {
+    const PretendedAppBundles bundles;
     writeApp("Applications/Foo.app", "com.foo.app");
     writeOld("Library/Caches/com.foo.app/data", 6 * MB, 1);
     writeOld("Library/Caches/com.gone.app/data", 6 * MB, 1);
@@ -143,14 +145,14 @@ TEST(JunkAnalyzer, LooksForScreenshotsWhereTheToolSavesThem) {
         {"/srv/shots", "/srv/shots"},
         {std::nullopt, home + "/Desktop"}};
     for (const auto& [setting, folder] : folders)
-        EXPECT_EQ(screenshotFolder(*homeTree({}), [&] { return setting; }), folder);
+        EXPECT_EQ(screenshotFolder(*homeTree({}), TemporaryHome::path(), [&] { return setting; }), folder);
 
     // Whatever this computer's setting says, the sample's screenshots lie on its own Desktop.
     const auto realSetting = [] {
         ADD_FAILURE() << "the sample asked for the real setting";
         return std::optional<std::string>("/srv/shots");
     };
-    EXPECT_EQ(screenshotFolder(DemoData::tree(home, now), realSetting), home + "/Desktop");
+    EXPECT_EQ(screenshotFolder(DemoData::tree(home, now), home, realSetting), home + "/Desktop");
 }
 
 TEST(JunkAnalyzer, TiesCachesToAppsAndVendors) {
@@ -161,8 +163,8 @@ TEST(JunkAnalyzer, TiesCachesToAppsAndVendors) {
         items.push_back({fmt::format("Library/Caches/{}/a", folder), 5 * MB});
     const std::vector<Owner> outside{{"/G.app", "G", "com.google.drivefs"}};
 
-    const auto found =
-        appCaches(*homeTree(items), {{.name = "Foo", .bundleID = "com.foo.App", .path = "/Foo.app"}}, {}, outside);
+    const auto found = appCaches(*homeTree(items), {{.name = "Foo", .bundleID = "com.foo.App", .path = "/Foo.app"}}, {},
+                                 TemporaryHome::path(), outside);
     const auto line = [](const Finding& finding) {
         return fmt::format("{} [{}] {}", finding.title, Strings::joined(finding.bundleIDs, " "),
                            finding.recommended ? *finding.iconPath : *finding.note);

@@ -12,6 +12,7 @@
 #include "platform/system/UserFolders.h"
 #include "platform/system/UserPlaces.h"
 #include "tests/core/analysis/AnalysisFixture.h"
+#include "tests/support/AppBundles.h"
 #include "tests/support/XSession.h"
 
 #include <cstdlib>
@@ -122,14 +123,17 @@ struct Analyses {
 /// Scans the home together with the cache folder beside it.
 Analyses analyzeAll() {
     Analyses result{.tree = DiskScanner(ScanTarget::folder(TemporaryHome::scratch())).run().value()};
-    result.developer = DeveloperAnalyzer::analyze(
-        *result.tree, {.inactiveAfterDays = 90, .now = now, .appFolders = {{TemporaryHome::path("Applications")}}});
-    result.apps = AppsAnalyzer::analyze(*result.tree, false);
+    result.developer =
+        DeveloperAnalyzer::analyze(*result.tree, {.inactiveAfterDays = 90,
+                                                  .now = now,
+                                                  .home = TemporaryHome::path(),
+                                                  .appFolders = {{TemporaryHome::path("Applications")}}});
+    result.apps = AppsAnalyzer::analyze(*result.tree, false, TemporaryHome::path());
     StringSet leftoverPaths;
     for (const FindingSection& section : result.apps.leftovers.sections)
         for (const Finding& finding : section.findings)
             leftoverPaths.insert(finding.paths.begin(), finding.paths.end());
-    result.junk = JunkAnalyzer::analyze(*result.tree, result.apps.apps, leftoverPaths, now);
+    result.junk = JunkAnalyzer::analyze(*result.tree, result.apps.apps, leftoverPaths, now, TemporaryHome::path());
     return result;
 }
 
@@ -163,6 +167,7 @@ void expectFoundAsItsRow(const std::vector<Finding>& findings, const RowPlace& p
 }
 
 TEST(PlacesHere, EveryRowFindsItsPlaceHereAndStillItsMacPlace) {
+    const PretendedAppBundles bundles;
     for (const RowPlace& place : rowPlaces)
         fill(place.here);
     for (const VersionPlace& place : versionPlaces)
@@ -263,7 +268,7 @@ TEST(PlacesHere, TheUserFoldersAreThoseOfUserDirs) {
     TemporaryHome::setModified("Téléchargements", daysAgo(200));
     const auto tree = scanHome();
 
-    const Report junk = JunkAnalyzer::analyze(*tree, {}, {}, now);
+    const Report junk = JunkAnalyzer::analyze(*tree, {}, {}, now, TemporaryHome::path());
     EXPECT_THAT(titles(junk.findings()),
                 UnorderedElementsAre("tool_1.2_amd64.deb", "tool-1.2.x86_64.rpm", "notes.txt"));
     EXPECT_EQ(junk.groups.at(0).id, "installers");
@@ -276,7 +281,8 @@ TEST(PlacesHere, TheUserFoldersAreThoseOfUserDirs) {
     EXPECT_GE(breakdown.bytes.at(SpaceCategory::media), 3 * MB);
     EXPECT_GE(breakdown.bytes.at(SpaceCategory::documents), 6 * MB);
     // A user folder switched off by pointing it at the home is no Desktop.
-    EXPECT_EQ(JunkAnalyzer::screenshotFolder(*tree, [] { return std::nullopt; }), TemporaryHome::path("Desktop"));
+    EXPECT_EQ(JunkAnalyzer::screenshotFolder(*tree, TemporaryHome::path(), [] { return std::nullopt; }),
+              TemporaryHome::path("Desktop"));
 }
 
 TEST(PlacesHere, CachesAndLeftoversBelongToTheAppsOfTheDesktopEntries) {
@@ -344,16 +350,16 @@ TEST(PlacesHere, SandboxedAppsDataIsALeftoverOnlyWhenNoSuchAppIsInstalled) {
     EXPECT_EQ(Places::containing(TemporaryHome::path(".var/app/org.example.Viewer"), TemporaryHome::path()),
               Place::appData);
     EXPECT_EQ(Places::containing(TemporaryHome::path("snap/editor"), TemporaryHome::path()), Place::appData);
-    EXPECT_EQ(PlaceAccessRequest::request(Place::appData), PlaceAccess::allowed);
+    EXPECT_EQ(PlaceAccessRequest::request(Place::appData, TemporaryHome::path()), PlaceAccess::allowed);
 }
 
 TEST(PlacesHere, APlaceThatOnlyAMacHasIsNeverOffered) {
     for (const Place place : Places::allCases)
         EXPECT_EQ(Places::isOfThisSystem(place), place != Place::iCloudDrive && place != Place::cloudStorage)
             << Places::rawValue(place);
-    EXPECT_EQ(PlaceAccessRequest::request(Place::appData), PlaceAccess::notPresent);
+    EXPECT_EQ(PlaceAccessRequest::request(Place::appData, TemporaryHome::path()), PlaceAccess::notPresent);
     TemporaryHome::makeFolder(".var/app");
-    EXPECT_TRUE(Places::isPresent(Place::appData));
+    EXPECT_TRUE(Places::isPresent(Place::appData, TemporaryHome::path()));
 }
 
 TEST(PlacesHere, TheBreakdownCountsTheCacheAndDataFoldersAsTheirKinds) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/cleanup/HistoryStore.h"
 #include "core/cleanup/Journaled.h"
 #include "core/text/Home.h"
 #include "platform/system/Files.h"
@@ -24,7 +25,7 @@ inline SafetyVerdict anyContents(const std::string&) {
 
 inline CleanupSession cleanUpNow(const std::vector<CleanupItem>& items, const Cleaner::Sizes& sizes = {},
                                  const Safety::ContentsCheck& contents = anyContents) {
-    HistoryStore store;
+    HistoryStore store(UserHome::ofThisProcess());
     return Journaled::cleanup(items, sizes, contents, Home::path(), store, CleanupSession{.date = Dates::now()})
         .session;
 }
@@ -34,13 +35,13 @@ inline CleanupRecord trashOne(const std::string& path) {
 }
 
 inline CleanupRecord putBack(const CleanupRecord& record) {
-    HistoryStore store;
+    HistoryStore store(UserHome::ofThisProcess());
     return Journaled::putBack(record, Home::path(), store);
 }
 
 inline std::vector<CleanupRecord> deleteAll(std::vector<CleanupRecord> records,
                                             const Cleaner::Progress& progress = {}) {
-    HistoryStore store;
+    HistoryStore store(UserHome::ofThisProcess());
     return Journaled::deleteForGood(std::move(records), Home::path(), store, progress);
 }
 

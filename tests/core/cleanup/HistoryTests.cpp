@@ -57,7 +57,7 @@ std::string endLine(const CleanupSession& session) {
 
 class History : public Test {
 protected:
-    HistoryStore store_{path(historyFile)};
+    HistoryStore store_{UserHome::ofThisProcess(), path(historyFile)};
 };
 
 TEST_F(History, HasItsStoredFormToTheKey) {
@@ -171,7 +171,7 @@ Sessions realHistory(int count) {
 /// How many bytes the memory of a copy of this process grew by at most while it loaded the History.
 std::int64_t peakGrowthOfLoading() {
     return peakGrowthOf([] {
-        HistoryStore store(path(historyFile));
+        HistoryStore store(UserHome::ofThisProcess(), path(historyFile));
         (void)store.load();
     });
 }
@@ -321,7 +321,7 @@ TEST_F(History, AFullDiskLeavesTheOldFileAndTheJournal) {
         EXPECT_EQ(problems.back(), full);
         EXPECT_EQ(store_.save({running, old[0]}), full);
 
-        HistoryStore next(path(historyFile));
+        HistoryStore next(UserHome::ofThisProcess(), path(historyFile));
         const Sessions completed = next.load();
         EXPECT_EQ(next.loadProblem(), full);
         ASSERT_THAT(completed, ElementsAre(_, old[0]));
@@ -483,7 +483,7 @@ TEST_F(History, ATornLineCostsNothingElse) {
     ASSERT_EQ(store_.journal(next.records[0]), std::nullopt);
     const std::string bytes = contentsOf(journalFile);
 
-    HistoryStore restarted(path(historyFile));
+    HistoryStore restarted(UserHome::ofThisProcess(), path(historyFile));
     EXPECT_THAT(mapped(restarted.load(), &CleanupSession::records), ElementsAre(headless.records, next.records));
     EXPECT_THAT(restarted.keptAside().value(), HasSubstr("/Cleanup in progress (unreadable "));
     EXPECT_EQ(contentsOf(*restarted.keptAside()), bytes);
@@ -502,7 +502,7 @@ TEST_F(History, ALastLineTornAtAPageBoundaryIsTheJournalsEnd) {
     for (const std::string& lost : {std::string(), std::string(200, '\0')}) {
         SCOPED_TRACE(lost.size());
         TemporaryHome::write(journalFile, contentsOf(journalFile).substr(0, 4096) + lost);
-        HistoryStore restarted(path(historyFile));
+        HistoryStore restarted(UserHome::ofThisProcess(), path(historyFile));
         const Sessions loaded = restarted.load();
         ASSERT_THAT(loaded, SizeIs(1));
         EXPECT_TRUE(loaded[0].wasCutShort);
@@ -520,7 +520,7 @@ void killCleanup(const Texts& folders, const std::string& history, int atItem, i
     int reached[2];
     ASSERT_EQ(pipe(reached), 0);
     ChildProcess child([&] {
-        HistoryStore store(history);
+        HistoryStore store(UserHome::ofThisProcess(), history);
         Journaled::cleanup({itemOf(folders)}, {}, anyContents, Home::path(), store, sessionAt(1, 0),
                            [&](int done, int, const std::string&) { done == atItem&& close(reached[1]); });
     });
@@ -552,7 +552,7 @@ TEST(KilledCleanup, LosesNoItemAndAtMostTheRecordInFlight) {
         for (const std::string& folder : folders)
             EXPECT_NE(exists(folder + "/origin"), contains(inTrash, folder));
 
-        const Sessions history = HistoryStore(path(historyFile)).load();
+        const Sessions history = HistoryStore(UserHome::ofThisProcess(), path(historyFile)).load();
         ASSERT_THAT(history, ElementsAre(Field(&CleanupSession::wasCutShort, true)));
         EXPECT_THAT(inTrash.size() - history[0].records.size(), AnyOf(0u, 1u));
         for (const auto& record : history[0].records)

@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
+#include <map>
 #include <sys/mount.h>
 #include <sys/stat.h>
 
@@ -117,30 +118,60 @@ TEST(MoveToTrash, AMoveThatFailsLeavesNoInfoFileAndTheDryRunForeseesIt) {
     });
 }
 
+/// A journal that writes nothing: it tells what it was asked, and answers a problem where a test plants one.
+struct RecordingJournal final : Journal {
+    RecordingJournal(Texts& calls, std::map<std::string, HistoryProblem> problems)
+        : calls(calls), problems(std::move(problems)) {}
+
+    Texts& calls;
+    std::map<std::string, HistoryProblem> problems; ///< By the call that answers it, such as "recorded b".
+
+    std::optional<HistoryProblem> answer(std::string call) {
+        const auto planted = problems.find(call);
+        calls.push_back(std::move(call));
+        return planted == problems.end() ? std::nullopt : std::optional(planted->second);
+    }
+    std::optional<HistoryProblem> beginJournal(const CleanupSession&) override { return answer("begin"); }
+    std::optional<HistoryProblem> journal(const CleanupRecord& record) override {
+        return answer("recorded " + std::string(Path::lastComponent(record.originalPath)));
+    }
+    std::optional<HistoryProblem> journalLanding(const CleanupRecord& record) override {
+        return answer("landing " + std::string(Path::lastComponent(record.originalPath)));
+    }
+    std::optional<HistoryProblem> journalStep(const TrashStep&) override { return answer("step"); }
+};
+
 TEST(MoveToTrash, ReportsInOrderAndStopsAtAJournalProblem) {
     write(trashFiles() + "/old");
     Texts calls;
-    int lines = 0;
-    const Cleaner::Handlers handlers{
-        .begin = [&] { return calls.push_back("begin"), std::nullopt; },
-        .recorded =
-            [&](const CleanupRecord&) {
-                calls.push_back("recorded");
-                return ++lines == 2 ? std::optional(HistoryProblem{"the disk is full"}) : std::nullopt;
-            },
-        .progress = [&](int done, int total,
-                        const std::string& name) { calls.push_back(fmt::format("{}/{} {}", done, total, name)); },
-    };
-    const auto session =
-        Cleaner::run({itemOf({write("a"), write("b"), write("c")}), itemOf({write("d")}), emptyingItem()}, {},
-                     anyContents, Home::path(), handlers);
+    RecordingJournal journal(calls, {{"recorded b", HistoryProblem{"the disk is full"}}});
+    const auto run = Journaled::cleanup(
+        {itemOf({write("a"), write("b"), write("c")}), itemOf({write("d")}), emptyingItem()}, {}, anyContents,
+        Home::path(), journal, CleanupSession{.date = Dates::now()}, [&](int done, int total, const std::string& name) {
+            calls.push_back(fmt::format("{}/{} {}", done, total, name));
+        });
 
-    EXPECT_THAT(calls, ElementsAre("0/5 Emptying the Trash", "begin", "1/5 a", "recorded", "2/5 b", "recorded", "3/5 c",
-                                   "5/5 "));
+    EXPECT_THAT(calls, ElementsAre("0/5 Emptying the Trash", "begin", "1/5 a", "landing a", "recorded a", "2/5 b",
+                                   "landing b", "recorded b", "3/5 c", "5/5 "));
     EXPECT_THAT(namesIn(trashFiles()), ElementsAre("a", "b"));
-    EXPECT_THAT(session.succeededPaths(), ElementsAre(trashFiles() + "/old", path("a"), path("b")));
-    EXPECT_THAT(mapped(session.failures(), &CleanupRecord::message),
+    EXPECT_THAT(run.session.succeededPaths(), ElementsAre(trashFiles() + "/old", path("a"), path("b")));
+    EXPECT_THAT(mapped(run.session.failures(), &CleanupRecord::message),
                 AllOf(SizeIs(2), Each("Not moved, because History couldn't be saved: the disk is full.")));
+    EXPECT_EQ(run.journalProblem, HistoryProblem{"the disk is full"});
+}
+
+TEST(MoveToTrash, TheRunKeepsTheJournalsFirstProblem) {
+    // The landing of b can't be written, and then neither can its record: the first is what stopped the run.
+    Texts calls;
+    RecordingJournal journal(calls, {{"landing b", HistoryProblem{"the disk is full"}},
+                                     {"recorded b", HistoryProblem{"the disk was removed"}}});
+    const auto run = Journaled::cleanup({itemOf({write("a"), write("b"), write("c")})}, {}, anyContents, Home::path(),
+                                        journal, CleanupSession{.date = Dates::now()});
+
+    EXPECT_THAT(calls, ElementsAre("begin", "landing a", "recorded a", "landing b", "recorded b"));
+    EXPECT_THAT(namesIn(trashFiles()), ElementsAre("a"));
+    EXPECT_TRUE(exists(path("b")));
+    EXPECT_EQ(run.journalProblem, HistoryProblem{"the disk is full"});
 }
 
 TEST(MoveToTrash, TheFoldersAnItemLeavesAndReturnsToKeepTheirTimes) {

@@ -6,16 +6,15 @@
 #include "tests/support/DiskImage.h"
 #include "tests/support/FileSteps.h"
 #include "tests/support/FileSystemPretence.h"
+#include "tests/support/KilledAtStep.h"
 #include "tests/support/OrdinaryUser.h"
 
 #include <filesystem>
 #include <fmt/format.h>
 #include <gmock/gmock.h>
 #include <iostream>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <thread>
 
 using namespace testing;
@@ -264,12 +263,12 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
 CleanupRecord trashedAndReloaded(const std::string& item) {
     const std::string history = path("h/History.json");
     {
-        HistoryStore store(history);
+        HistoryStore store(UserHome::ofThisProcess(), history);
         const auto run = Journaled::cleanup({itemOf({item})}, {}, anyContents, Home::path(), store,
                                             CleanupSession{.date = Dates::now()});
         store.saveInBackground({run.session}, /*endingJournal=*/true, /*retiringJournal=*/false);
     }
-    const auto loaded = HistoryStore(history).load();
+    const auto loaded = HistoryStore(UserHome::ofThisProcess(), history).load();
     return loaded.empty() || loaded[0].records.empty() ? CleanupRecord() : loaded[0].records[0];
 }
 
@@ -385,20 +384,13 @@ TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
 /// Runs the body in a child process that is killed as it is about to act on an item at its private name: to move it
 /// to its place, or to delete it.
 void killedAtAct(const std::function<void()>& body) {
-    std::fflush(nullptr);
-    const pid_t child = fork();
-    if (child == 0) {
-        FileSteps::watch([](const FileSteps::Step& step) {
+    const bool hasEnded = KilledAtStep::run(
+        [](const FileSteps::Step& step) {
             const bool isPrivate = step.name.starts_with(".sorrelwick-") && !step.name.ends_with(".trashinfo");
-            if (isPrivate && (step.kind == FileSteps::Kind::rename || step.kind == FileSteps::Kind::unlink))
-                ::kill(getpid(), SIGKILL);
-        });
-        body();
-        _exit(0);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    ASSERT_TRUE(WIFSIGNALED(status)) << "It ran to its end.";
+            return isPrivate && (step.kind == FileSteps::Kind::rename || step.kind == FileSteps::Kind::unlink);
+        },
+        body);
+    ASSERT_FALSE(hasEnded) << "It ran to its end.";
 }
 
 TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
@@ -454,7 +446,7 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
                 trashed = trashedAndReloaded(write(first + "/a.txt", "mine"));
                 ASSERT_EQ(trashed.trashedPath, trashIn(first) + "/a.txt");
                 killedAtAct([&] {
-                    HistoryStore store(history);
+                    HistoryStore store(UserHome::ofThisProcess(), history);
                     const CleanupRecord record = store.load().at(0).records.at(0);
                     if (test.isDeletion) {
                         std::ignore = Journaled::deleteForGood({record}, Home::path(), store);
@@ -470,7 +462,7 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
             actingAsOrdinaryUser([&] {
                 CleanupRecord waiting = trashed;
                 waiting.message = operation + " was cut short, and is finished once its disk is connected again.";
-                EXPECT_EQ(HistoryStore(history).load().at(0).records.at(0), waiting);
+                EXPECT_EQ(HistoryStore(UserHome::ofThisProcess(), history).load().at(0).records.at(0), waiting);
                 EXPECT_TRUE(exists(journal));
             });
 
@@ -498,17 +490,19 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
                 CleanupRecord misrecorded = trashed;
                 misrecorded.outcome = Outcome::deleted;
                 misrecorded.message = "It was already removed from the Trash.";
-                ASSERT_EQ(HistoryStore(history).save({CleanupSession{.records = {misrecorded}}}), std::nullopt);
+                ASSERT_EQ(
+                    HistoryStore(UserHome::ofThisProcess(), history).save({CleanupSession{.records = {misrecorded}}}),
+                    std::nullopt);
 
                 // Found again, it is finished, and its record says so.
-                const CleanupRecord settled = HistoryStore(history).load().at(0).records.at(0);
+                const CleanupRecord settled = HistoryStore(UserHome::ofThisProcess(), history).load().at(0).records.at(0);
                 EXPECT_EQ(settled.outcome, test.isDeletion ? Outcome::deleted : Outcome::restored);
                 EXPECT_EQ(settled.message, operation + " was cut short, and was finished later.");
                 EXPECT_EQ(read(now + "/a.txt"), test.isDeletion ? std::nullopt : std::optional<std::string>("mine"));
                 EXPECT_THAT(namesIn(trashIn(now)), IsEmpty());
                 EXPECT_THAT(namesIn(trashIn(now) + "/../info"), IsEmpty());
                 EXPECT_FALSE(exists(journal));
-                EXPECT_EQ(HistoryStore(history).load().at(0).records.at(0), settled);
+                EXPECT_EQ(HistoryStore(UserHome::ofThisProcess(), history).load().at(0).records.at(0), settled);
             });
             unmountDisk(now);
             if (test.comesBackElsewhere) umount2(first.c_str(), MNT_DETACH);
@@ -534,31 +528,26 @@ TEST(TrashIdentity, AnItemMovedToTheTrashOfADiskThatIsThenAwayIsRecordedOnceItIs
         actingAsOrdinaryUser([&] {
             const std::string item = write(stick + "/a.txt", "mine");
             // Killed once the item is in the stick's Trash, as its record is about to be written.
-            std::fflush(nullptr);
-            const pid_t child = fork();
-            if (child == 0) {
-                bool hasMoved = false;
-                FileSteps::watch([&](const FileSteps::Step& step) {
+            bool hasMoved = false;
+            const bool hasEnded = KilledAtStep::run(
+                [&](const FileSteps::Step& step) {
                     if (step.kind == FileSteps::Kind::rename && FileSteps::pathOf(step.newFolder) == trash)
                         hasMoved = true;
-                    if (hasMoved && step.kind == FileSteps::Kind::write &&
-                        FileSteps::pathOf(step.folder).ends_with(".jsonl"))
-                        ::kill(getpid(), SIGKILL);
+                    return hasMoved && step.kind == FileSteps::Kind::write &&
+                           FileSteps::pathOf(step.folder).ends_with(".jsonl");
+                },
+                [&] {
+                    HistoryStore store(UserHome::ofThisProcess(), history);
+                    std::ignore = Journaled::cleanup({itemOf({item})}, {}, anyContents, Home::path(), store,
+                                                     CleanupSession{.date = Dates::now()});
                 });
-                HistoryStore store(history);
-                std::ignore = Journaled::cleanup({itemOf({item})}, {}, anyContents, Home::path(), store,
-                                                 CleanupSession{.date = Dates::now()});
-                _exit(0);
-            }
-            int status = 0;
-            ASSERT_EQ(waitpid(child, &status, 0), child);
-            ASSERT_TRUE(WIFSIGNALED(status));
+            ASSERT_FALSE(hasEnded);
             ASSERT_THAT(namesIn(trash), ElementsAre("a.txt"));
         });
         unmountDisk(stick);
 
         actingAsOrdinaryUser([&] {
-            HistoryStore store(history);
+            HistoryStore store(UserHome::ofThisProcess(), history);
             const auto loaded = store.load();
             EXPECT_TRUE(loaded.empty() || loaded[0].records.empty());
             EXPECT_EQ(store.save(loaded), std::nullopt);
@@ -567,7 +556,7 @@ TEST(TrashIdentity, AnItemMovedToTheTrashOfADiskThatIsThenAwayIsRecordedOnceItIs
 
         ASSERT_NO_FATAL_FAILURE(plugIn());
         actingAsOrdinaryUser([&] {
-            const auto loaded = HistoryStore(history).load();
+            const auto loaded = HistoryStore(UserHome::ofThisProcess(), history).load();
             ASSERT_THAT(loaded, SizeIs(1));
             ASSERT_THAT(loaded[0].records, SizeIs(1));
             const CleanupRecord& record = loaded[0].records[0];

@@ -8,17 +8,15 @@
 #include "tests/core/cleanup/CleanupFixtures.h"
 #include "tests/support/DiskImage.h"
 #include "tests/support/FileSteps.h"
+#include "tests/support/KilledAtStep.h"
 #include "tests/support/OrdinaryUser.h"
 
-#include <atomic>
 #include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <gmock/gmock.h>
-#include <signal.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
-#include <sys/wait.h>
 #include <thread>
 #include <unistd.h>
 
@@ -167,7 +165,7 @@ TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideOnlyWhenAL
         const CleanupSession trashed{.records = {trashOne(write("dir/mine", "mine"))}};
         CleanupRecord after;
         {
-            HistoryStore store(history);
+            HistoryStore store(UserHome::ofThisProcess(), history);
             ASSERT_EQ(store.save({trashed}), std::nullopt);
             write("h/Trash in progress.jsonl", test.before);
             after = Journaled::putBack(trashed.records[0], Home::path(), store);
@@ -176,7 +174,7 @@ TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideOnlyWhenAL
         // Cut short before the History was saved.
         std::ofstream(journal, std::ios::app) << test.after;
 
-        HistoryStore store(history);
+        HistoryStore store(UserHome::ofThisProcess(), history);
         const auto loaded = store.load();
         EXPECT_EQ(loaded.at(0).records.at(0), after);
         EXPECT_FALSE(exists(journal));
@@ -186,7 +184,7 @@ TEST(TrashSteps, TheJournalOfPutBacksIsAppliedAtTheNextLoadAndSetAsideOnlyWhenAL
             EXPECT_EQ(store.keptAside(), std::nullopt);
             EXPECT_THAT(namesIn(path("h")), ElementsAre(".journal room", "History.json"));
         }
-        EXPECT_EQ(HistoryStore(history).load(), loaded);
+        EXPECT_EQ(HistoryStore(UserHome::ofThisProcess(), history).load(), loaded);
     }
 }
 
@@ -245,7 +243,8 @@ TEST(TrashSteps, TheNextLoadFindsWhereACutShortOperationLeftItsItem) {
         clearHome();
         const std::string history = path("h/History.json");
         const CleanupRecord record = trashOne(write("dir/mine", "mine"));
-        ASSERT_TRUE(HistoryStore(history).save({CleanupSession{.records = {record}}}) == std::nullopt);
+        ASSERT_TRUE(HistoryStore(UserHome::ofThisProcess(), history).save({CleanupSession{.records = {record}}}) ==
+                    std::nullopt);
         const std::string hidden = Cleaner::privateName();
         std::string journal;
         for (const TrashStep::Kind kind : test.steps)
@@ -256,7 +255,7 @@ TEST(TrashSteps, TheNextLoadFindsWhereACutShortOperationLeftItsItem) {
         if (test.isGone) fs::remove(trashFiles() + "/" + hidden);
         if (test.isNameTaken) write(*record.trashedPath, "another's");
 
-        const CleanupRecord after = HistoryStore(history).load().at(0).records.at(0);
+        const CleanupRecord after = HistoryStore(UserHome::ofThisProcess(), history).load().at(0).records.at(0);
         EXPECT_EQ(after.outcome, test.outcome);
         const std::string where = test.isAtPrivateName ? trashFiles() + "/" + hidden : *record.trashedPath;
         if (test.outcome == Outcome::trashed && !test.isGone) {
@@ -285,11 +284,11 @@ CleanupRecord deleteJournalled(const CleanupRecord& record) {
     const std::string history = path("h/History.json");
     CleanupRecord after;
     {
-        HistoryStore store(history);
+        HistoryStore store(UserHome::ofThisProcess(), history);
         after = Journaled::deleteForGood({record}, Home::path(), store).at(0);
         EXPECT_EQ(store.save({CleanupSession{.records = {after}}}), std::nullopt);
     }
-    HistoryStore restarted(history);
+    HistoryStore restarted(UserHome::ofThisProcess(), history);
     const auto loaded = restarted.load();
     EXPECT_EQ(restarted.keptAside(), std::nullopt);
     EXPECT_EQ(loaded.at(0).records.at(0), after);
@@ -483,7 +482,7 @@ TEST(TrashSteps, DeletingForGoodOnADiskWithNoFreeBlockFreesTheSpace) {
                 const std::string history = path("h/History.json");
                 CleanupRecord record;
                 {
-                    HistoryStore store(history);
+                    HistoryStore store(UserHome::ofThisProcess(), history);
                     CleanupSession begun;
                     writeBytes(path("build/big.o"), 8 << 20);
                     const CleanupSession session =
@@ -498,7 +497,7 @@ TEST(TrashSteps, DeletingForGoodOnADiskWithNoFreeBlockFreesTheSpace) {
                 fillUp();
                 ASSERT_LT(freeBytes(), 4096U);
 
-                HistoryStore store(history);
+                HistoryStore store(UserHome::ofThisProcess(), history);
                 const CleanupRecord after = Journaled::deleteForGood({record}, Home::path(), store).at(0);
                 if (hasRoom) {
                     EXPECT_EQ(after.outcome, Outcome::deleted) << after.message.value_or("");
@@ -541,7 +540,7 @@ std::string infoOf(const std::string& trashed) {
 }
 
 TEST(TrashSteps, EverythingIsOnTheDiskBeforeTheStepThatReliesOnIt) {
-    HistoryStore store(path("h/History.json"));
+    HistoryStore store(UserHome::ofThisProcess(), path("h/History.json"));
     const CleanupSession begun;
     const std::string infoFolder = fs::weakly_canonical(trashInfo()).string();
     std::vector<CleanupItem> items;
@@ -640,29 +639,8 @@ const std::string& historyPath() {
     return history;
 }
 
-/// Runs the body in a child process that is killed at its k-th change of a file. Whether it ran to its end. The
-/// watcher sees every step up to the kill, and is told the last one before it.
-bool runKilledAt(int k, const std::function<void()>& body,
-                 const std::function<void(const FileSteps::Step&, bool isLast)>& watcher = {}) {
-    const pid_t child = fork();
-    if (child == 0) {
-        std::atomic<int> count = 0;
-        FileSteps::watch([&](const FileSteps::Step& step) {
-            const bool isLast = ++count == k;
-            if (watcher) watcher(step, isLast);
-            if (isLast) ::kill(getpid(), SIGKILL);
-        });
-        body();
-        FileSteps::watch({});
-        _exit(0);
-    }
-    int status = 0;
-    waitpid(child, &status, 0);
-    return WIFEXITED(status) && WEXITSTATUS(status) == 0;
-}
-
 void cleanUp(const std::vector<CleanupItem>& items) {
-    HistoryStore store(historyPath());
+    HistoryStore store(UserHome::ofThisProcess(), historyPath());
     auto history = store.load();
     const CleanupSession begun;
     CleanupSession session = Journaled::cleanup(items, {}, anyContents, Home::path(), store, begun).session;
@@ -671,7 +649,7 @@ void cleanUp(const std::vector<CleanupItem>& items) {
 }
 
 void changeAll(bool deleting) {
-    HistoryStore store(historyPath());
+    HistoryStore store(UserHome::ofThisProcess(), historyPath());
     auto history = store.load();
     for (CleanupSession& session : history) {
         if (deleting) {
@@ -686,7 +664,7 @@ void changeAll(bool deleting) {
 
 /// After a reload, every record says where its item is, no info file lacks its item, and nothing is lost.
 void expectAccountedFor(const std::vector<CleanupItem>& items) {
-    HistoryStore store(historyPath());
+    HistoryStore store(UserHome::ofThisProcess(), historyPath());
     const auto history = store.load();
     ASSERT_EQ(store.loadProblem(), std::nullopt);
     StringSet accounted;
@@ -724,7 +702,7 @@ void expectAccountedFor(const std::vector<CleanupItem>& items) {
 
 /// How many records of the History have each outcome.
 std::map<Outcome, int> outcomes() {
-    HistoryStore store(historyPath());
+    HistoryStore store(UserHome::ofThisProcess(), historyPath());
     std::map<Outcome, int> counts;
     for (const CleanupSession& session : store.load())
         for (const CleanupRecord& record : session.records)
@@ -740,7 +718,7 @@ int killAtEveryStep(const std::function<void(const std::vector<CleanupItem>&)>& 
     for (;; ++k) {
         const auto items = makeItems();
         prepare(items);
-        const bool hasEnded = runKilledAt(k, [&] { change(items); });
+        const bool hasEnded = KilledAtStep::atStep(k, [&] { change(items); });
         SCOPED_TRACE(fmt::format("killed at step {}", k));
         expectAccountedFor(items);
         if (hasEnded || ::testing::Test::HasFailure() || k > 5000) break;
@@ -784,7 +762,7 @@ std::pair<bool, bool> runPoweredOffAt(int k, bool isTorn, const std::function<vo
         FileSteps::keepUnsynced(path(".unsynced"));
         change();
     };
-    const bool hasEnded = runKilledAt(k, keepingUnsynced, [&](const FileSteps::Step& step, bool isLast) {
+    const bool hasEnded = KilledAtStep::atStep(k, keepingUnsynced, [&](const FileSteps::Step& step, bool isLast) {
         // A sync announced has returned once the next step is announced.
         if (syncing) synced[syncing->first] = syncing->second;
         syncing.reset();
@@ -841,7 +819,7 @@ std::pair<int, int> cutPowerAtEveryStep(const std::function<void(const std::vect
             SCOPED_TRACE(fmt::format("power cut at step {}{}", k, isTorn ? ", a line torn" : ""));
             ++states;
             torn += isTorn;
-            HistoryStore store(historyPath());
+            HistoryStore store(UserHome::ofThisProcess(), historyPath());
             store.load();
             EXPECT_EQ(store.keptAside(), std::nullopt);
             expectAccountedFor(items);

@@ -46,7 +46,7 @@ TEST(DeveloperAnalyzer, DoesNotRecommendWhatWasNotFullyScanned) {
 TEST(DeveloperAnalyzer, DeveloperPathsIncludeCachesTooSmallToList) {
     const auto tree = homeTree(
         {{".npm/_cacache/a", megabyte}, {".cache/uv/a", 1}, {"p/package.json"}, {"p/node_modules/a", megabyte}});
-    EXPECT_THAT(DeveloperAnalyzer::developerPaths(*tree, analyzed(*tree)),
+    EXPECT_THAT(DeveloperAnalyzer::developerPaths(*tree, analyzed(*tree), TemporaryHome::path()),
                 UnorderedElementsAre(TemporaryHome::path(".npm/_cacache"), TemporaryHome::path(".cache/uv"),
                                      TemporaryHome::path("p/node_modules")));
 }

@@ -34,8 +34,12 @@ inline std::shared_ptr<const FileTree> scanned(const std::string& folder = Tempo
 }
 
 inline Report analyzed(const FileTree& tree, std::stop_token stop = {}) {
-    return DeveloperAnalyzer::analyze(
-        tree, {.inactiveAfterDays = 90, .now = now, .appFolders = {{TemporaryHome::path("Applications")}}}, stop);
+    return DeveloperAnalyzer::analyze(tree,
+                                      {.inactiveAfterDays = 90,
+                                       .now = now,
+                                       .home = TemporaryHome::path(),
+                                       .appFolders = {{TemporaryHome::path("Applications")}}},
+                                      stop);
 }
 
 inline std::vector<std::string> titles(const std::vector<Finding>& findings) {

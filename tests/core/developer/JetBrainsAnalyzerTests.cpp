@@ -1,7 +1,7 @@
 #include "core/developer/InstalledIDEs.h"
 #include "core/developer/JetBrainsAnalyzer.h"
-#include "platform/system/UserPlaces.h"
 #include "tests/core/developer/Fixtures.h"
+#include "tests/support/AppBundles.h"
 #include "tests/support/HostileFiles.h"
 #include "tests/support/OpenWatch.h"
 
@@ -63,6 +63,7 @@ TEST(JetBrains, AnInstalledOlderVersionKeepsItsFolders) {
 }
 
 TEST(JetBrains, FindsAppsOnDiskByAnyOfTheirDescriptions) {
+    const PretendedAppBundles bundles;
     write("Applications/Vendor/A.app" + productInfo, "[]");
     writeInfo("Applications/Vendor/A.app",
               "<key>JVMOptions</key><dict><key>Properties</key><dict><key>idea.paths.selector</"
@@ -84,7 +85,6 @@ TEST(JetBrains, FindsAppsOnDiskByAnyOfTheirDescriptions) {
 }
 
 TEST(JetBrains, HereAnIDEsBundleIsKnownByItsProductInfoAlone) {
-    UserPlaces::pretendAppBundles(false);
     write("Applications/A.app" + productInfo, R"({"dataDirectoryName": "GoLand2023.3"})");
     write("Applications/B.app" + productInfo, "[]");
     const std::vector<std::string> plists{TemporaryHome::path("Applications/A.app/Contents/Info.plist"),

@@ -8,7 +8,8 @@
 namespace {
 
 ProjectScanner::Results scan(const FileTree& tree) {
-    return ProjectScanner::run(tree, {.inactiveAfterDays = 90, .now = now}, MarkerFiles(tree));
+    return ProjectScanner::run(tree, {.inactiveAfterDays = 90, .now = now, .home = TemporaryHome::path()},
+                               MarkerFiles(tree));
 }
 
 /// A Node.js project in `folder`, which is empty or ends in "/".

@@ -1,6 +1,7 @@
 #include "core/developer/VersionAnalyzer.h"
 #include "platform/system/UserPlaces.h"
 #include "tests/core/developer/Fixtures.h"
+#include "tests/support/AppBundles.h"
 
 using TemporaryHome::write;
 
@@ -98,6 +99,7 @@ TEST(OldVersions, OfHomebrewAddUpToOnePieceOfAdvice) {
 }
 
 TEST(OldVersions, OfXcodeAreListedWhenThereAreSeveral) {
+    const PretendedAppBundles bundles;
     std::vector<TreeItem> items{
         {"Applications/Xcode_9.app/x", 2 * megabyte}, {"Applications/xcode.app/x"}, {"Applications/Xcode/x"}};
     EXPECT_EQ(VersionAnalyzer::oldXcodes(*makeTree("/", items)), std::nullopt);

@@ -62,7 +62,7 @@ TEST(LaunchJobs, NoAnswerIsNotTakenForAnEmptyOne) {
 TEST(LaunchJobs, WithoutLaunchctlListsAreEmptyAndActionsFail) {
     if (Subprocess::find(launchctlPath)) GTEST_SKIP() << "This system has launchctl.";
     EXPECT_EQ(runningUserJobsIfAvailable(10), JobLabels());
-    EXPECT_TRUE(BackgroundItems::currentIfKnown({}));
+    EXPECT_TRUE(BackgroundItems::currentIfKnown({}, TemporaryHome::path()));
     EXPECT_THAT(perform(stopCommands(agent), agent, 60, launchctl).failure, Optional(HasSubstr("isn't installed")));
 }
 
@@ -138,26 +138,27 @@ TEST(BackgroundItems, JoinsPropertyListsWithWhatLaunchdSays) {
         {.plistPath = TemporaryHome::path("all/LaunchDaemons/silent.plist"), .pid = 41},
         {.plistPath = TemporaryHome::path("all/LaunchDaemons/gone.plist"), .pid = 42}};
 
-    const auto facts =
-        mapped(BackgroundItems::currentIfKnown(previous, sources).value(), [](const BackgroundItem& item) {
-            return item.label + (item.isLeftover() ? " leftover" : "") + (item.isDisabled ? " off" : "") +
-                   (item.pid ? " pid " + std::to_string(*item.pid) : "") +
-                   (item.daemonMemory ? " bytes " + std::to_string(*item.daemonMemory) : "");
-        });
+    const auto facts = mapped(BackgroundItems::currentIfKnown(previous, TemporaryHome::path(), sources).value(),
+                              [](const BackgroundItem& item) {
+                                  return item.label + (item.isLeftover() ? " leftover" : "") +
+                                         (item.isDisabled ? " off" : "") +
+                                         (item.pid ? " pid " + std::to_string(*item.pid) : "") +
+                                         (item.daemonMemory ? " bytes " + std::to_string(*item.daemonMemory) : "");
+                              });
     EXPECT_THAT(facts, ElementsAre("zombie leftover", "alpha off", "Beta pid 812", "daemon pid 40 bytes 10485760",
                                    "gone off", "silent pid 41"));
 
     launchctl.answers["print-disabled system"] = {1};
-    EXPECT_EQ(BackgroundItems::currentIfKnown(previous, sources), std::nullopt);
-    EXPECT_THAT(BackgroundItems::current(sources), SizeIs(6));
+    EXPECT_EQ(BackgroundItems::currentIfKnown(previous, TemporaryHome::path(), sources), std::nullopt);
+    EXPECT_THAT(BackgroundItems::current(TemporaryHome::path(), sources), SizeIs(6));
 }
 
 TEST(BackgroundItems, AHostilePropertyListCountsAsUnreadable) {
     TemporaryHome::write("Library/LaunchAgents/com.hostile.plist", hostilePropertyList);
     writeJob("Library/LaunchAgents/after", "<key>Label</key><string>After</string>");
     FakeTool launchctl, ps;
-    const auto items =
-        BackgroundItems::currentIfKnown({}, {launchctl.runner(), ps.runner(), TemporaryHome::path("all"), true});
+    const auto items = BackgroundItems::currentIfKnown(
+        {}, TemporaryHome::path(), {launchctl.runner(), ps.runner(), TemporaryHome::path("all"), true});
     EXPECT_THAT(
         mapped(items.value(), [](const BackgroundItem& item) { return item.label + (item.program ? " runs" : ""); }),
         ElementsAre("After", "com.hostile"));
@@ -169,8 +170,8 @@ TEST(BackgroundItems, WithoutLaunchdNoJobsPropertyListIsOpened) {
     writeJob("Library/LaunchAgents/plain", "<key>Label</key><string>Plain</string>");
     OpenWatch watch({TemporaryHome::path("Library/LaunchAgents/com.hostile.plist"),
                      TemporaryHome::path("Library/LaunchAgents/plain.plist")});
-    EXPECT_THAT(BackgroundItems::currentIfKnown({}), Optional(IsEmpty()));
-    EXPECT_THAT(BackgroundItems::current(), IsEmpty());
+    EXPECT_THAT(BackgroundItems::currentIfKnown({}, TemporaryHome::path()), Optional(IsEmpty()));
+    EXPECT_THAT(BackgroundItems::current(TemporaryHome::path()), IsEmpty());
     EXPECT_EQ(watch.opens(), 0);
 }
 

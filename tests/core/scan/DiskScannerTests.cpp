@@ -461,7 +461,7 @@ TEST(DiskScanner, EntersTheStartupDisksOwnMountOnTheWayHome) {
         EXPECT_EQ(flagsAt(*tree, "home/u/file"), none);
         EXPECT_EQ(flagsAt(*tree, "storage"), directory | hardLinkDuplicate | notFullyScanned);
         EXPECT_EQ(tree->size(FileTree::root), allocated(file));
-        EXPECT_EQ(ScanTarget::home().volumePath, "/");
+        EXPECT_EQ(ScanTarget::home(TemporaryHome::path()).volumePath, "/");
     });
 }
 

@@ -52,7 +52,7 @@ TEST(Places, AScanLeavesOutWhatIsOffOrNotAllowed) {
 
 TEST(Places, TheProbeTellsAllowedFromDeniedAndAbsent) {
     asOrdinaryUser([] {
-        using PlaceAccessRequest::request;
+        const auto request = [](Place place) { return PlaceAccessRequest::request(place, path()); };
         makeFolder("Desktop");
         makeFolder("Library/CloudStorage/Open");
         makeFolder("Library/Containers/a");
@@ -61,7 +61,7 @@ TEST(Places, TheProbeTellsAllowedFromDeniedAndAbsent) {
         for (Place place : {desktop, cloudStorage, appData, privateData})
             EXPECT_EQ(request(place), PlaceAccess::allowed);
         EXPECT_EQ(request(downloads), PlaceAccess::notPresent);
-        EXPECT_FALSE(Places::isPresent(downloads));
+        EXPECT_FALSE(Places::isPresent(downloads, path()));
 
         for (const char* closed :
              {"Library/CloudStorage/Shut", "Library/Containers/b/Data", "Library/Mobile Documents/com~apple~CloudDocs"})
@@ -88,10 +88,13 @@ TEST(PlaceGate, NormalizesByTextAlone) {
 }
 
 TEST(PlaceGate, OpensOnlyWhatWasAllowed) {
-    PlaceGate gate("/mnt/data/me");
+    PlaceGate gate;
     gate.update({documents}, false);
-    for (const char* open : {"/Users/me/documents/a", "/Applications/X.app", "/Volumes", "/media/me", "/mnt/data/x"})
+    for (const char* open : {"/Users/me/documents/a", "/Applications/X.app", "/Volumes", "/media/me"})
         EXPECT_TRUE(gate.mayTouch(open, me)) << open;
+    // The volume of the home it is asked about is open, and of no other.
+    EXPECT_TRUE(gate.mayTouch("/mnt/data/x", "/mnt/data/me"));
+    EXPECT_FALSE(gate.mayTouch("/mnt/data/x", me));
     for (const char* closed :
          {"/Users/me/Desktop", "/.nofollow/Users/me/Library/Mail", "/Users/me/Documents/../Desktop"})
         EXPECT_FALSE(gate.mayTouch(closed, me)) << closed;
@@ -107,7 +110,7 @@ TEST(PlaceGate, OpensOnlyWhatWasAllowed) {
 
 TEST(PlaceGate, ResolvesLinksThroughAllowedStepsOnly) {
     using Kind = PlaceGate::Resolution::Kind;
-    const PlaceGate gate(path());
+    const PlaceGate gate;
     const auto resolve = [&](std::string_view relative) { return gate.resolve(path(relative), path()); };
     write("b/c/file");
     write("Documents/file");

@@ -27,7 +27,7 @@ TEST(ScanTarget, TheHomeFolderNamesItsOwnVolume) {
     withPrivateMounts([] {
         ASSERT_EQ(::mount("none", scratch("home").c_str(), "tmpfs", 0, "size=1m"), 0);
         makeFolder(path());
-        EXPECT_EQ(ScanTarget::home().volumePath, scratch("home"));
+        EXPECT_EQ(ScanTarget::home(TemporaryHome::path()).volumePath, scratch("home"));
         EXPECT_EQ(VolumeInfo::containing(path())->capacity, 1 << 20);
     });
 }

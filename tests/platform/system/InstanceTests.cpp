@@ -49,6 +49,31 @@ TEST(InstanceLock, ASecondProcessCanOnlyKnock) {
     EXPECT_TRUE(InstanceLock::acquire(folder));
 }
 
+TEST(InstanceLock, HoldsWhateverBecomesOfTheLockFile) {
+    const std::string folder = UserFolders::applicationSupport();
+    const std::string lock = InstanceLock::lockPath(folder);
+    const std::pair<std::function<void()>, std::string> cases[] = {
+        {[&] { std::filesystem::remove(lock); }, "removed"},
+        {[&] { std::filesystem::rename(lock, lock + " aside"); }, "moved aside"},
+        {[&] {
+             std::filesystem::remove(lock);
+             TemporaryHome::write(lock, "");
+         },
+         "made again"},
+    };
+    for (const auto& [touch, how] : cases) {
+        SCOPED_TRACE(how);
+        auto first = InstanceLock::acquire(folder);
+        ASSERT_TRUE(first);
+        touch();
+        inChildProcess(
+            [&] { EXPECT_EQ(InstanceLock::acquire(folder).error(), InstanceLock::Refusal{.isHeld = true}); });
+        first = std::unexpected(InstanceLock::Refusal{});
+        std::filesystem::remove(lock + " aside");
+    }
+    EXPECT_TRUE(InstanceLock::acquire(folder));
+}
+
 TEST(InstanceLock, FailsClosedWhereTheLockCantBeOpenedOrTaken) {
     asOrdinaryUser([] {
         const std::string folder = UserFolders::applicationSupport();

@@ -6,6 +6,7 @@
 #include "app/screens/cleanup/UninstallPlan.h"
 #include "platform/system/Privacy.h"
 #include "tests/core/analysis/AnalysisFixture.h"
+#include "tests/support/AppBundles.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestModel.h"
 #include "tests/support/ui/Driver.h"
@@ -27,7 +28,7 @@ struct FindingsScreens : testing::Test {
     }
 
     void scan() {
-        model->prepareAndScan(ScanTarget::home());
+        model->prepareAndScan(ScanTarget::home(TemporaryHome::path()));
         driver->waitUntil([&] { return model->result() != nullptr; });
     }
 
@@ -238,6 +239,8 @@ TEST(AppTable, FiltersByNameAndSortsStably) {
 
 /// A home with the app Foo, its data, and a folder that Foo Beta may use too.
 struct AppsScreen : FindingsScreens {
+    /// Apps here are desktop entries: these tests are of a Mac's bundles and what their Info.plist tells.
+    const PretendedAppBundles bundles;
     static constexpr const char* bundle = "Applications/Foo.app";
     static constexpr const char* cache = "Library/Caches/com.foo.app";
     static constexpr const char* settings = "Library/Preferences/com.foo.app.plist";

@@ -12,11 +12,12 @@ struct DiskScreenTest : testing::Test {
 
     /// Takes a home folder that exists only as a tree.
     void pretendScan(const std::vector<TreeItem>& items) {
-        model.finishScan(ScanResult::analyze(makeTree(TemporaryHome::path(), items), ScanTarget::home(), 90));
+        model.finishScan(
+            ScanResult::analyze(makeTree(TemporaryHome::path(), items), ScanTarget::home(TemporaryHome::path()), 90));
     }
 
     void scanHome() {
-        model.prepareAndScan(ScanTarget::home());
+        model.prepareAndScan(ScanTarget::home(TemporaryHome::path()));
         Driver([] { return ui::View(); }).waitUntil([&] { return model.phase() == AppModel::Phase::ready; });
     }
 
