@@ -495,7 +495,8 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
                     std::nullopt);
 
                 // Found again, it is finished, and its record says so.
-                const CleanupRecord settled = HistoryStore(UserHome::ofThisProcess(), history).load().at(0).records.at(0);
+                const CleanupRecord settled =
+                    HistoryStore(UserHome::ofThisProcess(), history).load().at(0).records.at(0);
                 EXPECT_EQ(settled.outcome, test.isDeletion ? Outcome::deleted : Outcome::restored);
                 EXPECT_EQ(settled.message, operation + " was cut short, and was finished later.");
                 EXPECT_EQ(read(now + "/a.txt"), test.isDeletion ? std::nullopt : std::optional<std::string>("mine"));

@@ -1,7 +1,7 @@
 #include "core/cleanup/Safety.h"
 #include "platform/base/Path.h"
-#include "tests/support/FileSteps.h"
 #include "tests/core/cleanup/CleanupFixtures.h"
+#include "tests/support/FileSteps.h"
 #include "tests/support/KilledAtStep.h"
 #include "tests/support/OrdinaryUser.h"
 
