@@ -55,6 +55,7 @@ void MemoryMonitor::removeLimit(std::string key) {
     stopWatching(key);
     watch_.forget(key);
     lastActed_.erase(key);
+    actedEvent_.erase(key);
     pauseEnds_.erase(key);
     told_.forget(key);
     lastMatched_.erase(key);
