@@ -26,7 +26,7 @@ Task<> developerExpanded(SnapshotRun& run) {
 
 Task<> exploreDeep(SnapshotRun& run) {
     const auto result = run.model.result();
-    const std::string path = Home::path() + "/Library/Developer";
+    const std::string path = Home::path() + "/Projects";
     const auto folder = result ? result->tree->node(path) : std::nullopt;
     if (!folder) {
         run.skip("What was scanned holds no " + Format::path(path) + " to show in Explore.");

@@ -144,7 +144,7 @@ TEST_F(SnapshotRunTest, ScreenPicksOneShotAndScanAddsItsOwn) {
         // The picture of the scan was not asked for.
         {{"--scan", "~/Work", "--screen", "explore-deep"},
          {"00-scanning.png"},
-         "No picture was taken. What was scanned holds no ~/Library/Developer to show in Explore.\n"},
+         "No picture was taken. What was scanned holds no ~/Projects to show in Explore.\n"},
     };
     for (const auto& [arguments, images, errors] : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments));
