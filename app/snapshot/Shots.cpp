@@ -146,7 +146,7 @@ CleanupSession sampleSession() {
                  .bytes = 6'220'000'000,
                  .outcome = trashed},
                 {.title = "Google Chrome",
-                 .originalPath = home + "/Library/Caches/Google/Chrome",
+                 .originalPath = home + "/.cache/google-chrome",
                  .bytes = 1'930'000'000,
                  .outcome = failed,
                  .message = "Skipped because Google Chrome is open. Quit it and try again."},
