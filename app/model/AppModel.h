@@ -152,7 +152,7 @@ public:
     /// Where an item that the History has in the Trash is when another program took it out.
     enum class Whereabouts {
         putBack,          ///< The item itself is at the place it came from again.
-        putBackElsewhere, ///< The item is at the other path of its place: the one through links, or around them.
+        putBackElsewhere, ///< The item is where its path as chosen leads now, through a link that points elsewhere.
         goneFromTrash,    ///< It is neither in the Trash nor found back.
     };
     /// The records in the Trash whose item isn't there any more, read whenever a Trash folder changes.

@@ -21,6 +21,15 @@ bool holdsTheItem(const std::string& path, const CleanupRecord& record) {
     return folder && Cleaner::isRecordedItem(*found, record, *folder);
 }
 
+/// Where the path as it was chosen leads now, when a link on its way points elsewhere than when it was moved.
+std::optional<std::string> otherPlace(const CleanupRecord& record) {
+    if (record.destination() == record.originalPath) return std::nullopt;
+    const auto folder = Files::realPath(std::string(Path::parent(record.originalPath)));
+    if (!folder) return std::nullopt;
+    std::string place = Path::append(*folder, Path::lastComponent(record.originalPath));
+    return place == record.destination() ? std::nullopt : std::optional(std::move(place));
+}
+
 /// What lies under the record's name in the Trash now, and, when that isn't its item, whether the item is back at
 /// the place it came from. A disk that is away tells nothing, so its items stay as recorded.
 std::optional<AppModel::Whereabouts> whereabouts(const CleanupRecord& record, const std::string& home) {
@@ -33,7 +42,7 @@ std::optional<AppModel::Whereabouts> whereabouts(const CleanupRecord& record, co
     if (!inTrash && !(inTrash.error() == ENOENT)) return std::nullopt;
     if (!Files::status(folder)) return std::nullopt;
     if (holdsTheItem(located.destination(), located)) return AppModel::Whereabouts::putBack;
-    if (located.destination() != located.originalPath && holdsTheItem(located.originalPath, located))
+    if (const auto other = otherPlace(located); other && holdsTheItem(*other, located))
         return AppModel::Whereabouts::putBackElsewhere;
     return AppModel::Whereabouts::goneFromTrash;
 }

@@ -162,6 +162,28 @@ TEST_F(HistoryScreen, FollowsWhatAFileManagerDidInTheTrashWithoutBeingAsked) {
     EXPECT_TRUE(screen.shows("Put back by another program") && screen.shows("No longer in the Trash"));
 }
 
+TEST_F(HistoryScreen, SaysPutBackElsewhereOnlyWhereTheChosenPathLeadsElsewhereNow) {
+    // Chosen through a link, which then points to another folder: the file manager puts it back where the path
+    // leads now, which isn't the folder it came from.
+    TemporaryHome::write("w/e", std::string(10'000, 'e'));
+    TemporaryHome::makeFolder("v");
+    std::filesystem::create_directory_symlink(TemporaryHome::path("w"), TemporaryHome::path("link"));
+    const CleanupSession session = clean({"link/e"});
+    const CleanupRecord& record = session.records.values().at(0);
+    ASSERT_EQ(record.outcome, trashed);
+    ASSERT_EQ(record.destination(), TemporaryHome::path("w/e"));
+    Driver& screen = show(HistoryView);
+
+    std::filesystem::remove(TemporaryHome::path("link"));
+    std::filesystem::create_directory_symlink(TemporaryHome::path("v"), TemporaryHome::path("link"));
+    const std::string trashed = *record.trashedPath;
+    std::filesystem::rename(trashed, TemporaryHome::path("v/e"));
+    std::filesystem::remove(std::string(Path::parent(Path::parent(trashed))) + "/info/" +
+                            std::string(Path::lastComponent(trashed)) + ".trashinfo");
+    screen.waitUntil([&] { return screen.shows("1 put back elsewhere"); }, 20);
+    EXPECT_FALSE(screen.shows("*put back by another program*"));
+}
+
 TEST_F(HistoryScreen, ClearsOnlyAfterAConfirmation) {
     clean({"w/a"});
     model->historyNotice = "A cleanup was cut short.";
