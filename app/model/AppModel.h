@@ -155,8 +155,9 @@ public:
     Observed<std::vector<CleanupSession>> history; ///< Newest first.
     /// Where an item that the History has in the Trash is when another program took it out.
     enum class Whereabouts {
-        putBackElsewhere, ///< Something is at its place again.
-        goneFromTrash,    ///< It is neither in the Trash nor back.
+        putBack,          ///< The item itself is at the place it came from again.
+        putBackElsewhere, ///< The item is where its path as chosen leads now, through a link that points elsewhere.
+        goneFromTrash,    ///< It is neither in the Trash nor found back.
     };
     /// The records in the Trash whose item isn't there any more, read whenever a Trash folder changes.
     Observed<std::map<Uuid, Whereabouts>> whereabouts;

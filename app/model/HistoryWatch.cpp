@@ -3,6 +3,7 @@
 #include "core/text/Home.h"
 #include "platform/base/Path.h"
 #include "platform/system/Files.h"
+#include "platform/system/NoFollow.h"
 
 namespace {
 
@@ -11,8 +12,26 @@ struct Findings {
     std::vector<std::string> trashFolders; ///< Sorted, each once.
 };
 
-/// What lies under the record's name in the Trash now, and, when that isn't its item, whether something is back
-/// at the place it came from. A disk that is away tells nothing, so its items stay as recorded.
+/// Whether the record's own item lies at this path: a file manager's restore is a rename, which keeps the item's
+/// number and creation time, and changes only the change time, which the item's identity in its folder leaves out.
+bool holdsTheItem(const std::string& path, const CleanupRecord& record) {
+    const auto found = Files::status(path);
+    if (!found) return false;
+    const auto folder = NoFollow::openFolder(std::string(Path::parent(path)));
+    return folder && Cleaner::isRecordedItem(*found, record, *folder);
+}
+
+/// Where the path as it was chosen leads now, when a link on its way points elsewhere than when it was moved.
+std::optional<std::string> otherPlace(const CleanupRecord& record) {
+    if (record.destination() == record.originalPath) return std::nullopt;
+    const auto folder = Files::realPath(std::string(Path::parent(record.originalPath)));
+    if (!folder) return std::nullopt;
+    std::string place = Path::append(*folder, Path::lastComponent(record.originalPath));
+    return place == record.destination() ? std::nullopt : std::optional(std::move(place));
+}
+
+/// What lies under the record's name in the Trash now, and, when that isn't its item, whether the item is back at
+/// the place it came from. A disk that is away tells nothing, so its items stay as recorded.
 std::optional<AppModel::Whereabouts> whereabouts(const CleanupRecord& record, const std::string& home) {
     const CleanupRecord located = Cleaner::locatedNow(record, home);
     const std::string& trashed = *located.trashedPath;
@@ -24,7 +43,9 @@ std::optional<AppModel::Whereabouts> whereabouts(const CleanupRecord& record, co
     if (!Files::status(folder)) return std::nullopt;
     // A put-back or deletion cut short left it there for the load that finishes it; the record says so.
     if (Cleaner::waitsAtPrivateName(located)) return std::nullopt;
-    if (Files::status(located.destination())) return AppModel::Whereabouts::putBackElsewhere;
+    if (holdsTheItem(located.destination(), located)) return AppModel::Whereabouts::putBack;
+    if (const auto other = otherPlace(located); other && holdsTheItem(*other, located))
+        return AppModel::Whereabouts::putBackElsewhere;
     return AppModel::Whereabouts::goneFromTrash;
 }
 

@@ -88,7 +88,7 @@ Task<> AppModel::scan(ScanTarget wanted, int days, std::stop_token stop) {
 
 Task<> AppModel::analyzeSample(int days, std::stop_token stop) {
     const auto analysis = inBackground(scheduler(), [=] {
-        const ScanTarget disk{ScanTarget::Kind::startupDisk, "Macintosh HD", "/", "/"};
+        const ScanTarget disk{ScanTarget::Kind::startupDisk, DemoData::volume(0).name, "/", "/"};
         auto tree = std::make_shared<const FileTree>(DemoData::tree(Home::path(), Dates::now()));
         return ScanResult::analyze(std::move(tree), disk, days, stop);
     });

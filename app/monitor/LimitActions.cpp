@@ -1,4 +1,5 @@
 #include "app/monitor/MemoryMonitor.h"
+#include "platform/base/Collections.h"
 #include "platform/system/Windows.h"
 #include "platform/system/Wording.h"
 
@@ -18,9 +19,14 @@ std::optional<Kind> noticeKind(const std::optional<AppQuit::Outcome>& restart) {
     return Kind::failed;
 }
 
-/// What the first outcome of an action did, as the limit's pause tells it.
+constexpr std::string_view overWords = "Over its limit";
+constexpr std::string_view stillOverWords = "Still over its limit";
+constexpr std::string_view toldWords = "Over its limit — you were told";
+
+/// What the first outcome of an action did, as the limit's pause tells it. That the user was told is said only once
+/// a notification was posted (`toldOf`): notices come at most once in a quiet period, or not at all.
 std::string_view actedWords(MemoryLimit::Action action, const std::string& outcome, std::optional<Kind> kind) {
-    if (action == MemoryLimit::Action::warn) return "you were told at";
+    if (action == MemoryLimit::Action::warn) return "it was still over at";
     if (kind || outcome.ends_with("(test mode)")) return "it was last tried at";
     return action == MemoryLimit::Action::stop ? "it was stopped at" : "it was restarted at";
 }
@@ -32,7 +38,7 @@ void MemoryMonitor::act(const MemoryLimit& limit, const Candidate& candidate, Me
     const auto action = std::make_shared<Enforcement>(Enforcement{addEvent(limit, footprint, ""), limit, footprint});
 
     if (limit.action == MemoryLimit::Action::warn)
-        settle(*action, "Over its limit", Kind::over);
+        settle(*action, std::string(lastActed_.contains(limit.key) ? stillOverWords : overWords), Kind::over);
     else if (const auto refusal = whyNotToAct(limit, candidate, match))
         settle(*action, "Over its limit — " + *refusal, Kind::over);
     else if (limit.action == MemoryLimit::Action::stop)
@@ -118,11 +124,22 @@ void MemoryMonitor::settle(Enforcement& action, const std::string& outcome, std:
     if (isFirst) {
         watch_.finished(action.limit.key, scheduler_.uptime());
         lastActed_[action.limit.key] = actedWords(action.limit.action, outcome, kind);
+        actedEvent_[action.limit.key] = action.event;
         pausesChanged_ = pausesChanged_.peek() + 1;
         pauseEnds_[action.limit.key] =
             scheduler_.after(LimitWatch::cooldown, [this] { pausesChanged_ = pausesChanged_.peek() + 1; });
     }
-    if (kind && (isFirst || kind == Kind::failed)) tell(action.limit, *kind, action.footprint, outcome);
+    if (!kind || !(isFirst || kind == Kind::failed)) return;
+    const bool tellsOfEvent = action.limit.action == MemoryLimit::Action::warn;
+    tell(action.limit, *kind, action.footprint, outcome, tellsOfEvent ? std::optional(action.event) : std::nullopt);
+}
+
+void MemoryMonitor::toldOf(const std::string& key, Uuid event) {
+    if (LimitEvent* entry = editEvent(event)) entry->outcome = toldWords;
+    const Uuid* acted = lookUp(actedEvent_, key);
+    if (!acted || *acted != event || !lastActed_.contains(key)) return;
+    lastActed_[key] = "you were told at";
+    pausesChanged_ = pausesChanged_.peek() + 1;
 }
 
 void MemoryMonitor::setOutcome(Uuid id, std::string outcome, std::optional<std::string> openPath) {

@@ -43,6 +43,9 @@ void MemoryMonitor::setLimit(MemoryLimit limit) {
 
     watch_.startAfresh(limit.key);
     pauseEnds_.erase(limit.key);
+    // A limit saved again starts afresh: its next act isn't said to be a repeat.
+    lastActed_.erase(limit.key);
+    actedEvent_.erase(limit.key);
     pausesChanged_ = pausesChanged_.peek() + 1;
     if (limit.action == MemoryLimit::Action::warn) tasks_.spawn(askToNotify());
     limitsDidChange();
@@ -55,6 +58,7 @@ void MemoryMonitor::removeLimit(std::string key) {
     stopWatching(key);
     watch_.forget(key);
     lastActed_.erase(key);
+    actedEvent_.erase(key);
     pauseEnds_.erase(key);
     told_.forget(key);
     lastMatched_.erase(key);

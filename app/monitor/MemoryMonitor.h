@@ -394,8 +394,13 @@ private:
     bool canNotify() const;
     void refreshNotificationSetting();
     Task<> askToNotify();
-    void tell(const MemoryLimit& limit, LimitNotices::Kind kind, std::uint64_t footprint, const std::string& outcome);
-    Task<> deliver(std::string key, LimitNotices::Kind kind, NotificationCenter::Notification notification);
+    /// `event` is the one that a delivered notice has told the user of.
+    void tell(const MemoryLimit& limit, LimitNotices::Kind kind, std::uint64_t footprint, const std::string& outcome,
+              std::optional<Uuid> event = {});
+    Task<> deliver(std::string key, LimitNotices::Kind kind, NotificationCenter::Notification notification,
+                   std::optional<Uuid> event);
+    /// A notification of the event was posted: its entry and the limit's pause say that the user was told.
+    void toldOf(const std::string& key, Uuid event);
 
     const MonitorServices services_;
     Scheduler& scheduler_;
@@ -430,6 +435,7 @@ private:
     std::map<std::string, Date> lastMatched_;
     /// How the pause after the last action on a limit says what that action did.
     std::map<std::string, std::string> lastActed_;
+    std::map<std::string, Uuid> actedEvent_; ///< The event that each of `lastActed_` tells of.
     /// Changes when a pause begins or ends, so that the rows that say it are drawn again.
     Observed<int> pausesChanged_;
     std::map<std::string, Timer> pauseEnds_;

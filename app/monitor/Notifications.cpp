@@ -75,9 +75,10 @@ Task<> MemoryMonitor::askToNotify() {
     refreshNotificationSetting();
 }
 
-void MemoryMonitor::tell(const MemoryLimit& limit, Kind kind, std::uint64_t footprint, const std::string& outcome) {
+void MemoryMonitor::tell(const MemoryLimit& limit, Kind kind, std::uint64_t footprint, const std::string& outcome,
+                         std::optional<Uuid> event) {
     if (canNotify() && told_.shouldTell(limit.key, kind, scheduler_.uptime()))
-        tasks_.spawn(deliver(limit.key, kind, compose(limit, kind, footprint, outcome)));
+        tasks_.spawn(deliver(limit.key, kind, compose(limit, kind, footprint, outcome), event));
 }
 
 void MemoryMonitor::sayLimitsGoUnwatched(Job then) {
@@ -95,12 +96,13 @@ void MemoryMonitor::sayLimitsGoUnwatched(Job then) {
         [finish](Delivery) { finish(); });
 }
 
-Task<> MemoryMonitor::deliver(std::string key, Kind kind, Notification notification) {
+Task<> MemoryMonitor::deliver(std::string key, Kind kind, Notification notification, std::optional<Uuid> event) {
     auto posting = post(*services_.notifications, std::move(notification));
     const Delivery delivery = co_await posting;
-    if (delivery == Delivery::delivered)
+    if (delivery == Delivery::delivered) {
         told_.delivered(key, kind, scheduler_.uptime());
-    else
+        if (event) toldOf(key, *event);
+    } else
         told_.notDelivered(key, kind);
     if (delivery != Delivery::failed) {
         notificationsOff = delivery == Delivery::off || delivery == Delivery::noService;

@@ -20,9 +20,11 @@ View SettingsBadge(const std::string& text, Action open) {
 }
 
 View Status(AppModel* model, Place place, PlaceAccess access) {
+    // Where the system asks nobody for access, a place that is readable needs no word about it.
+    const bool asks = Privacy::hasAccessSettings();
     switch (access) {
-    case PlaceAccess::allowed: return NoteBadge("Allowed", Colors::green);
-    case PlaceAccess::notAsked: return NoteBadge("Will ask");
+    case PlaceAccess::allowed: return asks ? NoteBadge("Allowed", Colors::green) : View();
+    case PlaceAccess::notAsked: return asks ? NoteBadge("Will ask") : View();
     case PlaceAccess::notPresent: return NoteBadge("Not present");
     case PlaceAccess::needsFullDiskAccess:
         return SettingsBadge("Needs Full Disk Access",

@@ -26,7 +26,7 @@ Task<> developerExpanded(SnapshotRun& run) {
 
 Task<> exploreDeep(SnapshotRun& run) {
     const auto result = run.model.result();
-    const std::string path = Home::path() + "/Library/Developer";
+    const std::string path = Home::path() + "/Projects";
     const auto folder = result ? result->tree->node(path) : std::nullopt;
     if (!folder) {
         run.skip("What was scanned holds no " + Format::path(path) + " to show in Explore.");
@@ -146,7 +146,7 @@ CleanupSession sampleSession() {
                  .bytes = 6'220'000'000,
                  .outcome = trashed},
                 {.title = "Google Chrome",
-                 .originalPath = home + "/Library/Caches/Google/Chrome",
+                 .originalPath = home + "/.cache/google-chrome",
                  .bytes = 1'930'000'000,
                  .outcome = failed,
                  .message = "Skipped because Google Chrome is open. Quit it and try again."},

@@ -73,7 +73,7 @@ AppRecord appInTree(const FileTree& tree, NodeId node) {
     const std::string path = tree.path(node);
     if (tree.isDemo) {
         const auto sample = DemoData::app(tree.nameBytes(node));
-        return sample ? AppRecord::make(path, std::string(sample->bundleID), std::string(sample->version), node)
+        return sample ? AppRecord::make(path, std::string(sample->id), std::string(sample->version), node)
                       : AppRecord::make(path, {}, {}, node);
     }
     if (!UserPlaces::hasAppBundles()) return AppRecord::make(path, {}, {}, node);

@@ -89,7 +89,7 @@ FindingGroup findLeftovers(const LibraryIndex& index, const FileTree& tree, cons
         byID[entry.id].push_back(findingAt(
             tree, entry.node,
             {.id = "leftover:",
-             .title = std::string(entry.location->label),
+             .title = std::string(entry.label),
              .explanation = Wording::local(
                  "No app on this Mac seems to use this. It was probably left behind by an app you removed.")}));
     }

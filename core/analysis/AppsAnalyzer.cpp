@@ -76,7 +76,7 @@ Finding dataFinding(const LibraryIndex::Entry& entry, const AppRecord& app, cons
 
     Finding finding = findingAt(tree, entry.node,
                                 {.id = "appdata:",
-                                 .title = std::string(entry.location->label),
+                                 .title = std::string(entry.label),
                                  .note = note,
                                  .explanation = explanation,
                                  .bundleIDs = {bundleIDs.begin(), bundleIDs.end()},

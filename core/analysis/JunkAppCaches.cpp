@@ -5,6 +5,7 @@
 #include "core/analysis/AppBundles.h"
 #include "core/analysis/BundleIDs.h"
 #include "core/analysis/DeveloperFolders.h"
+#include "core/findings/DemoData.h"
 #include "core/findings/TreeFindings.h"
 #include "core/text/Home.h"
 #include "platform/base/Path.h"
@@ -131,7 +132,14 @@ private:
     /// The app the system ties to a name where it matches no bundle identifier: a desktop entry of that name,
     /// program or window class.
     std::optional<Owner> registered(const std::string& name) const {
-        const auto app = tree_.isDemo ? std::nullopt : AppRegistry::appNamed(name);
+        if (tree_.isDemo) {
+            const auto sample = DemoData::appNamed(name);
+            if (!sample) return std::nullopt;
+            return Owner{.path = DemoData::entryPath(*sample, Home::path()),
+                         .name = std::string(sample->name),
+                         .bundleID = std::string(sample->id)};
+        }
+        const auto app = AppRegistry::appNamed(name);
         if (!app) return std::nullopt;
         return Owner{.path = app->path, .name = app->name, .bundleID = app->identifier};
     }

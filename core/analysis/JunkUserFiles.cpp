@@ -40,7 +40,8 @@ bool isProgramTheUserRuns(const FileTree& tree, NodeId node) {
 
 bool isScreenCapture(const FileTree& tree, NodeId node) {
     const std::string_view name = tree.nameBytes(node);
-    if (tree.isDemo) return name.starts_with("Screenshot") || name.starts_with("Screen Recording");
+    if (tree.isDemo)
+        return name.starts_with("Screenshot") || name.starts_with("Screencast") || name.starts_with("Screen Recording");
     return Files::attributeSize(tree.path(node), "com.apple.metadata:kMDItemIsScreenCapture").value_or(0) > 0;
 }
 

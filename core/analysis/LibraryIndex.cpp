@@ -1,13 +1,14 @@
 #include "core/analysis/LibraryIndex.h"
 
 #include "core/analysis/BundleIDs.h"
+#include "core/findings/DemoData.h"
 #include "core/findings/TreeFindings.h"
 #include "core/text/Home.h"
 #include "platform/base/Unicode.h"
 #include "platform/system/AppRegistry.h"
 
 bool AppLookup::hasApp(std::string_view bundleID) {
-    if (!enabled_) return false;
+    if (!enabled_) return DemoData::appNamed(bundleID).has_value();
     const auto [answer, isNew] = known_.try_emplace(std::string(bundleID));
     if (isNew) answer->second = AppRegistry::pathOfApp(bundleID).has_value();
     return answer->second;
@@ -30,6 +31,26 @@ constexpr Location locations[] = {
     {"~/Library/Application Scripts", "Scripts", Match::idPrefix, true},
     {"~/Library/LaunchAgents", "Background item", Match::plist, false},
 };
+
+/// The counterparts of a location that this system names after what keeps its data there.
+struct CounterpartLabel {
+    std::string_view location;
+    std::string_view counterpart; ///< Relative to the home folder.
+    std::string_view label;
+};
+
+constexpr CounterpartLabel counterpartLabels[] = {
+    {"~/Library/Containers", ".var/app", "Flatpak data"},
+    {"~/Library/Containers", "snap", "Snap data"},
+};
+
+std::string_view labelIn(const Location& location, std::string_view folder, std::string_view home) {
+    for (const CounterpartLabel& row : counterpartLabels)
+        if (row.location == location.folder && folder.size() == home.size() + 1 + row.counterpart.size() &&
+            folder.starts_with(home) && folder[home.size()] == '/' && folder.ends_with(row.counterpart))
+            return row.label;
+    return location.label;
+}
 
 /// The lower-case forms that one app is matched by.
 class Keys {
@@ -63,10 +84,11 @@ private:
 LibraryIndex::LibraryIndex(const FileTree& tree, const std::string& home) {
     for (const Location& location : locations) {
         for (const std::string& folder : Home::places(location.folder, home)) {
+            const std::string_view label = labelIn(location, folder, home);
             for (NodeId node : childrenAt(tree, folder)) {
                 const std::string_view name = withoutSuffixes(tree.nameBytes(node));
                 entries.push_back(
-                    {node, Unicode::lowercased(name), Unicode::lowercased(withoutPrefixes(name)), &location});
+                    {node, Unicode::lowercased(name), Unicode::lowercased(withoutPrefixes(name)), &location, label});
             }
         }
     }

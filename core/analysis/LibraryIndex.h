@@ -6,7 +6,7 @@
 /// Asks the system whether it knows an app, once per identifier and analysis.
 class AppLookup {
 public:
-    /// Disabled, as for the sample, it knows no app.
+    /// Disabled, as for the sample, it knows only the sample's apps.
     explicit AppLookup(bool enabled) : enabled_(enabled) {}
 
     bool hasApp(std::string_view bundleID);
@@ -36,6 +36,7 @@ struct LibraryIndex {
         std::string key; ///< The name in lower case, without its suffix.
         std::string id;  ///< The key without its group and team prefixes.
         const Location* location;
+        std::string_view label; ///< The location's, or that of the counterpart the item lies in.
     };
 
     std::vector<Entry> entries;

@@ -1,6 +1,9 @@
 #include "core/findings/DemoData.h"
 
+#include "platform/base/Path.h"
+
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <limits>
 #include <queue>
@@ -8,21 +11,34 @@
 namespace DemoData {
 namespace {
 
-constexpr std::string_view diskName = "Macintosh HD";
+constexpr std::string_view diskName = "Startup disk";
 
+/// The sample's apps, as their desktop entries on its disk describe them.
 constexpr App apps[] = {
-    {"Xcode.app", "com.apple.dt.Xcode", "16.2", 1},
-    {"Google Chrome.app", "com.google.Chrome", "129.0", 0.1},
-    {"Docker.app", "com.docker.docker", "4.34.2", 20},
-    {"Slack.app", "com.tinyspeck.slackmacgap", "4.40.126", 0.2},
-    {"Spotify.app", "com.spotify.client", "1.2.47", 2},
-    {"Figma.app", "com.figma.Desktop", "124.4.7", 45},
-    {"Visual Studio Code.app", "com.microsoft.VSCode", "1.93.1", 3},
-    {"Microsoft Word.app", "com.microsoft.Word", "16.89", 480},
-    {"Steam.app", "com.valvesoftware.steam", "4.0", 410},
-    {"Install macOS Sonoma.app", "com.apple.InstallAssistant.macOSSonoma", "14.6", 400},
-    {"Disk Utility.app", "com.apple.DiskUtility", "22.6", 90},
+    {"/var/lib/flatpak/exports/share/applications/com.spotify.Client.desktop", "com.spotify.Client", "Spotify",
+     "spotify", "1.2.47", 2},
+    {"/var/lib/flatpak/exports/share/applications/com.slack.Slack.desktop", "com.slack.Slack", "Slack", "slack",
+     "4.40.126", 0.2},
+    {"/var/lib/flatpak/exports/share/applications/org.gimp.GIMP.desktop", "org.gimp.GIMP",
+     "GNU Image Manipulation Program", "gimp", "2.10.38", 45},
+    {"/var/lib/snapd/desktop/applications/firefox_firefox.desktop", "firefox", "Firefox", "firefox", "133.0", 0.1},
+    {"/usr/share/applications/google-chrome.desktop", "google-chrome", "Google Chrome", "google-chrome-stable", "131.0",
+     0.1},
+    {"/usr/share/applications/code.desktop", "code", "Visual Studio Code", "code", "1.93.1", 3},
+    {"/usr/share/applications/docker-desktop.desktop", "docker-desktop", "Docker Desktop", "docker-desktop", "4.34.2",
+     20},
+    {"/usr/share/applications/steam.desktop", "steam", "Steam", "steam", "1.0.0.81", 410},
+    {"/usr/share/applications/libreoffice-writer.desktop", "libreoffice-writer", "LibreOffice Writer", "libreoffice",
+     "24.2", 480},
+    {"~/.local/share/applications/jetbrains-idea.desktop", "jetbrains-idea", "IntelliJ IDEA Ultimate", "idea", "2024.2",
+     1},
 };
+
+bool equalIgnoringCase(std::string_view one, std::string_view other) {
+    return std::ranges::equal(
+        one, other, {}, [](char c) { return static_cast<char>(std::tolower(c)); },
+        [](char c) { return static_cast<char>(std::tolower(c)); });
+}
 
 std::int64_t bytesOf(double gigabytes) {
     return static_cast<std::int64_t>(gigabytes * 1e9);
@@ -69,18 +85,18 @@ FileTree build(const Spec& root, Date now) {
 }
 
 StartupDiskLayout layout(std::int64_t scanned) {
-    StartupDiskLayout disk{.capacity = 994'662'584'320,
-                           .purgeable = 5'500'000'000,
-                           .systemVolume = 13'300'000'000,
-                           .dataVolume = scanned - 9'100'000'000,
-                           .hiddenParts = {
-                               {"Swap & sleep image", StartupDiskLayout::describe("VM").detail, 12'900'000'000},
-                               {"Boot files", StartupDiskLayout::describe("Preboot").detail, 11'500'000'000},
-                               {"Recovery, snapshots & other",
-                                "The recovery system, APFS snapshots (for example Time Machine's local snapshots) and "
-                                "file system bookkeeping.",
-                                2'100'000'000},
-                           }};
+    // One file system holds everything but the firmware's partition; its own bookkeeping takes the rest.
+    StartupDiskLayout disk{
+        .capacity = 983'349'514'240,
+        .systemVolume = scanned,
+        .hiddenParts = {
+            {"File system bookkeeping", "What ext4 keeps for itself, such as its journal and the tables of its files.",
+             2'100'000'000},
+            {"EFI system partition",
+             "A partition of its own on this disk, at /boot/efi, that the computer's firmware "
+             "starts the system from.",
+             6'500'000},
+        }};
     disk.available =
         std::max<std::int64_t>(disk.capacity - disk.systemVolume - disk.dataVolume - disk.hiddenTotal(), 0);
     return disk;
@@ -92,15 +108,26 @@ VolumeInfo volume(std::int64_t scanned) {
             .mountPath = "/",
             .isStartup = true,
             .isInternal = true,
-            .format = "APFS",
+            .format = "ext4",
             .capacity = disk.capacity,
             .available = disk.available,
-            .availableForImportantUsage = disk.available + disk.purgeable};
+            .availableForImportantUsage = disk.available};
 }
 
 std::optional<App> app(std::string_view fileName) {
-    const auto found = std::ranges::find(apps, fileName, &App::fileName);
+    const auto found =
+        std::ranges::find_if(apps, [&](const App& app) { return Path::lastComponent(app.entry) == fileName; });
     return found == std::end(apps) ? std::nullopt : std::optional(*found);
+}
+
+std::optional<App> appNamed(std::string_view name) {
+    const auto found = std::ranges::find_if(
+        apps, [&](const App& app) { return equalIgnoringCase(app.id, name) || equalIgnoringCase(app.program, name); });
+    return found == std::end(apps) ? std::nullopt : std::optional(*found);
+}
+
+std::string entryPath(const App& app, const std::string& home) {
+    return app.entry.starts_with("~/") ? home + std::string(app.entry.substr(1)) : std::string(app.entry);
 }
 
 std::optional<std::string> fileContents(std::string_view fileName) {

@@ -9,8 +9,9 @@ std::optional<MemoryPressure> memoryPressure(std::int64_t rawValue) {
 }
 
 MemorySnapshot MemoryStats::current() {
-    const auto [total, app, wired, compressed, cached, free, swapUsed, swapTotal, pressure] = SystemMemory::figures();
-    return {Dates::now(), total, app, wired, compressed, cached, free, swapUsed, swapTotal, pressure};
+    const auto [total, app, wired, compressed, cached, free, swapUsed, swapTotal, pressure, compresses] =
+        SystemMemory::figures();
+    return {Dates::now(), total, app, wired, compressed, cached, free, swapUsed, swapTotal, pressure, compresses};
 }
 
 std::optional<Date> MemoryStats::bootDate() {

@@ -21,6 +21,7 @@ struct MemorySnapshot {
     std::uint64_t swapUsed = 0;
     std::uint64_t swapTotal = 0;
     MemoryPressure pressure = MemoryPressure::normal;
+    bool compresses = true; ///< Whether the system squeezes memory to make room at all.
 
     /// What is shown as used memory everywhere. Caches don't count: they are given up when needed.
     std::uint64_t used() const { return app + wired + compressed; }

@@ -3,6 +3,7 @@
 #include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/system/Volumes.h"
+#include "platform/system/Wording.h"
 
 #include <set>
 
@@ -74,9 +75,9 @@ StartupDiskLayout StartupDiskLayout::layout(const StatFS& root, const std::optio
 
     const std::int64_t rest = result.used() - result.systemVolume - result.dataVolume - result.hiddenTotal();
     if (rest > smallestRemainder)
-        result.hiddenParts.push_back({"Recovery, snapshots & other",
-                                      "The recovery system, APFS snapshots (for example Time Machine's local "
-                                      "snapshots) and file system bookkeeping.",
+        result.hiddenParts.push_back({Wording::local("Recovery, snapshots & other"),
+                                      Wording::local("The recovery system, APFS snapshots (for example Time Machine's "
+                                                     "local snapshots) and file system bookkeeping."),
                                       rest});
     std::ranges::stable_sort(result.hiddenParts, std::greater{}, &Part::bytes);
     return result;

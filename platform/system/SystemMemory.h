@@ -19,6 +19,8 @@ struct MemoryFigures {
     std::uint64_t swapUsed = 0;
     std::uint64_t swapTotal = 0;
     MemoryPressure pressure = MemoryPressure::normal;
+    /// Whether the system squeezes memory to make room at all; where it doesn't, `compressed` means nothing.
+    bool compresses = true;
 };
 
 namespace SystemMemory {

@@ -8,6 +8,8 @@
 #include "core/cleanup/SelectionTally.h"
 #include "core/text/Format.h"
 
+#include <unordered_set>
+
 using namespace ui;
 
 namespace {
@@ -58,25 +60,50 @@ void setMatchingSelected(const ReviewState& state, bool selected) {
     }
 }
 
-/// How many of the suggestions shown are selected. While they stay the same, it follows what each change touched.
-Memo<std::int64_t> selectedMatchCount(const ReviewState& state) {
-    using Followed = std::pair<std::vector<Review::Group<Suggestion>>, SelectionTally>;
+/// How the suggestions shown stand in the selection: the rows that are chosen, and the items that aren't. One item may
+/// be suggested in two rows (an old disk image among the junk and among the large files): a row that repeats the item
+/// of an earlier one is counted with it.
+struct MatchCounts {
+    std::int64_t chosenRows = 0;
+    std::int64_t unchosenItems = 0;
+    bool operator==(const MatchCounts&) const = default;
+};
+
+/// What the selection of a finding is known by: its only path, or else its id.
+std::string_view itemKey(const Finding& finding) {
+    return finding.paths.size() == 1 ? std::string_view(finding.paths.front()) : std::string_view(finding.id);
+}
+
+/// While the suggestions shown stay the same, it follows what each change touched.
+Memo<MatchCounts> matchCounts(const ReviewState& state) {
+    struct Followed {
+        std::vector<Review::Group<Suggestion>> shown;
+        SelectionTally tally;
+        std::vector<std::size_t> repeats; ///< The positions of rows whose item an earlier row has.
+    };
     const auto followed = std::make_shared<std::optional<Followed>>();
     const auto entriesOf = [](const std::vector<Review::Group<Suggestion>>& groups) {
         return mapped(groups, [](const auto& group) { return group.entries.get(); });
     };
     return Memo([=] {
         const auto& shown = state.shownSuggestions();
-        if (!*followed || entriesOf((*followed)->first) != entriesOf(shown)) {
+        if (!*followed || entriesOf((*followed)->shown) != entriesOf(shown)) {
             std::vector<const Finding*> findings;
             for (const auto& group : shown)
                 for (const auto& suggestion : *group.entries)
                     findings.push_back(suggestion->finding.get());
-            followed->emplace(shown, SelectionTally(std::move(findings), /*indexNow=*/false));
+            std::vector<std::size_t> repeats;
+            std::unordered_set<std::string_view> keys;
+            for (std::size_t position = 0; position < findings.size(); ++position)
+                if (!keys.insert(itemKey(*findings[position])).second) repeats.push_back(position);
+            followed->emplace(shown, SelectionTally(std::move(findings), /*indexNow=*/false), std::move(repeats));
         }
-        SelectionTally& tally = (*followed)->second;
-        tally.follow(state.model->selection());
-        return static_cast<std::int64_t>(tally.chosenCount());
+        Followed& now = **followed;
+        now.tally.follow(state.model->selection());
+        const auto chosen = static_cast<std::int64_t>(now.tally.chosenCount());
+        const auto unchosenRepeats =
+            std::ranges::count_if(now.repeats, [&](std::size_t position) { return !now.tally.isChosen(position); });
+        return MatchCounts{chosen, std::ssize(now.tally.findings()) - chosen - unchosenRepeats};
     });
 }
 
@@ -109,8 +136,9 @@ View TrimButtons(const ReviewState& state) {
 }
 
 View ExtendButtons(const ReviewState& state) {
-    const Memo selected = selectedMatchCount(state);
-    const auto unselected = [=] { return Review::entryCount(state.shownSuggestions()) - selected(); };
+    const Memo counts = matchCounts(state);
+    const auto selected = [=] { return counts().chosenRows; };
+    const auto unselected = [=] { return counts().unchosenItems; };
     const auto help = [=] {
         return state.search->empty() ? "Type something to filter first" : "Add every matching item to the cleanup";
     };

@@ -28,8 +28,12 @@ View OutcomeBadge(Outcome outcome) {
 }
 
 View AwayBadge(AppModel::Whereabouts where) {
-    return NoteBadge(where == AppModel::Whereabouts::putBackElsewhere ? "Put back elsewhere" : "No longer in the Trash",
-                     Colors::secondary);
+    switch (where) {
+    case AppModel::Whereabouts::putBack: return NoteBadge("Put back by another program", Colors::secondary);
+    case AppModel::Whereabouts::putBackElsewhere: return NoteBadge("Put back elsewhere", Colors::secondary);
+    case AppModel::Whereabouts::goneFromTrash: return NoteBadge("No longer in the Trash", Colors::secondary);
+    }
+    std::unreachable();
 }
 
 View RecordActions(AppModel* model, Item<CleanupRecord> record, Uuid sessionID) {

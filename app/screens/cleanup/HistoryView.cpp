@@ -15,7 +15,12 @@ namespace {
 
 /// As the summary of a card counts them.
 std::string_view whereaboutsWords(AppModel::Whereabouts where) {
-    return where == AppModel::Whereabouts::putBackElsewhere ? "put back elsewhere" : "no longer in the Trash";
+    switch (where) {
+    case AppModel::Whereabouts::putBack: return "put back by another program";
+    case AppModel::Whereabouts::putBackElsewhere: return "put back elsewhere";
+    case AppModel::Whereabouts::goneFromTrash: return "no longer in the Trash";
+    }
+    std::unreachable();
 }
 
 /// Kept by the screen, since a card exists only while it is in view.

@@ -68,8 +68,16 @@ View StatTile(const Tile& tile, Snapshot snapshot) {
 
 View HealthCard(AppModel* model) {
     const Snapshot snapshot = [=] { return *model->memory.snapshot(); };
-    const Grid grid{.minColumnWidth = 150,
-                    .items = mapped(tiles, [&](const Tile& tile) { return StatTile(tile, snapshot); })};
-    return Card(Column{.spacing = 14, .items = {Headline(snapshot, model->memory.bootDate), UsageBar(snapshot), grid}},
-                18);
+    // The system's own way of making room is shown only where it has one.
+    const auto compresses = [=] { return !model->memory.snapshot() || model->memory.snapshot()->compresses; };
+    const auto grid = [=](bool showsCompressed) {
+        std::vector<View> shown;
+        for (const Tile& tile : tiles)
+            if (showsCompressed || tile.value != &MemorySnapshot::compressed) shown.push_back(StatTile(tile, snapshot));
+        return View(Grid{.minColumnWidth = 150, .items = std::move(shown)});
+    };
+    return Card(
+        Column{.spacing = 14,
+               .items = {Headline(snapshot, model->memory.bootDate), UsageBar(snapshot), Switch(compresses, grid)}},
+        18);
 }

@@ -12,6 +12,8 @@ struct MemoryAccounting {
     std::string pressure;
     /// The memory that all zram devices occupy.
     std::uint64_t zramBytes = 0;
+    /// The text of zswap's switch ("Y" or "N"); empty without zswap.
+    std::string zswapEnabled;
 
     static MemoryAccounting read();
     MemoryFigures figures() const;

@@ -24,6 +24,12 @@ std::uint64_t zramMemory() {
     return bytes;
 }
 
+/// Whether some of the swap lies on a zram device.
+bool swapsOnZram(const std::string& swaps) {
+    return std::ranges::any_of(Strings::lines(swaps),
+                               [](std::string_view line) { return line.starts_with("/dev/zram"); });
+}
+
 /// Swap on zram never leaves memory, and is counted as compressed instead.
 void addSwapOnDisk(const std::string& swaps, MemoryFigures& figures) {
     for (const std::string_view line : Strings::lines(swaps)) {
@@ -58,7 +64,7 @@ MemoryPressure pressureLevel(std::string_view pressure, std::uint64_t available,
 
 MemoryAccounting MemoryAccounting::read() {
     return {Procfs::read("/proc/meminfo"), Procfs::read("/proc/swaps"), Procfs::read("/proc/pressure/memory"),
-            zramMemory()};
+            zramMemory(), Procfs::read("/sys/module/zswap/parameters/enabled")};
 }
 
 MemoryFigures MemoryAccounting::figures() const {
@@ -67,7 +73,9 @@ MemoryFigures MemoryAccounting::figures() const {
     const std::uint64_t available = std::min(field("MemAvailable:"), figures.total);
     const std::uint64_t used = figures.total - available;
 
-    figures.compressed = std::min(field("Zswap:") + zramBytes, used);
+    // A zram device that holds no swap, such as a folder in memory, squeezes nothing to make room.
+    figures.compresses = zswapEnabled.starts_with('Y') || swapsOnZram(swaps);
+    figures.compressed = figures.compresses ? std::min(field("Zswap:") + zramBytes, used) : 0;
     figures.app = std::min(field("AnonPages:") + field("Shmem:"), used - figures.compressed);
     figures.wired = used - figures.compressed - figures.app;
     figures.free = std::min(field("MemFree:"), available);

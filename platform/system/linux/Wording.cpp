@@ -43,8 +43,8 @@ constexpr Rewording sentences[] = {
     {"Old macOS & system files", "Old system files"},
     {"Installer files (.dmg, .pkg, .xip) in your Downloads folder. Once an app is installed you rarely need its "
      "installer.",
-     "Installer files (.deb, .rpm, .dmg, .pkg, .xip) in your Downloads folder. Once an app is installed you rarely "
-     "need its installer."},
+     "Packages (.deb, .rpm) and disk images (.iso) in your Downloads folder. Once a program is installed you rarely "
+     "need its package."},
     {"macOS installers, old update downloads and other things macOS leaves behind after upgrades or deleted "
      "accounts. Most belong to the system: the app shows where they are, and Finder asks for your password to remove "
      "them.",
@@ -52,6 +52,11 @@ constexpr Rewording sentences[] = {
      "Most belong to the system: the app shows where they are, and removing them needs an administrator's "
      "password."},
     {". Use Finder instead.", ". Use the file manager instead."},
+    // What the startup disk's own figures hold beyond its files and volumes.
+    {"Recovery, snapshots & other", "File system bookkeeping & other"},
+    {"The recovery system, APFS snapshots (for example Time Machine's local snapshots) and file system bookkeeping.",
+     "What the file system keeps for itself, such as its journal and the tables of its files, and what no scan can "
+     "see."},
     // Pieces that go after a colon.
     {"macOS said “", "the system said “"},
     {"macOS didn't answer within ", "the system didn't answer within "},
@@ -91,7 +96,7 @@ constexpr Rewording sentences[] = {
     {"Settings and data apps keep in your Library folder.", "Settings and data apps keep in ~/.config and ~/.local."},
     {"Remove apps together with everything they keep in your Library folder, and clean up what uninstalled apps left "
      "behind.",
-     "Remove apps together with the settings and data they keep, and clean up what uninstalled apps left behind."},
+     "Find the settings, data and caches that uninstalled apps left behind, and clean them up."},
     {"Allow Full Disk Access to include the Trash, Mail and device backups",
      "Allow access to every file to include the Trash"},
     // A terminal is the user's own terminal program here.
@@ -149,7 +154,9 @@ constexpr std::array triggers = {"Finder", "macOS", "Mac", "Apple", "⌘", "enu 
                                  "Mail, Messages", "Safari", "device backups", "simulators", "iCloud", "Movies folders",
                                  "Library folder", "Quick Look", "Terminal", "another Space",
                                  // Of the rows for the Trash and the History.
-                                 "Application Support", "Eject"};
+                                 "Application Support", "Eject",
+                                 // Of the startup disk's hidden parts.
+                                 "Recovery, snapshots", "APFS"};
 
 bool isWordCharacter(char character) {
     return Strings::isAsciiAlphanumeric(character) || character == '_';

@@ -144,10 +144,17 @@ TEST_F(Limits, AnAppThatDidNotOpenAgainCanBeOpenedFromItsEvent) {
 
 TEST_F(Limits, TellingRepeatsAfterEachPauseButNotifiesTwiceAnHour) {
     notifications.permission = NotificationCenter::Permission::notDetermined;
-    limit(tool, Action::warn);
+    const MemoryLimit set = limit(tool, Action::warn);
     EXPECT_EQ(notifications.timesAsked, 1);
-    scheduler.advance(Dates::hour);
-    EXPECT_THAT(outcomes(), testing::AllOf(SizeIs(12), testing::Each("Over its limit")));
+    scheduler.advance(6 * 60);
+    // Once a pause ended, the next notice would come within the quiet half hour, so none is posted, and none is said.
+    EXPECT_THAT(outcomes(), ElementsAre("Still over its limit", "Over its limit — you were told"));
+    EXPECT_THAT(monitor->status(set).pause, testing::Optional(testing::HasSubstr(": it was still over at ")));
+    scheduler.advance(Dates::hour - 6 * 60);
+    const auto told = testing::Eq("Over its limit — you were told");
+    EXPECT_THAT(outcomes(),
+                testing::AllOf(SizeIs(12), testing::Each(testing::AnyOf(told, testing::Eq("Still over its limit")))));
+    EXPECT_EQ(std::ranges::count(outcomes(), "Over its limit — you were told"), 2);
     EXPECT_THAT(notified(), SizeIs(2));
     notifications.click();
     EXPECT_EQ(owner.timesOpened, 1);
@@ -220,7 +227,7 @@ TEST_F(Limits, StatusShowsTheLargestMatchOrPointsToASimilarProgram) {
 TEST_F(Limits, APauseIsSaidOnThePageAndEndsWhenTheLimitIsSavedAgain) {
     const MemoryLimit set = limit(tool, Action::warn);
     scheduler.advance(30);
-    ASSERT_THAT(outcomes(), ElementsAre("Over its limit"));
+    ASSERT_THAT(outcomes(), ElementsAre("Over its limit — you were told"));
     const Date told = scheduler.now();
     const auto waits =
         "Waits until " + Format::time(told + LimitWatch::cooldown) + ": you were told at " + Format::time(told);

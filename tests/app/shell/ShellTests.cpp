@@ -131,7 +131,7 @@ TEST_F(ShellTest, EveryChangeReachesTheScreen) {
     EXPECT_TRUE(user_->isPaintedUpToDate());
 
     user_->press("Ctrl+2");
-    user_->doubleClick({"Library*"});
+    user_->doubleClick({"usr*"});
     EXPECT_TRUE(user_->isPaintedUpToDate());
     user_->press("Ctrl+[");
     EXPECT_TRUE(user_->isPaintedUpToDate());

@@ -181,4 +181,61 @@ TEST_F(LinuxWords, NoScreenSheetMenuOrNotificationSpeaksOfTheOtherSystemButInNam
     }
 }
 
+/// What the sample data may not show: the words and things of the system it was first made for.
+const std::regex
+    anotherSystemsSample(R"(Macintosh|macOS|\bMac\b|iCloud|iPhone|iPad|\biOS\b|Xcode|[Ss]imulator|Library|)"
+                         R"(Safari|Mail attachments|Messages|\.app\b|\.dmg\b|\.pkg\b|\.xip\b|APFS|)"
+                         R"(App container|Allowed|squeezed)");
+
+/// The sample data on a machine that doesn't squeeze memory, every screen in light and dark.
+TEST(SampleWords, NoScreenOfTheSampleShowsAnotherSystemsPlacesOrThings) {
+    ManualScheduler scheduler;
+    const auto machine = std::make_shared<FakeMachine>(scheduler);
+    machine->state.snapshot.compresses = false;
+    machine->launchd = false;
+    machine->addApp(30, "Editor", 3 * gibibyte, 1);
+    FakeNotificationCenter notifications;
+    FakeLoginItem loginItem;
+    TestApp app(scheduler);
+    app.model.services.monitor.machine = machine;
+    app.model.services.monitor.notifications = &notifications;
+    app.model.services.monitor.loginItem = &loginItem;
+    Driver& user = app.launch();
+    user.alsoSettle = [&] { scheduler.settle(); };
+    user.click("Try Sample Data");
+    user.waitUntil([&] { return app.model->result() != nullptr; });
+
+    std::set<std::pair<std::string, std::string>> readings;
+    const auto read = [&](Driver& driver, const std::string& where) {
+        const ui::Point middle{driver.window().size().width / 2, driver.window().size().height / 2};
+        for (int page = 0; page < 16; ++page) {
+            for (const std::string& text : driver.allTexts())
+                readings.emplace(where, text);
+            driver.scrollAt(middle, 600);
+        }
+    };
+    for (const bool dark : {false, true}) {
+        ui::Application::shared().setAppearance(dark ? ui::Appearance::dark : ui::Appearance::light);
+        for (const Screen screen : Screens::allCases) {
+            user.click({Screens::title(screen), "Files by Type"});
+            read(user, Screens::title(screen));
+            if (user.shows("Expand All")) {
+                user.click("Expand All");
+                read(user, Screens::title(screen) + " expanded");
+            }
+        }
+        user.press("Ctrl+,");
+        Driver settings(*ui::Window::find(AppDelegate::settingsWindowID));
+        settings.alsoSettle = user.alsoSettle;
+        read(settings, "Settings");
+        settings.window().close();
+    }
+
+    EXPECT_TRUE(readings.contains({"Overview", "Startup disk"}));
+    EXPECT_THAT(readings, Contains(Pair("Developer expanded", HasSubstr("Android"))));
+    EXPECT_THAT(readings, Contains(Pair(_, "Flatpak data")));
+    for (const auto& [where, text] : readings)
+        EXPECT_FALSE(std::regex_search(text, anotherSystemsSample)) << where << ": " << text;
+}
+
 } // namespace

@@ -63,7 +63,6 @@ TEST(SnapshotProgram, FullRunWithoutADisplayWritesEveryImage) {
                                            "27-memory-week.png",
                                            "27-memory-month.png",
                                            "30-result-sheet.png",
-                                           "31-uninstall-sheet.png",
                                            "40-dock-normal.png",
                                            "40-dock-warning.png",
                                            "40-dock-critical.png",
@@ -76,9 +75,9 @@ TEST(SnapshotProgram, FullRunWithoutADisplayWritesEveryImage) {
         return status ? status->modified : 0;
     };
     const std::string runOrder[] = {
-        "00-welcome.png",       "01-overview.png",    "15-history.png",         "20-developer-expanded.png",
-        "23-review-search.png", "24-memory.png",      "25-memory-1.png",        "27-memory-month.png",
-        "41-settings.png",      "40-dock-normal.png", "31-uninstall-sheet.png", "30-result-sheet.png"};
+        "00-welcome.png",       "01-overview.png",    "15-history.png",     "20-developer-expanded.png",
+        "23-review-search.png", "24-memory.png",      "25-memory-1.png",    "27-memory-month.png",
+        "41-settings.png",      "40-dock-normal.png", "30-result-sheet.png"};
     for (std::size_t at = 1; at < std::size(runOrder); ++at)
         EXPECT_LT(written(runOrder[at - 1]), written(runOrder[at])) << runOrder[at];
 
@@ -144,7 +143,7 @@ TEST_F(SnapshotRunTest, ScreenPicksOneShotAndScanAddsItsOwn) {
         // The picture of the scan was not asked for.
         {{"--scan", "~/Work", "--screen", "explore-deep"},
          {"00-scanning.png"},
-         "No picture was taken. What was scanned holds no ~/Library/Developer to show in Explore.\n"},
+         "No picture was taken. What was scanned holds no ~/Projects to show in Explore.\n"},
     };
     for (const auto& [arguments, images, errors] : cases) {
         SCOPED_TRACE(testing::PrintToString(arguments));

@@ -5,6 +5,7 @@
 #include "core/analysis/SystemLeftovers.h"
 #include "core/findings/DemoData.h"
 #include "platform/base/Strings.h"
+#include "platform/system/UserFolders.h"
 #include "tests/core/analysis/AnalysisFixture.h"
 #include "tests/support/AppBundles.h"
 
@@ -39,32 +40,36 @@ void writeOld(const std::string& file, std::int64_t bytes, double days) {
 
 TEST(JunkAnalyzer, TheSampleYieldsTheSameInEveryHome) {
     // The last home is real, and holds what would change the result if it were read.
-    writeApp("Applications/PhotoMagic.app", "com.oldvendor.PhotoMagic");
-    TemporaryHome::write("Library/Application Support/MobileSync/Backup/00008110-001A2B3C4D5E/Info.plist",
-                         xmlPlist("<key>Device Name</key><string>Real</string>"));
+    // An app installed here would keep its data from being a leftover, were the real machine asked.
+    TemporaryHome::write(UserFolders::data() + "/applications/com.oldvendor.PhotoMagic.desktop",
+                         "[Desktop Entry]\nType=Application\nName=PhotoMagic\nExec=photomagic\n");
     std::optional<SpaceBreakdown> firstBreakdown;
-    for (const std::string& home : std::vector<std::string>{"/Users/u", "/home/u", "/root", TemporaryHome::path()}) {
+    for (const std::string& home : std::vector<std::string>{"/home/u", "/Users/u", "/root", TemporaryHome::path()}) {
         SCOPED_TRACE(home);
         TemporaryHome::pretendHomeIs(home);
         const FileTree tree = DemoData::tree(home, now);
-        EXPECT_THAT(
-            outline(junkOf(tree, home)),
-            ElementsAre("app-caches: Spotify*, Google Chrome*, Slack*", "logs: Crash reports*, Slack*",
-                        "installers: Xcode_16.xip, Docker.dmg, Figma.dmg", "downloads: dataset-2022.zip",
-                        "screenshots: Screen Recording 2025-05-20 at 09.12.03.mov, Screenshot 2025-06-02 at "
-                        "16.40.55.png, Screenshot 2025-03-14 at 10.02.11.png",
-                        "devices: Backup of Device backup, Backup of Device backup", "mail: Mail attachment copies",
-                        "system-leftovers: Install macOS Sonoma, Deleted user accounts, Old macOS update downloads",
-                        "trash: Empty the Trash", "messages: Messages attachments"));
+        EXPECT_THAT(outline(junkOf(tree, home)),
+                    ElementsAre("app-caches: Spotify*, Google Chrome*, Slack*",
+                                "installers: debian-12.8.0-amd64-DVD-1.iso, docker-desktop-amd64.deb, "
+                                "slack-4.41.105-0.1.el8.x86_64.rpm",
+                                "downloads: dataset-2022.zip, Obsidian-1.7.7.AppImage",
+                                "screenshots: Screencast_2025-05-20_09-12-03.mp4, Screenshot_2025-06-02_16-40-55.png, "
+                                "Screenshot_2025-03-14_10-02-11.png",
+                                "trash: Empty the Trash"));
 
+        // As on a scan here: apps are their desktop entries, so no bundle is listed, and only the data of the app
+        // that has none is left over.
         const AppsReport apps = AppsAnalyzer::analyze(tree, false, home);
-        ASSERT_EQ(apps.known.size(), 11u);
-        EXPECT_EQ(apps.apps[0].name, "Docker");
-        EXPECT_EQ(apps.apps[0].lastUsed, daysAgo(20));
-        EXPECT_THAT(titles(apps.leftovers.findings()), ElementsAre("App data", "Caches", "Settings"));
+        EXPECT_THAT(apps.known, IsEmpty());
+        EXPECT_THAT(apps.apps, IsEmpty());
+        EXPECT_THAT(mapped(apps.leftovers.sections, &FindingSection::id),
+                    ElementsAre("leftover:com.oldvendor.photomagic"));
+        EXPECT_THAT(titles(apps.leftovers.findings()), ElementsAre("Flatpak data"));
 
         const SpaceBreakdown breakdown = Breakdown::compute(tree, {}, home);
-        EXPECT_EQ(breakdown.sorted().size(), allSpaceCategories.size());
+        // Nothing is an app folder or mail here.
+        EXPECT_EQ(breakdown.sorted().size(), allSpaceCategories.size() - 2);
+        EXPECT_FALSE(breakdown.bytes.contains(SpaceCategory::apps) || breakdown.bytes.contains(SpaceCategory::mail));
         EXPECT_EQ(breakdown, firstBreakdown.value_or(breakdown));
         firstBreakdown = breakdown;
     }

@@ -338,6 +338,7 @@ TEST(PlacesHere, SandboxedAppsDataIsALeftoverOnlyWhenNoSuchAppIsInstalled) {
     const std::vector<Finding>& player = analyses.apps.leftovers.sections[0].findings;
     ASSERT_EQ(player.size(), 1u);
     EXPECT_THAT(player[0].paths, ElementsAre(TemporaryHome::path(".var/app/com.example.Player")));
+    EXPECT_EQ(player[0].title, "Flatpak data");
 
     const std::vector<Finding> caches = analyses.junk.findings();
     const Finding* cache = holding(caches, TemporaryHome::path(".var/app/org.example.Viewer/cache"));

@@ -7,13 +7,15 @@ TEST(DeveloperAnalyzer, ReportsOnTheSampleDisk) {
     const FileTree tree = DemoData::tree(TemporaryHome::path(), now);
     const Report report = analyzed(tree);
     ASSERT_THAT(mapped(report.groups, &FindingGroup::id),
-                ElementsAre("inactive-projects", "packages", "xcode", "versions", "containers", "ai", "editors",
-                            "dumps", "active-projects"));
-    EXPECT_THAT(mapped(report.groups[6].sections, &FindingSection::id), ElementsAre("editors", "jetbrains-current"));
+                ElementsAre("inactive-projects", "packages", "versions", "containers", "ai", "editors", "dumps",
+                            "active-projects"));
+    EXPECT_THAT(mapped(report.groups[5].sections, &FindingSection::id), ElementsAre("editors", "jetbrains-current"));
     EXPECT_TRUE(std::ranges::is_sorted(report.groups[1].findings(), std::greater(), &Finding::bytes));
     EXPECT_TRUE(titled(report.groups[0].findings(), ".venv").recommended);
-    EXPECT_EQ(titled(report.findings(), "Build files of Toolkit").note, "Has release builds");
-    EXPECT_THAT(filtered(report.groups[8].findings(), &Finding::recommended), IsEmpty());
+    EXPECT_EQ(titled(report.findings(), "cmake-build-release").note, "Has release builds");
+    EXPECT_EQ(titled(report.findings(), "IntelliJIdea2023.3 caches").note, "Replaced by 2024.2");
+    EXPECT_TRUE(titled(report.findings(), "Pixel 8 API 35").paths.at(0).ends_with("/.android/avd/Pixel_8_API_35.avd"));
+    EXPECT_THAT(filtered(report.groups[7].findings(), &Finding::recommended), IsEmpty());
 
     for (const Finding& finding : report.findings())
         if (!finding.paths.empty()) {

@@ -73,7 +73,8 @@ TEST(StartupDiskLayout, AccountsForEveryByteOfTheContainer) {
                                                    {"/Volumes/Work", "/dev/disk3s7", "Work", 20 * GB}},
                                                   0);
     EXPECT_THAT(layout.hiddenParts, ElementsAre(FieldsAre("Work", StartsWith("A volume of its own"), 20 * GB),
-                                                FieldsAre("Recovery, snapshots & other", testing::_, 10 * GB),
+                                                FieldsAre("File system bookkeeping & other",
+                                                          testing::Not(testing::HasSubstr("APFS")), 10 * GB),
                                                 FieldsAre("Work (/Volumes/Work 1)", testing::_, 6 * GB),
                                                 FieldsAre("Swap & sleep image", testing::_, 2 * GB)));
     EXPECT_EQ(layout.systemVolume + layout.dataVolume + layout.hiddenTotal(), layout.used());

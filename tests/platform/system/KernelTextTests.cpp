@@ -27,9 +27,23 @@ TEST(MemoryAccounting, SplitsUsedMemoryAndLeavesZramOutOfSwap) {
     EXPECT_THAT(bytes,
                 ElementsAre(1000 << 10, 350 << 10, 200 << 10, 50 << 10, 360 << 10, 40 << 10, 30 << 10, 80 << 10));
 
-    const MemoryFigures mostlyAvailable = MemoryAccounting{meminfo(900)}.figures();
+    const MemoryFigures mostlyAvailable = MemoryAccounting{.meminfo = meminfo(900), .zswapEnabled = "Y\n"}.figures();
     EXPECT_EQ(mostlyAvailable.app + mostlyAvailable.compressed, 100u << 10);
     EXPECT_EQ(mostlyAvailable.wired, 0u);
+}
+
+TEST(MemoryAccounting, CompressesOnlyWithZswapOnOrSwapOnZram) {
+    const std::string zramSwap = "Filename Type Size Used Priority\n/dev/zram0 partition 500 0 100\n";
+    const std::string diskSwap = "Filename Type Size Used Priority\n/swapfile file 80 30 -2\n";
+    const std::tuple<std::string, std::string, bool> cases[] = {
+        {"Y\n", diskSwap, true}, {"N\n", zramSwap, true}, {"N\n", diskSwap, false}, {"", "", false}};
+    for (const auto& [zswap, swaps, compresses] : cases) {
+        const MemoryFigures figures =
+            MemoryAccounting{.meminfo = meminfo(400), .swaps = swaps, .zramBytes = 40 * 1024, .zswapEnabled = zswap}
+                .figures();
+        EXPECT_EQ(figures.compresses, compresses) << zswap << swaps;
+        EXPECT_EQ(figures.compressed, compresses ? 50u << 10 : 0u) << "a zram folder squeezes nothing to make room";
+    }
 }
 
 TEST(MemoryAccounting, PressureComesFromStallsOrFromScarcity) {

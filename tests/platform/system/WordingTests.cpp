@@ -17,8 +17,12 @@ TEST(Wording, SaysSentencesAndNamesOfPlacesAsThisSystemDoes) {
         {"Save your work, then choose Restart from the Apple menu.", "Save your work, then restart the computer."},
         {"Installer files (.dmg, .pkg, .xip) in your Downloads folder. Once an app is installed you rarely need its "
          "installer.",
-         "Installer files (.deb, .rpm, .dmg, .pkg, .xip) in your Downloads folder. Once an app is installed you rarely "
-         "need its installer."},
+         "Packages (.deb, .rpm) and disk images (.iso) in your Downloads folder. Once a program is installed you "
+         "rarely need its package."},
+        {"Recovery, snapshots & other", "File system bookkeeping & other"},
+        {"Remove apps together with everything they keep in your Library folder, and clean up what uninstalled apps "
+         "left behind.",
+         "Find the settings, data and caches that uninstalled apps left behind, and clean them up."},
         // Words, in their place, with a capital where a sentence begins.
         {"Show in Finder", "Show in File Manager"},
         {"Put it back in Finder.", "Put it back in the file manager."},

@@ -357,9 +357,10 @@ TEST_F(AppsScreen, LeftoversAreTickedAndTheSearchOutlivesTheTab) {
 TEST_F(AppsScreen, TheSampleCannotBeUninstalled) {
     model->loadDemo();
     driver->waitUntil([&] { return model->isSample(); });
+    // Its apps are desktop entries, as every app is here: none is listed to be uninstalled, and no sheet offers it.
     SnapshotObserver::post(SnapshotNotification::snapshotUninstall);
-    EXPECT_TRUE(driver->shows("Uninstall Slack"));
-    EXPECT_FALSE(driver->isEnabled("Uninstall"));
+    EXPECT_FALSE(driver->shows("Uninstall*") || driver->shows("Installed Apps*"));
+    EXPECT_TRUE(driver->shows("PhotoMagic"));
 }
 
 } // namespace

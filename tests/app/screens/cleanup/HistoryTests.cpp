@@ -130,14 +130,17 @@ TEST_F(HistoryScreen, FollowsWhatAFileManagerDidInTheTrashWithoutBeingAsked) {
             std::filesystem::remove(trashed);
         std::filesystem::remove(info);
     };
+    // The item back at its own place was put back; a new file where the deleted one was is no item of the record.
     takeOut("w/a", true);
     takeOut("w/b", false);
-    screen.waitUntil([&] { return screen.shows("* · 1 put back elsewhere · 1 no longer in the Trash"); }, 20);
+    TemporaryHome::write("w/b", "new");
+    screen.waitUntil([&] { return screen.shows("* · 1 put back by another program · 1 no longer in the Trash"); }, 20);
     const std::string there = Format::bytes(recordOf("w/c").bytes + recordOf("w/d").bytes);
-    EXPECT_TRUE(screen.shows(there + " in the Trash · 1 put back elsewhere · 1 no longer in the Trash"));
+    EXPECT_TRUE(screen.shows(there + " in the Trash · 1 put back by another program · 1 no longer in the Trash"));
 
     screen.click("* in the Trash*");
-    EXPECT_TRUE(screen.shows("Put back elsewhere") && screen.shows("No longer in the Trash"));
+    EXPECT_TRUE(screen.shows("Put back by another program") && screen.shows("No longer in the Trash"));
+    EXPECT_FALSE(screen.shows("Put back elsewhere"));
     EXPECT_EQ(screen.count("Put Back"), 2) << "only what is still there can be put back";
     screen.click("Empty from Trash…");
     EXPECT_TRUE(screen.shows("Delete 2 items for good?"));
@@ -156,7 +159,29 @@ TEST_F(HistoryScreen, FollowsWhatAFileManagerDidInTheTrashWithoutBeingAsked) {
     for (const CleanupRecord& record : model->history->at(0).records)
         outcomes.emplace(Path::lastComponent(record.originalPath), record.outcome);
     EXPECT_THAT(outcomes, ElementsAre(Pair("a", trashed), Pair("b", trashed), Pair("c", deleted), Pair("d", deleted)));
-    EXPECT_TRUE(screen.shows("Put back elsewhere") && screen.shows("No longer in the Trash"));
+    EXPECT_TRUE(screen.shows("Put back by another program") && screen.shows("No longer in the Trash"));
+}
+
+TEST_F(HistoryScreen, SaysPutBackElsewhereOnlyWhereTheChosenPathLeadsElsewhereNow) {
+    // Chosen through a link, which then points to another folder: the file manager puts it back where the path
+    // leads now, which isn't the folder it came from.
+    TemporaryHome::write("w/e", std::string(10'000, 'e'));
+    TemporaryHome::makeFolder("v");
+    std::filesystem::create_directory_symlink(TemporaryHome::path("w"), TemporaryHome::path("link"));
+    const CleanupSession session = clean({"link/e"});
+    const CleanupRecord& record = session.records.values().at(0);
+    ASSERT_EQ(record.outcome, trashed);
+    ASSERT_EQ(record.destination(), TemporaryHome::path("w/e"));
+    Driver& screen = show(HistoryView);
+
+    std::filesystem::remove(TemporaryHome::path("link"));
+    std::filesystem::create_directory_symlink(TemporaryHome::path("v"), TemporaryHome::path("link"));
+    const std::string trashed = *record.trashedPath;
+    std::filesystem::rename(trashed, TemporaryHome::path("v/e"));
+    std::filesystem::remove(std::string(Path::parent(Path::parent(trashed))) + "/info/" +
+                            std::string(Path::lastComponent(trashed)) + ".trashinfo");
+    screen.waitUntil([&] { return screen.shows("1 put back elsewhere"); }, 20);
+    EXPECT_FALSE(screen.shows("*put back by another program*"));
 }
 
 TEST_F(HistoryScreen, ClearsOnlyAfterAConfirmation) {

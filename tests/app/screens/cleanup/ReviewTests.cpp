@@ -214,6 +214,25 @@ TEST_F(ReviewScreen, ExtendsTheSelectionUnderEachSuggestionsOwnSource) {
     EXPECT_TRUE(model->selection->isEmpty());
 }
 
+TEST_F(ReviewScreen, SelectAllMatchingCountsTheItemsItWillSelect) {
+    // An old disk image is an installer among the junk and a large file too: one item in two rows.
+    TemporaryHome::writeBytes("Downloads/disk.iso", 120'000'000);
+    TemporaryHome::setModified("Downloads/disk.iso", Dates::now() - 400 * Dates::day);
+    TemporaryHome::writeBytes("Videos/iso-trip.mp4", 80'000'000);
+    scanHome();
+    Driver& screen = show();
+    screen.click("All suggestions");
+    SnapshotObserver::post(SnapshotNotification::snapshotReviewSearch, "iso");
+    ASSERT_EQ(screen.count("disk.iso"), 2);
+    screen.click("Select All Matching (2)");
+    EXPECT_EQ(model->selectionState().size(), 2u);
+    EXPECT_FALSE(screen.isEnabled("Select All Matching*"));
+
+    screen.click("Deselect Matching");
+    EXPECT_TRUE(model->selection->isEmpty());
+    EXPECT_TRUE(screen.isEnabled("Select All Matching (2)"));
+}
+
 TEST_F(ReviewScreen, WaitsForTheContentsCheckAndSaysWhatIsSkipped) {
     TemporaryHome::write("v/Trips.photoslibrary/database");
     const std::string held = TemporaryHome::write("w/log");
