@@ -293,6 +293,22 @@ std::optional<LenientList<CleanupSession>> readHistory(std::string_view text) {
     return sessions;
 }
 
+Value readJournalLine(std::string_view line) {
+    // A line holds one record, a step or a session's start or end: a few dozen values, and a few hundred for an item
+    // of many paths.
+    constexpr Json::Limits limits{.mostValues = std::size_t{1} << 16};
+    const std::size_t start = line.find_first_not_of(" \t\r");
+    if (start == line.npos || line[start] != '{') return Value();
+    return Json::parse(line, limits).value_or(Value());
+}
+
+void forEachJournalLine(std::string_view bytes, const std::function<void(std::string_view line)>& read) {
+    for (std::size_t end = bytes.find('\n'); end != bytes.npos; end = bytes.find('\n')) {
+        if (end > 0) read(bytes.substr(0, end));
+        bytes.remove_prefix(end + 1);
+    }
+}
+
 std::optional<Uuid> readUuid(const Value& value) {
     return Uuid::parse(value.string().value_or(""));
 }
