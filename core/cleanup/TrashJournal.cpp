@@ -63,8 +63,9 @@ const TrashStep* TrashJournalContents::Operation::done() const {
 TrashJournalContents TrashJournalContents::parse(std::string_view bytes) {
     TrashJournalContents journal;
     std::unordered_map<Uuid, std::size_t> positions;
-    CleanupJson::forEachJournalLine(bytes, [&](std::string_view text) {
-        auto step = readStep(CleanupJson::readJournalLine(text));
+    journal.unreadableLines += static_cast<int>(CleanupJson::forEachJournalLine(bytes, [&](std::string_view text) {
+        const auto read = CleanupJson::readJournalLine(text);
+        auto step = read ? readStep(*read) : std::nullopt;
         if (!step) {
             ++journal.unreadableLines;
             return;
@@ -75,7 +76,7 @@ TrashJournalContents TrashJournalContents::parse(std::string_view bytes) {
         // A new operation on the same record begins with its own `hide`, and only the last one counts.
         if (step->kind == Kind::hide) operation.steps.clear();
         operation.steps.push_back(std::move(*step));
-    });
+    }));
     return journal;
 }
 
