@@ -7,9 +7,9 @@
 #include "core/text/Home.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
-#include "platform/system/Files.h"
 
 #include <filesystem>
+#include <fstream>
 #include <sys/mman.h>
 #include <sys/resource.h>
 #include <sys/wait.h>
@@ -29,8 +29,9 @@ struct Figures {
 void makeFolders(const std::string& parent, int count) {
     for (int index = 0; index < count; ++index) {
         const std::string app = Path::append(Home::path(), fmt::format("{}/org.example.App{:06}", parent, index));
-        (void)Files::makeFolders(app);
-        (void)Files::replace(app + "/state", std::string(5000, 's'));
+        // Written without syncing, which would take far longer than the overview.
+        std::filesystem::create_directories(app);
+        std::ofstream(app + "/state") << std::string(5000, 's');
     }
 }
 
