@@ -199,6 +199,7 @@ Finding cacheFinding(const FileTree& tree, NodeId node, const Attribution& attri
 std::vector<Finding> appCaches(const FileTree& tree, const std::vector<InstalledApp>& apps,
                                const StringSet& leftoverPaths, const std::optional<std::vector<Owner>>& appsOutsideScan,
                                std::stop_token stop) {
+    const AppRegistry::OneReading reading;
     const DeveloperFolders developerFolders(Home::path());
     Owners owners(tree, apps, appsOutsideScan);
     std::vector<Finding> findings;

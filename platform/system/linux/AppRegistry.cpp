@@ -51,6 +51,13 @@ std::shared_ptr<const StringSet> listedFlatpaks() {
     return listing.ids;
 }
 
+/// The installed apps that a `OneReading` of this thread holds.
+thread_local std::shared_ptr<const InstalledApps> oneReading;
+
+std::shared_ptr<const InstalledApps> installedApps() {
+    return oneReading ? oneReading : InstalledApps::current();
+}
+
 /// Where Flatpak keeps an app it lists.
 std::string flatpakFolder(std::string_view id) {
     const std::string own = UserFolders::data() + "/flatpak/app/" + std::string(id);
@@ -59,6 +66,14 @@ std::string flatpakFolder(std::string_view id) {
 }
 
 } // namespace
+
+OneReading::OneReading() : isOutermost_(!oneReading) {
+    if (isOutermost_) oneReading = InstalledApps::current();
+}
+
+OneReading::~OneReading() {
+    if (isOutermost_) oneReading.reset();
+}
 
 std::optional<std::string> pathOfApp(std::string_view bundleID) {
     if (const auto app = appNamed(bundleID)) return app->path;
@@ -69,7 +84,7 @@ std::optional<std::string> pathOfApp(std::string_view bundleID) {
 }
 
 std::optional<NamedApp> appNamed(std::string_view name) {
-    const auto apps = InstalledApps::current();
+    const auto apps = installedApps();
     const DesktopEntry* entry = apps->withID(name);
     // The index of window classes also holds the entries' own names and the names of their programs.
     if (!entry) entry = apps->withWindowClass(Strings::asciiLowercased(name));
