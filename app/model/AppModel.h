@@ -313,6 +313,8 @@ public:
     std::optional<Whereabouts> whereNow(const Uuid& record) const;
     /// Reads again, in the background, where each item that the History has in the Trash is.
     void lookWhereItemsAre();
+    /// The records that a whole look found in the Trash, by where their items are there.
+    struct TrashIndex;
 
     // Findings whose own command ran (FindingCommands.cpp)
 
@@ -474,6 +476,8 @@ private:
     // HistoryWatch.cpp
     void followTrash();
     void watchTrashFolders(std::vector<std::string> folders);
+    void gatherTrashChanges(FolderWatch::Changes changes);
+    void lookAtTrashChanges();
 
     // FindingCommands.cpp
     /// Marks the findings whose command ran, in a result made since.
@@ -572,6 +576,12 @@ private:
     std::vector<std::string> watchedTrashFolders_;
     std::unique_ptr<MountWatch> mountWatch_;
     bool disksChangedMeanwhile_ = false;
+    /// The records that the last whole look found in the Trash, by the path of their item there.
+    std::shared_ptr<const TrashIndex> trashIndex_;
+    /// Changes in the Trash, gathered until the burst has gone by.
+    FolderWatch::Changes trashChanges_;
+    Timer trashChangesWait_;
+    bool isGatheringTrashChanges_ = false;
     bool isLooking_ = false;
     bool looksAgain_ = false;
     /// Last, so that they first run once all they use is there.

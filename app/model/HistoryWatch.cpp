@@ -5,11 +5,25 @@
 #include "platform/system/Files.h"
 #include "platform/system/NoFollow.h"
 
+#include <unordered_map>
+
+/// The sessions that a whole look went through, which the records point into, and the records in the Trash by the
+/// path of their item there now.
+struct AppModel::TrashIndex {
+    std::vector<CleanupSession> sessions;
+    std::unordered_map<std::string, std::vector<const CleanupRecord*>> byPath;
+};
+
 namespace {
 
+using Whereabouts = AppModel::Whereabouts;
+/// Nothing when the item is where the record has it.
+using Seen = std::vector<std::pair<Uuid, std::optional<Whereabouts>>>;
+
 struct Findings {
-    std::map<Uuid, AppModel::Whereabouts> away;
+    std::map<Uuid, Whereabouts> away;
     std::vector<std::string> trashFolders; ///< Sorted, each once.
+    std::shared_ptr<const AppModel::TrashIndex> index;
 };
 
 /// Whether the record's own item lies at this path: a file manager's restore is a rename, which keeps the item's
@@ -30,9 +44,12 @@ std::optional<std::string> otherPlace(const CleanupRecord& record) {
     return place == record.destination() ? std::nullopt : std::optional(std::move(place));
 }
 
-/// What lies under the record's name in the Trash now, and, when that isn't its item, whether the item is back at
-/// the place it came from. A disk that is away tells nothing, so its items stay as recorded.
-std::optional<AppModel::Whereabouts> whereabouts(const CleanupRecord& record, const std::string& home) {
+/// The changes in the Trash that come this soon after one are looked at with it: emptying it makes thousands.
+constexpr Seconds gatheringTime = 0.5;
+
+/// What lies under the record's name in the Trash now, and, when that isn't its item, whether something is back
+/// at the place it came from. A disk that is away tells nothing, so its items stay as recorded.
+std::optional<Whereabouts> whereaboutsOf(const CleanupRecord& record, const std::string& home) {
     const CleanupRecord located = Cleaner::locatedNow(record, home);
     const std::string& trashed = *located.trashedPath;
     const std::string folder(Path::parent(trashed));
@@ -43,26 +60,43 @@ std::optional<AppModel::Whereabouts> whereabouts(const CleanupRecord& record, co
     if (!Files::status(folder)) return std::nullopt;
     // A put-back or deletion cut short left it there for the load that finishes it; the record says so.
     if (Cleaner::waitsAtPrivateName(located)) return std::nullopt;
-    if (holdsTheItem(located.destination(), located)) return AppModel::Whereabouts::putBack;
+    if (holdsTheItem(located.destination(), located)) return Whereabouts::putBack;
     if (const auto other = otherPlace(located); other && holdsTheItem(*other, located))
-        return AppModel::Whereabouts::putBackElsewhere;
-    return AppModel::Whereabouts::goneFromTrash;
+        return Whereabouts::putBackElsewhere;
+    return Whereabouts::goneFromTrash;
 }
 
-Findings lookAt(const std::vector<CleanupSession>& sessions, const std::string& home) {
+Findings lookAt(std::vector<CleanupSession> sessions, const std::string& home) {
+    auto index = std::make_shared<AppModel::TrashIndex>();
+    index->sessions = std::move(sessions);
     Findings found;
-    for (const CleanupSession& session : sessions) {
+    for (const CleanupSession& session : index->sessions) {
         if (session.isTest) continue;
         for (const CleanupRecord& record : session.records) {
             if (!record.isInTrash()) continue;
-            found.trashFolders.emplace_back(Path::parent(Cleaner::locatedNow(record, home).trashedPath.value()));
-            if (const auto away = whereabouts(record, home)) found.away.emplace(record.id, *away);
+            std::string trashed = Cleaner::locatedNow(record, home).trashedPath.value();
+            found.trashFolders.emplace_back(Path::parent(trashed));
+            index->byPath[std::move(trashed)].push_back(&record);
+            if (const auto away = whereaboutsOf(record, home)) found.away.emplace(record.id, *away);
         }
     }
     std::ranges::sort(found.trashFolders);
     const auto [end, last] = std::ranges::unique(found.trashFolders);
     found.trashFolders.erase(end, last);
+    found.index = std::move(index);
     return found;
+}
+
+/// The records that the changed paths can belong to, each once.
+std::vector<const CleanupRecord*> recordsAt(const AppModel::TrashIndex& index, const std::vector<std::string>& paths) {
+    std::vector<const CleanupRecord*> records;
+    for (const std::string& path : paths)
+        if (const auto found = index.byPath.find(path); found != index.byPath.end())
+            records.insert(records.end(), found->second.begin(), found->second.end());
+    std::ranges::sort(records);
+    const auto [end, last] = std::ranges::unique(records);
+    records.erase(end, last);
+    return records;
 }
 
 } // namespace
@@ -90,12 +124,64 @@ void AppModel::lookWhereItemsAre() {
     isLooking_ = true;
     // The sessions share their records with this copy, which costs a pointer each.
     runInBackground(
-        scheduler(), [sessions = history.peek(), home = home_.path] { return lookAt(sessions, home); },
+        scheduler(),
+        [sessions = history.peek(), home = home_.path]() mutable { return lookAt(std::move(sessions), home); },
         lifetime_.guard([this](Findings found) {
             isLooking_ = false;
             if (cleaning.peek()) return;
             whereabouts = std::move(found.away);
+            trashIndex_ = std::move(found.index);
             watchTrashFolders(std::move(found.trashFolders));
+            if (std::exchange(looksAgain_, false)) lookWhereItemsAre();
+        }));
+}
+
+void AppModel::gatherTrashChanges(FolderWatch::Changes changes) {
+    trashChanges_.add(std::move(changes));
+    if (std::exchange(isGatheringTrashChanges_, true)) return;
+    trashChangesWait_ = scheduler().after(gatheringTime, lifetime_.guard([this] { lookAtTrashChanges(); }));
+}
+
+void AppModel::lookAtTrashChanges() {
+    isGatheringTrashChanges_ = false;
+    // Our own moves are looked at whole once they end; a whole look under way may have passed the changed names.
+    if (cleaning.peek()) {
+        trashChanges_ = {};
+        return;
+    }
+    if (isLooking_) {
+        gatherTrashChanges({});
+        return;
+    }
+    const FolderWatch::Changes changes = std::exchange(trashChanges_, {});
+    if (changes.isEverything || !trashIndex_) {
+        lookWhereItemsAre();
+        return;
+    }
+    std::vector<const CleanupRecord*> records = recordsAt(*trashIndex_, changes.paths);
+    if (records.empty()) return;
+    isLooking_ = true;
+    runInBackground(
+        scheduler(),
+        [index = trashIndex_, records = std::move(records), home = home_.path] {
+            Seen seen;
+            for (const CleanupRecord* record : records)
+                seen.emplace_back(record->id, whereaboutsOf(*record, home));
+            return seen;
+        },
+        lifetime_.guard([this, index = trashIndex_](const Seen& seen) {
+            isLooking_ = false;
+            if (cleaning.peek()) return;
+            if (index == trashIndex_) {
+                std::map<Uuid, Whereabouts> now = whereabouts.peek();
+                for (const auto& [record, where] : seen) {
+                    if (where)
+                        now.insert_or_assign(record, *where);
+                    else
+                        now.erase(record);
+                }
+                if (now != whereabouts.peek()) whereabouts = std::move(now);
+            }
             if (std::exchange(looksAgain_, false)) lookWhereItemsAre();
         }));
 }
@@ -105,8 +191,11 @@ void AppModel::watchTrashFolders(std::vector<std::string> folders) {
     trashWatch_.reset();
     watchedTrashFolders_ = folders;
     if (folders.empty()) return;
-    // Every event of a burst may post, but a look that is under way takes the others as one more look.
-    trashWatch_ = std::make_unique<FolderWatch>(folders, [post = scheduler().poster(), look = lifetime_.guard([this] {
-                                                    lookWhereItemsAre();
-                                                })] { post(look); });
+    // Every burst that the watch reads posts what it changed; they are looked at together once they stop coming.
+    trashWatch_ = std::make_unique<FolderWatch>(
+        folders, [post = scheduler().poster(), gather = lifetime_.guard([this](FolderWatch::Changes changes) {
+            gatherTrashChanges(std::move(changes));
+        })](FolderWatch::Changes changes) {
+            post([gather, changes = std::move(changes)]() mutable { gather(std::move(changes)); });
+        });
 }

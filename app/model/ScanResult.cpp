@@ -12,9 +12,11 @@ constexpr int biggestItemCount = 8;
 constexpr LargeFileQuery largeFileQuery{.minimumBytes = 50'000'000, .limit = 3000};
 
 StringSet pathsOf(const FindingGroup& group) {
+    // Section by section: `findings()` would copy every finding first.
     StringSet paths;
-    for (const Finding& finding : group.findings())
-        paths.insert(finding.paths.begin(), finding.paths.end());
+    for (const FindingSection& section : group.sections)
+        for (const Finding& finding : section.findings)
+            paths.insert(finding.paths.begin(), finding.paths.end());
     return paths;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/analysis/KindClassifier.h"
 #include "core/analysis/YourFiles.h"
+#include "platform/base/Collections.h"
 #include "platform/base/Unicode.h"
 
 namespace FileTypes {
@@ -25,7 +26,7 @@ std::map<FileKind, TypeTotal> totals(const FileTree& tree, const std::string& ho
             isEntered[node] = !yourFiles.isAppData(tree, node);
         } else if (!tree.has(node, NodeFlags::symlink | NodeFlags::hardLinkDuplicate)) {
             TypeTotal& sum = sums[std::to_underlying(classifier.kindOf(node))];
-            sum.bytes += tree.size(node);
+            sum.bytes = saturatedSum(sum.bytes, tree.size(node));
             ++sum.count;
         }
     }

@@ -135,7 +135,7 @@ private:
         if (tree_.isDemo) {
             const auto sample = DemoData::appNamed(name);
             if (!sample) return std::nullopt;
-            return Owner{.path = DemoData::entryPath(*sample, Home::path()),
+            return Owner{.path = DemoData::entryPath(*sample, home_),
                          .name = std::string(sample->name),
                          .bundleID = std::string(sample->id)};
         }
@@ -208,6 +208,7 @@ Finding cacheFinding(const FileTree& tree, NodeId node, const Attribution& attri
 std::vector<Finding> appCaches(const FileTree& tree, const std::vector<InstalledApp>& apps,
                                const StringSet& leftoverPaths, const std::string& home,
                                const std::optional<std::vector<Owner>>& appsOutsideScan, std::stop_token stop) {
+    const AppRegistry::OneReading reading;
     const DeveloperFolders developerFolders(home);
     Owners owners(tree, home, apps, appsOutsideScan);
     std::vector<Finding> findings;

@@ -2,6 +2,7 @@
 
 #include "core/scan/FileTree.h"
 #include "platform/base/Collections.h"
+#include "platform/system/AppRegistry.h"
 
 /// Asks the system whether it knows an app, once per identifier and analysis.
 class AppLookup {
@@ -14,6 +15,7 @@ public:
 private:
     bool enabled_;
     StringMap<bool> known_;
+    AppRegistry::OneReading reading_;
 };
 
 namespace AppsAnalyzer {

@@ -2,6 +2,7 @@
 
 #include "core/cleanup/CleanerActs.h"
 #include "core/cleanup/Explanations.h"
+#include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/system/NoFollow.h"
 #include "platform/system/Trash.h"
@@ -384,7 +385,7 @@ std::int64_t allocatedSize(const std::string& path) {
     if (!folder) return 0;
     std::int64_t total = 0;
     for (const std::string& name : Files::names(*folder).value_or(std::vector<std::string>())) {
-        total += NoFollow::allocatedSize(name, *folder, item->device);
+        total = saturatedSum(total, NoFollow::allocatedSize(name, *folder, item->device));
     }
     return total;
 }

@@ -4,7 +4,6 @@
 #include "platform/base/Collections.h"
 #include "platform/base/Json.h"
 #include "platform/base/Path.h"
-#include "platform/base/Strings.h"
 
 namespace {
 
@@ -40,8 +39,13 @@ bool appendMissingRecords(CleanupSession& saved, const CleanupSession& journalle
 
 JournalContents JournalContents::parse(std::string_view bytes) {
     JournalContents journal;
-    for (const std::string_view text : Strings::split(AppendFile::wholeLines(bytes), '\n')) {
-        const Value value = Json::parse(text).value_or(Value());
+    journal.unreadableLines += static_cast<int>(CleanupJson::forEachJournalLine(bytes, [&](std::string_view text) {
+        const auto read = CleanupJson::readJournalLine(text);
+        if (!read) {
+            ++journal.unreadableLines;
+            return;
+        }
+        const Value& value = *read;
         const auto id = CleanupJson::readUuid(value["id"]);
         if (const auto date = CleanupJson::readDate(value["date"]); id && date) {
             journal.sessions.push_back({.id = *id, .date = *date});
@@ -56,7 +60,7 @@ JournalContents JournalContents::parse(std::string_view bytes) {
         } else {
             ++journal.unreadableLines;
         }
-    }
+    }));
     return journal;
 }
 
@@ -83,7 +87,12 @@ void JournalContents::Check::add(std::string_view piece) {
 
 void JournalContents::Check::addLine(std::string_view text) {
     if (text.empty()) return;
-    const Value value = Json::parse(text).value_or(Value());
+    const auto read = CleanupJson::readJournalLine(text);
+    if (!read) {
+        hasUnreadableLine_ = true;
+        return;
+    }
+    const Value& value = *read;
     const auto id = CleanupJson::readUuid(value["id"]);
     if (const auto date = CleanupJson::readDate(value["date"]); id && date) {
         sessions_.push_back({.id = *id});

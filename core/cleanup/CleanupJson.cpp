@@ -4,6 +4,7 @@
 #include "platform/base/Json.h"
 
 #include <algorithm>
+#include <cstring>
 #include <iterator>
 #include <span>
 #include <thread>
@@ -291,6 +292,39 @@ std::optional<LenientList<CleanupSession>> readHistory(std::string_view text) {
                               std::make_move_iterator(part->items.end()));
     }
     return sessions;
+}
+
+namespace {
+
+constexpr std::string_view spaces = " \t\r";
+
+} // namespace
+
+std::optional<Value> readJournalLine(std::string_view line) {
+    // A line holds one record, a step or a session's start or end: a few dozen values, and a few hundred for an item
+    // of many paths.
+    constexpr Json::Limits limits{.mostValues = std::size_t{1} << 16};
+    const std::size_t start = line.find_first_not_of(spaces);
+    if (start == line.npos || line[start] != '{') return std::nullopt;
+    auto value = Json::parse(line, limits);
+    return value && value->object() ? value : std::nullopt;
+}
+
+std::size_t forEachJournalLine(std::string_view bytes, const std::function<void(std::string_view line)>& read) {
+    // A file of short lines that hold no object is passed over here, without a call for each.
+    std::size_t others = 0;
+    const char* at = bytes.data();
+    const char* const end = at + bytes.size();
+    while (const auto* lineEnd = static_cast<const char*>(std::memchr(at, '\n', static_cast<std::size_t>(end - at)))) {
+        const std::string_view line(at, static_cast<std::size_t>(lineEnd - at));
+        at = lineEnd + 1;
+        if (line.empty()) continue;
+        if (line.front() == '{' || spaces.contains(line.front()))
+            read(line);
+        else
+            ++others;
+    }
+    return others;
 }
 
 std::optional<Uuid> readUuid(const Value& value) {

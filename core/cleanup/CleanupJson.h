@@ -58,4 +58,12 @@ std::optional<LenientList<Element>> readList(const Value& value, std::optional<E
 /// of its size could.
 std::optional<LenientList<CleanupSession>> readHistory(std::string_view text);
 
+/// A line of a journal: the object it holds; none when it holds no object, or more values than a line of ours does.
+/// A line that doesn't open an object is refused at its first byte.
+std::optional<Value> readJournalLine(std::string_view line);
+/// Gives each whole line of a journal that may hold an object to `read`, in order, without copying the file, and
+/// returns how many others there were. Empty lines don't count; a last line without its line break is the journal's
+/// torn end, and left out.
+std::size_t forEachJournalLine(std::string_view bytes, const std::function<void(std::string_view line)>& read);
+
 } // namespace CleanupJson

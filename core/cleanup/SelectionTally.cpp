@@ -1,5 +1,7 @@
 #include "core/cleanup/SelectionTally.h"
 
+#include "platform/base/Collections.h"
+
 #include <algorithm>
 
 SelectionTally::SelectionTally(std::vector<const Finding*> findings, bool indexNow)
@@ -55,7 +57,7 @@ void SelectionTally::set(std::size_t position, bool isChosen) {
     chosen_[position] = isChosen;
     if (isChosen) {
         ++chosenCount_;
-        chosenBytes_ += findings_[position]->bytes;
+        chosenBytes_ = saturatedSum(chosenBytes_, findings_[position]->bytes);
     } else {
         --chosenCount_;
         chosenBytes_ -= findings_[position]->bytes;

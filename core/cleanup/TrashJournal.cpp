@@ -3,7 +3,6 @@
 #include "core/cleanup/CleanupJson.h"
 #include "platform/base/Json.h"
 #include "platform/base/Path.h"
-#include "platform/base/Strings.h"
 
 #include <unordered_map>
 
@@ -64,11 +63,12 @@ const TrashStep* TrashJournalContents::Operation::done() const {
 TrashJournalContents TrashJournalContents::parse(std::string_view bytes) {
     TrashJournalContents journal;
     std::unordered_map<Uuid, std::size_t> positions;
-    for (const std::string_view text : Strings::split(AppendFile::wholeLines(bytes), '\n')) {
-        auto step = readStep(Json::parse(text).value_or(Value()));
+    journal.unreadableLines += static_cast<int>(CleanupJson::forEachJournalLine(bytes, [&](std::string_view text) {
+        const auto read = CleanupJson::readJournalLine(text);
+        auto step = read ? readStep(*read) : std::nullopt;
         if (!step) {
             ++journal.unreadableLines;
-            continue;
+            return;
         }
         const auto [position, isNew] = positions.try_emplace(step->record, journal.operations.size());
         if (isNew) journal.operations.push_back({.record = step->record});
@@ -76,7 +76,7 @@ TrashJournalContents TrashJournalContents::parse(std::string_view bytes) {
         // A new operation on the same record begins with its own `hide`, and only the last one counts.
         if (step->kind == Kind::hide) operation.steps.clear();
         operation.steps.push_back(std::move(*step));
-    }
+    }));
     return journal;
 }
 

@@ -34,7 +34,7 @@ std::optional<FindingSection> homebrewOldVersions(const FileTree& tree) {
             const auto old = oldVersionsOf(tree, package);
             versions += old.size();
             packages += !old.empty();
-            bytes += sumOf(old, [&](NodeId node) { return tree.size(node); });
+            bytes = saturatedSum(bytes, sumOf(old, [&](NodeId node) { return tree.size(node); }));
         }
     }
     if (bytes < leastWorthCleaning) return std::nullopt;

@@ -10,7 +10,7 @@ std::int64_t bytesWhere(const Report& report, Test counts) {
     for (const FindingGroup& group : report.groups)
         for (const FindingSection& section : group.sections)
             for (const Finding& finding : section.findings)
-                total += counts(finding) ? finding.bytes : 0;
+                total = saturatedSum(total, counts(finding) ? finding.bytes : std::int64_t{0});
     return total;
 }
 

@@ -63,7 +63,7 @@ UnscannedItems unscannedItemsOfAll(const FileTree& tree, const std::vector<NodeI
     for (NodeId node : nodes) {
         const UnscannedItems found = unscannedItems(tree, node, limit - all.items.size());
         appendAll(all.items, found.items);
-        all.total += found.total;
+        all.total = saturatedSum(all.total, found.total);
     }
     return all;
 }

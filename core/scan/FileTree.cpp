@@ -259,8 +259,8 @@ void FileTree::finalizeTotals() {
     std::uint32_t* const descendants = descendants_.data();
     for (NodeId node = count() - 1; node != root; --node) {
         const NodeId above = shape_->parentIndex[node];
-        allocated[above] += allocated[node];
-        logical[above] += logical[node];
+        allocated[above] = saturatedSum(allocated[above], allocated[node]);
+        logical[above] = saturatedSum(logical[above], logical[node]);
         descendants[above] += descendants[node] + 1;
         const TimeCode own = shape_->modified[above], below = shape_->modified[node];
         if (own != farTime && below != farTime)

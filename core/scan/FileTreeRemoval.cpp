@@ -50,8 +50,8 @@ void FileTree::markRemoved(NodeId node) {
 
 void FileTree::addAbove(NodeId node, std::int64_t bytes, std::int64_t logicalBytes, std::int64_t items) {
     for (auto above = parent(node); above; above = parent(*above)) {
-        allocated_.edit(*above) += bytes;
-        logical_.edit(*above) += logicalBytes;
+        allocated_.edit(*above) = saturatedSum(allocated_[*above], bytes);
+        logical_.edit(*above) = saturatedSum(logical_[*above], logicalBytes);
         descendants_.edit(*above) = static_cast<std::uint32_t>(descendants_[*above] + items);
     }
 }

@@ -1,6 +1,7 @@
 #include "core/scan/ScanContext.h"
 
 #include "core/scan/Place.h"
+#include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Unicode.h"
@@ -216,7 +217,7 @@ void ScanContext::count(Visit& visit, NodeId firstChild, bool isLast) {
         for (const PendingEntry& entry : visit.contents.entries) {
             const NodeId node = next++;
             if (hasAny(entry.flags, NodeFlags::directory) || isFurtherLink(entry, node)) continue;
-            counters_.bytes += entry.allocated;
+            counters_.bytes = saturatedSum(counters_.bytes, entry.allocated);
             noteTopFile(node, entry.allocated);
         }
         visit.firstTopFolder = topFolders_.size();
@@ -227,10 +228,12 @@ void ScanContext::count(Visit& visit, NodeId firstChild, bool isLast) {
     std::int64_t bytes = visit.unlinkedBytes;
     for (std::size_t index : visit.linkedFiles) {
         const PendingEntry& entry = visit.contents.entries[index];
-        if (!isFurtherLink(entry, static_cast<NodeId>(firstChild + index))) bytes += entry.allocated;
+        if (!isFurtherLink(entry, static_cast<NodeId>(firstChild + index)))
+            bytes = saturatedSum(bytes, entry.allocated);
     }
-    counters_.bytes += bytes;
-    topFolders_[visit.folder->topFolder].second += bytes;
+    counters_.bytes = saturatedSum(counters_.bytes, bytes);
+    auto& topBytes = topFolders_[visit.folder->topFolder].second;
+    topBytes = saturatedSum(topBytes, bytes);
 }
 
 void ScanContext::noteTopFile(NodeId node, std::int64_t bytes) {
@@ -251,7 +254,7 @@ void ScanContext::tally(Visit& visit) {
         const PendingEntry& entry = entries[index];
         if (hasAny(entry.flags, NodeFlags::directory)) continue;
         if (entry.linkCount < 2 || entry.fileID == 0)
-            visit.unlinkedBytes += entry.allocated;
+            visit.unlinkedBytes = saturatedSum(visit.unlinkedBytes, entry.allocated);
         else
             visit.linkedFiles.push_back(index);
     }

@@ -1,9 +1,11 @@
 #pragma once
 
 #include <algorithm>
+#include <concepts>
 #include <functional>
 #include <initializer_list>
 #include <iterator>
+#include <limits>
 #include <ranges>
 #include <string>
 #include <string_view>
@@ -71,12 +73,25 @@ auto filtered(const Range& range, Test test) {
     return kept;
 }
 
-/// The sum of what a function, or a pointer to a member, gives for each element.
+/// `a + b`, held at the largest or smallest number rather than wrapping: a sparse file may claim 2^63 - 1 bytes.
+template <std::integral Number>
+constexpr Number saturatedSum(Number a, Number b) {
+    Number sum{};
+    if (!__builtin_add_overflow(a, b, &sum)) return sum;
+    return b > 0 ? std::numeric_limits<Number>::max() : std::numeric_limits<Number>::min();
+}
+
+/// The sum of what a function, or a pointer to a member, gives for each element; a sum of integers saturates.
 template <class Range, class Function>
 auto sumOf(const Range& range, Function function) {
-    std::remove_cvref_t<std::invoke_result_t<Function&, decltype(*std::begin(range))>> sum{};
-    for (const auto& element : range)
-        sum += std::invoke(function, element);
+    using Sum = std::remove_cvref_t<std::invoke_result_t<Function&, decltype(*std::begin(range))>>;
+    Sum sum{};
+    for (const auto& element : range) {
+        if constexpr (std::integral<Sum> && !std::same_as<Sum, bool>)
+            sum = saturatedSum(sum, std::invoke(function, element));
+        else
+            sum += std::invoke(function, element);
+    }
     return sum;
 }
 

@@ -69,10 +69,13 @@ std::optional<Date> fromIso8601(std::string_view text) {
     if (!calendarDay.ok() || hours > 23 || minutes > 59 || seconds > 60) return std::nullopt;
 
     const std::string_view rest = text.substr(shape.size());
-    const std::size_t zoneStart = rest.starts_with('.') ? std::min(rest.find_first_of("Z+-"), rest.size()) : 0;
+    // A fraction of a second is digits after the point, and nothing else: no exponent, no sign.
+    const std::size_t zoneStart =
+        rest.starts_with('.') ? std::min(rest.find_first_not_of("0123456789", 1), rest.size()) : 0;
+    const bool isFractionDigits = zoneStart != 1;
     const auto fraction = zoneStart == 0 ? 0.0 : Strings::realNumber(rest.substr(0, zoneStart));
     const auto offset = zoneOffset(rest.substr(zoneStart));
-    if (!fraction || !offset) return std::nullopt;
+    if (!isFractionDigits || !fraction || !offset) return std::nullopt;
 
     const auto days = static_cast<double>(std::chrono::sys_days(calendarDay).time_since_epoch().count());
     return days * day + hours * hour + minutes * minute + seconds + *fraction - *offset;

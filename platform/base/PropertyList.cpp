@@ -48,7 +48,9 @@ private:
     static bool isFine(std::uint64_t size) { return size >= 1 && size <= 8; }
 
     bool visit(std::uint64_t object, Role role, int depth) {
-        if (object >= objects_ || depth > deepest) return false;
+        // A part is built each time it is named, so a few lists naming each other twice would unpack into billions;
+        // a file of ours names a part only with bytes of its own.
+        if (object >= objects_ || depth > deepest || ++parts_ > bytes_.size()) return false;
         std::uint64_t at = number(offsetTable_ + object * offsetSize_, offsetSize_);
         if (at < headerSize || at >= offsetTable_) return false;
         const std::uint64_t marker = number(at++, 1);
@@ -131,6 +133,7 @@ private:
     std::uint64_t offsetTable_ = 0;
     std::uint64_t objects_ = 0;
     std::int64_t budget_ = mostUnpackedBytes;
+    std::uint64_t parts_ = 0;
     bool isDamaged_ = false;
 };
 

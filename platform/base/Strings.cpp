@@ -248,6 +248,11 @@ bool isInvisibleFormat(char32_t c) {
            (c >= 0xE0020 && c <= 0xE007F);
 }
 
+/// Controls that a font draws as a box or not at all, and a terminal may obey. Tab and line breaks are laid out.
+bool isHiddenControl(char32_t c) {
+    return (c < 0x20 && c != '\t' && c != '\n' && c != '\r') || (c >= 0x7F && c <= 0x9F);
+}
+
 std::string writtenOut(char32_t c) {
     return fmt::format("<U+{:04X}>", static_cast<std::uint32_t>(c));
 }
@@ -269,7 +274,7 @@ std::string isolatedName(std::string_view name) {
 }
 
 std::string shownText(std::string_view text, std::vector<std::size_t>* origins) {
-    if (isAscii(text)) {
+    if (isAscii(text) && std::ranges::none_of(text, [](unsigned char c) { return isHiddenControl(c); })) {
         if (origins) {
             origins->resize(text.size() + 1);
             std::iota(origins->begin(), origins->end(), 0);
@@ -287,7 +292,7 @@ std::string shownText(std::string_view text, std::vector<std::size_t>* origins) 
     for (std::size_t at = 0; at < text.size();) {
         const CodePoint next = firstCodePoint(text.substr(at));
         const bool isFormat = next.isValid && isInvisibleFormat(next.value);
-        pieces.push_back({next, at, !isFormat});
+        pieces.push_back({next, at, !isFormat && !(next.isValid && isHiddenControl(next.value))});
         if (isFormat && opensIsolate(next.value)) open.push_back(pieces.size() - 1);
         if (isFormat && next.value == popDirectionalIsolate && !open.empty()) {
             pieces[open.back()].kept = pieces.back().kept = true;

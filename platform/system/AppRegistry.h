@@ -9,6 +9,19 @@
 /// What the system knows about installed apps. Each function answers none where it knows nothing.
 namespace AppRegistry {
 
+/// While one lives, what is asked on its thread is answered from one reading of the installed apps, as an analysis
+/// that asks about every folder of app data needs; without one, each question reads them as they are now.
+class OneReading {
+public:
+    OneReading();
+    ~OneReading();
+    OneReading(const OneReading&) = delete;
+    OneReading& operator=(const OneReading&) = delete;
+
+private:
+    bool isOutermost_ = false;
+};
+
 /// The file or folder that stands for the app with this bundle identifier, whatever its letter case.
 std::optional<std::string> pathOfApp(std::string_view bundleID);
 

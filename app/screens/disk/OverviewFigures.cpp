@@ -80,7 +80,7 @@ std::int64_t unionBytes(const std::vector<SizedPath>& paths) {
     std::unordered_set<std::string_view> seen;
     std::int64_t total = 0;
     for (const SizedPath& item : paths)
-        if (seen.insert(item.path).second && !isCovered(item.path)) total += item.bytes;
+        if (seen.insert(item.path).second && !isCovered(item.path)) total = saturatedSum(total, item.bytes);
     return total;
 }
 

@@ -7,6 +7,8 @@
 #include "platform/system/UserFolders.h"
 #include "platform/system/linux/InstalledApps.h"
 
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 
 namespace AppRegistry {
@@ -16,31 +18,44 @@ constexpr Seconds flatpakListAge = 60;
 constexpr Seconds flatpakListTimeout = 10;
 
 /// The Flatpak apps that Flatpak itself lists, those without a desktop entry included; empty where it isn't installed.
-StringSet listedFlatpaks() {
+/// An analysis asks for each folder of app data, so a listing serves for a while, as long as the search path stays.
+std::shared_ptr<const StringSet> listedFlatpaks() {
     struct Listing {
         std::mutex lock;
         std::optional<Date> read;
+        std::string searchPath;
         std::optional<std::string> program;
-        StringSet ids;
+        std::shared_ptr<const StringSet> ids = std::make_shared<const StringSet>();
     };
     // Never destroyed: an analysis may still be running while the program exits.
     static auto& listing = *new Listing;
     const std::scoped_lock guard(listing.lock);
     const Date now = Dates::now();
+    const char* searchPath = std::getenv("PATH");
+    const bool isFresh = listing.read && now >= *listing.read && now - *listing.read < flatpakListAge;
+    if (isFresh && listing.searchPath == (searchPath ? searchPath : "")) return listing.ids;
     const auto flatpak = Subprocess::find("flatpak");
-    if (listing.read && listing.program == flatpak && now >= *listing.read && now - *listing.read < flatpakListAge)
-        return listing.ids;
+    if (isFresh && listing.program == flatpak) return listing.ids;
 
     listing.read = now;
+    listing.searchPath = searchPath ? searchPath : "";
     listing.program = flatpak;
-    listing.ids.clear();
+    auto ids = std::make_shared<StringSet>();
+    listing.ids = ids;
     if (!flatpak) return listing.ids;
     const Subprocess::Result result = Subprocess::run(*flatpak, {"list", "--app", "--columns=application"},
                                                       {.timeout = flatpakListTimeout, .separateErrors = true});
     if (result.status != 0) return listing.ids;
     for (const std::string_view line : Strings::lines(result.output))
-        if (const std::string_view id = Strings::trimmed(line); !id.empty()) listing.ids.insert(std::string(id));
+        if (const std::string_view id = Strings::trimmed(line); !id.empty()) ids->insert(std::string(id));
     return listing.ids;
+}
+
+/// The installed apps that a `OneReading` of this thread holds.
+thread_local std::shared_ptr<const InstalledApps> oneReading;
+
+std::shared_ptr<const InstalledApps> installedApps() {
+    return oneReading ? oneReading : InstalledApps::current();
 }
 
 /// Where Flatpak keeps an app it lists.
@@ -52,16 +67,24 @@ std::string flatpakFolder(std::string_view id) {
 
 } // namespace
 
+OneReading::OneReading() : isOutermost_(!oneReading) {
+    if (isOutermost_) oneReading = InstalledApps::current();
+}
+
+OneReading::~OneReading() {
+    if (isOutermost_) oneReading.reset();
+}
+
 std::optional<std::string> pathOfApp(std::string_view bundleID) {
     if (const auto app = appNamed(bundleID)) return app->path;
-    const StringSet flatpaks = listedFlatpaks();
+    const auto flatpaks = listedFlatpaks();
     const auto listed = std::ranges::find_if(
-        flatpaks, [&](const std::string& id) { return Strings::equalIgnoringAsciiCase(id, bundleID); });
-    return listed != flatpaks.end() ? std::optional(flatpakFolder(*listed)) : std::nullopt;
+        *flatpaks, [&](const std::string& id) { return Strings::equalIgnoringAsciiCase(id, bundleID); });
+    return listed != flatpaks->end() ? std::optional(flatpakFolder(*listed)) : std::nullopt;
 }
 
 std::optional<NamedApp> appNamed(std::string_view name) {
-    const auto apps = InstalledApps::current();
+    const auto apps = installedApps();
     const DesktopEntry* entry = apps->withID(name);
     // The index of window classes also holds the entries' own names and the names of their programs.
     if (!entry) entry = apps->withWindowClass(Strings::asciiLowercased(name));

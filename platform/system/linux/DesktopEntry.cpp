@@ -73,19 +73,28 @@ std::vector<std::string> commandWords(std::string_view line) {
     return words;
 }
 
-/// Fills in the field codes. There is no document to open, so a word that holds only codes for one is dropped.
+/// Fills in the field codes. There is no document to open, so a word that holds only codes for one is dropped. Each
+/// code may paste the whole name, so the result is bounded by what the system would run, not by the entry's size: a
+/// command past that is none, and the entry is passed over.
 std::vector<std::string> expanded(const std::vector<std::string>& words, const DesktopEntry& entry) {
+    constexpr std::size_t longestWord = std::size_t{128} << 10;
+    constexpr std::size_t longestCommand = std::size_t{1} << 20;
     std::vector<std::string> command;
+    std::size_t commandSize = 0;
     for (const std::string& word : words) {
         std::string text;
         for (std::size_t at = 0; at < word.size(); ++at) {
-            if (word[at] != '%' || at + 1 == word.size()) {
-                text += word[at];
-                continue;
-            }
-            const char code = word[++at];
-            text += code == '%' ? "%" : code == 'c' ? entry.name : code == 'k' ? entry.path : "";
+            const bool isCode = word[at] == '%' && at + 1 < word.size();
+            const char code = isCode ? word[++at] : 0;
+            const std::string_view piece = !isCode       ? std::string_view(word).substr(at, 1)
+                                           : code == '%' ? "%"
+                                           : code == 'c' ? std::string_view(entry.name)
+                                           : code == 'k' ? std::string_view(entry.path)
+                                                         : "";
+            if (piece.size() > longestWord - text.size()) return {};
+            text += piece;
         }
+        if ((commandSize += text.size() + 1) > longestCommand) return {};
         if (!text.empty() || word.empty()) command.push_back(std::move(text));
     }
     return command;

@@ -10,9 +10,12 @@ std::string Preferences::defaultPath() {
 }
 
 Preferences::Preferences(std::string path) : path_(std::move(path)) {
+    // Ours holds a few dozen settings and a few values for each memory limit: a quarter of a million values is some
+    // fifty thousand limits, and a file of more is none of ours.
     constexpr std::size_t largestFile = 16'000'000;
+    constexpr Json::Limits limits{.mostValues = std::size_t{1} << 18};
     const auto text = Files::read(path_, largestFile);
-    const auto stored = text ? Json::parse(*text) : std::nullopt;
+    const auto stored = text ? Json::parse(*text, limits) : std::nullopt;
     if (stored && stored->object())
         values_ = *stored->object();
     else

@@ -206,6 +206,39 @@ TEST_F(History, TakesAFewTimesItsSizeInMemoryAndIsSetAsideWhenItHoldsNoSessions)
     }
 }
 
+TEST_F(History, AJournalIsReadALineAtATimeWithinTheBudgetOfARecord) {
+    constexpr std::size_t size = std::size_t{8} << 20;
+    std::string list = "[0", object = R"({"a":[0)", zeros;
+    while (list.size() < size)
+        list += ",0";
+    while (object.size() < size)
+        object += ",0";
+    while (zeros.size() < size)
+        zeros += "0\n";
+    const CleanupSession session = sessionAt(1, 2);
+    for (const char* journal : {journalFile, "h/Trash in progress.jsonl"})
+        for (const std::string& lines : {list + "]\n", object + "]}\n", zeros}) {
+            const bool isCleanups = journal == std::string_view(journalFile);
+            const std::string written = (isCleanups ? header(session) + recordLines(session) : "") + lines;
+            TemporaryHome::write(journal, written);
+            if (measuresOwnMemory) {
+                EXPECT_LE(peakGrowthOfLoading(), 3 * static_cast<std::int64_t>(size)) << journal << lines.substr(0, 9);
+                // The copy that measured it set the journal aside.
+                std::filesystem::remove_all(path("h"));
+                TemporaryHome::write(journal, written);
+            }
+            // What the readable lines hold is kept, and the journal is copied aside whole.
+            const Sessions loaded = store_.load();
+            EXPECT_EQ(loaded.size(), isCleanups ? 1u : 0u) << journal;
+            if (!loaded.empty()) {
+                EXPECT_EQ(loaded[0].records, session.records);
+            }
+            ASSERT_THAT(store_.keptAside().value_or(""), HasSubstr(" in progress (unreadable 2")) << journal;
+            EXPECT_EQ(std::filesystem::file_size(*store_.keptAside()), written.size());
+            std::filesystem::remove_all(path("h"));
+        }
+}
+
 TEST_F(History, AFileLargerThanAnyHistoryIsSetAsideUnread) {
     TemporaryHome::write(historyFile, "[]");
     std::filesystem::resize_file(path(historyFile), std::size_t{257} << 20);

@@ -100,6 +100,25 @@ private:
 
 } // namespace
 
+TEST(DiskScanner, TotalsHoldAtTheLargestSizeRatherThanWrap) {
+    constexpr std::int64_t largest = std::numeric_limits<std::int64_t>::max();
+    const std::string huge = write("r/a/huge");
+    std::error_code error;
+    std::filesystem::resize_file(huge, largest, error);
+    if (error) GTEST_SKIP() << "this file system holds no file of 2^63 - 1 bytes: " << error.message();
+    writeBytes("r/a/small", 5000);
+    writeBytes("r/b/other", 5000);
+
+    const auto tree = scan(path("r"));
+    const NodeId a = tree->descendant(FileTree::root, "a").value();
+    EXPECT_EQ(tree->logicalSize(*tree->descendant(FileTree::root, "a/huge")), largest);
+    EXPECT_EQ(tree->logicalSize(a), largest);
+    EXPECT_EQ(tree->logicalSize(FileTree::root), largest);
+    EXPECT_EQ(tree->logicalSize(*tree->descendant(FileTree::root, "b")), 5000);
+    EXPECT_EQ(tree->size(FileTree::root),
+              allocated(path("r/a/small")) + allocated(path("r/b/other")) + allocated(huge));
+}
+
 TEST(DiskScanner, CountsEachFileOnceAndFollowsNoLink) {
     const std::string big = writeBytes("r/b/big", 300'000);
     const std::string small = writeBytes("r/.small\n\xFF", 5000);

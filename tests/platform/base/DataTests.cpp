@@ -168,13 +168,20 @@ TEST(PropertyList, RefusesHostileFiles) {
     std::string nested = "<plist>";
     for (int depth = 0; depth < 200'000; ++depth)
         nested += "<array>";
-    std::vector<std::string> doubling;
-    for (char next = 1; next < 60; ++next)
-        doubling.push_back({'\xA2', next, next});
-    doubling.push_back("\x51x");
+    // Lists that each name the next twice: a few bytes that the library would unpack into 2^n parts.
+    const auto doubling = [](char lists) {
+        std::vector<std::string> objects;
+        for (char next = 1; next <= lists; ++next)
+            objects.push_back({'\xA2', next, next});
+        objects.push_back("\x51x");
+        return binaryList(objects);
+    };
+    for (const std::string& bytes : {""s, "bplist00"s, nested, doubling(59), doubling(19), binaryList({"\xA1\0"s})})
+        EXPECT_FALSE(PropertyList::parse(bytes)) << bytes.size();
 
-    for (const std::string& bytes : {""s, "bplist00"s, nested, binaryList(doubling), binaryList({"\xA1\0"s})})
-        EXPECT_FALSE(PropertyList::parse(bytes));
+    // A part named more than once is read each time, as long as the file holds a reference for it.
+    EXPECT_EQ(PropertyList::parse(doubling(2)), Value(Value::Array(2, Value(Value::Array(2, Value("x"))))));
+    EXPECT_EQ(PropertyList::parse(binaryList({"\xA3\x01\x01\x01", "\x51x"})), Value(Value::Array(3, Value("x"))));
 }
 
 /// `unit` over and over, `times` times, inside a list.
@@ -273,7 +280,11 @@ TEST(PropertyList, RefusesBinaryListsTheLibraryWouldMisread) {
 TEST(Dates, ReadsAndWritesIso8601) {
     EXPECT_EQ(Dates::iso8601(1'740'821'400.9), "2025-03-01T09:30:00Z");
     EXPECT_EQ(Dates::fromIso8601("2025-03-01T10:30:00.5+01:00"), 1'740'821'400.5);
-    for (const char* text : {"2025-03-01", "2025-02-30T09:30:00Z", "2025-03-01T09:30:00", "2025-03-01T09:30:00Zx"})
+    EXPECT_EQ(Dates::fromIso8601("2025-03-01T09:30:00.25Z"), 1'740'821'400.25);
+    // A fraction is digits only: an exponent would carry the date anywhere.
+    for (const char* text : {"2025-03-01", "2025-02-30T09:30:00Z", "2025-03-01T09:30:00", "2025-03-01T09:30:00Zx",
+                             "2025-03-01T00:00:00.1e308Z", "2025-03-01T00:00:00.5E3Z", "2025-03-01T00:00:00.Z",
+                             "2025-03-01T00:00:00.-1Z", "2025-03-01T00:00:00.1.5Z"})
         EXPECT_EQ(Dates::fromIso8601(text), std::nullopt) << text;
 }
 

@@ -47,6 +47,10 @@ TEST(Strings, ShowsTheInvisibleControlsOfANameWrittenOut) {
         {"\u2068open", "<U+2068>open"},
         {"👩\u200D💻 زن\u200Cها", "👩\u200D💻 زن\u200Cها"},
         {"bad\xFF", "bad\uFFFD"},
+        {"esc\x1B[31mred", "esc<U+001B>[31mred"},
+        {"bell\x07 del\x7F", "bell<U+0007> del<U+007F>"},
+        {"c1\u009B1m é", "c1<U+009B>1m é"},
+        {"tab\tline\nreturn\r", "tab\tline\nreturn\r"},
     };
     for (const auto& [name, shown] : cases)
         EXPECT_EQ(Strings::shownText(name), shown) << name;
@@ -59,6 +63,8 @@ TEST(Strings, ShowsTheInvisibleControlsOfANameWrittenOut) {
     std::vector<std::size_t> origins;
     EXPECT_EQ(Strings::shownText("a\u202Eb", &origins), "a<U+202E>b");
     EXPECT_THAT(origins, ElementsAre(0, 1, 1, 1, 1, 1, 1, 1, 1, 4, 5));
+    EXPECT_EQ(Strings::shownText("a\x1B", &origins), "a<U+001B>");
+    EXPECT_THAT(origins, ElementsAre(0, 1, 1, 1, 1, 1, 1, 1, 1, 2));
 }
 
 TEST(Strings, PercentCodingKeepsAnyBytes) {

@@ -38,6 +38,30 @@ Exec=other
         EXPECT_FALSE(DesktopEntry::parse(head + rest, "a.desktop", "")) << rest;
 }
 
+TEST(DesktopEntry, PassesOverACommandThatItsFieldCodesWouldGrowPastWhatCanBeRun) {
+    const std::string name = "Name=" + std::string(2000, 'n') + "\n";
+    const auto codes = [](int count, const char* between) {
+        std::string exec = "Exec=run";
+        for (int code = 0; code < count; ++code)
+            exec += between + std::string("%c");
+        return exec;
+    };
+    // A word of 70 names, and a command of 600 words of one.
+    const std::string file = TemporaryHome::path(".local/share/applications/a.desktop");
+    for (const std::string& exec : {codes(70, ""), codes(600, " ")}) {
+        TemporaryHome::write(file, head + name + exec);
+        EXPECT_FALSE(DesktopEntry::read(file)) << exec.size();
+    }
+    TemporaryHome::write(file, head + name + codes(40, " ") + " " + codes(40, "").substr(5));
+    const auto entry = DesktopEntry::read(file);
+    ASSERT_TRUE(entry);
+    std::string names = "run";
+    for (int code = 0; code < 40; ++code)
+        names += std::string(2000, 'n');
+    EXPECT_EQ(entry->command.size(), 42u);
+    EXPECT_EQ(entry->command.back(), names);
+}
+
 TEST(InstalledApps, MatchesTheAppItselfAndNeverWhatMerelyStartsIt) {
     const std::string editor = program("bin/editor", "binary");
     const std::string launcher = program("bin/launcher", "binary");

@@ -112,6 +112,25 @@ TEST(Preferences, AnUnreadableFileIsSetAsideAndNotWrittenOver) {
     EXPECT_THAT(contents, AllOf(SizeIs(2), Contains("{\"torn")));
 }
 
+TEST(Preferences, AFileOfFarMoreValuesThanOursHoldIsSetAsideUnread) {
+    const auto withValues = [](int count) {
+        std::string text = R"({"key":1,"many":[0)";
+        for (int value = 1; value < count; ++value)
+            text += ",0";
+        return text + "]}";
+    };
+    const std::string file = TemporaryHome::write(Preferences::defaultPath(), withValues(200'000));
+    EXPECT_EQ(Preferences().value("key").integer(), 1);
+
+    TemporaryHome::write(file, withValues(300'000));
+    EXPECT_TRUE(Preferences().value("key").isNull());
+    Preferences().set("other", 2);
+    const std::string folder(Path::parent(file));
+    const auto contents =
+        mapped(*Files::names(folder), [&](auto& name) { return TemporaryHome::read(folder + "/" + name); });
+    EXPECT_THAT(contents, AllOf(SizeIs(2), Contains(withValues(300'000))));
+}
+
 TEST(UserFolders, AreFreeOfLinksEvenBeforeTheyExist) {
     const std::string elsewhere = TemporaryHome::makeFolder(TemporaryHome::scratch("elsewhere"));
     TemporaryHome::makeLink(".local", elsewhere);

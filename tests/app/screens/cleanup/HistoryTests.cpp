@@ -6,7 +6,9 @@
 #include "tests/app/model/ModelTest.h"
 #include "tests/support/ui/Driver.h"
 
+#include <chrono>
 #include <filesystem>
+#include <thread>
 
 using namespace testing;
 using enum CleanupRecord::Outcome;
@@ -82,6 +84,16 @@ struct HistoryScreen : ModelTest {
         driver->alsoSettle = [&] { scheduler.settle(); };
     }
 
+    /// Waits for what the Trash's watch tells, moving the clock past the moment that it gathers changes for.
+    void waitForTheTrash(const std::function<bool()>& condition) {
+        driver->waitUntil(
+            [&] {
+                scheduler.advance(0.5);
+                return condition();
+            },
+            20);
+    }
+
     std::optional<Driver> driver;
 };
 
@@ -134,7 +146,7 @@ TEST_F(HistoryScreen, FollowsWhatAFileManagerDidInTheTrashWithoutBeingAsked) {
     takeOut("w/a", true);
     takeOut("w/b", false);
     TemporaryHome::write("w/b", "new");
-    screen.waitUntil([&] { return screen.shows("* · 1 put back by another program · 1 no longer in the Trash"); }, 20);
+    waitForTheTrash([&] { return screen.shows("* · 1 put back by another program · 1 no longer in the Trash"); });
     const std::string there = Format::bytes(recordOf("w/c").bytes + recordOf("w/d").bytes);
     EXPECT_TRUE(screen.shows(there + " in the Trash · 1 put back by another program · 1 no longer in the Trash"));
 
@@ -184,6 +196,28 @@ TEST_F(HistoryScreen, SaysPutBackElsewhereOnlyWhereTheChosenPathLeadsElsewhereNo
     EXPECT_FALSE(screen.shows("*put back by another program*"));
 }
 
+TEST_F(HistoryScreen, ATrashChangeIsLookedAtOnceTheBurstHasGoneByAndOnlyForTheNamesItChanged) {
+    const CleanupSession session = clean({"w/a", "w/b"});
+    const CleanupRecord &a = session.records[0], &b = session.records[1];
+    Driver& screen = show(HistoryView);
+    std::filesystem::rename(*a.trashedPath, TemporaryHome::path("elsewhere"));
+    waitForTheTrash([&] { return model->whereNow(a.id) == AppModel::Whereabouts::goneFromTrash; });
+
+    // Something comes back at a's place, which changes nothing in the Trash; then b leaves it.
+    TemporaryHome::write(a.originalPath);
+    std::filesystem::remove(*b.trashedPath);
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    screen.settle();
+    EXPECT_EQ(model->whereNow(b.id), std::nullopt) << "looked at before the burst could go by";
+    waitForTheTrash([&] { return model->whereNow(b.id).has_value(); });
+    EXPECT_EQ(model->whereNow(b.id), AppModel::Whereabouts::goneFromTrash);
+    EXPECT_EQ(model->whereNow(a.id), AppModel::Whereabouts::goneFromTrash) << "a's name didn't change in the Trash";
+
+    // A whole look sees everything.
+    model->lookWhereItemsAre();
+    screen.waitUntil([&] { return model->whereNow(a.id) == AppModel::Whereabouts::putBackElsewhere; }, 20);
+}
+
 TEST_F(HistoryScreen, ClearsOnlyAfterAConfirmation) {
     clean({"w/a"});
     model->historyNotice = "A cleanup was cut short.";
@@ -230,7 +264,7 @@ TEST_F(HistoryScreen, ResultSheetOffersToDeleteOnlyWhatIsStillInTheTrash) {
     const CleanupSession session = clean({"w/a", "w/b"});
     Driver& sheet = show(CleanupResultSheet);
     std::filesystem::remove(*session.records[1].trashedPath);
-    sheet.waitUntil([&] { return model->whereNow(session.records[1].id).has_value(); }, 20);
+    waitForTheTrash([&] { return model->whereNow(session.records[1].id).has_value(); });
     sheet.click("Empty These from Trash…");
     EXPECT_TRUE(sheet.shows("Delete 1 item for good?"));
     EXPECT_TRUE(sheet.shows("Delete " + Format::bytes(session.records[0].bytes) + " Permanently"));
