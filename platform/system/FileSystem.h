@@ -26,6 +26,8 @@ public:
     /// the last moment before; else fails with ESTALE.
     virtual int unlinkIfStill(int folder, const char* name, int flags, std::uint64_t device, std::uint64_t inode);
     virtual int makeFolder(int folder, const char* name, mode_t permissions);
+    /// A named pipe, as `mkfifoat`.
+    virtual int makePipe(int folder, const char* name, mode_t permissions);
     virtual int link(int folder, const char* name, int newFolder, const char* newName);
     virtual int setTimes(int file, const timespec times[2]);
     virtual int setPermissions(int file, mode_t permissions);

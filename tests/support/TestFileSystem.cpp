@@ -112,6 +112,13 @@ public:
         return made;
     }
 
+    int makePipe(int folder, const char* name, mode_t permissions) override {
+        show({.kind = Kind::create, .folder = folder, .name = name});
+        const int made = inner_.makePipe(folder, name, permissions);
+        if (aside && made == 0) note({.what = Change::What::made, .path = FileSteps::pathOf(folder, name)});
+        return made;
+    }
+
     int link(int folder, const char* name, int newFolder, const char* newName) override {
         show({.kind = Kind::link, .folder = folder, .name = name, .newFolder = newFolder, .newName = newName});
         const int linked = inner_.link(folder, name, newFolder, newName);

@@ -41,6 +41,10 @@ int FileSystem::makeFolder(int folder, const char* name, mode_t permissions) {
     return ::mkdirat(folder, name, permissions);
 }
 
+int FileSystem::makePipe(int folder, const char* name, mode_t permissions) {
+    return ::mkfifoat(folder, name, permissions);
+}
+
 int FileSystem::link(int folder, const char* name, int newFolder, const char* newName) {
     return ::linkat(folder, name, newFolder, newName, 0);
 }

@@ -2,6 +2,7 @@
 
 #include "platform/base/Errno.h"
 #include "platform/base/Path.h"
+#include "platform/system/FileSystem.h"
 #include "platform/system/Files.h"
 
 #include <algorithm>
@@ -49,8 +50,8 @@ std::expected<InstanceLock, InstanceLock::Refusal> InstanceLock::acquire(const s
         return refuse(Errno{errno}.text());
     }
     // Read-only, so that a lock file that somebody made read-only still locks.
-    instance.lock_ = FileDescriptor(
-        ::open(lockPath(folder).c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
+    instance.lock_ = FileDescriptor(FileSystem::current().open(
+        AT_FDCWD, lockPath(folder).c_str(), O_RDONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC, 0600));
     if (!instance.lock_) {
         const int error = errno;
         return refuse(error == ELOOP ? "it is a link" : error == EISDIR ? "it isn't a file" : Errno{error}.text());
@@ -63,7 +64,7 @@ std::expected<InstanceLock, InstanceLock::Refusal> InstanceLock::acquire(const s
         return refuse(Errno{errno}.text());
     }
 
-    ::mkfifo(doorPath(folder).c_str(), 0600);
+    FileSystem::current().makePipe(AT_FDCWD, doorPath(folder).c_str(), 0600);
     instance.door_ = openDoor(folder);
     return instance;
 }
