@@ -17,6 +17,9 @@
 #include <sys/statvfs.h>
 
 using namespace TemporaryHome;
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+namespace fs = std::filesystem;
 
 TEST(Volumes, KnowsAVolumesRootFromText) {
     const std::pair<const char*, const char*> roots[] = {{"/volumes/USB/a", "/volumes/USB"},
@@ -76,6 +79,35 @@ std::string systemIdentityOf(const std::string& folder) {
     struct statvfs figures {};
     statvfs(folder.c_str(), &figures);
     return fmt::format("{:016x}", figures.f_fsid);
+}
+
+TEST(Volumes, AUuidLinkOfATestIsSeenByThatTestAlone) {
+    const auto links = [] {
+        std::vector<std::string> names;
+        std::error_code missing;
+        for (const auto& entry : fs::directory_iterator("/dev/disk/by-uuid", missing))
+            names.push_back(entry.path().filename());
+        return names;
+    };
+    const auto before = links();
+    const bool hadDisks = fs::exists("/dev/disk");
+    const std::string first = "0a1b2c3d-0000-4000-8000-000000000001", second = "0a1b2c3d-0000-4000-8000-000000000002";
+    withPrivateMounts([&] {
+        if (!addUuidLink(first, "/dev/loop7")) GTEST_SKIP() << "/dev/disk/by-uuid can't be made here.";
+        EXPECT_THAT(links(), ElementsAre(first));
+        // A namespace within sees what its parent made.
+        withPrivateMounts([&] {
+            ASSERT_TRUE(addUuidLink(second, "/dev/loop8"));
+            EXPECT_THAT(links(), UnorderedElementsAre(first, second));
+        });
+    });
+    if (testing::Test::IsSkipped()) return;
+    withPrivateMounts([&] {
+        ASSERT_TRUE(addUuidLink(second, "/dev/loop8"));
+        EXPECT_THAT(links(), ElementsAre(second));
+    });
+    EXPECT_EQ(links(), before);
+    EXPECT_EQ(fs::exists("/dev/disk"), hadDisks);
 }
 
 TEST(Volumes, AVolumeHasOneIdentityHoweverItIsReadAndWhereverItIsMounted) {
