@@ -81,6 +81,19 @@ std::string systemIdentityOf(const std::string& folder) {
     return fmt::format("{:016x}", figures.f_fsid);
 }
 
+// A 32-bit block size times a 32-bit count gave 2 GiB.
+TEST(Volumes, SpaceIsCountedPastFourGibibytes) {
+    withPrivateMounts([] {
+        const std::string folder = scratch("big");
+        fs::create_directories(folder);
+        ASSERT_EQ(mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=6g"), 0);
+        const auto space = Volumes::space(folder);
+        ASSERT_TRUE(space);
+        EXPECT_EQ(space->available, std::int64_t{6} << 30);
+        EXPECT_EQ(space->capacity, std::int64_t{6} << 30);
+    });
+}
+
 TEST(Volumes, AUuidLinkOfATestIsSeenByThatTestAlone) {
     const auto links = [] {
         std::vector<std::string> names;
