@@ -12,6 +12,7 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fmt/format.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
