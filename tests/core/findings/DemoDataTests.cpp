@@ -5,7 +5,7 @@
 namespace {
 
 constexpr Date now = 1'750'000'000;
-constexpr std::int64_t sampleBytes = 671'243'263'883;
+constexpr std::int64_t sampleBytes = 671'243'264'013;
 
 } // namespace
 
@@ -58,8 +58,8 @@ TEST(DemoData, DatesBefore1970StayAsTheyAre) {
 }
 
 TEST(DemoData, TheDiskHoldsTheSample) {
-    EXPECT_EQ(DemoData::layout(sampleBytes).dataVolume, 662'143'263'883);
-    EXPECT_EQ(DemoData::volume(sampleBytes).available, 292'719'320'437);
+    EXPECT_EQ(DemoData::layout(sampleBytes).dataVolume, 662'143'264'013);
+    EXPECT_EQ(DemoData::volume(sampleBytes).available, 292'719'320'307);
     EXPECT_EQ(DemoData::volume(sampleBytes).purgeable(), 5'500'000'000);
     EXPECT_EQ(DemoData::layout(2 * sampleBytes).available, 0);
 }
