@@ -114,8 +114,9 @@ TEST(LargeFiles, FiltersByPlaceAgeKindAndCount) {
 }
 
 TEST(LargeFiles, EqualSizesComeInTheOrderOfTheirPaths) {
-    const auto tree = makeTree("/Volumes/X", {{"b/z", 100 * MB}, {"b/a", 100 * MB}, {"a", 100 * MB}, {"c", 200 * MB}});
-    EXPECT_THAT(largeNames(*tree, {}), ElementsAre("c", "a", "a", "z"));
+    // The walk meets b/y, b/z and then a.
+    const auto tree = makeTree("/Volumes/X", {{"a", 100 * MB}, {"b/z", 100 * MB}, {"b/y", 100 * MB}, {"c", 200 * MB}});
+    EXPECT_THAT(largeNames(*tree, {}), ElementsAre("c", "a", "y", "z"));
     EXPECT_THAT(largeNames(*tree, {.limit = 2}), ElementsAre("c", "a"));
 }
 
