@@ -170,7 +170,10 @@ AppsReport analyze(const FileTree& tree, bool includeLastUsed, const std::string
                                .lastUsed = lastUsed(record, tree, includeLastUsed),
                                .canRemove = !Safety::verdict(record.path, home).isBlocked()});
     }
-    std::ranges::stable_sort(report.apps, std::greater{}, &InstalledApp::totalBytes);
+    // Equal sizes by path, not in the order in which the folders were listed.
+    std::ranges::sort(report.apps, [](const InstalledApp& a, const InstalledApp& b) {
+        return a.totalBytes() != b.totalBytes() ? a.totalBytes() > b.totalBytes() : a.path < b.path;
+    });
     return report;
 }
 

@@ -174,7 +174,9 @@ std::vector<NodeId> biggestItems(const FileTree& tree, int limit) {
     std::vector<NodeId> frontier{FileTree::root};
     std::vector<NodeId> items;
     while (!frontier.empty() && std::ssize(items) < limit) {
-        const auto largest = std::ranges::max_element(frontier, {}, [&](NodeId node) { return tree.size(node); });
+        // Of equal sizes, the first by path, whatever order the folders were listed in.
+        const auto largest =
+            std::ranges::min_element(frontier, [&](NodeId a, NodeId b) { return tree.sizePrecedes(a, b); });
         const NodeId node = *largest;
         frontier.erase(largest);
 

@@ -41,7 +41,7 @@ constexpr GroupTexts groupOrder[] = {
 };
 
 FindingGroup makeGroup(const GroupTexts& texts, std::vector<Finding> findings) {
-    sortLargestFirst(findings);
+    sortLargestFirstThenByPath(findings);
     return {.id = std::string(texts.id),
             .title = Wording::local(texts.title),
             .symbol = std::string(texts.symbol),

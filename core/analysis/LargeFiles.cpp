@@ -39,7 +39,6 @@ namespace {
 
 struct Match {
     std::int64_t bytes;
-    std::uint32_t position; ///< In the order of the walk, which settles equal sizes.
     NodeId node;
     FileKind kind;
 };
@@ -75,8 +74,7 @@ std::vector<Match> matches(const FileTree& tree, const LargeFileQuery& query, Da
         if (tree.isDirectory(node) && !tree.isPackage(node)) return true;
         if (isOldEnough(tree, node, latest) && isListable(tree, node)) {
             const FileKind kind = classifier.kindOf(node);
-            if (query.kind == FileKind::all || query.kind == kind)
-                found.push_back({tree.size(node), static_cast<std::uint32_t>(found.size()), node, kind});
+            if (query.kind == FileKind::all || query.kind == kind) found.push_back({tree.size(node), node, kind});
         }
         return false;
     });
@@ -90,8 +88,8 @@ std::vector<LargeItem> find(const FileTree& tree, const LargeFileQuery& query, D
     std::vector<Match> found = matches(tree, query, now, home);
     if (accepts) std::erase_if(found, [&](const Match& match) { return !accepts(match.node); });
     const std::span largest = std::span(found).first(std::min(query.limit, found.size()));
-    std::ranges::partial_sort(found, found.begin() + std::ssize(largest), {},
-                              [](const Match& match) { return std::pair(-match.bytes, match.position); });
+    std::ranges::partial_sort(found, found.begin() + std::ssize(largest),
+                              [&](const Match& a, const Match& b) { return tree.sizePrecedes(a.node, b.node); });
 
     std::vector<LargeItem> items;
     items.reserve(largest.size());

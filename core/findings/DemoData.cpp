@@ -40,8 +40,9 @@ bool equalIgnoringCase(std::string_view one, std::string_view other) {
         [](char c) { return static_cast<char>(std::tolower(c)); });
 }
 
+/// Rounded: 4.1 × 10⁹ comes out a little under 4,100,000,000 in binary, and further under or over with x87's registers.
 std::int64_t bytesOf(double gigabytes) {
-    return static_cast<std::int64_t>(gigabytes * 1e9);
+    return std::llround(gigabytes * 1e9);
 }
 
 PendingEntry entryFor(const Spec& spec, std::size_t nameStart, Date now) {

@@ -36,3 +36,12 @@ std::int64_t totalBytes(const std::vector<Finding>& findings) {
 void sortLargestFirst(std::vector<Finding>& findings) {
     std::ranges::stable_sort(findings, std::greater{}, &Finding::bytes);
 }
+
+void sortLargestFirstThenByPath(std::vector<Finding>& findings) {
+    const auto firstPath = [](const Finding& finding) -> std::string_view {
+        return finding.paths.empty() ? std::string_view() : finding.paths.front();
+    };
+    std::ranges::stable_sort(findings, [&](const Finding& a, const Finding& b) {
+        return a.bytes != b.bytes ? a.bytes > b.bytes : firstPath(a) < firstPath(b);
+    });
+}

@@ -60,3 +60,6 @@ std::int64_t totalBytes(const std::vector<Finding>& findings);
 
 /// Puts the largest first; findings of equal size keep their order.
 void sortLargestFirst(std::vector<Finding>& findings);
+/// The same, equal sizes in the order of their first paths: for findings in the order of a folder listing, which
+/// differs from one file system to another.
+void sortLargestFirstThenByPath(std::vector<Finding>& findings);

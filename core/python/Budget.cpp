@@ -8,6 +8,10 @@ namespace {
 constexpr std::size_t costOfKeptByte = 8;
 constexpr std::size_t bytesKeptPerByteSplit = 16;
 constexpr std::size_t bytesPerSetNode = 64;
+/// What a requirement is charged beside its texts: its size with 64-bit pointers, so that a budget runs out at the same
+/// point on 32-bit systems, where it is 104 bytes.
+constexpr std::size_t bytesPerRequirement = 160;
+static_assert(sizeof(Requirement) <= bytesPerRequirement);
 
 } // namespace
 
@@ -21,7 +25,7 @@ bool Budget::keep(std::size_t bytes) {
 }
 
 bool Budget::keep(const Requirement& requirement) {
-    std::size_t bytes = sizeof(Requirement) + requirement.name.size();
+    std::size_t bytes = bytesPerRequirement + requirement.name.size();
     for (const auto& extra : requirement.extras)
         bytes += bytesPerSetNode + extra.size();
     if (requirement.marker) bytes += requirement.marker->size();

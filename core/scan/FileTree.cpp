@@ -355,7 +355,7 @@ std::vector<NodeId> FileTree::children(NodeId node) const {
 
 std::vector<NodeId> FileTree::childrenBySize(NodeId node) const {
     std::vector<NodeId> result = children(node);
-    std::ranges::stable_sort(result, std::greater{}, [this](NodeId child) { return size(child); });
+    std::ranges::sort(result, [this](NodeId a, NodeId b) { return sizePrecedes(a, b); });
     return result;
 }
 

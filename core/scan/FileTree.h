@@ -121,7 +121,7 @@ public:
     }
     /// The children that are not removed, in stored order.
     std::vector<NodeId> children(NodeId node) const;
-    /// The same, largest first; equal sizes keep their order.
+    /// The same, largest first; equal sizes by path.
     std::vector<NodeId> childrenBySize(NodeId node) const;
 
     /// Visits `from` and what lies below it, depth first and last sibling first, passing over removed nodes.
@@ -140,6 +140,9 @@ public:
 
     /// Whether `path(a)` sorts before `path(b)` byte by byte; builds neither.
     bool pathPrecedes(NodeId a, NodeId b) const;
+    /// Whether `a` comes before `b` largest first. Equal sizes come by path rather than in the order of the listing,
+    /// which differs from one file system to another.
+    bool sizePrecedes(NodeId a, NodeId b) const { return size(a) != size(b) ? size(a) > size(b) : pathPrecedes(a, b); }
 
     // Finding nodes. None of these returns a removed node.
 

@@ -270,10 +270,14 @@ bool ScanContext::isFurtherLink(const PendingEntry& entry, NodeId node) {
 ScanProgress ScanContext::snapshot() const {
     const std::scoped_lock guard(lock_);
     waitForFilling();
+    // The root's entries, so equal sizes by name rather than in the order they were listed in.
+    const auto isLarger = [this](const TopBytes& a, const TopBytes& b) {
+        return a.second != b.second ? a.second > b.second : tree_.nameBytes(a.first) < tree_.nameBytes(b.first);
+    };
     std::vector<TopBytes> largest(std::min(mostTopLevelEntries, topFolders_.size()));
-    std::ranges::partial_sort_copy(topFolders_, largest, std::greater{}, &TopBytes::second, &TopBytes::second);
+    std::ranges::partial_sort_copy(topFolders_, largest, isLarger);
     largest.insert(largest.end(), largestTopFiles_.begin(), largestTopFiles_.end());
-    std::ranges::sort(largest, std::greater{}, &TopBytes::second);
+    std::ranges::sort(largest, isLarger);
 
     ScanProgress progress = counters_;
     if (lastRead_) progress.currentPath = walk_.pathFromNames(*lastRead_);

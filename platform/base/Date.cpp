@@ -13,6 +13,9 @@
 namespace Dates {
 namespace {
 
+// Dates past 2038 and before 1902 are written through the C library's calendar: it must take them (_TIME_BITS=64).
+static_assert(sizeof(std::time_t) >= 8, "a date needs a 64-bit time_t");
+
 /// Whole seconds within the years 1 to 9999, which are those a date can be written in.
 std::time_t wholeSeconds(Date date) {
     constexpr Date earliest = -62'135'596'800;

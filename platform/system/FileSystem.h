@@ -33,8 +33,8 @@ public:
     virtual int setPermissions(int file, mode_t permissions);
     virtual int allocate(int file, int mode, off_t offset, off_t length);
     virtual int status(int folder, const char* path, int flags, unsigned mask, struct statx* raw);
-    /// The `f_type` that `fstatfs` tells of the file system that holds an open file.
-    virtual int typeOf(int file, long& type);
+    /// The magic number that `fstatfs` tells of the file system that holds an open file, as the 32 bits it is.
+    virtual int typeOf(int file, std::uint32_t& magic);
 
     /// The one in force.
     static FileSystem& current();

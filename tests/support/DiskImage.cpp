@@ -1,6 +1,7 @@
 #include "tests/support/DiskImage.h"
 
 #include "platform/base/Strings.h"
+#include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryHome.h"
 
 #include <cstdio>
@@ -8,6 +9,7 @@
 #include <linux/loop.h>
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <unistd.h>
@@ -97,20 +99,33 @@ bool DiskImage::moveToAnotherDevice() {
 }
 
 bool addUuidLink(const std::string& uuid, const std::string& device) {
-    if (!fs::exists("/dev/disk/by-uuid")) {
-        const std::string layer = TemporaryHome::scratch("dev layer");
-        fs::create_directories(layer);
-        if (::mount("none", layer.c_str(), "tmpfs", 0, "size=1m") != 0) return false;
-        fs::create_directories(layer + "/upper");
-        fs::create_directories(layer + "/work");
-        const std::string options = "lowerdir=/dev,upperdir=" + layer + "/upper,workdir=" + layer + "/work";
-        if (::mount("overlay", "/dev", "overlay", 0, options.c_str()) != 0) return false;
-        fs::create_directories("/dev/disk/by-uuid");
+    // The system's folder, or /dev, is never written to: the link goes into an empty folder of this namespace's own.
+    if (!hasPrivateMounts()) {
+        ADD_FAILURE() << "A link in /dev/disk/by-uuid is made only inside withPrivateMounts.";
+        return false;
     }
-    std::error_code ignored;
-    fs::remove("/dev/disk/by-uuid/" + uuid, ignored);
-    fs::create_symlink(device, "/dev/disk/by-uuid/" + uuid, ignored);
-    return !ignored;
+    // A child's namespace is a copy of its parent's, and so is this.
+    static bool hasOwnFolder = false;
+    if (!hasOwnFolder) {
+        if (!fs::exists("/dev/disk/by-uuid")) {
+            // Made in a writable layer over /dev, since /dev itself is the system's in every namespace.
+            const std::string layer = TemporaryHome::scratch("dev layer");
+            fs::create_directories(layer);
+            if (::mount("none", layer.c_str(), "tmpfs", 0, "size=1m") != 0) return false;
+            fs::create_directories(layer + "/upper");
+            fs::create_directories(layer + "/work");
+            const std::string options = "lowerdir=/dev,upperdir=" + layer + "/upper,workdir=" + layer + "/work";
+            if (::mount("overlay", "/dev", "overlay", 0, options.c_str()) != 0) return false;
+            std::error_code failed;
+            if (!fs::create_directories("/dev/disk/by-uuid", failed)) return false;
+        }
+        if (::mount("none", "/dev/disk/by-uuid", "tmpfs", 0, "size=64k,mode=0755") != 0) return false;
+        hasOwnFolder = true;
+    }
+    std::error_code failed;
+    fs::remove("/dev/disk/by-uuid/" + uuid, failed);
+    fs::create_symlink(device, "/dev/disk/by-uuid/" + uuid, failed);
+    return !failed;
 }
 
 bool mountDisk(const DiskImage& disk, const std::string& type, const std::string& folder, const std::string& options) {

@@ -38,8 +38,9 @@ private:
 /// Runs a command through the shell; whether it succeeded.
 bool runs(const std::string& command);
 
-/// Lays a writable layer over /dev that only this mount namespace sees, and in it a link in /dev/disk/by-uuid, as
-/// the system makes one for a disk.
+/// Makes a link in /dev/disk/by-uuid as the system makes one for a disk, inside `withPrivateMounts` only. The folder is
+/// an empty one that only this mount namespace sees, laid over the system's (and over /dev where that has none).
+/// False where it can't be made.
 bool addUuidLink(const std::string& uuid, const std::string& device);
 
 /// Mounts the image's device at the folder, made if missing; through FUSE when `type` begins with "mount.".

@@ -17,6 +17,7 @@ namespace {
 constexpr uid_t ordinaryId = 54321;
 constexpr uid_t secondId = 54322;
 constexpr int skippedStatus = 77;
+bool isInPrivateMounts = false;
 
 void handScratchToOrdinaryUser() {
     const std::string root = TemporaryHome::scratch();
@@ -67,8 +68,13 @@ void withPrivateMounts(const std::function<void()>& body) {
     inChildProcess([&] {
         if (unshare(CLONE_NEWNS) != 0 || mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) != 0)
             GTEST_SKIP() << "This user can't make a private mount namespace.";
+        isInPrivateMounts = true;
         body();
     });
+}
+
+bool hasPrivateMounts() {
+    return isInPrivateMounts;
 }
 
 std::uint32_t ordinaryUserId() {

@@ -14,6 +14,9 @@ void asOrdinaryUser(const std::function<void()>& body);
 /// Runs the body in a child process that may mount file systems which nobody else sees, or skips the test aloud.
 void withPrivateMounts(const std::function<void()>& body);
 
+/// Whether this process runs the body of `withPrivateMounts`, so that what it mounts stays its own.
+bool hasPrivateMounts();
+
 /// The user that `asOrdinaryUser` runs as.
 std::uint32_t ordinaryUserId();
 

@@ -29,7 +29,7 @@ struct Change {
     std::string keptAside; ///< What the change removed, under another name.
 };
 
-constexpr long magicOf(std::string_view type) {
+constexpr std::uint32_t magicOf(std::string_view type) {
     return type == "msdos" ? 0x4d44 : type == "exfat" ? 0x2011BAB0 : type == "ntfs" ? 0x5346544e : 0x65735546;
 }
 
@@ -157,7 +157,7 @@ public:
         return found;
     }
 
-    int typeOf(int file, long& type) override {
+    int typeOf(int file, std::uint32_t& type) override {
         if (isPretending.load(std::memory_order_relaxed)) {
             struct statx raw;
             if (inner_.status(file, "", AT_EMPTY_PATH, STATX_INO, &raw) == 0) {

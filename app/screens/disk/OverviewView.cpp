@@ -50,7 +50,7 @@ std::vector<BigItem> bigItems(const ScanResult& result) {
     const FileTree& tree = *result.tree;
     // After a cleanup, the tree is ahead of the analysis for a moment.
     auto nodes = filtered(result.biggest, [&](NodeId node) { return !tree.isRemoved(node); });
-    std::ranges::stable_sort(nodes, std::greater{}, [&](NodeId node) { return tree.size(node); });
+    std::ranges::sort(nodes, [&](NodeId a, NodeId b) { return tree.sizePrecedes(a, b); });
     return mapped(nodes, [&](NodeId node) {
         const auto biggest = static_cast<double>(std::max<std::int64_t>(tree.size(nodes.front()), 1));
         return BigItem{node,

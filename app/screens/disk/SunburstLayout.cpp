@@ -14,6 +14,9 @@ constexpr double fullTurn = 2 * std::numbers::pi;
 constexpr double twelveOClock = -std::numbers::pi / 2;
 constexpr double narrowestSector = 0.012;
 constexpr double narrowestPool = 0.006;
+/// A point this near a boundary, in radians or rings, is on it, whether atan2 and the division come out a little over
+/// or under: x87's wider registers give other last digits than SSE, and -π/2 is not a double.
+constexpr double onBoundary = 1e-9;
 constexpr ui::Color poolColor = ui::Colors::gray.opacity(0.28);
 
 /// Outer rings are paler, and fade towards the background.
@@ -48,7 +51,7 @@ struct Placer {
                 ++poolCount;
             }
         }
-        std::ranges::stable_sort(drawn, std::greater{}, [this](NodeId child) { return tree.size(child); });
+        std::ranges::sort(drawn, [this](NodeId a, NodeId b) { return tree.sizePrecedes(a, b); });
 
         for (std::size_t rank = 0; const NodeId child : drawn) {
             const Theme::Hue hue = inherited.value_or(Theme::paletteHues[rank++ % Theme::paletteHues.size()]);
@@ -93,13 +96,16 @@ bool Geometry::isInHole(ui::Point point) const {
 std::optional<std::size_t> hit(const std::vector<Segment>& segments, ui::Point point, const Geometry& geometry) {
     if (geometry.ring <= 0 || geometry.isInHole(point)) return std::nullopt;
     const ui::Point offset = point - geometry.mid;
-    const double depth = std::floor((length(offset) - geometry.hole) / geometry.ring) + 1;
+    const double depth = std::floor((length(offset) - geometry.hole) / geometry.ring + onBoundary) + 1;
     double angle = std::atan2(offset.y, offset.x);
-    if (angle < twelveOClock) angle += fullTurn;
+    if (angle < twelveOClock - onBoundary) angle += fullTurn;
 
-    for (std::size_t index = 0; index < segments.size(); ++index)
-        if (segments[index].depth == depth && segments[index].start <= angle && angle < segments[index].end)
+    // A segment begins at its start, less the tolerance, and ends where the next begins.
+    for (std::size_t index = 0; index < segments.size(); ++index) {
+        const Segment& segment = segments[index];
+        if (segment.depth == depth && segment.start - onBoundary <= angle && angle < segment.end - onBoundary)
             return index;
+    }
     return std::nullopt;
 }
 

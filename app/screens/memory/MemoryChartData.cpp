@@ -40,7 +40,9 @@ MemoryChartPoint MemoryChartPoint::live(const MemorySnapshot& snapshot, const st
 }
 
 std::string MemoryChartPoint::valuesText() const {
-    const std::string highest = peak > used + 0.05 ? fmt::format(" (peak {:.1f})", peak) : "";
+    // In whole hundredths of a gigabyte, so that x87's wider registers don't tip a peak of exactly 0.05 more over.
+    const bool isNotable = std::llround(peak * 100) > std::llround(used * 100) + 5;
+    const std::string highest = isNotable ? fmt::format(" (peak {:.1f})", peak) : "";
     return fmt::format("{:.1f} GB used{} · swap {:.1f} GB", used, highest, swap);
 }
 

@@ -3,7 +3,9 @@
 #include "platform/system/Files.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <sys/stat.h>
+#include <sys/vfs.h>
 
 /// The system calls that the file services share.
 namespace FileCalls {
@@ -27,6 +29,12 @@ auto retrying(auto call) {
 }
 
 FileStatus statusFrom(const struct statx& raw);
+
+/// The file system's magic number. The kernel's numbers are 32 bits wide, but `f_type` is a signed `int` on some
+/// 32-bit systems, where those past 2³¹ (CIFS's, SMB2's) come out negative.
+inline std::uint32_t fileSystemMagic(const struct statfs& figures) {
+    return static_cast<std::uint32_t>(figures.f_type);
+}
 
 /// `openat`, always closing on exec.
 std::expected<FileDescriptor, Errno> open(int folder, const std::string& path, int flags, mode_t permissions = 0);

@@ -1,4 +1,5 @@
 #include "platform/system/FileSystem.h"
+#include "platform/system/linux/FileCalls.h"
 
 #include <atomic>
 #include <cerrno>
@@ -68,10 +69,10 @@ int FileSystem::status(int folder, const char* path, int flags, unsigned mask, s
     return ::statx(folder, path, flags, mask, raw);
 }
 
-int FileSystem::typeOf(int file, long& type) {
+int FileSystem::typeOf(int file, std::uint32_t& magic) {
     struct statfs figures;
     if (::fstatfs(file, &figures) < 0) return -1;
-    type = static_cast<long>(figures.f_type);
+    magic = FileCalls::fileSystemMagic(figures);
     return 0;
 }
 

@@ -108,9 +108,9 @@ std::expected<std::vector<ListedName>, Errno> listedNames(const FileDescriptor& 
     struct statfs system;
     if (::fstatfs(folder.get(), &system) != 0) return failure();
     // These may number an entry in a listing otherwise than when it is looked at.
-    constexpr decltype(system.f_type) numbersAfresh[] = {FUSE_SUPER_MAGIC, OVERLAYFS_SUPER_MAGIC, CIFS_SUPER_MAGIC,
-                                                         SMB2_SUPER_MAGIC};
-    const bool madeUp = std::ranges::find(numbersAfresh, system.f_type) != std::end(numbersAfresh);
+    constexpr std::uint32_t numbersAfresh[] = {FUSE_SUPER_MAGIC, OVERLAYFS_SUPER_MAGIC, CIFS_SUPER_MAGIC,
+                                               SMB2_SUPER_MAGIC};
+    const bool madeUp = std::ranges::find(numbersAfresh, fileSystemMagic(system)) != std::end(numbersAfresh);
     std::vector<ListedName> found;
     SmallBuffer buffer;
     const auto listed = forEachRecord(folder, buffer.bytes, [&](std::string_view name, const dirent64& record) {

@@ -2,6 +2,8 @@
 
 #include "platform/system/linux/FileCalls.h"
 
+#include <cstdint>
+#include <ctime>
 #include <fcntl.h>
 #include <ranges>
 #include <sys/stat.h>
@@ -22,9 +24,11 @@ void giveTimeBack(const FileDescriptor& folder, const FileStatus& before) {
     if (!opened) return;
     constexpr std::int64_t billion = 1'000'000'000;
     const std::int64_t modified = before.modifiedNanoseconds;
+    const std::int64_t seconds = modified / billion - (modified % billion < 0);
+    // `tv_nsec` is a `long`, 32 bits on some systems, which holds any fraction of a second.
     const timespec times[2] = {
         {.tv_sec = 0, .tv_nsec = UTIME_OMIT},
-        {.tv_sec = modified / billion - (modified % billion < 0), .tv_nsec = (modified % billion + billion) % billion}};
+        {.tv_sec = static_cast<std::time_t>(seconds), .tv_nsec = static_cast<long>(modified - seconds * billion)}};
     FileCalls::setTimes(opened.get(), times);
 }
 

@@ -132,7 +132,7 @@ std::optional<std::string> systemIdentity(const FileDescriptor& file) {
 }
 
 // The file systems that give inode and device numbers out afresh at each mount, by the kernel's number for them.
-constexpr std::pair<std::uint64_t, std::string_view> renumberingFileSystems[] = {
+constexpr std::pair<std::uint32_t, std::string_view> renumberingFileSystems[] = {
     {0x4d44, "msdos"}, {0x2011BAB0, "exfat"}, {0x5346544e, "ntfs"}, {0x7366746e, "ntfs"}, {0x65735546, "fuse"}};
 
 /// FAT keeps two seconds, exFAT ten milliseconds, NTFS a hundred nanoseconds; a FUSE program may keep whole seconds.
@@ -221,8 +221,10 @@ std::optional<Space> space(const std::string& path) {
     struct statvfs figures;
     if (::statvfs(FileCalls::kernelPath(path), &figures) < 0) return std::nullopt;
     const auto difference = [](std::uint64_t all, std::uint64_t free) { return all > free ? all - free : 0; };
-    const auto used = static_cast<std::int64_t>(difference(figures.f_blocks, figures.f_bfree) * figures.f_frsize);
-    const auto available = static_cast<std::int64_t>(figures.f_bavail * figures.f_frsize);
+    // The block size is an `unsigned long`, 32 bits on some systems, and the product of it and a count needs 64.
+    const std::uint64_t blockSize = figures.f_frsize;
+    const auto used = static_cast<std::int64_t>(difference(figures.f_blocks, figures.f_bfree) * blockSize);
+    const auto available = static_cast<std::int64_t>(std::uint64_t{figures.f_bavail} * blockSize);
     return Space{.capacity = used + available,
                  .available = available,
                  .used = used,
@@ -278,10 +280,10 @@ std::optional<Place> placeOf(const FileDescriptor& file) {
 }
 
 Kind kindOf(const FileDescriptor& file) {
-    long type = 0;
+    std::uint32_t type = 0;
     if (FileSystem::current().typeOf(file.get(), type) < 0) return {};
     for (const auto& [magic, name] : renumberingFileSystems)
-        if (static_cast<std::uint64_t>(type) == magic) return kindNamed(name);
+        if (type == magic) return kindNamed(name);
     return {};
 }
 

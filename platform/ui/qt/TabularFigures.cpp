@@ -20,7 +20,7 @@ struct Table {
         return static_cast<quint32>(static_cast<uchar>(bytes->at(at)) << 8 | static_cast<uchar>(bytes->at(at + 1)));
     }
     quint32 longWord(qsizetype offset) const { return word(offset) << 16 | word(offset + 2); }
-    Table linkedAt(qsizetype offset) const { return {bytes, start + word(offset)}; }
+    Table linkedAt(qsizetype offset) const { return {bytes, start + static_cast<qsizetype>(word(offset))}; }
 };
 
 std::optional<quint32> coverageIndex(Table coverage, quint32 glyph) {

@@ -322,4 +322,13 @@ TEST_F(ShellTest, QuickLookShowsPicturesAndPlainTextAndNothingElse) {
     }
 }
 
+// With a 32-bit time_t, this was "Modified Dec 13, 1901 at 20:45".
+TEST_F(ShellTest, QuickLookTellsADatePast2038) {
+    scanHome();
+    const std::string file = TemporaryHome::write("later.txt", "x");
+    TemporaryHome::setModified("later.txt", 2'223'374'400); // 2040-06-15T12:00:00Z, the same day in every zone.
+    model().quickLook(file);
+    EXPECT_TRUE(user_->shows("*Modified Jun 15, 2040 at *"));
+}
+
 } // namespace

@@ -113,6 +113,13 @@ TEST(LargeFiles, FiltersByPlaceAgeKindAndCount) {
     EXPECT_THAT(largeNames(*tree, {.limit = 0}), IsEmpty());
 }
 
+TEST(LargeFiles, EqualSizesComeInTheOrderOfTheirPaths) {
+    // The walk meets b/y, b/z and then a.
+    const auto tree = makeTree("/Volumes/X", {{"a", 100 * MB}, {"b/z", 100 * MB}, {"b/y", 100 * MB}, {"c", 200 * MB}});
+    EXPECT_THAT(largeNames(*tree, {}), ElementsAre("c", "a", "y", "z"));
+    EXPECT_THAT(largeNames(*tree, {.limit = 2}), ElementsAre("c", "a"));
+}
+
 TEST(LargeFiles, ApplicationDataExistsOnlyInTheHome) {
     const std::vector<TreeItem> items{{"Library/a", 300 * MB}, {".git/b", 200 * MB}, {"node_modules/c", 100 * MB}};
     EXPECT_THAT(largeNames(*makeTree("/Volumes/X", items), {}), ElementsAre("a", "b", "c"));

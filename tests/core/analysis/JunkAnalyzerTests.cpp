@@ -116,7 +116,8 @@ TEST(JunkAnalyzer, FindsTheJunkOfALinuxHomeOnDisk) {
     const auto tree = scanHome();
 
     const Report report = junkOf(*tree);
-    ASSERT_THAT(outline(report), ElementsAre("installers: distro.iso", "downloads: talk.mkv, Unopened.AppImage",
+    // Two of the same size and age come by path, not in the order of the listing, which differs between file systems.
+    ASSERT_THAT(outline(report), ElementsAre("installers: distro.iso", "downloads: Unopened.AppImage, talk.mkv",
                                              "trash: Empty the Trash"));
     const Finding trash = report.findings().back();
     EXPECT_EQ(trash.action, CleanupAction::emptyTrash);

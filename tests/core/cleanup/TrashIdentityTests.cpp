@@ -207,7 +207,7 @@ TEST(TrashIdentity, AStickIsFoundAgainWhereverItIsMountedNow) {
         if (!runs("command -v mount.exfat-fuse")) GTEST_SKIP() << "exfat-fuse isn't installed.";
         const auto disk = DiskImage::make({"mkfs.exfat", "-L", "STICK"}, "stick");
         if (!disk) GTEST_SKIP() << "No loop device or mkfs.exfat here.";
-        if (!addUuidLink(disk->uuid(), disk->device())) GTEST_SKIP() << "/dev/disk can't be made here.";
+        if (!addUuidLink(disk->uuid(), disk->device())) GTEST_SKIP() << "/dev/disk/by-uuid can't be made here.";
         const std::string owner = fmt::format("uid={0},gid={0}", ordinaryUserId());
         const std::string first = scratch("media/u/STICK"), second = scratch("media/u/STICK1");
         const std::string trash = fmt::format("/.Trash-{}/files", ordinaryUserId());
@@ -301,8 +301,9 @@ TEST(TrashIdentity, AnItemOnAnotherDiskIsPutBackAndDeletedAfterARestart) {
                 std::cout << "No loop device or " << test.make[0] << " here: " << test.what << " isn't tried.\n";
                 return;
             }
-            if (test.hasUuidLink) {
-                ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+            if (test.hasUuidLink && !addUuidLink(disk->uuid(), disk->device())) {
+                std::cout << "/dev/disk/by-uuid can't be made here: " << test.what << " isn't tried.\n";
+                return;
             }
             if (test.isHomeItsOwnMount) {
                 ASSERT_EQ(mount("tmpfs", path().c_str(), "tmpfs", 0, "mode=0700"), 0);
@@ -423,8 +424,9 @@ TEST(TrashIdentity, AnOperationCutShortOnADiskThatIsAwayIsSettledOnceItIsBack) {
                 std::cout << "No loop device or " << test.make[0] << " here: " << test.what << " isn't tried.\n";
                 return;
             }
-            if (test.hasUuidLink) {
-                ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+            if (test.hasUuidLink && !addUuidLink(disk->uuid(), disk->device())) {
+                std::cout << "/dev/disk/by-uuid can't be made here: " << test.what << " isn't tried.\n";
+                return;
             }
             const std::string first = scratch("media/u/STICK"), second = scratch("media/u/STICK1");
             const std::string options = isFuse ? fmt::format("uid={0},gid={0}", ordinaryUserId()) : "";
@@ -515,7 +517,7 @@ TEST(TrashIdentity, AnItemMovedToTheTrashOfADiskThatIsThenAwayIsRecordedOnceItIs
     withPrivateMounts([] {
         const auto disk = DiskImage::make({"mkfs.ext4", "-q"}, "stick");
         if (!disk) GTEST_SKIP() << "No loop device or mkfs.ext4 here.";
-        ASSERT_TRUE(addUuidLink(disk->uuid(), disk->device()));
+        if (!addUuidLink(disk->uuid(), disk->device())) GTEST_SKIP() << "/dev/disk/by-uuid can't be made here.";
         const std::string stick = scratch("media/u/STICK");
         const auto plugIn = [&] {
             ASSERT_TRUE(mountDisk(*disk, "ext4", stick));

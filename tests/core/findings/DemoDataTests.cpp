@@ -36,6 +36,22 @@ TEST(DemoData, PutsItsHomeWhereTheRealOneIs) {
     }
 }
 
+TEST(DemoData, SizesInGigabytesComeToTheByte) {
+    const std::pair<double, std::int64_t> sizes[] = {{4.1, 4'100'000'000}, {12.2, 12'200'000'000},
+                                                     {0.3, 300'000'000},   {52.33, 52'330'000'000},
+                                                     {1.1, 1'100'000'000}, {1.5e-6, 1500}};
+    DemoData::Spec root{.isFolder = true};
+    for (const auto& [gigabytes, bytes] : sizes)
+        root.children.push_back({.name = std::to_string(bytes), .gigabytes = gigabytes, .logicalGigabytes = gigabytes});
+
+    const FileTree tree = DemoData::build(root, now);
+    for (const auto& [gigabytes, bytes] : sizes) {
+        const NodeId file = *tree.node("/" + std::to_string(bytes));
+        EXPECT_EQ(tree.size(file), bytes) << gigabytes;
+        EXPECT_EQ(tree.logicalSize(file), bytes) << gigabytes;
+    }
+}
+
 TEST(DemoData, DatesBefore1970StayAsTheyAre) {
     const FileTree tree = DemoData::tree("/Users/u", 100 * Dates::day);
     EXPECT_EQ(tree.modificationDate(*tree.node("/var/cache/apt/archives")), -320 * Dates::day);

@@ -97,7 +97,10 @@ ChildProcess fromMemoryFile(const std::string& calledAs) {
 TEST(ProcessList, AProgramWithoutAFileIsNamedByItsFirstArgumentWhichDecidesNothing) {
     const ChildProcess shell(fromMemoryFile("/usr/bin/gnome-shell"));
     const ChildProcess copy(fromMemoryFile("bash"));
-    ASSERT_TRUE(eventually([&] { return listed(copy.pid()).path.starts_with("/memfd:"); }));
+    // Each has run its memory file once it is listed by it; the first started need not be the first there.
+    ASSERT_TRUE(eventually([&] {
+        return listed(shell.pid()).path.starts_with("/memfd:") && listed(copy.pid()).path.starts_with("/memfd:");
+    }));
 
     const ProcessMemory process = listed(shell.pid());
     EXPECT_TRUE(process.path.starts_with("/memfd:sealed-test")) << process.path;

@@ -52,7 +52,8 @@ FileTree linkedFiles(const std::vector<std::vector<std::string>>& paths) {
 } // namespace
 
 TEST(FileTree, CarriesSizesCountsAndDatesUp) {
-    const auto tree = makeTree("/", {{"A/", 0, 500}, {"A/x", 50, 1000}, {"A/y", 100, 2000}, {"A/z", 50}, {"B", 10}});
+    // Equal sizes come by name, whatever order the folder was listed in.
+    const auto tree = makeTree("/", {{"A/", 0, 500}, {"A/z", 50}, {"A/y", 100, 2000}, {"A/x", 50, 1000}, {"B", 10}});
     const NodeId folder = at(*tree, "/A");
     EXPECT_EQ(tree->size(folder), 200);
     EXPECT_EQ(tree->modificationDate(folder), 2000);

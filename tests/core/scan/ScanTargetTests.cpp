@@ -32,6 +32,18 @@ TEST(ScanTarget, TheHomeFolderNamesItsOwnVolume) {
     });
 }
 
+// What the overview shows of a volume; with 32-bit block products, 6 GiB came out as 2 GiB.
+TEST(ScanTarget, AVolumePastFourGibibytesKeepsAllItsSpace) {
+    withPrivateMounts([] {
+        ASSERT_EQ(::mount("none", scratch("home").c_str(), "tmpfs", 0, "size=6g"), 0);
+        makeFolder(path());
+        const auto volume = VolumeInfo::containing(path());
+        ASSERT_TRUE(volume);
+        EXPECT_EQ(volume->capacity, std::int64_t{6} << 30);
+        EXPECT_GT(volume->available, (std::int64_t{6} << 30) - 1'000'000);
+    });
+}
+
 TEST(ScanTarget, ShowsDataVolumePathsAsTheSystemDoes) {
     EXPECT_EQ(ScanTarget::tidy("../a/./b/../c//"), "/a/c");
     EXPECT_EQ(ScanTarget::finderPath("/system/volumes/data/users/Bob"), "/Users/Bob");

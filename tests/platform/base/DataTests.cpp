@@ -288,6 +288,19 @@ TEST(Dates, ReadsAndWritesIso8601) {
         EXPECT_EQ(Dates::fromIso8601(text), std::nullopt) << text;
 }
 
+// With a 32-bit time_t, each of these was written "1901-12-13T20:45:52Z". Mid-year, so that no zone changes the year.
+TEST(Dates, AreWrittenPast2038AndLongBefore1970) {
+    const std::pair<Date, std::string> dates[] = {{2'223'374'400, "2040-06-15T12:00:00Z"},
+                                                  {4'294'967'296, "2106-02-07T06:28:16Z"},
+                                                  {253'385'064'000, "9999-06-15T12:00:00Z"},
+                                                  {-5'003'294'400, "1811-06-15T12:00:00Z"}};
+    for (const auto& [date, text] : dates) {
+        EXPECT_EQ(Dates::iso8601(date), text);
+        EXPECT_EQ(Dates::fromIso8601(text), date);
+        EXPECT_EQ(Dates::localText(date, "%Y"), text.substr(0, 4));
+    }
+}
+
 TEST(Uuid, SurvivesItsText) {
     const Uuid id = Uuid::random();
     EXPECT_NE(id, Uuid::random());

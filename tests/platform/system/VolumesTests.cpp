@@ -12,12 +12,16 @@
 
 #include <gmock/gmock.h>
 
+#include <filesystem>
 #include <fmt/format.h>
 #include <pwd.h>
 #include <sys/mount.h>
 #include <sys/statvfs.h>
 
 using namespace TemporaryHome;
+using testing::ElementsAre;
+using testing::UnorderedElementsAre;
+namespace fs = std::filesystem;
 
 TEST(Volumes, KnowsAVolumesRootFromText) {
     const std::pair<const char*, const char*> roots[] = {{"/volumes/USB/a", "/volumes/USB"},
@@ -113,6 +117,48 @@ std::string systemIdentityOf(const std::string& folder) {
     struct statvfs figures {};
     statvfs(folder.c_str(), &figures);
     return fmt::format("{:016x}", figures.f_fsid);
+}
+
+// A 32-bit block size times a 32-bit count gave 2 GiB.
+TEST(Volumes, SpaceIsCountedPastFourGibibytes) {
+    withPrivateMounts([] {
+        const std::string folder = scratch("big");
+        fs::create_directories(folder);
+        ASSERT_EQ(mount("tmpfs", folder.c_str(), "tmpfs", 0, "size=6g"), 0);
+        const auto space = Volumes::space(folder);
+        ASSERT_TRUE(space);
+        EXPECT_EQ(space->available, std::int64_t{6} << 30);
+        EXPECT_EQ(space->capacity, std::int64_t{6} << 30);
+    });
+}
+
+TEST(Volumes, AUuidLinkOfATestIsSeenByThatTestAlone) {
+    const auto links = [] {
+        std::vector<std::string> names;
+        std::error_code missing;
+        for (const auto& entry : fs::directory_iterator("/dev/disk/by-uuid", missing))
+            names.push_back(entry.path().filename());
+        return names;
+    };
+    const auto before = links();
+    const bool hadDisks = fs::exists("/dev/disk");
+    const std::string first = "0a1b2c3d-0000-4000-8000-000000000001", second = "0a1b2c3d-0000-4000-8000-000000000002";
+    withPrivateMounts([&] {
+        if (!addUuidLink(first, "/dev/loop7")) GTEST_SKIP() << "/dev/disk/by-uuid can't be made here.";
+        EXPECT_THAT(links(), ElementsAre(first));
+        // A namespace within sees what its parent made.
+        withPrivateMounts([&] {
+            ASSERT_TRUE(addUuidLink(second, "/dev/loop8"));
+            EXPECT_THAT(links(), UnorderedElementsAre(first, second));
+        });
+    });
+    if (testing::Test::IsSkipped()) return;
+    withPrivateMounts([&] {
+        ASSERT_TRUE(addUuidLink(second, "/dev/loop8"));
+        EXPECT_THAT(links(), ElementsAre(second));
+    });
+    EXPECT_EQ(links(), before);
+    EXPECT_EQ(fs::exists("/dev/disk"), hadDisks);
 }
 
 TEST(Volumes, AVolumeHasOneIdentityHoweverItIsReadAndWhereverItIsMounted) {

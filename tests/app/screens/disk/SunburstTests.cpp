@@ -32,7 +32,8 @@ TEST(SunburstLayout, PlacesFourRingsLargestFirstAndEntersOnlyPlainFolders) {
     tree->markRemoved(*tree->node("/r/gone"));
     const auto segments = Sunburst::layout(*tree, FileTree::root, false);
 
-    EXPECT_THAT(outline(segments), ElementsAre("1 a/", "2 b/", "3 c/", "4 d/", "1 Tool.app/", "1 mount", "1 file"));
+    // Of equal sizes, the first by path first.
+    EXPECT_THAT(outline(segments), ElementsAre("1 a/", "2 b/", "3 c/", "4 d/", "1 Tool.app/", "1 file", "1 mount"));
     EXPECT_DOUBLE_EQ(segments[3].start, -pi / 2);
     EXPECT_DOUBLE_EQ(segments[3].end, pi / 2);
     EXPECT_DOUBLE_EQ(segments.back().end, 3 * pi / 2);
