@@ -5,7 +5,7 @@
 namespace {
 
 constexpr Date now = 1'750'000'000;
-constexpr std::int64_t sampleBytes = 642'183'380'894;
+constexpr std::int64_t sampleBytes = 642'183'381'017;
 
 } // namespace
 

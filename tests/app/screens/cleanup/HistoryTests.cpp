@@ -192,7 +192,7 @@ TEST_F(HistoryScreen, SaysPutBackElsewhereOnlyWhereTheChosenPathLeadsElsewhereNo
     std::filesystem::rename(trashed, TemporaryHome::path("v/e"));
     std::filesystem::remove(std::string(Path::parent(Path::parent(trashed))) + "/info/" +
                             std::string(Path::lastComponent(trashed)) + ".trashinfo");
-    screen.waitUntil([&] { return screen.shows("1 put back elsewhere"); }, 20);
+    waitForTheTrash([&] { return screen.shows("1 put back elsewhere"); });
     EXPECT_FALSE(screen.shows("*put back by another program*"));
 }
 
@@ -203,8 +203,8 @@ TEST_F(HistoryScreen, ATrashChangeIsLookedAtOnceTheBurstHasGoneByAndOnlyForTheNa
     std::filesystem::rename(*a.trashedPath, TemporaryHome::path("elsewhere"));
     waitForTheTrash([&] { return model->whereNow(a.id) == AppModel::Whereabouts::goneFromTrash; });
 
-    // Something comes back at a's place, which changes nothing in the Trash; then b leaves it.
-    TemporaryHome::write(a.originalPath);
+    // a comes back to its place from where it was moved, which changes nothing in the Trash; then b leaves it.
+    std::filesystem::rename(TemporaryHome::path("elsewhere"), a.originalPath);
     std::filesystem::remove(*b.trashedPath);
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     screen.settle();
@@ -215,7 +215,7 @@ TEST_F(HistoryScreen, ATrashChangeIsLookedAtOnceTheBurstHasGoneByAndOnlyForTheNa
 
     // A whole look sees everything.
     model->lookWhereItemsAre();
-    screen.waitUntil([&] { return model->whereNow(a.id) == AppModel::Whereabouts::putBackElsewhere; }, 20);
+    waitForTheTrash([&] { return model->whereNow(a.id) == AppModel::Whereabouts::putBack; });
 }
 
 TEST_F(HistoryScreen, ClearsOnlyAfterAConfirmation) {
