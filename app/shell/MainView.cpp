@@ -51,7 +51,26 @@ View MainView(AppModel* model) {
     };
     // The result sheet shows the progress of a run that it started.
     const auto showsProgress = [=] { return model->cleaning() && !model->finishedSession(); };
+    // What a tick, a button or a removal from the review did to the selection, said where the focus is.
+    const auto selected = [=] {
+        const auto count = std::ssize(model->selectionState());
+        return count == 0 ? std::string("Nothing selected")
+                          : Format::items(count) + " selected, " + Format::bytes(model->selectedBytes());
+    };
+    // A put-back's or a deletion's start and end; a cleanup's result sheet says what it did.
+    const auto runNews = [=, last = std::make_shared<CleaningProgress>()]() -> std::string {
+        if (const auto& run = model->cleaning()) {
+            *last = *run;
+            return run->title;
+        }
+        if (last->title.empty() || model->finishedSession()) return "";
+        std::string title = last->title;
+        if (title.ends_with("…")) title.resize(title.size() - std::string_view("…").size());
+        return title + " finished, " + Format::count(last->done) + " of " + Format::items(last->total);
+    };
     return Overlay{.items = {panes, If(showsProgress, [=] { return ProgressPanel(model); })}}
+        .announcing(selected)
+        .announcing(runNews)
         .sheet(whileSet(&model->finishedSession), [=] { return CleanupResultSheet(model); })
         .sheet(whileSet(&model->quickLookURL), preview);
 }

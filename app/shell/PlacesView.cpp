@@ -19,16 +19,27 @@ View SettingsBadge(const std::string& text, Action open) {
     return Button(NoteBadge(text, Colors::orange), std::move(open)).plain().help("Change this in System Settings");
 }
 
-View Status(AppModel* model, Place place, PlaceAccess access) {
+std::string statusText(PlaceAccess access) {
     switch (access) {
-    case PlaceAccess::allowed: return NoteBadge("Allowed", Colors::green);
-    case PlaceAccess::notAsked: return NoteBadge("Will ask");
-    case PlaceAccess::notPresent: return NoteBadge("Not present");
+    case PlaceAccess::allowed: return "Allowed";
+    case PlaceAccess::notAsked: return "Will ask";
+    case PlaceAccess::notPresent: return "Not present";
+    case PlaceAccess::needsFullDiskAccess: return "Needs Full Disk Access";
+    case PlaceAccess::denied: return "Not allowed";
+    }
+    std::unreachable();
+}
+
+View Status(AppModel* model, Place place, PlaceAccess access) {
+    const std::string text = statusText(access);
+    switch (access) {
+    case PlaceAccess::allowed: return NoteBadge(text, Colors::green);
+    case PlaceAccess::notAsked:
+    case PlaceAccess::notPresent: return NoteBadge(text);
     case PlaceAccess::needsFullDiskAccess:
-        return SettingsBadge("Needs Full Disk Access",
-                             [=] { model->workspace().openSettingsPane(Permissions::fullDiskAccessSettings); });
+        return SettingsBadge(text, [=] { model->workspace().openSettingsPane(Permissions::fullDiskAccessSettings); });
     case PlaceAccess::denied:
-        return SettingsBadge("Not allowed", [=] {
+        return SettingsBadge(text, [=] {
             model->placeToRecheck = place;
             model->workspace().openSettingsPane(filesAndFoldersSettings);
         });
@@ -54,7 +65,9 @@ View PlaceRow(AppModel* model, Place place) {
                 .fillWidth(),
             Switch(access, [=](PlaceAccess now) { return Status(model, place, now).fixedSize(); }),
             SwitchToggle(Wording::local(Places::title(place)), {[=] { return model->enabledPlaces().contains(place); },
-                                                                [=](bool isOn) { model->setPlace(place, isOn); }}),
+                                                                [=](bool isOn) { model->setPlace(place, isOn); }})
+                // The badge beside it is no control of its own, so the switch says it.
+                .accessibleHint([=] { return statusText(access()); }),
         }};
 }
 

@@ -4,10 +4,14 @@
 #include "platform/ui/qt/HostWidget.h"
 #include "platform/ui/qt/Paint.h"
 
+#include "platform/ui/nodes/Host.h"
 #include "platform/ui/nodes/Layer.h"
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QPointer>
 #include <QTimer>
 
@@ -109,6 +113,30 @@ std::set<NodeInterface*>& interfaces() {
 
 void tellChangesSoon();
 
+/// Sends an event onto the accessibility bus through the toolkit's own connection, for what its bridge leaves out:
+/// a description's text, and the expanded and mixed states.
+void sendEvent(QAccessibleInterface& element, const char* type, const QString& detail, int set, const QVariant& data) {
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!bus.isConnected()) return;
+    QDBusMessage message =
+        QDBusMessage::createSignal("/org/a11y/atspi/accessible/" + QString::number(QAccessible::uniqueId(&element)),
+                                   QStringLiteral("org.a11y.atspi.Event.Object"), QString::fromLatin1(type));
+    message.setArguments({detail, set, 0, QVariant::fromValue(QDBusVariant(data)), QVariantMap()});
+    bus.send(message);
+}
+
+/// What was last said where the focus is, which is that element's description until the focus leaves it.
+struct Announcement {
+    std::weak_ptr<Node> at;
+    QString text;
+    bool isWaiting = false; ///< For the element that gets the focus next, said with it.
+};
+
+Announcement& announcement() {
+    static Announcement said;
+    return said;
+}
+
 std::map<const Node*, QAccessible::Id>& ids() {
     static std::map<const Node*, QAccessible::Id> all;
     return all;
@@ -154,7 +182,7 @@ public:
         if (Binding::anyPending()) return which == QAccessible::Name ? shown(node_->text()) : QString();
         if (which == QAccessible::Name) return shown(node_->accessibleName());
         if (which == QAccessible::Value) return shown(node_->said(&Traits::value));
-        if (which == QAccessible::Description) return shown(node_->said(&Traits::hint));
+        if (which == QAccessible::Description) return description();
         return which == QAccessible::Help ? shown(node_->help()) : QString();
     }
 
@@ -184,7 +212,9 @@ public:
         if (!node_) return state;
         state.disabled = !node_->isEnabled();
         state.focusable = node_->isFocusable();
-        state.focused = isValid() && node_->host()->focused() == node_;
+        // A list's focus is on its highlighted row.
+        Node* focused = isValid() ? node_->host()->focused() : nullptr;
+        state.focused = focused && focused->accessibleFocus() == node_;
         state.checkable = node_->kind() == Kind::checkBox || node_->kind() == Kind::radioButton;
         state.checked = state.checkable && node_->isChecked() == true;
         state.checkStateMixed = state.checkable && !node_->isChecked();
@@ -227,6 +257,20 @@ public:
     QVariant minimumValue() const override { return 0.0; }
     QVariant minimumStepSize() const override { return 1.0; }
 
+    /// What it says of itself beside its name: what was just announced where it has the focus, else its hint, after
+    /// "selected" where it is the chosen one of several that are no list's rows.
+    QString description() const {
+        if (const Announcement& said = announcement(); said.at.lock().get() == node_) return said.text;
+        const QString hint = shown(node_->said(&Traits::hint));
+        if (node_->kind() == Kind::row || node_->isSelected() != true) return hint;
+        return hint.isEmpty() ? QStringLiteral("selected") : "selected, " + hint;
+    }
+
+    /// Its description is said with the focus, and isn't to be told again as a change.
+    void noteDescriptionTold() {
+        if (told_) told_->description = description();
+    }
+
     /// Tells what changed since it was last told, and answers whether something is still to be told later.
     bool tellChanges(Clock::time_point now) {
         if (!node_ || !isValid()) {
@@ -241,6 +285,14 @@ public:
         }
         Told& told = *told_;
         for (const auto& [bit, isSet] : changedStates(told.state, seen.state)) {
+            // The toolkit's bridge tells of none of these.
+            if (const char* name = bit.expanded          ? "expanded"
+                                   : bit.collapsed       ? "collapsed"
+                                   : bit.checkStateMixed ? "indeterminate"
+                                                         : nullptr) {
+                sendEvent(*this, "StateChanged", QString::fromLatin1(name), isSet, 0);
+                continue;
+            }
             QAccessibleStateChangeEvent event(this, bit);
             QAccessible::updateAccessibility(&event);
         }
@@ -253,7 +305,9 @@ public:
             if (!isWaiting) {
                 wordsToldAt_ = now;
                 if (seen.name != told.name) tell(QAccessible::NameChanged);
-                if (seen.description != told.description) tell(QAccessible::DescriptionChanged);
+                // The toolkit's bridge tells of a new description without its text.
+                if (seen.description != told.description)
+                    sendEvent(*this, "PropertyChange", QStringLiteral("accessible-description"), 0, seen.description);
                 if (seen.value != told.value) {
                     QAccessibleValueChangeEvent event(this, currentValue());
                     QAccessible::updateAccessibility(&event);
@@ -401,14 +455,63 @@ public:
     }
 
     QAccessibleInterface* focusChild() const override {
-        Node* node = host_.focused();
-        return node && node->kind() != Kind::field ? interfaceFor(*node) : QAccessibleWidget::focusChild();
+        Node* node = focusedElement();
+        return node ? interfaceFor(*node) : QAccessibleWidget::focusChild();
     }
 
+    /// Named after the screen it shows, which is the named group around the focus, else the first one.
+    QString text(QAccessible::Text which) const override {
+        if (which != QAccessible::Name || Binding::anyPending()) return QAccessibleWidget::text(which);
+        Node* group = nullptr;
+        for (Node* node = host_.focused(); node && !group; node = node->parent())
+            if (node->kind() == Kind::group && !node->accessibleName().empty()) group = node;
+        if (!group)
+            host_.root().walk([&](Node& node) {
+                if (node.kind() == Kind::group && !group && !node.accessibleName().empty()) group = &node;
+                return !group;
+            });
+        return group ? shown(group->accessibleName()) : QAccessibleWidget::text(which);
+    }
+
+    Host& host() const { return host_; }
+
+    /// The element shown as focused: the focused node's, unless the focus is in a field, which is its own widget.
+    Node* focusedElement() const {
+        Node* node = host_.focused();
+        return node && node->kind() != Kind::field ? node->accessibleFocus() : nullptr;
+    }
+
+    /// Tells a screen reader that the focus is on this element, unless it was told so last.
+    void tellFocus(Node& element) {
+        if (toldFocus_.lock().get() == &element) return;
+        toldFocus_ = element.weak_from_this();
+        Announcement& said = announcement();
+        if (said.isWaiting)
+            said = {element.weak_from_this(), said.text};
+        else if (said.at.lock().get() != &element)
+            said = {};
+        auto* told = static_cast<NodeInterface*>(interfaceFor(element));
+        told->noteDescriptionTold();
+        QAccessibleEvent event(told, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    void forgetFocus() { toldFocus_.reset(); }
+
     void tellChanges() {
+        // The focus comes first, so that what changes with it is heard as part of where it went.
+        if (Node* element = focusedElement(); element && widget()->hasFocus()) tellFocus(*element);
         std::vector<Node*> now = elements_.of(host_.root());
         if (told_) NodeInterface::tellElementsChanged(*told_, now, QAccessible::uniqueId(this));
         told_ = std::move(now);
+        if (QString name = text(QAccessible::Name); name != toldName_) {
+            const bool isFirst = toldName_.isNull();
+            toldName_ = std::move(name);
+            if (!isFirst) {
+                QAccessibleEvent event(widget(), QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
     }
 
 private:
@@ -417,7 +520,15 @@ private:
     Host& host_;
     mutable Elements elements_;
     std::optional<std::vector<Node*>> told_;
+    std::weak_ptr<Node> toldFocus_;
+    QString toldName_;
 };
+
+HostInterface* interfaceOf(const Host* host) {
+    for (HostInterface* each : HostInterface::hostInterfaces())
+        if (&each->host() == host) return each;
+    return nullptr;
+}
 
 Clock::time_point lastTold;
 
@@ -462,8 +573,33 @@ void installAccessibility() {
 
 void announceFocus(Node& node) {
     if (!QAccessible::isActive()) return;
-    QAccessibleEvent event(interfaceFor(node), QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
+    HostInterface* host = interfaceOf(node.host());
+    if (Node* element = node.accessibleFocus(); element && host)
+        host->tellFocus(*element);
+    else if (element) {
+        QAccessibleEvent event(interfaceFor(*element), QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+    // A row still to be made is told once it is.
+    tellChangesSoon();
+}
+
+void retellFocus(Host& host) {
+    if (!QAccessible::isActive()) return;
+    if (HostInterface* found = interfaceOf(&host)) found->forgetFocus();
+    tellChangesSoon();
+}
+
+void announce(Node& node, const std::string& text) {
+    if (!QAccessible::isActive() || !node.host()) return;
+    Host& host = *node.host();
+    Node* focused = host.focused();
+    if (focused && focused->kind() == Kind::field) return;
+    Node* element = focused ? focused->accessibleFocus() : nullptr;
+    announcement() = {element ? element->weak_from_this() : std::weak_ptr<Node>(), shown(text), !element};
+    // Where nothing has the focus, as while a scan runs, the first control takes it to say the text with.
+    if (!focused) host.focusSoon(host.scope());
+    tellChangesSoon();
 }
 
 void noteChanges() {
