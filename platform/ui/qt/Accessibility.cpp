@@ -130,6 +130,11 @@ struct Announcement {
     std::weak_ptr<Node> at;
     QString text;
     bool isWaiting = false; ///< For the element that gets the focus next, said with it.
+    Host* host = nullptr;   ///< Where the focus is to be found for it, while none has it.
+    bool isTold = false;
+
+    /// Whether it is still to be said, as what had the focus went with the change that it tells of.
+    bool isOrphan() const { return !text.isEmpty() && !isTold && (isWaiting || at.expired()); }
 };
 
 Announcement& announcement() {
@@ -146,7 +151,12 @@ class NodeInterface final : public QAccessibleInterface,
                             public QAccessibleActionInterface,
                             public QAccessibleValueInterface {
 public:
-    explicit NodeInterface(Node& node) : node_(&node) { interfaces().insert(this); }
+    explicit NodeInterface(Node& node) : node_(&node) {
+        interfaces().insert(this);
+        // What it is as a screen reader first finds it is what a change is told against, even one that comes
+        // before the next telling, as a press right after finding it.
+        if (!Binding::anyPending()) told_ = current();
+    }
     ~NodeInterface() override { interfaces().erase(this); }
 
     Node* node() const { return node_; }
@@ -266,6 +276,11 @@ public:
         return hint.isEmpty() ? QStringLiteral("selected") : "selected, " + hint;
     }
 
+    Told current() const {
+        return {text(QAccessible::Name), text(QAccessible::Description), text(QAccessible::Value), state(),
+                elements_.of(*node_)};
+    }
+
     /// Its description is said with the focus, and isn't to be told again as a change.
     void noteDescriptionTold() {
         if (told_) told_->description = description();
@@ -277,8 +292,7 @@ public:
             told_.reset();
             return false;
         }
-        Told seen{text(QAccessible::Name), text(QAccessible::Description), text(QAccessible::Value), state(),
-                  elements_.of(*node_)};
+        Told seen = current();
         if (!told_) {
             told_ = std::move(seen);
             return false;
@@ -306,6 +320,7 @@ public:
                 wordsToldAt_ = now;
                 if (seen.name != told.name) tell(QAccessible::NameChanged);
                 // The toolkit's bridge tells of a new description without its text.
+                if (Announcement& said = announcement(); said.at.lock().get() == node_) said.isTold = true;
                 if (seen.description != told.description)
                     sendEvent(*this, "PropertyChange", QStringLiteral("accessible-description"), 0, seen.description);
                 if (seen.value != told.value) {
@@ -486,8 +501,8 @@ public:
         if (toldFocus_.lock().get() == &element) return;
         toldFocus_ = element.weak_from_this();
         Announcement& said = announcement();
-        if (said.isWaiting)
-            said = {element.weak_from_this(), said.text};
+        if (said.isOrphan())
+            said = {.at = element.weak_from_this(), .text = said.text, .isTold = true};
         else if (said.at.lock().get() != &element)
             said = {};
         auto* told = static_cast<NodeInterface*>(interfaceFor(element));
@@ -499,6 +514,13 @@ public:
     void forgetFocus() { toldFocus_.reset(); }
 
     void tellChanges() {
+        // What was to be said where the focus is went with the focus, as a row removed from a list does: the
+        // nearest control takes it, else the first, to say it with.
+        if (Announcement& said = announcement(); said.host == &host_ && said.isOrphan()) {
+            said.host = nullptr;
+            host_.settle();
+            if (!host_.focused()) host_.moveFocus(true);
+        }
         // The focus comes first, so that what changes with it is heard as part of where it went.
         if (Node* element = focusedElement(); element && widget()->hasFocus()) tellFocus(*element);
         std::vector<Node*> now = elements_.of(host_.root());
@@ -596,9 +618,10 @@ void announce(Node& node, const std::string& text) {
     Node* focused = host.focused();
     if (focused && focused->kind() == Kind::field) return;
     Node* element = focused ? focused->accessibleFocus() : nullptr;
-    announcement() = {element ? element->weak_from_this() : std::weak_ptr<Node>(), shown(text), !element};
-    // Where nothing has the focus, as while a scan runs, the first control takes it to say the text with.
-    if (!focused) host.focusSoon(host.scope());
+    announcement() = {.at = element ? element->weak_from_this() : std::weak_ptr<Node>(),
+                      .text = shown(text),
+                      .isWaiting = !element,
+                      .host = &host};
     tellChangesSoon();
 }
 

@@ -226,7 +226,7 @@ def sample(app):
 
     press(app, "Developer")
     picker = the(app, named("Projects count as inactive after", pyatspi.ROLE_PUSH_BUTTON))
-    if picker and picker.description == "3 months":
+    if picker and waitFor(lambda: picker.description == "3 months", 10):
         print("heard the picker's value")
 
     press(app, "History")
