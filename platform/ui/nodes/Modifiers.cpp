@@ -172,6 +172,8 @@ MODIFIER announcing(LiveText text) const {
     Node* node = owner.node().get();
     // What it said as it appeared is no news.
     node->follow([node, text = std::move(text), last = std::make_shared<std::optional<std::string>>()] {
+        // Without a screen reader nothing is said, and nothing is worked out to say.
+        if (!isScreenReaderOn()) return last->reset();
         std::string now = text();
         if (*last && **last != now && !now.empty()) announce(*node, now);
         *last = std::move(now);

@@ -584,9 +584,25 @@ void tellChangesSoon() {
                                           : std::chrono::ceil<std::chrono::milliseconds>(changesInterval - since));
 }
 
+Observed<bool>& screenReaderOn() {
+    static Observed<bool> isOn{false};
+    return isOn;
+}
+
+class ActivationObserver final : public QAccessible::ActivationObserver {
+    void accessibilityActiveChanged(bool active) override { screenReaderOn().set(active); }
+};
+
 } // namespace
 
+bool isScreenReaderOn() {
+    return screenReaderOn().get();
+}
+
 void installAccessibility() {
+    static ActivationObserver observer;
+    QAccessible::installActivationObserver(&observer);
+    screenReaderOn().set(QAccessible::isActive());
     QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
         auto* widget = dynamic_cast<HostWidget*>(object);
         return widget ? new HostInterface(*widget) : nullptr;

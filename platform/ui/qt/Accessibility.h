@@ -21,6 +21,9 @@ void retellFocus(Host& host);
 /// until the focus leaves it.
 void announce(Node& node, const std::string& text);
 
+/// Whether a screen reader listens. Observed, so that what only a screen reader needs is worked out only then.
+bool isScreenReaderOn();
+
 /// Something in a window changed: screen readers are told what, together with what else changes until then.
 void noteChanges();
 
