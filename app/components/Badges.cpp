@@ -38,6 +38,10 @@ View NoteBadge(LiveText text, Live<Color> color) {
         .background(faded(color, 0.12), unlimited);
 }
 
+std::string tierTitle(Tier tier) {
+    return lookOf(tier).title;
+}
+
 View TierBadge(Live<Tier> tier) {
     return NoteBadge([=] { return lookOf(tier()).title; }, [=] { return lookOf(tier()).color; }).fixedSize().help([=] {
         return lookOf(tier()).help;

@@ -8,6 +8,8 @@ ui::View NoteBadge(ui::LiveText text, ui::Live<ui::Color> color = ui::Colors::se
 
 /// "Safe", "Review" or "Manual", with a tooltip that says what that means.
 ui::View TierBadge(ui::Live<Tier> tier);
+/// What the badge says, such as "Safe".
+std::string tierTitle(Tier tier);
 
 /// A symbol on a tinted rounded square.
 ui::View IconBubble(ui::LiveText symbol, ui::Live<ui::Color> color, double size = 30);

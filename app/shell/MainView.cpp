@@ -51,7 +51,29 @@ View MainView(AppModel* model) {
     };
     // The result sheet shows the progress of a run that it started.
     const auto showsProgress = [=] { return model->cleaning() && !model->finishedSession(); };
+    // What a tick, a button or a removal from the review did to the selection, said where the focus is.
+    // A cleanup's result sheet says what it did, the emptied selection included.
+    const auto selected = [=] {
+        if (model->finishedSession()) return std::string();
+        const auto count = std::ssize(model->selectionState());
+        return count == 0 ? std::string("Nothing selected")
+                          : Format::items(count) + " selected, " + Format::bytes(model->selectedBytes());
+    };
+    // A put-back's or a deletion's start and end; a cleanup's result sheet says what it did.
+    const auto runNews = [=, title = std::make_shared<std::string>()]() -> std::string {
+        if (const auto& run = model->cleaning()) {
+            *title = run->title;
+            return run->title;
+        }
+        if (model->finishedSession()) title->clear();
+        if (title->empty()) return "";
+        std::string done = *title;
+        if (done.ends_with("…")) done.resize(done.size() - std::string_view("…").size());
+        return done + " finished";
+    };
     return Overlay{.items = {panes, If(showsProgress, [=] { return ProgressPanel(model); })}}
+        .announcing(selected)
+        .announcing(runNews)
         .sheet(whileSet(&model->finishedSession), [=] { return CleanupResultSheet(model); })
         .sheet(whileSet(&model->quickLookURL), preview);
 }

@@ -19,18 +19,29 @@ View SettingsBadge(const std::string& text, Action open) {
     return Button(NoteBadge(text, Colors::orange), std::move(open)).plain().help("Change this in System Settings");
 }
 
-View Status(AppModel* model, Place place, PlaceAccess access) {
+std::string statusText(PlaceAccess access) {
     // Where the system asks nobody for access, a place that is readable needs no word about it.
     const bool asks = Privacy::hasAccessSettings();
     switch (access) {
-    case PlaceAccess::allowed: return asks ? NoteBadge("Allowed", Colors::green) : View();
-    case PlaceAccess::notAsked: return asks ? NoteBadge("Will ask") : View();
-    case PlaceAccess::notPresent: return NoteBadge("Not present");
+    case PlaceAccess::allowed: return asks ? "Allowed" : "";
+    case PlaceAccess::notAsked: return asks ? "Will ask" : "";
+    case PlaceAccess::notPresent: return "Not present";
+    case PlaceAccess::needsFullDiskAccess: return "Needs Full Disk Access";
+    case PlaceAccess::denied: return "Not allowed";
+    }
+    std::unreachable();
+}
+
+View Status(AppModel* model, Place place, PlaceAccess access) {
+    const std::string text = statusText(access);
+    switch (access) {
+    case PlaceAccess::allowed: return text.empty() ? View() : NoteBadge(text, Colors::green);
+    case PlaceAccess::notAsked:
+    case PlaceAccess::notPresent: return text.empty() ? View() : NoteBadge(text);
     case PlaceAccess::needsFullDiskAccess:
-        return SettingsBadge("Needs Full Disk Access",
-                             [=] { model->workspace().openSettingsPane(Permissions::fullDiskAccessSettings); });
+        return SettingsBadge(text, [=] { model->workspace().openSettingsPane(Permissions::fullDiskAccessSettings); });
     case PlaceAccess::denied:
-        return SettingsBadge("Not allowed", [=] {
+        return SettingsBadge(text, [=] {
             model->placeToRecheck = place;
             model->workspace().openSettingsPane(filesAndFoldersSettings);
         });
@@ -56,7 +67,9 @@ View PlaceRow(AppModel* model, Place place) {
                 .fillWidth(),
             Switch(access, [=](PlaceAccess now) { return Status(model, place, now).fixedSize(); }),
             SwitchToggle(Wording::local(Places::title(place)), {[=] { return model->enabledPlaces().contains(place); },
-                                                                [=](bool isOn) { model->setPlace(place, isOn); }}),
+                                                                [=](bool isOn) { model->setPlace(place, isOn); }})
+                // The badge beside it is no control of its own, so the switch says it.
+                .accessibleHint([=] { return statusText(access()); }),
         }};
 }
 

@@ -6,6 +6,7 @@
 #include "app/shell/PlacesView.h"
 #include "app/shell/ScanningView.h"
 #include "app/shell/WelcomeView.h"
+#include "core/text/Format.h"
 #include "platform/ui/Ui.h"
 
 using namespace ui;
@@ -36,7 +37,18 @@ View RootView(AppModel* model, Action openSettings) {
                              IfLet([=] { return model->errorMessage(); },
                                    [=](const std::string& text) { return ErrorAlert(model, text); }),
                          }};
+    // A scan's start and end, said where the focus is.
+    const auto scanNews = [=]() -> std::string {
+        if (model->phase() == AppModel::Phase::scanning)
+            return model->scanningTarget() ? "Scanning " + model->scanningTarget()->name : "Loading sample data";
+        if (model->phase() != AppModel::Phase::ready) return "";
+        const ScanProgress& progress = model->progress();
+        return progress.items == 0
+                   ? "Scan finished"
+                   : "Scan finished, " + Format::bytes(progress.bytes) + " in " + Format::items(progress.items);
+    };
     return layers.fill()
+        .announcing(scanNews)
         .background(Colors::window)
         .keep(std::make_shared<SnapshotObserver>(SnapshotNotification::snapshotOpenSettings,
                                                  [openSettings](const std::string&) { openSettings(); }));

@@ -68,7 +68,7 @@ const UiBench::Part history("history", [](UiBench& bench) {
     bench.model.history.set({std::move(session)});
 
     bench.measure("history_show", [&] { bench.show(Screen::history); });
-    bench.measureClick("history_open_session", "Expand *");
+    bench.measureClick("history_open_session", "* in the Trash");
     measureScrolling(bench, "history_scroll", "In Trash");
     bench.model.history.set({});
 });

@@ -135,6 +135,11 @@ struct Modifiers {
     View accessibleGroup(LiveText name) const;
     /// Tells a screen reader that this is one of several to choose from, and whether it is the chosen one.
     View accessibleSelected(Live<bool> selected) const;
+    /// Tells a screen reader that this opens and closes something, and whether that is open.
+    View accessibleExpanded(Live<bool> expanded) const;
+    /// Has a screen reader say the text each time it changes, where the focus is and without moving it: what an
+    /// action did.
+    View announcing(LiveText text) const;
 
     // Presentations: shown while the value is true; when the user closes one, the value is set to false.
     View sheet(Bound<bool> shown, Builder content) const;

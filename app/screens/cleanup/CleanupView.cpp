@@ -7,6 +7,7 @@
 #include "app/screens/cleanup/ReviewTexts.h"
 #include "core/cleanup/SelectionTally.h"
 #include "core/text/Format.h"
+#include "platform/ui/ArrowFocus.h"
 
 #include <unordered_set>
 
@@ -185,7 +186,7 @@ View GroupCards(AppModel* model, Groups<Element> groups, Key key,
             return Format::items(std::ssize(*group->entries)) + " · " + Format::bytes(group->bytes);
         };
         const auto entryRow = [=](Item<Review::Entry<Element>> entry) { return row(model, entry); };
-        const View rows = LazyColumn({[=] { return group->entries; }, key, entryRow}, 0, 46);
+        const View rows = ArrowFocus(LazyColumn({[=] { return group->entries; }, key, entryRow}, 0, 46));
         return Card(Column{.spacing = 0, .items = {GroupHeader(group->source, totals), Divider(), rows}}, 0);
     };
     return ForEach({groups, &Review::Group<Element>::source, card});

@@ -122,7 +122,7 @@ View header(AppModel* model, Live<SharedGroup> group, const std::string& source,
     };
     return Button(row.padding(14), [=] { isExpanded.set(!isOpen()); })
         .plain()
-        .accessibleHint([=] { return isOpen() ? "Collapse" : "Show the items"; })
+        .accessibleExpanded(isOpen)
         .onKey("Space", tick);
 }
 

@@ -8,6 +8,7 @@
 #include "app/screens/cleanup/SessionSummary.h"
 #include "core/text/Format.h"
 #include "platform/system/Wording.h"
+#include "platform/ui/ArrowFocus.h"
 
 using namespace ui;
 
@@ -56,10 +57,10 @@ View SessionHeader(AppModel* model, Item<SessionSummary> session, Live<bool> isE
             Column{.spacing = 2, .items = {title, Text([=] { return session->text; }).caption().secondary()}},
             Spacer(),
             If([=] { return !isTest && session->inTrash.count > 0; }, [=] { return SessionActions(model, session); }),
-            Button(chevron, toggle).plain().accessibleName([=] {
-                return (isExpanded() ? "Collapse " : "Expand ") + Format::dateAndTime(session->date) + ", " +
-                       session->text;
-            }),
+            Button(chevron, toggle)
+                .plain()
+                .accessibleName([=] { return Format::dateAndTime(session->date) + ", " + session->text; })
+                .accessibleExpanded(isExpanded),
         }};
     return header.padding(14).onTap(toggle);
 }
@@ -103,7 +104,7 @@ View SessionCards(AppModel* model) {
         });
     };
     const auto card = [=](Item<SessionSummary> session) { return SessionCard(model, session, expanded); };
-    return LazyColumn({sessions, &SessionSummary::id, card}, 16, 60);
+    return ArrowFocus(LazyColumn({sessions, &SessionSummary::id, card}, 16, 60));
 }
 
 Dialog clearDialog(AppModel* model) {

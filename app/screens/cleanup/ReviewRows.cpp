@@ -17,6 +17,11 @@ std::string place(const Finding& finding) {
     return finding.paths.size() == 1 ? Format::path(finding.paths.front()) : finding.subtitle.value_or("");
 }
 
+/// What the rest of a row shows, said with its control: many rows have the same name.
+std::string spokenDetails(std::int64_t bytes, Tier tier, const std::string& where) {
+    return Format::bytes(bytes) + ", " + tierTitle(tier) + ", " + where;
+}
+
 View NoticeLine(const Review::ItemNotice& notice) {
     return Text(notice.text).caption().color(notice.blocked ? Colors::red : Colors::orange);
 }
@@ -49,7 +54,8 @@ View CleanupItemRow(AppModel* model, Item<Review::Entry<CleanupItem>> item) {
                           .plain()
                           .tertiary()
                           .help("Keep this")
-                          .accessibleName([=] { return "Keep this: " + item()->title; }),
+                          .accessibleName([=] { return "Keep this: " + item()->title; })
+                          .accessibleHint([=] { return spokenDetails(item()->bytes, item()->tier, place(*item())); }),
                   }};
     return row.padding(14, 7);
 }
@@ -73,7 +79,9 @@ View SuggestionRow(AppModel* model, Item<Review::Entry<Suggestion>> suggestion) 
     const Row row{
         .spacing = 10,
         .items = {
-            CheckBox([=] { return model->checkState(finding()); }, toggle, title, canToggle),
+            CheckBox([=] { return model->checkState(finding()); }, toggle, title, canToggle).accessibleHint([=] {
+                return spokenDetails(finding().bytes, shown->tier, place(finding()));
+            }),
             ItemIcon(
                 model, [=] { return iconPathOf(finding()).value_or(""); }, 20),
             Column{.spacing = 2,

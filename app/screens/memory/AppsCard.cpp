@@ -91,7 +91,9 @@ View RunningAppRow(AppModel* model, App app, Live<double> largest, const Confirm
                       GrowthLabel(app),
                       LimitBadge(model, app),
                       MemoryCard::Footprint([=] { return app->footprint; }, std::move(largest), 110, 76),
-                      ActionsMenu([=] { return menu(model, app(), confirm, editLimit); }),
+                      ActionsMenu([=] { return menu(model, app(), confirm, editLimit); }).accessibleHint([=] {
+                          return app->name + ", " + Format::memory(app->footprint);
+                      }),
                   }};
     return row.padding(MemoryCard::inset, 7).hoverHighlight();
 }

@@ -7,6 +7,7 @@
 #include "app/screens/memory/MemoryNotices.h"
 #include "app/screens/memory/VizColor.h"
 #include "core/memory/BackgroundAnalyzer.h"
+#include "core/text/Format.h"
 #include "platform/system/Wording.h"
 
 using namespace ui;
@@ -111,7 +112,8 @@ View StopButton(AppModel* model, Entry entry, const Confirm& confirm) {
     const auto button = [=] {
         return Button([=] { return isRunningApp(model->memory, entry()) ? "Quit" : "Stop"; },
                       [=] { confirm(MemoryAction::Stop{entry()}); })
-            .small();
+            .small()
+            .accessibleHint([=] { return entry->consumer.name; });
     };
     return Row{.spacing = 0, .items = {Spacer(), If([=] { return entry->kind != Kind::managedByMacOS; }, button)}}
         .width(48);
@@ -119,13 +121,15 @@ View StopButton(AppModel* model, Entry entry, const Confirm& confirm) {
 
 View BackgroundRow(AppModel* model, Entry entry, Live<double> largest, const Confirm& confirm,
                    const EditLimit& editLimit) {
+    // The row's buttons say which program they act on.
+    const auto spoken = [=] { return entry->consumer.name + ", " + Format::memory(entry->consumer.footprint); };
     const Row row{.spacing = 12,
                   .items = {
                       Icon(entry).width(26),
                       Description(model, entry).fillWidth(),
                       MemoryCard::Footprint([=] { return entry->consumer.footprint; }, std::move(largest), 90, 74),
                       StopButton(model, entry, confirm),
-                      ActionsMenu([=] { return menu(model, entry(), confirm, editLimit); }),
+                      ActionsMenu([=] { return menu(model, entry(), confirm, editLimit); }).accessibleHint(spoken),
                   }};
     return row.padding(inset, 8).hoverHighlight();
 }

@@ -32,10 +32,14 @@ double usedFraction(const MemorySnapshot& snapshot) {
 
 View Headline(Snapshot snapshot, std::optional<Date> bootDate) {
     const auto restarted = [=] { return "Last restarted " + Format::duration(snapshot().date - *bootDate) + " ago"; };
+    const auto figure = [=] { return Format::memory(snapshot().used()); };
+    const auto caption = [=] { return "of " + Format::memory(snapshot().total) + " in use"; };
+    // Read as one sentence: a screen reader passes over a lone figure among a screen's texts.
+    const auto sentence = [=] { return figure() + " " + caption(); };
     return Row{.align = Align::baseline,
                .items = {
-                   Text([=] { return Format::memory(snapshot().used()); }).font({34, Weight::bold}).tabular(),
-                   Text([=] { return "of " + Format::memory(snapshot().total) + " in use"; }).secondary(),
+                   Text(figure).font({34, Weight::bold}).tabular().accessibleName(sentence),
+                   Text(caption).secondary().accessibleName(sentence),
                    Spacer(),
                    bootDate ? Text(restarted).secondary() : View(),
                }};
@@ -54,13 +58,16 @@ View UsageBar(Snapshot snapshot) {
 }
 
 View StatTile(const Tile& tile, Snapshot snapshot) {
-    const Column texts{
-        .spacing = 2,
-        .items = {
-            Text(tile.label).caption().secondary(),
-            Text([=] { return Format::memory(snapshot().*tile.value); }).font(Fonts::title3).semibold().tabular(),
-            Text(Wording::local(tile.caption)).font(Fonts::caption2).tertiary(),
-        }};
+    const auto figure = [=] { return Format::memory(snapshot().*tile.value); };
+    const auto sentence = [=, label = std::string(tile.label), caption = Wording::local(tile.caption)] {
+        return label + ": " + figure() + ", " + caption;
+    };
+    const Column texts{.spacing = 2,
+                       .items = {
+                           Text(tile.label).caption().secondary().accessibleName(sentence),
+                           Text(figure).font(Fonts::title3).semibold().tabular().accessibleName(sentence),
+                           Text(Wording::local(tile.caption)).font(Fonts::caption2).tertiary().accessibleName(sentence),
+                       }};
     return texts.fillWidth().padding(10).background(Colors::primary.opacity(0.04), 8);
 }
 

@@ -78,6 +78,8 @@ public:
     // Keyboard.
     bool key(const std::string& key);
     void moveFocus(bool forward);
+    /// Moves the focus to the next or previous control inside the node, if the focus is in it and isn't at its end.
+    void moveFocus(bool forward, Node& within);
     void focus(Node* node, bool visibly);
     /// Gives the first focusable node in it the focus once it has one, unless the user moves the focus first.
     void focusSoon(Node& node);

@@ -149,6 +149,16 @@ void Host::moveFocus(bool forward) {
     scrollIntoView(**next, (*next)->bounds().inset(-8));
 }
 
+void Host::moveFocus(bool forward, Node& within) {
+    settle();
+    auto order = focusOrder(within);
+    if (!forward) std::ranges::reverse(order);
+    auto next = std::ranges::find(order, focused());
+    if (next == order.end() || ++next == order.end()) return;
+    focus(*next, true);
+    scrollIntoView(**next, (*next)->bounds().inset(-8));
+}
+
 Node* Host::focused() const {
     const auto node = focused_.lock();
     return node && node->isShown() && node->isInside(scope()) ? node.get() : nullptr;

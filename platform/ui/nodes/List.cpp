@@ -1,3 +1,4 @@
+#include "platform/base/Strings.h"
 #include "platform/ui/Layout.h"
 #include "platform/ui/Lists.h"
 #include "platform/ui/nodes/Host.h"
@@ -28,6 +29,7 @@ private:
     bool isFocusable() const override { return true; }
     bool takesFocusOnClick() const override { return true; }
     bool showsFocusRing() const override { return false; }
+    Node* accessibleFocus() override;
     bool key(const std::string& key) override;
     void paintOver(QPainter& painter) override;
 
@@ -45,6 +47,27 @@ private:
     std::string anchor_;  ///< Where a range starts.
 };
 
+/// What a row shows, in one line: its texts, its named images and the state of its check boxes.
+std::string rowText(const Node& row) {
+    std::vector<std::string> parts;
+    std::vector<std::string> states;
+    for (const auto& child : row.children())
+        child->walk([&](Node& node) {
+            const Kind kind = node.kind();
+            if (std::string part = kind == Kind::text || kind == Kind::image ? node.accessibleName() : "";
+                !part.empty())
+                parts.push_back(std::move(part));
+            if (kind == Kind::checkBox) {
+                const std::optional<bool> checked = node.isChecked();
+                states.emplace_back(!checked ? "partially checked" : *checked ? "checked" : "not checked");
+            }
+            return kind == Kind::none || kind == Kind::group;
+        });
+    // The state last, as a check box says it after its name.
+    parts.insert(parts.end(), states.begin(), states.end());
+    return Strings::joined(parts, ", ");
+}
+
 class RowNode final : public Node {
 public:
     RowNode(ListNode& list, const View& row, std::string key)
@@ -52,6 +75,7 @@ public:
 
 private:
     Kind kind() const override { return Kind::row; }
+    std::string text() const override { return rowText(*this); }
     std::optional<bool> isChecked() const override { return list_.isSelected(key_); }
     bool isSolid() const override { return true; }
     bool letsTabInside() const override { return list_.isCurrent(key_); }
@@ -162,6 +186,12 @@ bool ListNode::moveFor(const std::string& key) {
         return true;
     }
     return false;
+}
+
+Node* ListNode::accessibleFocus() {
+    const auto index = isSelected(current_) ? column_->indexOf(current_) : std::nullopt;
+    if (!index) return this;
+    return column_->rowAt(*index);
 }
 
 bool ListNode::key(const std::string& key) {

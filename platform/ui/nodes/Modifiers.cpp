@@ -4,6 +4,7 @@
 #include "platform/ui/nodes/Layer.h"
 #include "platform/ui/nodes/Life.h"
 #include "platform/ui/nodes/Wrappers.h"
+#include "platform/ui/qt/Accessibility.h"
 
 namespace ui {
 
@@ -163,6 +164,22 @@ MODIFIER accessibleSelected(Live<bool> selected) const {
     return with(view(), &Traits::selected, std::move(selected));
 }
 MODIFIER accessibleHint(LiveText hint) const { return with(view(), &Traits::hint, std::move(hint)); }
+MODIFIER accessibleExpanded(Live<bool> expanded) const {
+    return with(view(), &Traits::expanded, std::move(expanded));
+}
+MODIFIER announcing(LiveText text) const {
+    const View owner = view();
+    Node* node = owner.node().get();
+    // What it said as it appeared is no news.
+    node->follow([node, text = std::move(text), last = std::make_shared<std::optional<std::string>>()] {
+        // Without a screen reader nothing is said, and nothing is worked out to say.
+        if (!isScreenReaderOn()) return last->reset();
+        std::string now = text();
+        if (*last && **last != now && !now.empty()) announce(*node, now);
+        *last = std::move(now);
+    });
+    return owner;
+}
 
 // Presentations.
 MODIFIER sheet(Bound<bool> shown, Builder content) const {

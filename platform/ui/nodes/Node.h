@@ -185,6 +185,9 @@ public:
     virtual bool showsFocusRing() const { return true; }
     virtual void focusChanged(bool) { repaint(); }
     virtual void activate() {}
+    /// What a screen reader is told has the focus while this node has it, such as a list's highlighted row; none while
+    /// that is still to be made.
+    virtual Node* accessibleFocus() { return this; }
 
     // What it says about itself.
     virtual Kind kind() const {

@@ -43,7 +43,8 @@ View popUp(const std::string& name, const std::vector<LiveText>& titles, const B
         }
         return items;
     };
-    return MenuButton(title, items).accessibleName(name).accessibleValue(title);
+    // A screen reader says a button's description, and not its value.
+    return MenuButton(title, items).accessibleName(name).accessibleValue(title).accessibleHint(title);
 }
 
 } // namespace

@@ -4,10 +4,14 @@
 #include "platform/ui/qt/HostWidget.h"
 #include "platform/ui/qt/Paint.h"
 
+#include "platform/ui/nodes/Host.h"
 #include "platform/ui/nodes/Layer.h"
 
 #include <QAccessibleWidget>
 #include <QCoreApplication>
+#include <QDBusConnection>
+#include <QDBusMessage>
+#include <QDBusVariant>
 #include <QPointer>
 #include <QTimer>
 
@@ -109,6 +113,35 @@ std::set<NodeInterface*>& interfaces() {
 
 void tellChangesSoon();
 
+/// Sends an event onto the accessibility bus through the toolkit's own connection, for what its bridge leaves out:
+/// a description's text, and the expanded and mixed states.
+void sendEvent(QAccessibleInterface& element, const char* type, const QString& detail, int set, const QVariant& data) {
+    QDBusConnection bus(QStringLiteral("a11y"));
+    if (!bus.isConnected()) return;
+    QDBusMessage message =
+        QDBusMessage::createSignal("/org/a11y/atspi/accessible/" + QString::number(QAccessible::uniqueId(&element)),
+                                   QStringLiteral("org.a11y.atspi.Event.Object"), QString::fromLatin1(type));
+    message.setArguments({detail, set, 0, QVariant::fromValue(QDBusVariant(data)), QVariantMap()});
+    bus.send(message);
+}
+
+/// What was last said where the focus is, which is that element's description until the focus leaves it.
+struct Announcement {
+    std::weak_ptr<Node> at;
+    QString text;
+    bool isWaiting = false; ///< For the element that gets the focus next, said with it.
+    Host* host = nullptr;   ///< Where the focus is to be found for it, while none has it.
+    bool isTold = false;
+
+    /// Whether it is still to be said, as what had the focus went with the change that it tells of.
+    bool isOrphan() const { return !text.isEmpty() && !isTold && (isWaiting || at.expired()); }
+};
+
+Announcement& announcement() {
+    static Announcement said;
+    return said;
+}
+
 std::map<const Node*, QAccessible::Id>& ids() {
     static std::map<const Node*, QAccessible::Id> all;
     return all;
@@ -118,7 +151,12 @@ class NodeInterface final : public QAccessibleInterface,
                             public QAccessibleActionInterface,
                             public QAccessibleValueInterface {
 public:
-    explicit NodeInterface(Node& node) : node_(&node) { interfaces().insert(this); }
+    explicit NodeInterface(Node& node) : node_(&node) {
+        interfaces().insert(this);
+        // What it is as a screen reader first finds it is what a change is told against, even one that comes
+        // before the next telling, as a press right after finding it.
+        if (!Binding::anyPending()) told_ = current();
+    }
     ~NodeInterface() override { interfaces().erase(this); }
 
     Node* node() const { return node_; }
@@ -154,7 +192,7 @@ public:
         if (Binding::anyPending()) return which == QAccessible::Name ? shown(node_->text()) : QString();
         if (which == QAccessible::Name) return shown(node_->accessibleName());
         if (which == QAccessible::Value) return shown(node_->said(&Traits::value));
-        if (which == QAccessible::Description) return shown(node_->said(&Traits::hint));
+        if (which == QAccessible::Description) return description();
         return which == QAccessible::Help ? shown(node_->help()) : QString();
     }
 
@@ -184,7 +222,9 @@ public:
         if (!node_) return state;
         state.disabled = !node_->isEnabled();
         state.focusable = node_->isFocusable();
-        state.focused = isValid() && node_->host()->focused() == node_;
+        // A list's focus is on its highlighted row.
+        Node* focused = isValid() ? node_->host()->focused() : nullptr;
+        state.focused = focused && focused->accessibleFocus() == node_;
         state.checkable = node_->kind() == Kind::checkBox || node_->kind() == Kind::radioButton;
         state.checked = state.checkable && node_->isChecked() == true;
         state.checkStateMixed = state.checkable && !node_->isChecked();
@@ -227,20 +267,46 @@ public:
     QVariant minimumValue() const override { return 0.0; }
     QVariant minimumStepSize() const override { return 1.0; }
 
+    /// What it says of itself beside its name: what was just announced where it has the focus, else its hint, after
+    /// "selected" where it is the chosen one of several that are no list's rows.
+    QString description() const {
+        if (const Announcement& said = announcement(); said.at.lock().get() == node_) return said.text;
+        const QString hint = shown(node_->said(&Traits::hint));
+        if (node_->kind() == Kind::row || node_->isSelected() != true) return hint;
+        return hint.isEmpty() ? QStringLiteral("selected") : "selected, " + hint;
+    }
+
+    Told current() const {
+        return {text(QAccessible::Name), text(QAccessible::Description), text(QAccessible::Value), state(),
+                elements_.of(*node_)};
+    }
+
+    /// Its description is said with the focus, and isn't to be told again as a change.
+    void noteDescriptionTold() {
+        if (told_) told_->description = description();
+    }
+
     /// Tells what changed since it was last told, and answers whether something is still to be told later.
     bool tellChanges(Clock::time_point now) {
         if (!node_ || !isValid()) {
             told_.reset();
             return false;
         }
-        Told seen{text(QAccessible::Name), text(QAccessible::Description), text(QAccessible::Value), state(),
-                  elements_.of(*node_)};
+        Told seen = current();
         if (!told_) {
             told_ = std::move(seen);
             return false;
         }
         Told& told = *told_;
         for (const auto& [bit, isSet] : changedStates(told.state, seen.state)) {
+            // The toolkit's bridge tells of none of these.
+            if (const char* name = bit.expanded          ? "expanded"
+                                   : bit.collapsed       ? "collapsed"
+                                   : bit.checkStateMixed ? "indeterminate"
+                                                         : nullptr) {
+                sendEvent(*this, "StateChanged", QString::fromLatin1(name), isSet, 0);
+                continue;
+            }
             QAccessibleStateChangeEvent event(this, bit);
             QAccessible::updateAccessibility(&event);
         }
@@ -253,7 +319,10 @@ public:
             if (!isWaiting) {
                 wordsToldAt_ = now;
                 if (seen.name != told.name) tell(QAccessible::NameChanged);
-                if (seen.description != told.description) tell(QAccessible::DescriptionChanged);
+                // The toolkit's bridge tells of a new description without its text.
+                if (Announcement& said = announcement(); said.at.lock().get() == node_) said.isTold = true;
+                if (seen.description != told.description)
+                    sendEvent(*this, "PropertyChange", QStringLiteral("accessible-description"), 0, seen.description);
                 if (seen.value != told.value) {
                     QAccessibleValueChangeEvent event(this, currentValue());
                     QAccessible::updateAccessibility(&event);
@@ -401,14 +470,70 @@ public:
     }
 
     QAccessibleInterface* focusChild() const override {
-        Node* node = host_.focused();
-        return node && node->kind() != Kind::field ? interfaceFor(*node) : QAccessibleWidget::focusChild();
+        Node* node = focusedElement();
+        return node ? interfaceFor(*node) : QAccessibleWidget::focusChild();
     }
 
+    /// Named after the screen it shows, which is the named group around the focus, else the first one.
+    QString text(QAccessible::Text which) const override {
+        if (which != QAccessible::Name || Binding::anyPending()) return QAccessibleWidget::text(which);
+        Node* group = nullptr;
+        for (Node* node = host_.focused(); node && !group; node = node->parent())
+            if (node->kind() == Kind::group && !node->accessibleName().empty()) group = node;
+        if (!group)
+            host_.root().walk([&](Node& node) {
+                if (node.kind() == Kind::group && !group && !node.accessibleName().empty()) group = &node;
+                return !group;
+            });
+        return group ? shown(group->accessibleName()) : QAccessibleWidget::text(which);
+    }
+
+    Host& host() const { return host_; }
+
+    /// The element shown as focused: the focused node's, unless the focus is in a field, which is its own widget.
+    Node* focusedElement() const {
+        Node* node = host_.focused();
+        return node && node->kind() != Kind::field ? node->accessibleFocus() : nullptr;
+    }
+
+    /// Tells a screen reader that the focus is on this element, unless it was told so last.
+    void tellFocus(Node& element) {
+        if (toldFocus_.lock().get() == &element) return;
+        toldFocus_ = element.weak_from_this();
+        Announcement& said = announcement();
+        if (said.isOrphan())
+            said = {.at = element.weak_from_this(), .text = said.text, .isTold = true};
+        else if (said.at.lock().get() != &element)
+            said = {};
+        auto* told = static_cast<NodeInterface*>(interfaceFor(element));
+        told->noteDescriptionTold();
+        QAccessibleEvent event(told, QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+
+    void forgetFocus() { toldFocus_.reset(); }
+
     void tellChanges() {
+        // What was to be said where the focus is went with the focus, as a row removed from a list does: the
+        // nearest control takes it, else the first, to say it with.
+        if (Announcement& said = announcement(); said.host == &host_ && said.isOrphan()) {
+            said.host = nullptr;
+            host_.settle();
+            if (!host_.focused()) host_.moveFocus(true);
+        }
+        // The focus comes first, so that what changes with it is heard as part of where it went.
+        if (Node* element = focusedElement(); element && widget()->hasFocus()) tellFocus(*element);
         std::vector<Node*> now = elements_.of(host_.root());
         if (told_) NodeInterface::tellElementsChanged(*told_, now, QAccessible::uniqueId(this));
         told_ = std::move(now);
+        if (QString name = text(QAccessible::Name); name != toldName_) {
+            const bool isFirst = toldName_.isNull();
+            toldName_ = std::move(name);
+            if (!isFirst) {
+                QAccessibleEvent event(widget(), QAccessible::NameChanged);
+                QAccessible::updateAccessibility(&event);
+            }
+        }
     }
 
 private:
@@ -417,7 +542,15 @@ private:
     Host& host_;
     mutable Elements elements_;
     std::optional<std::vector<Node*>> told_;
+    std::weak_ptr<Node> toldFocus_;
+    QString toldName_;
 };
+
+HostInterface* interfaceOf(const Host* host) {
+    for (HostInterface* each : HostInterface::hostInterfaces())
+        if (&each->host() == host) return each;
+    return nullptr;
+}
 
 Clock::time_point lastTold;
 
@@ -451,9 +584,25 @@ void tellChangesSoon() {
                                           : std::chrono::ceil<std::chrono::milliseconds>(changesInterval - since));
 }
 
+Observed<bool>& screenReaderOn() {
+    static Observed<bool> isOn{false};
+    return isOn;
+}
+
+class ActivationObserver final : public QAccessible::ActivationObserver {
+    void accessibilityActiveChanged(bool active) override { screenReaderOn().set(active); }
+};
+
 } // namespace
 
+bool isScreenReaderOn() {
+    return screenReaderOn().get();
+}
+
 void installAccessibility() {
+    static ActivationObserver observer;
+    QAccessible::installActivationObserver(&observer);
+    screenReaderOn().set(QAccessible::isActive());
     QAccessible::installFactory([](const QString&, QObject* object) -> QAccessibleInterface* {
         auto* widget = dynamic_cast<HostWidget*>(object);
         return widget ? new HostInterface(*widget) : nullptr;
@@ -462,8 +611,34 @@ void installAccessibility() {
 
 void announceFocus(Node& node) {
     if (!QAccessible::isActive()) return;
-    QAccessibleEvent event(interfaceFor(node), QAccessible::Focus);
-    QAccessible::updateAccessibility(&event);
+    HostInterface* host = interfaceOf(node.host());
+    if (Node* element = node.accessibleFocus(); element && host)
+        host->tellFocus(*element);
+    else if (element) {
+        QAccessibleEvent event(interfaceFor(*element), QAccessible::Focus);
+        QAccessible::updateAccessibility(&event);
+    }
+    // A row still to be made is told once it is.
+    tellChangesSoon();
+}
+
+void retellFocus(Host& host) {
+    if (!QAccessible::isActive()) return;
+    if (HostInterface* found = interfaceOf(&host)) found->forgetFocus();
+    tellChangesSoon();
+}
+
+void announce(Node& node, const std::string& text) {
+    if (!QAccessible::isActive() || !node.host()) return;
+    Host& host = *node.host();
+    Node* focused = host.focused();
+    if (focused && focused->kind() == Kind::field) return;
+    Node* element = focused ? focused->accessibleFocus() : nullptr;
+    announcement() = {.at = element ? element->weak_from_this() : std::weak_ptr<Node>(),
+                      .text = shown(text),
+                      .isWaiting = !element,
+                      .host = &host};
+    tellChangesSoon();
 }
 
 void noteChanges() {

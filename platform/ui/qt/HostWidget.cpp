@@ -154,6 +154,12 @@ void HostWidget::keyPressEvent(QKeyEvent* event) {
     event->setAccepted(host_.key(key));
 }
 
+void HostWidget::focusInEvent(QFocusEvent* event) {
+    QWidget::focusInEvent(event);
+    // Back in the window, a screen reader hears the control that has the focus rather than the window.
+    retellFocus(host_);
+}
+
 bool HostWidget::focusNextPrevChild(bool next) {
     host_.moveFocus(next);
     return true;

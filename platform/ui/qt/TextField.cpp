@@ -69,7 +69,10 @@ private:
         editor_->setFont(toQt(font()));
         editor_->setPlaceholderText(toQt(prompt_));
         editor_->setAccessibleName(toQt(Strings::shownText(accessibleName())));
-        editor_->setText(toQt(text_));
+        // The editor is a widget of its own, outside the screen's group, so it says which screen it is on.
+        editor_->setAccessibleDescription(toQt(Strings::shownText(screenName())));
+        // Setting even an empty text tells a screen reader of it, which would then take the focus as told.
+        if (!text_.empty()) editor_->setText(toQt(text_));
         applyColors();
         QObject::connect(editor_, &QLineEdit::textEdited,
                          [this](const QString& text) { bound_.set(text.toStdString()); });
@@ -101,8 +104,17 @@ private:
     }
 
     void focusChanged(bool hasFocus) override {
-        if (hasFocus) editor_->setFocus(host()->isFocusVisible() ? Qt::TabFocusReason : Qt::MouseFocusReason);
+        // The keyboard selects the text only once the focus has been told, which a screen reader needs first.
+        const bool isKeyboard = host()->isFocusVisible();
+        if (hasFocus) editor_->setFocus(isKeyboard ? Qt::OtherFocusReason : Qt::MouseFocusReason);
+        if (hasFocus && isKeyboard && editor_->hasFocus()) editor_->selectAll();
         invalidate();
+    }
+
+    std::string screenName() const {
+        for (const Node* node = parent(); node; node = node->parent())
+            if (node->kind() == Kind::group) return node->accessibleName();
+        return {};
     }
 
     void paint(QPainter& painter) override {

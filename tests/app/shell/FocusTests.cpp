@@ -148,7 +148,7 @@ TEST_F(Focus, CleanupAndPutBackEndAtTheirResult) {
     window->press("Space");
     window->waitUntil([&] { return TemporaryHome::exists("Exports/table.csv"); });
     EXPECT_THAT(focused(), controlOf(Screen::history));
-    EXPECT_THAT(focused().name, AllOf(StartsWith("Expand "), EndsWith(", 1 put back")));
+    EXPECT_THAT(focused().name, EndsWith(", 1 put back"));
 }
 
 } // namespace

@@ -9,6 +9,7 @@ changes told in any one second of a scan, and "said TEXT" for each name it was g
 
 import ctypes
 import os
+import re
 import shutil
 import signal
 import subprocess
@@ -38,7 +39,8 @@ def heard(event):
         path = event.source.path
     except Exception:
         path = None
-    events.append((time.monotonic(), event.type, role, name, event.detail1, added, path))
+    data = event.any_data if isinstance(event.any_data, str) else None
+    events.append((time.monotonic(), event.type, role, name, event.detail1, added, path, data))
 
 
 def pump(seconds):
@@ -115,13 +117,87 @@ def isChildrenAdded(event):
     return event[1].startswith("object:children-changed:add")
 
 
+def key(symbol):
+    pyatspi.Registry.generateKeyboardEvent(symbol, None, pyatspi.KEY_SYM)
+
+
+DOWN = 0xff54
+SIZE = re.compile(r"\b[0-9.,]+ (bytes|KB|MB|GB|TB)\b")
+
+
+def isFocus(event):
+    return event[1] == "object:state-changed:focused" and event[4] == 1
+
+
+def hasState(node, state):
+    try:
+        return node.getState().contains(state)
+    except Exception:
+        return False
+
+
+def walkExplore(app):
+    """Down twice in Explore's folder list: each row takes the focus, named with its size and its box's state."""
+    press(app, "Explore")
+    if not waitFor(lambda: find(app, lambda node: node.getRole() == pyatspi.ROLE_LIST
+                                and hasState(node, pyatspi.STATE_FOCUSED))):
+        print("missing the focused folder list")
+        return
+    start = time.monotonic()
+    key(DOWN)
+    waitFor(lambda: since(start, lambda e: isFocus(e) and e[2] == pyatspi.ROLE_LIST_ITEM), 10)
+    key(DOWN)
+    rows = lambda: [e[3] for e in since(start, lambda e: isFocus(e) and e[2] == pyatspi.ROLE_LIST_ITEM)]
+    waitFor(lambda: len(set(rows())) >= 2, 10)
+    for name in rows():
+        print("row " + name)
+    if len(set(rows())) >= 2 and all(SIZE.search(name) and name.endswith("checked") for name in rows()):
+        print("heard each row by the arrows with its size and state")
+
+
+def arriveOnReview(app):
+    """The screen is said as it opens, and its field's focus is the first that a screen reader hears of it."""
+    start = time.monotonic()
+    press(app, "Review Cleanup")
+    isField = lambda e: e[2] in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
+    fieldEvents = lambda: since(start, isField)
+    waitFor(lambda: [e for e in fieldEvents() if isFocus(e)], 10)
+    pump(1)
+    # A caret that moves before the focus is told makes a screen reader take the focus silently.
+    told = [e[1] for e in fieldEvents() if isFocus(e) or e[1].startswith("object:text-")]
+    if told and told[0] == "object:state-changed:focused":
+        print("heard the field's focus before its caret")
+    field = the(app, lambda node: node.getRole() in (pyatspi.ROLE_TEXT, pyatspi.ROLE_ENTRY)
+                and hasState(node, pyatspi.STATE_FOCUSED))
+    if field and field.description == "Review Cleanup":
+        print("heard the screen's name with its field")
+    if the(app, lambda node: node.getRole() == pyatspi.ROLE_PANEL and node.name == "Review Cleanup"
+           and node.parent.getRole() != pyatspi.ROLE_PANEL):
+        print("heard the window named after its screen")
+
+    # The arrows go from row to row, and each row says what it shows.
+    keep = the(app, lambda node: node.name.startswith("Keep this: ") and node.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    if not keep:
+        print("missing review rows")
+        return
+    if SIZE.search(keep.description or "") and ("Safe" in keep.description or "Review" in keep.description):
+        print("heard a review row's size and tier")
+    keep.queryComponent().grabFocus()
+    waitFor(lambda: hasState(keep, pyatspi.STATE_FOCUSED), 10)
+    start = time.monotonic()
+    key(DOWN)
+    expect("the next review row by the arrows", start,
+           lambda e: isFocus(e) and e[3].startswith("Keep this: ") and e[3] != keep.name)
+
+
 def sample(app):
     start = time.monotonic()
     press(app, "Try Sample Data")
     expect("children-changed as a screen opens", start,
            lambda e: isChildrenAdded(e) and e[2] == pyatspi.ROLE_PANEL and e[5] == pyatspi.ROLE_PANEL)
 
-    press(app, "Review Cleanup")
+    walkExplore(app)
+    arriveOnReview(app)
     total = the(app, lambda node: node.name.startswith("Selected (") and node.getRole() == pyatspi.ROLE_RADIO_BUTTON)
     everything = the(app, named("All suggestions", pyatspi.ROLE_RADIO_BUTTON))
     if not total or not everything:
@@ -144,11 +220,25 @@ def sample(app):
            lambda e: e[1] == "object:state-changed:checked" and e[2] == pyatspi.ROLE_CHECK_BOX)
     expect("the name of the selected total", start,
            lambda e: e[1] == "object:property-change:accessible-name" and e[3].startswith("Selected ("))
+    expect("the new total where the focus is", start,
+           lambda e: e[1] == "object:property-change:accessible-description" and e[2] == pyatspi.ROLE_CHECK_BOX
+           and re.fullmatch(r"[0-9,]+ items? selected, .+|Nothing selected", e[7] or ""))
+
+    press(app, "Developer")
+    picker = the(app, named("Projects count as inactive after", pyatspi.ROLE_PUSH_BUTTON))
+    if picker and waitFor(lambda: picker.description == "3 months", 10):
+        print("heard the picker's value")
 
     press(app, "History")
-    expand = the(app, lambda node: node.name.startswith("Expand ") and node.getRole() == pyatspi.ROLE_PUSH_BUTTON)
+    expand = the(app, lambda node: node.getRole() == pyatspi.ROLE_PUSH_BUTTON
+                 and hasState(node, pyatspi.STATE_EXPANDABLE))
     if expand:
+        if not hasState(expand, pyatspi.STATE_EXPANDED):
+            print("heard a session collapsed")
+        start = time.monotonic()
         expand.queryAction().doAction(0)
+        expect("a session expanded", start,
+               lambda e: e[1] == "object:state-changed:expanded" and e[4] == 1 and e[2] == pyatspi.ROLE_PUSH_BUTTON)
         the(app, lambda node: "gpj.exe" in (node.name or ""))
     sayNames(app)
     clear = the(app, lambda node: node.name == "Clear History" and node.getRole() == pyatspi.ROLE_PUSH_BUTTON
@@ -248,6 +338,9 @@ def main():
         app = application()
         pyatspi.Registry.registerEventListener(
             heard, "object:state-changed:checked", "object:state-changed:showing", "object:children-changed",
+            "object:state-changed:focused", "object:state-changed:expanded", "object:text-caret-moved",
+            "object:text-changed", "object:text-selection-changed",
+            "object:property-change:accessible-description",
             "object:property-change:accessible-name", "object:property-change:accessible-value",
             "object:value-changed")
         {"sample": sample, "scan": scan}[phase](app)

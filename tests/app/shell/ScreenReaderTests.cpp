@@ -87,8 +87,12 @@ TEST(ScreenReader, HearsWhatChangesOnTheSampleDataAndDuringAScan) {
 
         const auto sample = heard({"sample"});
         for (const char* what :
-             {"children-changed as a screen opens", "children-changed as a list's rows change", "checked by keyboard",
-              "the name of the selected total", "an alert as the confirmation opens"})
+             {"children-changed as a screen opens", "each row by the arrows with its size and state",
+              "the field's focus before its caret", "the screen's name with its field",
+              "the window named after its screen", "a review row's size and tier", "the next review row by the arrows",
+              "children-changed as a list's rows change", "checked by keyboard", "the name of the selected total",
+              "the new total where the focus is", "the picker's value", "a session collapsed", "a session expanded",
+              "an alert as the confirmation opens"})
             EXPECT_THAT(sample, Contains(std::string("heard ") + what));
         EXPECT_THAT(sample, Contains("alert Clear the cleanup history?"));
         EXPECT_THAT(spoken(sample), AllOf(Not(testing::IsEmpty()),

@@ -65,7 +65,7 @@ TEST_F(MemoryScreen, WaitsForTheFirstSampleAndSamplesOftenOnlyWhileShown) {
 
     scheduler.releaseBackground();
     for (const char* text :
-         {"Healthy", "of 16 GB in use", "Memory used: 50 percent", "No third-party background items."})
+         {"Healthy", "* of 16 GB in use", "Memory used: 50 percent", "No third-party background items."})
         EXPECT_TRUE(shown.shows(text)) << text;
     EXPECT_FALSE(shown.shows("The system uses memory*"));
     EXPECT_TRUE(shown.shows("Compressed"));
