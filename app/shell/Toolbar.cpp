@@ -35,8 +35,9 @@ View ScanAge(AppModel* model) {
         return "Scanned " + Unicode::lowercasedFirst(Format::relative(model->result()->tree->scanDate, now));
     };
     const State<Date> shownAt(model->scheduler().now());
-    // Looked at twice a minute, but drawn again only when the words change.
-    return Text([=] { return textAt(shownAt()); }).callout().secondary().fixedSize().every(30, [=] {
+    // Looked at twice a minute, but drawn again only when the words change. Short of room, as beside the sidebar at a
+    // large scale, the words are cut short rather than the toolbar made wider than the window.
+    return Text([=] { return textAt(shownAt()); }).callout().secondary().elide().every(30, [=] {
         const Date now = model->scheduler().now();
         if (model->result() && textAt(now) != textAt(shownAt())) shownAt.set(now);
     });
