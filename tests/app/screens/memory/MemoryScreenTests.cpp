@@ -1,5 +1,4 @@
 #include "app/model/SnapshotNotification.h"
-#include "app/screens/memory/MemoryCards.h"
 #include "platform/system/Windows.h"
 #include "platform/ui/nodes/Host.h"
 #include "tests/app/screens/memory/MemoryScreenFixture.h"
