@@ -35,15 +35,20 @@ View ScanAge(AppModel* model) {
         return "Scanned " + Unicode::lowercasedFirst(Format::relative(model->result()->tree->scanDate, now));
     };
     const State<Date> shownAt(model->scheduler().now());
-    // Looked at twice a minute, but drawn again only when the words change.
-    return Text([=] { return textAt(shownAt()); }).callout().secondary().fixedSize().every(30, [=] {
+    // Looked at twice a minute, but drawn again only when the words change. A little short of room, the words are cut
+    // short rather than the toolbar made wider than the window.
+    return Text([=] { return textAt(shownAt()); }).callout().secondary().elide().every(30, [=] {
         const Date now = model->scheduler().now();
         if (model->result() && textAt(now) != textAt(shownAt())) shownAt.set(now);
     });
 }
 
+/// Narrower than this, as beside the sidebar at a large scale, the toolbar leaves out the scan's age.
+constexpr double roomForTheScanAge = 480;
+
 View Controls(AppModel* model) {
     const auto hasResult = [=] { return model->result() != nullptr; };
+    const State<bool> hasRoom(true);
     return Row{
         .spacing = 10,
         .items =
@@ -56,11 +61,12 @@ View Controls(AppModel* model) {
                            .help("These files are made up, and can't be cleaned up.");
                    }),
                 Spacer(),
-                If(hasResult, [=] { return ScanAge(model); }),
+                If([=] { return hasResult() && hasRoom(); }, [=] { return ScanAge(model); }),
                 If(hasResult, [=] { return Button("Rescan", "arrow.clockwise", [=] { Commands::rescan(model); }); }),
             }}
         .padding(16, 0)
-        .height(45);
+        .height(45)
+        .onSize([=](Size size) { hasRoom.set(size.width >= roomForTheScanAge); });
 }
 
 View Banner(const std::string& symbol, Color color, const std::string& title, LiveText detail, View action) {

@@ -69,7 +69,9 @@ View LimitBadge(AppModel* model, App app) {
                  });
 }
 
-View RunningAppRow(AppModel* model, App app, Live<double> largest, const Confirm& confirm, const EditLimit& editLimit) {
+/// Where the card is narrow, the growth and the limit go under the name rather than before the bar.
+View RunningAppRow(AppModel* model, App app, Live<double> largest, Live<bool> isRoomy, const Confirm& confirm,
+                   const EditLimit& editLimit) {
     const Column texts{
         .spacing = 1,
         .items = {
@@ -79,6 +81,11 @@ View RunningAppRow(AppModel* model, App app, Live<double> largest, const Confirm
                               return !app->runBy.empty();
                           })}},
             Text([=] { return appDetail(app(), model->memory.snapshot()->date); }).caption().secondary().elide(),
+            If([=] { return !isRoomy(); },
+               [=] {
+                   return Flow{.spacing = 6, .rowSpacing = 3, .items = {GrowthLabel(app), LimitBadge(model, app)}}
+                       .padding({.top = 2});
+               }),
         }};
     // A program without an icon keeps the room for one, so that the names line up.
     const auto icon = [](const std::optional<std::string>& path) {
@@ -88,8 +95,8 @@ View RunningAppRow(AppModel* model, App app, Live<double> largest, const Confirm
                   .items = {
                       Switch([=] { return app->appPath; }, icon),
                       texts.fillWidth(),
-                      GrowthLabel(app),
-                      LimitBadge(model, app),
+                      If(isRoomy, [=] { return GrowthLabel(app); }),
+                      If(isRoomy, [=] { return LimitBadge(model, app); }),
                       MemoryCard::Footprint([=] { return app->footprint; }, std::move(largest), 110, 76),
                       ActionsMenu([=] { return menu(model, app(), confirm, editLimit); }).accessibleHint([=] {
                           return app->name + ", " + Format::memory(app->footprint);
@@ -106,16 +113,20 @@ View AppsCard(AppModel* model, Confirm confirm, EditLimit editLimit) {
     const auto count = [=] { return apps->size(); };
     const auto largest = [=] { return apps->empty() ? 1.0 : static_cast<double>(apps->front().footprint); };
     const auto visible = [=] { return MemoryCard::first(apps(), showAllApps() ? count() : rowsAtFirst); };
-    const auto row = [=](App app) { return RunningAppRow(model, app, largest, confirm, editLimit); };
-    return MemoryCard::Stack({
-        MemoryCard::Header("Apps you're using",
-                           "Open apps with windows, each with its helper processes and the web pages it shows."),
-        Divider(),
-        LazyColumn({visible, &MemoryConsumer::id, row}, 0, 45),
-        If([=] { return count() > rowsAtFirst; }, [=] { return ShowAllButton(showAllApps, count); }),
-        IfLet([=] { return unclosableNote(apps()); },
-              [](const std::string& note) {
-                  return Label(note, "info.circle").caption().secondary().padding(MemoryCard::inset, 10);
-              }),
-    });
+    const State<bool> isRoomy(true);
+    const auto row = [=](App app) { return RunningAppRow(model, app, largest, isRoomy, confirm, editLimit); };
+    return MemoryCard::Stack(
+               {
+                   MemoryCard::Header(
+                       "Apps you're using",
+                       "Open apps with windows, each with its helper processes and the web pages it shows."),
+                   Divider(),
+                   LazyColumn({visible, &MemoryConsumer::id, row}, 0, 45),
+                   If([=] { return count() > rowsAtFirst; }, [=] { return ShowAllButton(showAllApps, count); }),
+                   IfLet([=] { return unclosableNote(apps()); },
+                         [](const std::string& note) {
+                             return Label(note, "info.circle").caption().secondary().padding(MemoryCard::inset, 10);
+                         }),
+               })
+        .onSize([=](Size size) { isRoomy.set(size.width >= MemoryCard::roomyWidth); });
 }

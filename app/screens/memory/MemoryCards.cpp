@@ -29,12 +29,13 @@ View Divided(View row, double indent, Live<bool> showsDivider) {
 }
 
 View Footprint(Live<std::uint64_t> bytes, Live<double> largest, double barWidth, double figureWidth) {
-    return Row{
-        .spacing = 12,
-        .items = {
-            SizeBar([=] { return static_cast<double>(bytes()) / largest(); }, VizColor::series, 5).width(barWidth),
-            Text([=] { return Format::memory(bytes()); }).tabular().elide().width(figureWidth, Align::trailing),
-        }};
+    return Row{.spacing = 12,
+               .items = {
+                   // Short of room, as beside the sidebar at a large scale, the bar narrows along with the name.
+                   SizeBar([=] { return static_cast<double>(bytes()) / largest(); }, VizColor::series, 5)
+                       .frame({.minWidth = std::min(barWidth, 32.0), .idealWidth = barWidth, .maxWidth = barWidth}),
+                   Text([=] { return Format::memory(bytes()); }).tabular().elide().width(figureWidth, Align::trailing),
+               }};
 }
 
 View StopAllButton(std::function<const std::vector<BackgroundEntry>&()> entries, Confirm confirm) {

@@ -22,6 +22,9 @@ namespace MemoryCard {
 /// The room between a card's edge and what it holds.
 inline constexpr double inset = 14;
 
+/// Narrower than this, as beside the sidebar at a large scale, a card puts on two lines what sits on one.
+inline constexpr double roomyWidth = 600;
+
 /// A card whose parts reach from edge to edge.
 ui::View Stack(std::vector<ui::View> parts);
 

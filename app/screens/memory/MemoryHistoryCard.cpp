@@ -18,16 +18,23 @@ View LegendItem(Color color, const char* title) {
     return Row{.spacing = 5, .items = {Rectangle(color, 1.5).size(14, 3), Text(title).caption().secondary()}};
 }
 
-View Header(Bound<MemoryRange> range) {
+/// The range's picker goes below the title where the card hasn't room for both on one line.
+View Header(Bound<MemoryRange> range, Live<bool> isRoomy) {
     const Row legend{.spacing = 12,
                      .items = {LegendItem(VizColor::series, "Memory used"), LegendItem(VizColor::series2, "Swap")}};
+    const Row title{.items = {Text("Memory used").headline(), legend.padding({.leading = 8})}};
     const auto option = [](const MemoryRangeInfo& info) { return Option<MemoryRange>{info.range, info.title}; };
-    return Row{.items = {
-                   Text("Memory used").headline(),
-                   legend.padding({.leading = 8}),
-                   Spacer(),
-                   Picker("Range", std::move(range), mapped(memoryRanges, option), PickerStyle::segmented).fixedSize(),
-               }};
+    const auto picker = [=] {
+        return Picker("Range", range, mapped(memoryRanges, option), PickerStyle::segmented).fixedSize();
+    };
+    return If(
+        std::move(isRoomy),
+        [=] {
+            return Row{.items = {title, Spacer(), picker()}};
+        },
+        [=] {
+            return Column{.items = {title, picker()}};
+        });
 }
 
 View PressureLabel(MemoryPressure pressure) {
@@ -92,14 +99,16 @@ View MemoryHistoryCard(AppModel* model) {
     };
     const auto chart = [=] { return MemoryChart(data, hovered); };
     const View summary = Text([=] { return data->summaryLine(); }).caption().secondary().tabular();
+    const State<bool> isRoomy(true);
     const Column content{
         .spacing = 10,
         .items = {
-            Header({range, choose}),
+            Header({range, choose}, isRoomy),
             Readout(model, range, hovered),
             If([=] { return data->points.size() > 1; }, chart, [=] { return NothingToDraw(model, range); }),
             summary.shown([=] { return data->summary.has_value(); }),
         }};
     return Card(content, 18)
+        .onSize([=](Size size) { isRoomy.set(size.width >= MemoryCard::roomyWidth); })
         .keep(std::make_shared<SnapshotObserver>(SnapshotNotification::snapshotMemoryRange, chooseByName));
 }

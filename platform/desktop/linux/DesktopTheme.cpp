@@ -139,10 +139,19 @@ struct XSettingsWatch::State : QAbstractNativeEventFilter {
         selectionAtom = atom("_XSETTINGS_S0");
         settingsAtom = atom("_XSETTINGS_SETTINGS");
         managerAtom = atom("MANAGER");
-        const std::uint32_t rootEvents[] = {XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+        // The connection is the toolkit's, which hears of the work area and the screen's settings through the root's
+        // property changes: the events it chose stay chosen.
+        const std::uint32_t rootEvents[] = {eventsChosenOn(root) | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
         xcb_change_window_attributes(connection, root, XCB_CW_EVENT_MASK, rootEvents);
         findOwner();
         return true;
+    }
+
+    std::uint32_t eventsChosenOn(xcb_window_t window) const {
+        std::unique_ptr<xcb_get_window_attributes_reply_t, decltype(&std::free)> reply(
+            xcb_get_window_attributes_reply(connection, xcb_get_window_attributes(connection, window), nullptr),
+            &std::free);
+        return reply ? reply->your_event_mask : 0;
     }
 
     xcb_atom_t atom(std::string_view name) const {
@@ -158,7 +167,8 @@ struct XSettingsWatch::State : QAbstractNativeEventFilter {
             &std::free);
         owner = reply ? reply->owner : xcb_window_t{XCB_WINDOW_NONE};
         if (owner != XCB_WINDOW_NONE) {
-            const std::uint32_t ownerEvents[] = {XCB_EVENT_MASK_PROPERTY_CHANGE | XCB_EVENT_MASK_STRUCTURE_NOTIFY};
+            const std::uint32_t ownerEvents[] = {eventsChosenOn(owner) | XCB_EVENT_MASK_PROPERTY_CHANGE |
+                                                 XCB_EVENT_MASK_STRUCTURE_NOTIFY};
             xcb_change_window_attributes(connection, owner, XCB_CW_EVENT_MASK, ownerEvents);
         }
         read();

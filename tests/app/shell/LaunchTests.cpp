@@ -417,6 +417,65 @@ TEST_F(OnAWideScreen, TheLeastSizeFitsHalfTheScreenAsATileGivesIt) {
     EXPECT_LE(found->minimumWidth + int(left + right), 960);
 }
 
+/// A desktop panel down the left of the screen, which the window manager keeps other windows clear of.
+class Panel {
+public:
+    Panel(xcb_connection_t* x, std::uint32_t width, std::uint32_t height) : x_(x), window_(xcb_generate_id(x)) {
+        const xcb_screen_t* screen = xcb_setup_roots_iterator(xcb_get_setup(x)).data;
+        xcb_create_window(x, XCB_COPY_FROM_PARENT, window_, screen->root, 0, 0, std::uint16_t(width),
+                          std::uint16_t(height), 0, XCB_WINDOW_CLASS_INPUT_OUTPUT, screen->root_visual, 0, nullptr);
+        set("_NET_WM_WINDOW_TYPE", XCB_ATOM_ATOM, {atom("_NET_WM_WINDOW_TYPE_DOCK")});
+        set("_NET_WM_STRUT", XCB_ATOM_CARDINAL, {width, 0, 0, 0});
+        set("_NET_WM_STRUT_PARTIAL", XCB_ATOM_CARDINAL, {width, 0, 0, 0, 0, height - 1, 0, 0, 0, 0, 0, 0});
+        xcb_map_window(x, window_);
+        xcb_flush(x);
+    }
+    ~Panel() {
+        xcb_destroy_window(x_, window_);
+        xcb_flush(x_);
+    }
+    Panel(const Panel&) = delete;
+    Panel& operator=(const Panel&) = delete;
+
+private:
+    xcb_atom_t atom(const std::string& name) const {
+        const Owned<xcb_intern_atom_reply_t> reply(
+            xcb_intern_atom_reply(x_, xcb_intern_atom(x_, 0, std::uint16_t(name.size()), name.data()), nullptr),
+            &std::free);
+        return reply->atom;
+    }
+    void set(const std::string& name, xcb_atom_t type, const std::vector<std::uint32_t>& values) {
+        xcb_change_property(x_, XCB_PROP_MODE_REPLACE, window_, atom(name), type, 32, std::uint32_t(values.size()),
+                            values.data());
+    }
+
+    xcb_connection_t* x_;
+    xcb_window_t window_;
+};
+
+struct OnALaptopScreen : WithXServer<> {
+    OnALaptopScreen() : WithXServer("1280x800x24") {}
+};
+
+TEST_F(OnALaptopScreen, WhenAPanelTakesPartOfTheScreenWhileItRunsTheLeastSizeFitsWhatIsLeft) {
+    startWindowManager();
+    ProgramOnScreen program("1");
+    std::optional<SizeHints> found = program.shownWindow();
+    ASSERT_TRUE(found);
+    std::optional<std::array<std::uint32_t, 4>> frame;
+    ASSERT_TRUE(eventually([&] { return (frame = frameExtents(program.x(), found->window)).has_value(); }));
+    const auto [left, right, top, bottom] = *frame;
+    constexpr int panelWidth = 500;
+    // What is left beside the panel is narrower than the least size the window asked for at first.
+    ASSERT_GT(found->minimumWidth + int(left + right), 1280 - panelWidth);
+
+    const Panel panel(program.x(), panelWidth, 800);
+    EXPECT_TRUE(eventually([&] {
+        found = mainWindow(program.x());
+        return found && found->minimumWidth + int(left + right) <= 1280 - panelWidth;
+    }));
+}
+
 /// The window that the window manager says has the focus.
 xcb_window_t activeWindow(xcb_connection_t* x) {
     const std::string name = "_NET_ACTIVE_WINDOW";

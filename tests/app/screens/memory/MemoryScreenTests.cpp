@@ -1,5 +1,6 @@
 #include "app/model/SnapshotNotification.h"
 #include "platform/system/Windows.h"
+#include "platform/ui/nodes/Host.h"
 #include "tests/app/screens/memory/MemoryScreenFixture.h"
 #include "tests/support/OwnChildren.h"
 
@@ -326,4 +327,33 @@ TEST_F(MemoryScreen, TheChartDescribesThePointUnderThePointer) {
     screen.hover("Memory used over the last*");
     SnapshotObserver::post(SnapshotNotification::snapshotMemoryRange, "hour");
     EXPECT_TRUE(screen.shows("Now"));
+}
+
+/// The right edge, in the window, of what is laid out furthest right.
+double rightmostEdge(const ui::Node& node) {
+    double edge = node.frameInWindow().right();
+    for (const auto& child : node.children())
+        if (child->isShown()) edge = std::max(edge, rightmostEdge(*child));
+    return edge;
+}
+
+TEST_F(MemoryScreen, FitsBesideTheSidebarAtTwiceTheScaleOfALaptopsScreen) {
+    machine->addTool(20, "worker", 300 * mebibyte).started = scheduler.now() - 9 * Dates::day;
+    machine->addJob(21, "org.x.indexer", 200 * mebibyte);
+    machine->addApp(30, "Editor", 500 * mebibyte, 1);
+    machine->addApp(31, "Player", 100 * mebibyte, 1);
+    machine->backgroundItems->push_back({.label = "org.x.daemon", .plistPath = "/d.plist", .scope = Scope::daemon});
+    Driver& screen = open();
+    scheduler.advance(130);
+    machine->find(30)->footprint += 400 * mebibyte;
+    nextSample();
+    choose("Editor", "Limit Memory…");
+    screen.click("Save");
+    ASSERT_TRUE(screen.shows("Limit 2 GB") && screen.shows("+400 MB"));
+
+    // 1280×800 at twice the scale is 640 points wide, of which the sidebar takes 225 and its divider 1.
+    constexpr double width = 640 - 226;
+    screen.window().resize({width, 3200});
+    screen.settle();
+    EXPECT_LE(rightmostEdge(screen.window().host().root()), width);
 }
