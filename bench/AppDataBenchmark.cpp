@@ -44,7 +44,8 @@ Figures overview(const std::string& parent, int count) {
         makeFolders(parent, count);
         ScanResult result;
         shared->seconds = timed([&] {
-            const auto tree = DiskScanner(ScanTarget::home(Home::path()), {}, FolderSource::disk()).run([](const auto&) {});
+            const auto tree =
+                DiskScanner(ScanTarget::home(Home::path()), {}, FolderSource::disk()).run([](const auto&) {});
             result = ScanResult::analyze(tree.value(), ScanTarget::home(Home::path()), 90);
         });
         shared->findings = result.apps.leftovers.findings().size() + result.junk.findings().size();
