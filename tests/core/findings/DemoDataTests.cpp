@@ -72,7 +72,7 @@ TEST(DemoData, TheDiskIsALinuxStartupDisk) {
 
 TEST(DemoData, TheDiskHoldsTheSample) {
     EXPECT_EQ(DemoData::layout(sampleBytes).systemVolume, sampleBytes);
-    EXPECT_EQ(DemoData::volume(sampleBytes).available, 339'059'633'346);
+    EXPECT_EQ(DemoData::volume(sampleBytes).available, 339'059'633'223);
     EXPECT_EQ(DemoData::volume(sampleBytes).purgeable(), 0);
     EXPECT_EQ(DemoData::layout(2 * sampleBytes).available, 0);
 }

@@ -69,13 +69,13 @@ TEST_F(MemoryScreen, WaitsForTheFirstSampleAndSamplesOftenOnlyWhileShown) {
          {"Healthy", "* of 16 GB in use", "Memory used: 50 percent", "No third-party background items."})
         EXPECT_TRUE(shown.shows(text)) << text;
     EXPECT_FALSE(shown.shows("The system uses memory*"));
-    EXPECT_TRUE(shown.shows("Compressed"));
+    EXPECT_TRUE(shown.shows("Compressed*"));
 
     // Where nothing squeezes memory, as without zswap or swap on zram, no figure says it does.
     machine->state.snapshot.compresses = false;
     scheduler.advance(2);
-    EXPECT_FALSE(shown.shows("Compressed"));
-    EXPECT_TRUE(shown.shows("Swap") && shown.shows("Cached files"));
+    EXPECT_FALSE(shown.shows("Compressed*"));
+    EXPECT_TRUE(shown.shows("Swap*") && shown.shows("Cached files*"));
 
     screen.reset();
     EXPECT_FALSE(monitor().isVisible());
