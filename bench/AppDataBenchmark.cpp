@@ -44,9 +44,9 @@ Figures overview(const std::string& parent, int count) {
         makeFolders(parent, count);
         ScanResult result;
         shared->seconds = timed([&] {
-            const auto tree =
-                DiskScanner(ScanTarget::home(Home::path()), {}, FolderSource::disk()).run([](const auto&) {});
-            result = ScanResult::analyze(tree.value(), ScanTarget::home(Home::path()), 90);
+            const std::string home = Home::path();
+            const auto tree = DiskScanner(ScanTarget::home(home), home).run([](const auto&) {});
+            result = ScanResult::analyze(tree.value(), ScanTarget::home(home), 90);
         });
         shared->findings = result.apps.leftovers.findings().size() + result.junk.findings().size();
         _exit(0);

@@ -144,7 +144,7 @@ bool run(const LaunchArguments& arguments) {
     const std::string home = Home::path();
     const auto folders = makeFolders(home + "/projects", count);
     const auto bareFolders = makeFolders(home + "/bare", count);
-    const auto contents = Safety::contentsCheck(DiskScanner(ScanTarget::home(home)).run().value(), home);
+    const auto contents = Safety::contentsCheck(DiskScanner(ScanTarget::home(home), home).run().value(), home);
     const auto findings = mapped(folders, [](const std::string& folder) {
         return Finding::make({.id = "project:" + folder, .title = "node_modules", .paths = {folder}});
     });

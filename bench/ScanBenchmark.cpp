@@ -178,7 +178,7 @@ bool scan(const LaunchArguments& arguments) {
     const std::string path = arguments.words.front();
     const ScanOptions options{.workerCount = *workers};
     const auto scanOnce = [&](const std::string& folder) {
-        return DiskScanner(ScanTarget::folder(folder), options).run();
+        return DiskScanner(ScanTarget::folder(folder), Home::path(), options).run();
     };
 
     const std::string loadBefore = loadAverage();

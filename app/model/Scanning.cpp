@@ -71,7 +71,8 @@ Task<> AppModel::scan(ScanTarget wanted, int days, std::stop_token stop) {
         post(std::bind_front(showProgress, latest));
     };
     const ScanOptions options{.excludedPaths = exclusions(wanted)};
-    const auto walk = inBackground(scheduler(), [=] { return DiskScanner(wanted, options).run(report, stop); });
+    const auto walk = inBackground(
+        scheduler(), [=, home = home_.path] { return DiskScanner(wanted, home, options).run(report, stop); });
     const DiskScanner::Outcome tree = co_await walk;
     if (stop.stop_requested()) co_return;
     if (!tree) {

@@ -24,7 +24,7 @@ Task<bool> loadData(SnapshotRun& run, std::optional<std::string> scanPath, std::
     bool hasStarted = false;
     const Binding watch([&model, &hasStarted] { hasStarted |= model.phase() == AppModel::Phase::scanning; });
     if (scanPath) {
-        model.prepareAndScan(ScanTarget::folder(Home::expand(*scanPath)));
+        model.prepareAndScan(ScanTarget::folder(Home::expand(*scanPath, Home::path())));
         Binding::flush();
         co_await run.wait(1.5);
         run.capture("00-scanning.png");

@@ -100,12 +100,12 @@ std::string Ownership::idName(std::string_view name) {
     return lower;
 }
 
-bool Ownership::toolInstalled(const std::optional<std::string>& command) {
+bool Ownership::toolInstalled(const std::optional<std::string>& command, const std::string& home) {
     const auto words = command ? Strings::split(*command, ' ') : std::vector<std::string_view>();
     if (words.empty() || words.front().contains('/')) return false;
     const std::string tool(words.front());
     const auto holdsTool = [&](std::string_view folder) {
-        return Files::isExecutableFile(Path::append(Home::expand(folder), tool));
+        return Files::isExecutableFile(Path::append(Home::expand(folder, home), tool));
     };
     return std::ranges::any_of(toolFolders, holdsTool) || Subprocess::find(tool);
 }
@@ -159,7 +159,7 @@ void Ownership::addHolder(const std::string& path, const IDs& ids) {
 bool Ownership::isOrphaned(const Finding& finding, bool isSample) const {
     const auto isInstalled = [&](const std::string& id) { return installedIDs_.contains(Unicode::lowercased(id)); };
     return !finding.bundleIDs.empty() && std::ranges::none_of(finding.bundleIDs, isInstalled) &&
-           (isSample || !toolInstalled(finding.command));
+           (isSample || !toolInstalled(finding.command, home_));
 }
 
 Ownership::IDs Ownership::idsOfAppNamed(std::string_view name) const {

@@ -40,8 +40,9 @@ public:
     /// The name in lower case, without ".plist", ".savedstate" or ".binarycookies".
     static std::string idName(std::string_view name);
 
-    /// Whether the command's first word is a command-line tool that is installed here.
-    static bool toolInstalled(const std::optional<std::string>& command);
+    /// Whether the command's first word is a command-line tool that is installed here, in `home` or the system's
+    /// folders.
+    static bool toolInstalled(const std::optional<std::string>& command, const std::string& home);
 
 private:
     using IDs = std::vector<std::string>;

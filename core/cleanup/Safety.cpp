@@ -19,10 +19,6 @@ namespace {
 
 using Text = std::optional<std::string>;
 
-std::string compared(std::string_view path) {
-    return Unicode::lowercased(normalize(path));
-}
-
 /// Like `Path::isAtOrInside` for paths in normal form, but it looks at the one byte that rules out most first.
 bool isWithin(std::string_view path, std::string_view folder) {
     return (path.size() == folder.size() || (path.size() > folder.size() && path[folder.size()] == '/')) &&
@@ -61,7 +57,7 @@ bool isOfRunningUser(const std::string& home) {
 /// form: normal and lower-cased.
 class Rules {
 public:
-    explicit Rules(std::string_view givenHome) : given_(givenHome), exactHome_(normalize(givenHome)) {
+    explicit Rules(std::string_view givenHome) : given_(givenHome), exactHome_(normalize(givenHome, givenHome)) {
         for (const auto folder : criticalFolders)
             essential_.insert(compared(folder));
         for (const auto folder : criticalHomeFolders)
@@ -87,7 +83,7 @@ public:
     bool areFor(std::string_view givenHome) const { return given_ == givenHome && dataFolder_ == UserFolders::data(); }
 
     SafetyVerdict verdict(std::string_view givenPath) const {
-        const std::string exactPath = normalize(givenPath);
+        const std::string exactPath = normalize(givenPath, given_);
         const std::string path = Unicode::lowercased(exactPath);
         // A path that can't be stored as text could never be put back.
         const bool isText = Strings::isValidUtf8(givenPath) && !givenPath.contains('\0');
@@ -120,6 +116,8 @@ private:
         std::string shown;
         std::string_view text;
     };
+
+    std::string compared(std::string_view path) const { return Unicode::lowercased(normalize(path, given_)); }
 
     std::string inHome(std::string_view subpath) const {
         return Unicode::lowercased(Path::append(exactHome_, subpath));

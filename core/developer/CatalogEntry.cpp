@@ -48,7 +48,7 @@ std::string derivedDataTitle(std::string_view name) {
 
 /// Completes a finding with what the row says about it and what its inspection finds in the `nodes`.
 Finding described(Finding finding, const CatalogEntry& row, const FileTree& tree, const std::vector<NodeId>& nodes,
-                  std::stop_token stop) {
+                  const std::string& home, std::stop_token stop) {
     finding.tier = row.tier;
     finding.recommended = row.recommended;
     finding.explanation = row.explanation;
@@ -56,7 +56,7 @@ Finding described(Finding finding, const CatalogEntry& row, const FileTree& tree
     finding.bundleIDs = row.bundleIDs;
     finding = Finding::make(std::move(finding));
     for (NodeId node : nodes) {
-        if (const auto caveat = row.inspect ? row.inspect(tree, node, stop) : std::nullopt) {
+        if (const auto caveat = row.inspect ? row.inspect(tree, node, home, stop) : std::nullopt) {
             caveat->applyTo(finding);
             break;
         }
@@ -65,7 +65,7 @@ Finding described(Finding finding, const CatalogEntry& row, const FileTree& tree
 }
 
 std::optional<Finding> combinedFinding(const CatalogEntry& row, const FileTree& tree, const std::vector<NodeId>& nodes,
-                                       std::stop_token stop) {
+                                       const std::string& home, std::stop_token stop) {
     const std::int64_t bytes = sumOf(nodes, [&](NodeId node) { return tree.size(node); });
     if (nodes.empty() || bytes < row.minBytes) return std::nullopt;
 
@@ -75,7 +75,7 @@ std::optional<Finding> combinedFinding(const CatalogEntry& row, const FileTree& 
     if (nodes.size() > 1) finding.subtitle = fmt::format("{} locations", nodes.size());
     for (NodeId node : nodes)
         finding.date = std::max(finding.date, tree.modificationDate(node));
-    return described(std::move(finding), row, tree, nodes, stop);
+    return described(std::move(finding), row, tree, nodes, home, stop);
 }
 
 bool isNewer(const FileTree& tree, NodeId node, NodeId other) {
@@ -99,7 +99,7 @@ void markNewestOfEachFamily(std::vector<Finding>& findings, const FileTree& tree
 }
 
 std::vector<Finding> childFindings(const CatalogEntry& row, const FileTree& tree, NodeId folder,
-                                   std::string_view folderName, std::stop_token stop) {
+                                   std::string_view folderName, const std::string& home, std::stop_token stop) {
     const auto children = filtered(tree.childrenBySize(folder), [&](NodeId child) {
         const std::string_view name = tree.nameBytes(child);
         return tree.size(child) >= row.minBytes && !name.starts_with('.') &&
@@ -108,7 +108,7 @@ std::vector<Finding> childFindings(const CatalogEntry& row, const FileTree& tree
     const std::string idPrefix = fmt::format("{}:", row.id);
     auto findings = mapped(children, [&](NodeId child) {
         const std::string title = row.display(tree.name(child), folderName);
-        return described(findingAt(tree, child, {.id = idPrefix, .title = title}), row, tree, {child}, stop);
+        return described(findingAt(tree, child, {.id = idPrefix, .title = title}), row, tree, {child}, home, stop);
     });
     if (row.keepNewest) markNewestOfEachFamily(findings, tree, children);
     return findings;
@@ -132,12 +132,12 @@ std::vector<Finding> CatalogEntry::evaluate(const FileTree& tree, const std::str
             const auto node = tree.node(folder);
             if (!node) continue;
             if (isOfChildren)
-                appendAll(findings, childFindings(*this, tree, *node, Path::lastComponent(folder), stop));
+                appendAll(findings, childFindings(*this, tree, *node, Path::lastComponent(folder), home, stop));
             else if (!tree.has(*node, NodeFlags::symlink) && tree.size(*node) > 0 && !contains(combined, *node))
                 combined.push_back(*node);
         }
     }
-    if (auto finding = combinedFinding(*this, tree, combined, stop))
+    if (auto finding = combinedFinding(*this, tree, combined, home, stop))
         findings.insert(findings.begin(), std::move(*finding));
     return findings;
 }

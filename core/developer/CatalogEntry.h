@@ -24,8 +24,8 @@ struct CatalogEntry {
     /// How the name of a child folder becomes the title of its finding.
     enum class Naming { plain, prefix, deviceSupport, huggingFace, vagrant, stripExtension, derivedData };
 
-    /// Looks into a folder that was found. May be called from any thread.
-    using Inspection = std::optional<Caveat> (*)(const FileTree&, NodeId, std::stop_token);
+    /// Looks into a folder that was found in the home folder given. May be called from any thread.
+    using Inspection = std::optional<Caveat> (*)(const FileTree&, NodeId, const std::string& home, std::stop_token);
 
     std::string_view id;
     /// The group of the Developer screen that the findings go to.

@@ -7,7 +7,8 @@ namespace {
 
 using Naming = CatalogEntry::Naming;
 
-std::optional<CatalogEntry::Caveat> inspectDerivedData(const FileTree& tree, NodeId folder, std::stop_token stop) {
+std::optional<CatalogEntry::Caveat> inspectDerivedData(const FileTree& tree, NodeId folder, const std::string&,
+                                                       std::stop_token stop) {
     return ReleaseOutputs::find(tree, folder, {}, stop)
         .caveat("Xcode build files", "Xcode recreates them on the next build.",
                 "Xcode recreates the rest on the next build.");

@@ -50,7 +50,7 @@ std::optional<FindingSection> homebrewOldVersions(const FileTree& tree) {
     return FindingSection{.id = "versions:homebrew", .title = "Homebrew", .findings = {finding}};
 }
 
-std::optional<FindingSection> oldXcodes(const FileTree& tree) {
+std::optional<FindingSection> oldXcodes(const FileTree& tree, const std::string& home) {
     const auto copies = filtered(childrenAt(tree, "/Applications"), [&](NodeId node) {
         const std::string_view name = tree.nameBytes(node);
         return name.starts_with("Xcode") && name.ends_with(".app") && tree.isDirectory(node);
@@ -61,7 +61,8 @@ std::optional<FindingSection> oldXcodes(const FileTree& tree) {
     std::vector<Version> versions;
     for (NodeId copy : copies) {
         const std::string version =
-            ToolFiles::infoOfApp(tree.path(copy))["CFBundleShortVersionString"].string().value_or(tree.name(copy));
+            ToolFiles::infoOfApp(tree.path(copy), home)["CFBundleShortVersionString"].string().value_or(
+                tree.name(copy));
         versions.push_back(Version::fromName(version));
         Finding& finding =
             findings.emplace_back(findingAt(tree, copy, {.id = "xcode-app:", .title = "Xcode " + version}));

@@ -108,8 +108,8 @@ bool toolboxWasScanned(const FileTree& tree, const std::string& home) {
         });
 }
 
-std::optional<std::string> dataFolderOfApp(const std::string& productInfo, const Value& info) {
-    if (auto name = ToolFiles::json(productInfo)["dataDirectoryName"].string()) return name;
+std::optional<std::string> dataFolderOfApp(const std::string& productInfo, const Value& info, const std::string& home) {
+    if (auto name = ToolFiles::json(productInfo, home)["dataDirectoryName"].string()) return name;
     if (auto name = info["JVMOptions"]["Properties"]["idea.paths.selector"].string()) return name;
     return dataFolder(info["CFBundleIdentifier"].string().value_or(""),
                       info["CFBundleShortVersionString"].string().value_or(""));
@@ -155,8 +155,8 @@ InstalledIDEs installedIDEs(const FileTree& tree, const std::vector<std::string>
 
     InstalledIDEs installed{.complete = bundles.complete && toolboxWasScanned(tree, home)};
     for (const auto& [bundle, productInfo] : bundles.paths) {
-        const Value info = ToolFiles::infoOfApp(bundle);
-        const std::string name = dataFolderOfApp(productInfo, info).value_or("");
+        const Value info = ToolFiles::infoOfApp(bundle, home);
+        const std::string name = dataFolderOfApp(productInfo, info, home).value_or("");
         if (name.empty()) continue;
         std::vector<std::string>& identifiers = installed.folders[Unicode::lowercased(name)];
         if (const auto identifier = info["CFBundleIdentifier"].string()) identifiers.push_back(*identifier);

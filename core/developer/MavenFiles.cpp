@@ -2,7 +2,6 @@
 
 #include "core/scan/PlaceGate.h"
 #include "core/scan/SmallFile.h"
-#include "core/text/Home.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Digest.h"
 #include "platform/base/Path.h"
@@ -79,9 +78,9 @@ std::optional<std::string> digest(Digest::Algorithm algorithm, const FileDescrip
     return std::nullopt;
 }
 
-Checksum compare(const std::string& path, Digest::Algorithm algorithm, std::string_view written, std::int64_t& budget,
-                 std::stop_token stop) {
-    if (!PlaceGate::shared().mayTouch(path, Home::path())) return Checksum::unchecked;
+Checksum compare(const std::string& path, Digest::Algorithm algorithm, std::string_view written,
+                 const std::string& home, std::int64_t& budget, std::stop_token stop) {
+    if (!PlaceGate::shared().mayTouch(path, home)) return Checksum::unchecked;
     const auto file = Files::openFileWithoutLinks(path);
     if (!file) return Checksum::unchecked;
     const auto status = Files::status(*file);
@@ -101,8 +100,8 @@ bool isBookkeeping(std::string_view fileName) {
                                [&](std::string_view suffix) { return fileName.ends_with(suffix); });
 }
 
-std::optional<std::string> readText(const std::string& path, std::size_t limit) {
-    if (!PlaceGate::shared().mayTouch(path, Home::path())) return std::nullopt;
+std::optional<std::string> readText(const std::string& path, std::size_t limit, const std::string& home) {
+    if (!PlaceGate::shared().mayTouch(path, home)) return std::nullopt;
     return SmallFile::contentsWithoutLinks(path, limit, true);
 }
 
@@ -156,17 +155,18 @@ std::optional<std::string> writtenHash(std::string_view text, std::string_view k
     return hash ? std::optional(Strings::asciiLowercased(*hash)) : std::nullopt;
 }
 
-Checksum checksum(const std::string& path, const Names& files, std::int64_t& budget, std::stop_token stop) {
+Checksum checksum(const std::string& path, const Names& files, const std::string& home, std::int64_t& budget,
+                  std::stop_token stop) {
     const std::string name(Path::lastComponent(path));
     Checksum outcome = Checksum::noChecksum;
     for (const ChecksumKind& kind : checksumKinds) {
         const std::string suffix(kind.suffix);
         if (!files.contains(name + suffix)) continue;
-        const auto text = readText(path + suffix, 4096);
+        const auto text = readText(path + suffix, 4096, home);
         if (!text)
             outcome = Checksum::unchecked;
         else if (const auto written = writtenHash(*text, suffix, name))
-            return compare(path, kind.algorithm, *written, budget, stop);
+            return compare(path, kind.algorithm, *written, home, budget, stop);
     }
     return outcome;
 }

@@ -19,8 +19,9 @@ inline constexpr std::string_view downloadRecordName = "_remote.repositories";
 /// Whether Maven keeps this file for itself, as opposed to a library.
 bool isBookkeeping(std::string_view fileName);
 
-/// The whole text of a record or checksum file; none when it is longer than `limit` or reached through a link.
-std::optional<std::string> readText(const std::string& path, std::size_t limit);
+/// The whole text of a record or checksum file in the home folder `home`; none when it is longer than `limit` or
+/// reached through a link.
+std::optional<std::string> readText(const std::string& path, std::size_t limit, const std::string& home);
 
 /// The files that a download record lists, by how they got there.
 struct Recorded {
@@ -47,6 +48,7 @@ enum class Checksum { match, mismatch, noChecksum, unchecked };
 
 /// Compares a library with the strongest checksum among the `files` of its folder, and takes its size off `budget`.
 /// A library larger than the budget stays unchecked.
-Checksum checksum(const std::string& path, const Names& files, std::int64_t& budget, std::stop_token stop = {});
+Checksum checksum(const std::string& path, const Names& files, const std::string& home, std::int64_t& budget,
+                  std::stop_token stop = {});
 
 } // namespace MavenRepository

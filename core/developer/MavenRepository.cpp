@@ -47,8 +47,8 @@ Caveat notCheckedCaveat() {
 /// One look at one repository: first at the tree alone, and at the download records only if that finds nothing.
 class Check {
 public:
-    Check(const FileTree& tree, NodeId repository, Limits limits, std::stop_token stop)
-        : tree_(tree), repository_(repository), limits_(limits), stop_(std::move(stop)) {}
+    Check(const FileTree& tree, NodeId repository, const std::string& home, Limits limits, std::stop_token stop)
+        : tree_(tree), repository_(repository), home_(home), limits_(limits), stop_(std::move(stop)) {}
 
     std::optional<Caveat> run() {
         walk();
@@ -59,7 +59,8 @@ public:
         if (hasGaps_ || versionFolders_.size() > limits_.records) return notCheckedCaveat();
 
         for (const VersionFolder& folder : versionFolders_) {
-            const auto text = stop_.stop_requested() ? std::nullopt : readText(tree_.path(folder.record), 65'536);
+            const auto text =
+                stop_.stop_requested() ? std::nullopt : readText(tree_.path(folder.record), 65'536, home_);
             if (!text) return notCheckedCaveat();
             const Recorded record = recorded(*text);
             if (!record.installed.empty()) return installedCaveat(place(folder.node) + "/" + *record.installed.begin());
@@ -141,7 +142,7 @@ private:
         const Checksum outcome =
             tree_.has(library, NodeFlags::cloudOnly)
                 ? Checksum::unchecked
-                : checksum(tree_.path(library), filesNamedLike(library, folder), limits_.bytesToHash, stop_);
+                : checksum(tree_.path(library), filesNamedLike(library, folder), home_, limits_.bytesToHash, stop_);
         if (outcome == Checksum::unchecked) hasGaps_ = true;
         if (outcome == Checksum::mismatch) mismatched_.push_back(library);
         if (outcome == Checksum::mismatch || outcome == Checksum::noChecksum) unrecorded_.push_back(library);
@@ -183,6 +184,7 @@ private:
 
     const FileTree& tree_;
     const NodeId repository_;
+    const std::string home_;
     Limits limits_; ///< What is left of them.
     const std::stop_token stop_;
 
@@ -197,8 +199,9 @@ private:
 
 } // namespace
 
-std::optional<Caveat> caveat(const FileTree& tree, NodeId repository, Limits limits, std::stop_token stop) {
-    return Check(tree, repository, limits, std::move(stop)).run();
+std::optional<Caveat> caveat(const FileTree& tree, NodeId repository, const std::string& home, Limits limits,
+                             std::stop_token stop) {
+    return Check(tree, repository, home, limits, std::move(stop)).run();
 }
 
 } // namespace MavenRepository

@@ -18,8 +18,9 @@ struct Limits {
     std::int64_t bytesToHash = std::int64_t{1} << 30;
 };
 
-/// None when everything in the repository was downloaded; what could not be checked gives a caveat too.
-std::optional<CatalogEntry::Caveat> caveat(const FileTree& tree, NodeId repository, Limits limits = {},
-                                           std::stop_token stop = {});
+/// None when everything in the repository was downloaded; what could not be checked gives a caveat too. `home` is
+/// the home folder the repository was found in.
+std::optional<CatalogEntry::Caveat> caveat(const FileTree& tree, NodeId repository, const std::string& home,
+                                           Limits limits = {}, std::stop_token stop = {});
 
 } // namespace MavenRepository

@@ -4,8 +4,9 @@
 namespace DeveloperCatalog {
 namespace {
 
-std::optional<CatalogEntry::Caveat> inspectMaven(const FileTree& tree, NodeId repository, std::stop_token stop) {
-    return MavenRepository::caveat(tree, repository, {}, stop);
+std::optional<CatalogEntry::Caveat> inspectMaven(const FileTree& tree, NodeId repository, const std::string& home,
+                                                 std::stop_token stop) {
+    return MavenRepository::caveat(tree, repository, home, {}, stop);
 }
 
 } // namespace

@@ -19,12 +19,12 @@ namespace {
 using ProjectWalk::Hit;
 
 /// The verdict of the environment's own folder. A list further up in the project is only worth a mention.
-PythonRecord pythonRecord(const FileTree& tree, const Hit& hit, std::stop_token stop) {
+PythonRecord pythonRecord(const FileTree& tree, const Hit& hit, const std::string& home, std::stop_token stop) {
     const NodeId folder = *tree.parent(hit.node);
-    PythonRecord record = PythonRecords::judge(folder, hit.node, tree, stop);
+    PythonRecord record = PythonRecords::judge(folder, hit.node, tree, home, stop);
     if (!std::holds_alternative<PythonRecords::Nothing>(record) || folder == hit.project) return record;
 
-    const auto file = PythonRecords::firstListingFile(hit.project, tree, stop);
+    const auto file = PythonRecords::firstListingFile(hit.project, tree, home, stop);
     if (!file) return record;
     return PythonRecords::NotEnough{
         "Listed in another folder",
@@ -49,7 +49,8 @@ void applyPythonRecord(Finding& finding, const PythonRecord& record, std::string
     CatalogEntry::Caveat{note, fmt::format("{}. {}", label, explanation)}.applyTo(finding);
 }
 
-Finding artifactFinding(const FileTree& tree, const Hit& hit, bool isInactive, std::stop_token stop) {
+Finding artifactFinding(const FileTree& tree, const Hit& hit, bool isInactive, const std::string& home,
+                        std::stop_token stop) {
     const ArtifactRule& rule = *hit.rule;
     const std::string restoring = fmt::format("Restore with: {}", rule.restore);
 
@@ -60,7 +61,7 @@ Finding artifactFinding(const FileTree& tree, const Hit& hit, bool isInactive, s
     finding.recommended = isInactive;
     finding.explanation =
         rule.reviewExplanation ? std::string(*rule.reviewExplanation) : fmt::format("{}. {}", rule.label, restoring);
-    if (rule.needsManifest) applyPythonRecord(finding, pythonRecord(tree, hit, stop), rule.label);
+    if (rule.needsManifest) applyPythonRecord(finding, pythonRecord(tree, hit, home, stop), rule.label);
     if (contains(rule.releaseOutputs, tree.nameBytes(hit.node))) {
         const ReleaseOutputs outputs = ReleaseOutputs::find(tree, hit.node, {}, stop);
         if (const auto caveat =
@@ -107,7 +108,8 @@ Results run(const FileTree& tree, const DeveloperSettings& settings, const Marke
     std::map<NodeId, std::vector<Finding>> findingsByProject;
     for (const Hit& hit : found.hits) {
         if (stop.stop_requested()) break;
-        findingsByProject[hit.project].push_back(artifactFinding(tree, hit, isInactive(hit.project), stop));
+        findingsByProject[hit.project].push_back(
+            artifactFinding(tree, hit, isInactive(hit.project), settings.home, stop));
     }
     if (stop.stop_requested()) return {};
 

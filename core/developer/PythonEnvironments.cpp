@@ -15,7 +15,8 @@ constexpr std::string_view baseKeys[] = {"home",       "base-prefix", "base-exec
 
 } // namespace
 
-Found find(const FileTree& tree, const MarkerFiles& markers, std::size_t limit, std::stop_token stop) {
+Found find(const FileTree& tree, const std::string& home, const MarkerFiles& markers, std::size_t limit,
+           std::stop_token stop) {
     Found found;
     std::size_t examined = 0;
     for (NodeId record : markers.named(MarkerFiles::environmentRecord)) {
@@ -24,7 +25,7 @@ Found find(const FileTree& tree, const MarkerFiles& markers, std::size_t limit, 
             found.complete = false;
             break;
         }
-        auto bases = referencedPaths(ToolFiles::text(tree, record).value_or(""));
+        auto bases = referencedPaths(ToolFiles::text(tree, record, home).value_or(""));
         if (bases.empty())
             found.complete = false;
         else

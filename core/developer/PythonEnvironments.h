@@ -25,7 +25,8 @@ struct Found {
 };
 
 /// Reads at most `limit` environments.
-Found find(const FileTree& tree, const MarkerFiles& markers, std::size_t limit, std::stop_token stop = {});
+Found find(const FileTree& tree, const std::string& home, const MarkerFiles& markers, std::size_t limit,
+           std::stop_token stop = {});
 
 /// The absolute paths that the text of a "pyvenv.cfg" gives for its Python, in `comparable` form.
 std::vector<std::string> referencedPaths(std::string_view text);

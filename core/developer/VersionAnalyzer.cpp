@@ -246,7 +246,7 @@ private:
 Demand readDemand(const FileTree& tree, const std::string& home, const MarkerFiles& markers, std::stop_token stop) {
     if (tree.isDemo) return {};
     return {VersionPins::global(home), VersionPins::collect(tree, home, markers, mostPinFiles, stop),
-            PythonEnvironments::find(tree, markers, mostEnvironments, stop)};
+            PythonEnvironments::find(tree, home, markers, mostEnvironments, stop)};
 }
 
 } // namespace
@@ -264,7 +264,7 @@ std::vector<FindingSection> sections(const FileTree& tree, const std::string& ho
         if (FindingSection section = installation.section(); !section.findings.empty())
             result.push_back(std::move(section));
     }
-    for (const auto& section : {homebrewOldVersions(tree), oldXcodes(tree)})
+    for (const auto& section : {homebrewOldVersions(tree), oldXcodes(tree, home)})
         if (section) result.push_back(*section);
     return result;
 }

@@ -22,6 +22,6 @@ std::vector<FindingSection> sections(const FileTree& tree, const std::string& ho
 std::optional<FindingSection> homebrewOldVersions(const FileTree& tree);
 
 /// The copies of Xcode in /Applications, when there are several; none where apps are no bundles.
-std::optional<FindingSection> oldXcodes(const FileTree& tree);
+std::optional<FindingSection> oldXcodes(const FileTree& tree, const std::string& home);
 
 } // namespace VersionAnalyzer

@@ -19,13 +19,13 @@ using Names = std::vector<std::string>;
 constexpr std::string_view nodeVersionForm = R"(^v[0-9]+\.[0-9]+\.[0-9]+$)";
 constexpr std::string_view formWithoutPlus = "^[A-Za-z0-9][A-Za-z0-9._-]*$";
 
-std::string textOf(const std::string& path) {
-    return ToolFiles::text(path).value_or("");
+std::string textOf(const std::string& path, const std::string& home) {
+    return ToolFiles::text(path, home).value_or("");
 }
 
-Names wordsIn(const std::string& path) {
+Names wordsIn(const std::string& path, const std::string& home) {
     Names words;
-    for (const Names& line : VersionPins::lines(textOf(path)))
+    for (const Names& line : VersionPins::lines(textOf(path, home)))
         appendAll(words, line);
     return words;
 }
@@ -38,11 +38,11 @@ Names linkedName(const std::string& path) {
 Names nvmDefault(const std::string& home) {
     constexpr int longestAliasChain = 3;
     const std::string aliases = home + "/.nvm/alias/";
-    Names words = wordsIn(aliases + "default");
+    Names words = wordsIn(aliases + "default", home);
     if (words.empty()) return {};
     std::string name = words.front();
     for (int step = 0; step < longestAliasChain && !name.contains("..") && !name.starts_with('/'); ++step) {
-        words = wordsIn(aliases + name);
+        words = wordsIn(aliases + name, home);
         if (words.empty()) break;
         name = words.front();
     }
@@ -65,29 +65,29 @@ Names fnmDefault(const std::string& home) {
 }
 
 Names voltaDefault(const std::string& home) {
-    const Value platform = Json::parse(textOf(home + "/.volta/tools/user/platform.json")).value_or(Value());
+    const Value platform = Json::parse(textOf(home + "/.volta/tools/user/platform.json", home)).value_or(Value());
     const auto runtime = platform["node"]["runtime"].string();
     return runtime ? Names{*runtime} : Names{};
 }
 
 Names pyenvDefault(const std::string& home) {
-    return wordsIn(home + "/.pyenv/version");
+    return wordsIn(home + "/.pyenv/version", home);
 }
 
 Names rbenvDefault(const std::string& home) {
-    return wordsIn(home + "/.rbenv/version");
+    return wordsIn(home + "/.rbenv/version", home);
 }
 
 Names rvmDefault(const std::string& home) {
     Names names = linkedName(home + "/.rvm/rubies/default");
-    const std::string aliases = textOf(home + "/.rvm/config/alias");
+    const std::string aliases = textOf(home + "/.rvm/config/alias", home);
     for (std::string_view line : Strings::lines(aliases))
         if (const auto name = Strings::afterPrefix(line, "default=")) names.emplace_back(Strings::trimmedSpaces(*name));
     return names;
 }
 
 Names rustupDefault(const std::string& home) {
-    const std::string settings = textOf(home + "/.rustup/settings.toml");
+    const std::string settings = textOf(home + "/.rustup/settings.toml", home);
     for (std::string_view line : Strings::lines(settings)) {
         if (!line.starts_with("default_toolchain")) continue;
         const auto pieces = Strings::split(line, '"');

@@ -178,7 +178,7 @@ Found collect(const FileTree& tree, const std::string& home, const MarkerFiles& 
                 markIncomplete(found, file);
                 break;
             }
-            if (const auto text = ToolFiles::text(tree, node))
+            if (const auto text = ToolFiles::text(tree, node, home))
                 for (const auto& [language, value] : parse(file, *text))
                     found.pins[language].push_back({value, path});
             else
@@ -191,7 +191,8 @@ Found collect(const FileTree& tree, const std::string& home, const MarkerFiles& 
 std::map<Language, std::vector<std::string>> global(const std::string& home) {
     std::map<Language, std::vector<std::string>> pins;
     for (const GlobalPinFile& file : globalPinFiles)
-        for (const auto& [language, value] : parse(file.readAs, ToolFiles::text(home + file.pathInHome).value_or("")))
+        for (const auto& [language, value] :
+             parse(file.readAs, ToolFiles::text(home + file.pathInHome, home).value_or("")))
             pins[language].push_back(value);
     return pins;
 }

@@ -178,8 +178,8 @@ std::string advice(const std::vector<Reason>& reasons) {
 }
 
 bool liesInLibraryFolder(std::string_view path, std::string_view home) {
-    return Path::isInside(Unicode::lowercased(Safety::normalize(path)),
-                          Path::append(Unicode::lowercased(Safety::normalize(home)), "library"));
+    return Path::isInside(Unicode::lowercased(Safety::normalize(path, home)),
+                          Path::append(Unicode::lowercased(Safety::normalize(home, home)), "library"));
 }
 
 std::optional<Gap> gap(const std::vector<std::string>& paths, const FileTree& tree, const std::string& home) {

@@ -4,7 +4,6 @@
 #include "core/python/TreeFiles.h"
 #include "core/scan/PlaceGate.h"
 #include "core/scan/SmallFile.h"
-#include "core/text/Home.h"
 #include "platform/base/Collections.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
@@ -27,18 +26,18 @@ bool isBefore312(const Interpreter& python) {
     return python.hasVersion() && python.majorMinor() < Numbers{3, 12};
 }
 
-std::optional<std::string> metadataStart(NodeId distInfo, const FileTree& tree) {
+std::optional<std::string> metadataStart(NodeId distInfo, const FileTree& tree, const std::string& home) {
     const auto file = childFile(distInfo, "METADATA", tree);
     if (tree.isDemo || !file || tree.has(*file, NodeFlags::cloudOnly)) return std::nullopt;
     const std::string path = tree.path(*file);
-    if (!PlaceGate::shared().mayTouch(path, Home::path())) return std::nullopt;
+    if (!PlaceGate::shared().mayTouch(path, home)) return std::nullopt;
     return SmallFile::contentsWithoutLinks(path, environmentFileLimit, false);
 }
 
 /// The "Requires-Dist" lines of a package's metadata header; nothing when the header is longer than what is read.
-Requirements needsOfPackage(NodeId distInfo, const FileTree& tree) {
+Requirements needsOfPackage(NodeId distInfo, const FileTree& tree, const std::string& home) {
     constexpr std::string_view key = "requires-dist:";
-    const auto text = metadataStart(distInfo, tree);
+    const auto text = metadataStart(distInfo, tree, home);
     if (!text) return {};
     Requirements needs;
     auto lines = Strings::lines(*text, Strings::Empty::keep);
@@ -92,8 +91,9 @@ std::optional<std::string> invalidCondition(const Listing& listing) {
     return first;
 }
 
-Accounting::Accounting(const Installed& installed, NodeId folder, const FileTree& tree, Budget& budget)
-    : installed(installed), folder(folder), tree(tree), budget(budget),
+Accounting::Accounting(const Installed& installed, NodeId folder, const FileTree& tree, const std::string& home,
+                       Budget& budget)
+    : installed(installed), folder(folder), tree(tree), home(home), budget(budget),
       projectPlace_(PlaceGate::normalize(tree.path(folder))) {}
 
 const Requirements& Accounting::needs(const std::string& package) {
@@ -101,7 +101,7 @@ const Requirements& Accounting::needs(const std::string& package) {
     const auto distInfo = installed.metadata.find(package);
     if (distInfo == installed.metadata.end()) return nothing;
     const auto [known, isNew] = knownNeeds_.try_emplace(package);
-    if (isNew) known->second = needsOfPackage(distInfo->second, tree);
+    if (isNew) known->second = needsOfPackage(distInfo->second, tree, home);
     return known->second;
 }
 

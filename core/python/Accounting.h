@@ -21,11 +21,13 @@ std::optional<std::string> invalidCondition(const Listing& listing);
 /// Works out which packages of one environment a listing would bring back. Reads each package's metadata once.
 class Accounting {
 public:
-    Accounting(const Installed& installed, NodeId folder, const FileTree& tree, Budget& budget);
+    Accounting(const Installed& installed, NodeId folder, const FileTree& tree, const std::string& home,
+               Budget& budget);
 
     const Installed& installed;
     const NodeId folder; ///< Holds the environment and the listings.
     const FileTree& tree;
+    const std::string& home; ///< The home folder whose place gate the files are read through.
     Budget& budget;
 
     /// What an installed package says it needs; nothing when that can't be read.

@@ -3,7 +3,6 @@
 #include "core/python/SitePackages.h"
 #include "core/python/TreeFiles.h"
 #include "core/scan/PlaceGate.h"
-#include "core/text/Home.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/base/Unicode.h"
@@ -72,9 +71,9 @@ void readSetting(Installed& installed, std::string_view key, std::string_view va
         installed.systemSitePackages = Strings::equalIgnoringAsciiCase(value, "true");
 }
 
-void readConfiguration(Installed& installed, NodeId environment, const FileTree& tree) {
+void readConfiguration(Installed& installed, NodeId environment, const FileTree& tree, const std::string& home) {
     const auto file = childFile(environment, "pyvenv.cfg", tree);
-    const auto text = file ? contents(*file, tree, environmentFileLimit) : std::nullopt;
+    const auto text = file ? contents(*file, tree, environmentFileLimit, home) : std::nullopt;
     if (!text) return;
     for (const auto line : Strings::lines(*text)) {
         if (const auto setting = Strings::cut(line, "=")) {
@@ -99,12 +98,12 @@ std::vector<std::string> programNames(const Installed& installed) {
     return {name};
 }
 
-void findProgram(Installed& installed) {
+void findProgram(Installed& installed, const std::string& home) {
     using Kind = PlaceGate::Resolution::Kind;
     bool allChecked = true;
     for (const auto& name : programNames(installed)) {
         const std::string candidate = Path::append(*installed.home, name);
-        const auto resolved = PlaceGate::shared().resolve(candidate, Home::path());
+        const auto resolved = PlaceGate::shared().resolve(candidate, home);
         if (resolved.isPath() && Files::isExecutableFile(resolved.path)) {
             installed.program = candidate;
             return;
@@ -116,16 +115,16 @@ void findProgram(Installed& installed) {
 
 } // namespace
 
-std::optional<Installed> installed(NodeId environment, const FileTree& tree) {
+std::optional<Installed> installed(NodeId environment, const FileTree& tree, const std::string& home) {
     const Layout layout = layoutOf(environment, tree);
     if (layout.sitePackages.empty() || layout.hasGap) return std::nullopt;
 
     Installed result{.freeThreaded = layout.freeThreaded == std::set{true}};
-    readConfiguration(result, environment, tree);
+    readConfiguration(result, environment, tree, home);
     reconcile(result.python, layout);
     if (result.python.hasVersion() && tree.isDemo) result.program = programNames(result).front();
-    if (result.python.hasVersion() && !tree.isDemo && result.home) findProgram(result);
-    readSitePackages(result, layout.sitePackages, environment, tree);
+    if (result.python.hasVersion() && !tree.isDemo && result.home) findProgram(result, home);
+    readSitePackages(result, layout.sitePackages, environment, tree, home);
     return result;
 }
 

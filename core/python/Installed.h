@@ -25,7 +25,8 @@ struct Installed {
     bool freeThreaded = false;
 };
 
-/// Reads an environment. None when its site-packages folders weren't found or weren't fully scanned.
-std::optional<Installed> installed(NodeId environment, const FileTree& tree);
+/// Reads an environment in the home folder `home`. None when its site-packages folders weren't found or weren't
+/// fully scanned.
+std::optional<Installed> installed(NodeId environment, const FileTree& tree, const std::string& home);
 
 } // namespace PythonRecords

@@ -37,8 +37,8 @@ struct SetupFile {
 
 class FolderReader {
 public:
-    FolderReader(NodeId folder, const FileTree& tree, Budget& budget)
-        : folder_(folder), path_(tree.path(folder)), tree_(tree), budget_(budget) {}
+    FolderReader(NodeId folder, const FileTree& tree, const std::string& home, Budget& budget)
+        : folder_(folder), path_(tree.path(folder)), tree_(tree), home_(home), budget_(budget) {}
 
     Listings read() {
         readProjectDescription();
@@ -67,7 +67,8 @@ private:
         const auto node = childFile(folder_, name, tree_);
         if (!node) return std::nullopt;
         const std::string storedName = tree_.name(*node);
-        if (auto text = projectFileContents(*node, tree_, budget_)) return ProjectFile{storedName, std::move(*text)};
+        if (auto text = projectFileContents(*node, tree_, home_, budget_))
+            return ProjectFile{storedName, std::move(*text)};
         note(storedName, {"Couldn't read " + storedName, "it couldn't be read"});
         return std::nullopt;
     }
@@ -107,7 +108,7 @@ private:
 
     void addRequirementsFile(const ProjectFile& list) {
         const auto install = projectInstall();
-        auto listed = requirements(list.text, Path::append(path_, list.name), install, tree_, budget_);
+        auto listed = requirements(list.text, Path::append(path_, list.name), install, tree_, home_, budget_);
         Listing listing{
             .file = list.name,
             .requirements = std::move(listed.requirements),
@@ -181,6 +182,7 @@ private:
     NodeId folder_;
     std::string path_;
     const FileTree& tree_;
+    const std::string& home_;
     Budget& budget_;
     std::string pyprojectName_;
     std::optional<PyProject> pyproject_;
@@ -191,8 +193,8 @@ private:
 
 } // namespace
 
-Listings listings(NodeId folder, const FileTree& tree, Budget& budget) {
-    return FolderReader(folder, tree, budget).read();
+Listings listings(NodeId folder, const FileTree& tree, const std::string& home, Budget& budget) {
+    return FolderReader(folder, tree, home, budget).read();
 }
 
 NotEnough weakNote(std::string_view file, const Problem& problem) {

@@ -14,7 +14,7 @@ struct Listings {
 };
 
 /// Reads the package lists of a project folder, each file once.
-Listings listings(NodeId folder, const FileTree& tree, Budget& budget);
+Listings listings(NodeId folder, const FileTree& tree, const std::string& home, Budget& budget);
 
 /// The verdict when `file` is all that a project has, and is no usable list.
 NotEnough weakNote(std::string_view file, const Problem& problem);

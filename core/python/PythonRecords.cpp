@@ -94,12 +94,13 @@ PythonRecord bestVerdict(std::vector<Listing> usable, const std::string& environ
     return best ? best->record : Nothing{};
 }
 
-PythonRecord judgeWithin(Budget& budget, NodeId folder, NodeId environment, const FileTree& tree) {
-    Listings found = listings(folder, tree, budget);
+PythonRecord judgeWithin(Budget& budget, NodeId folder, NodeId environment, const FileTree& tree,
+                         const std::string& home) {
+    Listings found = listings(folder, tree, home, budget);
     if (found.usable.empty()) return found.weak.empty() ? judgeWithoutListing(folder, tree) : found.weak.front();
 
     const std::string& firstFile = found.usable.front().file;
-    const auto packages = installed(environment, tree);
+    const auto packages = installed(environment, tree, home);
     if (!packages) {
         return NotEnough{uncheckedNote,
                          firstFile + " lists packages, but which packages are installed in the environment couldn't be "
@@ -113,7 +114,7 @@ PythonRecord judgeWithin(Budget& budget, NodeId folder, NodeId environment, cons
                                      "them.",
                                      firstFile, shortList(packages->hidden))};
     }
-    Accounting accounting(*packages, folder, tree, budget);
+    Accounting accounting(*packages, folder, tree, home, budget);
     return bestVerdict(std::move(found.usable), std::string(tree.nameBytes(environment)), accounting);
 }
 
@@ -124,12 +125,13 @@ void shorten(std::string& text, std::size_t limit) {
 
 } // namespace
 
-PythonRecord judge(NodeId folder, NodeId environment, const FileTree& tree, std::stop_token stop) {
+PythonRecord judge(NodeId folder, NodeId environment, const FileTree& tree, const std::string& home,
+                   std::stop_token stop) {
     constexpr std::size_t longestNote = 300;
     constexpr std::size_t longestExplanation = 4'000;
 
     Budget budget(std::move(stop));
-    PythonRecord record = judgeWithin(budget, folder, environment, tree);
+    PythonRecord record = judgeWithin(budget, folder, environment, tree, home);
     if (budget.isSpent()) {
         return NotEnough{"Couldn't read its package lists",
                          "The project's files hold more than can be followed, so it isn't clear that they list "
@@ -142,9 +144,10 @@ PythonRecord judge(NodeId folder, NodeId environment, const FileTree& tree, std:
     return record;
 }
 
-std::optional<std::string> firstListingFile(NodeId folder, const FileTree& tree, std::stop_token stop) {
+std::optional<std::string> firstListingFile(NodeId folder, const FileTree& tree, const std::string& home,
+                                            std::stop_token stop) {
     Budget budget(std::move(stop));
-    const Listings found = listings(folder, tree, budget);
+    const Listings found = listings(folder, tree, home, budget);
     if (found.usable.empty()) return std::nullopt;
     return found.usable.front().file;
 }

@@ -39,11 +39,13 @@ using PythonRecord = std::variant<PythonRecords::Listed, PythonRecords::NotEnoug
 
 namespace PythonRecords {
 
-/// The verdict on `environment`, from the files in `folder`, its parent. Once `stop` is requested the answer comes
-/// early and means nothing.
-PythonRecord judge(NodeId folder, NodeId environment, const FileTree& tree, std::stop_token stop = {});
+/// The verdict on `environment`, from the files in `folder`, its parent, in the home folder `home`. Once `stop` is
+/// requested the answer comes early and means nothing.
+PythonRecord judge(NodeId folder, NodeId environment, const FileTree& tree, const std::string& home,
+                   std::stop_token stop = {});
 
 /// The name of the first file in `folder` that is a usable list of packages.
-std::optional<std::string> firstListingFile(NodeId folder, const FileTree& tree, std::stop_token stop = {});
+std::optional<std::string> firstListingFile(NodeId folder, const FileTree& tree, const std::string& home,
+                                            std::stop_token stop = {});
 
 } // namespace PythonRecords

@@ -60,8 +60,9 @@ std::optional<Requirement> packageAt(std::string_view place) {
 
 class RequirementsReader {
 public:
-    RequirementsReader(const std::optional<ProjectInstall>& project, const FileTree& tree, Budget& budget)
-        : project_(project), tree_(tree), budget_(budget) {}
+    RequirementsReader(const std::optional<ProjectInstall>& project, const FileTree& tree, const std::string& home,
+                       Budget& budget)
+        : project_(project), tree_(tree), home_(home), budget_(budget) {}
 
     RequirementsFile result;
 
@@ -129,7 +130,7 @@ private:
         if (contains(chain_, path)) noteIncludeProblem(path, "includes itself");
         if (chain_.size() > deepestInclude || visited_.size() >= mostIncludes || !visited_.insert(path).second) return;
         const auto node = tree_.node(path);
-        if (const auto text = node ? projectFileContents(*node, tree_, budget_) : std::nullopt) {
+        if (const auto text = node ? projectFileContents(*node, tree_, home_, budget_) : std::nullopt) {
             readFile(*text, path);
         } else {
             ++result.unnamed;
@@ -181,6 +182,7 @@ private:
 
     const std::optional<ProjectInstall>& project_;
     const FileTree& tree_;
+    const std::string& home_;
     Budget& budget_;
     std::vector<std::string> chain_; ///< The files being read, outermost first.
     std::set<std::string> visited_;
@@ -189,8 +191,9 @@ private:
 } // namespace
 
 RequirementsFile requirements(std::string_view text, const std::string& path,
-                              const std::optional<ProjectInstall>& project, const FileTree& tree, Budget& budget) {
-    RequirementsReader reader(project, tree, budget);
+                              const std::optional<ProjectInstall>& project, const FileTree& tree,
+                              const std::string& home, Budget& budget) {
+    RequirementsReader reader(project, tree, home, budget);
     reader.readFile(text, path);
     return std::move(reader.result);
 }

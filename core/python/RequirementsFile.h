@@ -21,6 +21,7 @@ struct RequirementsFile {
 /// Reads the text of the requirements file at `path`. Includes are looked up in the tree, four levels deep and
 /// sixteen files in all. `project` is what "-e ." brings.
 RequirementsFile requirements(std::string_view text, const std::string& path,
-                              const std::optional<ProjectInstall>& project, const FileTree& tree, Budget& budget);
+                              const std::optional<ProjectInstall>& project, const FileTree& tree,
+                              const std::string& home, Budget& budget);
 
 } // namespace PythonRecords

@@ -53,9 +53,9 @@ private:
     }
 
     void tryFile(NodeId file) {
-        const auto text = isDone() ? std::nullopt : projectFileContents(file, tree_, budget_);
+        const auto text = isDone() ? std::nullopt : projectFileContents(file, tree_, accounting_.home, budget_);
         if (!text) return;
-        auto listed = requirements(*text, tree_.path(file), std::nullopt, tree_, budget_);
+        auto listed = requirements(*text, tree_.path(file), std::nullopt, tree_, accounting_.home, budget_);
         const Listing alone{.requirements = std::move(listed.requirements), .places = std::move(listed.places)};
 
         // The file is tried in the listing itself, and taken out again unless it helps.

@@ -3,7 +3,6 @@
 #include "core/python/Location.h"
 #include "core/python/TreeFiles.h"
 #include "core/scan/PlaceGate.h"
-#include "core/text/Home.h"
 #include "platform/base/Json.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
@@ -26,8 +25,9 @@ std::string distributionName(std::string_view entry) {
 
 class SitePackagesReader {
 public:
-    SitePackagesReader(Installed& installed, NodeId environment, const FileTree& tree)
-        : installed_(installed), environmentPlace_(PlaceGate::normalize(tree.path(environment))), tree_(tree) {}
+    SitePackagesReader(Installed& installed, NodeId environment, const FileTree& tree, const std::string& home)
+        : installed_(installed), environmentPlace_(PlaceGate::normalize(tree.path(environment))), tree_(tree),
+          home_(home) {}
 
     void read(const std::vector<NodeId>& folders) {
         for (const NodeId folder : folders) {
@@ -58,7 +58,7 @@ private:
     void readEggLink(NodeId link, const std::string& folder) {
         const std::string fileName = tree_.name(link);
         const std::string name = normalized(std::string_view(fileName).substr(0, fileName.rfind('.')));
-        const std::string text = contents(link, tree_, environmentFileLimit).value_or("");
+        const std::string text = contents(link, tree_, environmentFileLimit, home_).value_or("");
         const auto lines = Strings::lines(text);
         if (name.empty() || lines.empty() || Strings::trimmed(lines.front()).empty()) {
             hidden_.insert(fileName);
@@ -83,7 +83,7 @@ private:
         if (!directUrl) return;
 
         const Value origin =
-            Json::parse(contents(*directUrl, tree_, environmentFileLimit).value_or("")).value_or(Value());
+            Json::parse(contents(*directUrl, tree_, environmentFileLimit, home_).value_or("")).value_or(Value());
         const std::string url = origin["url"].string().value_or("");
         const std::string& place = installed_.locations[*name] = url.empty() ? "" : location(url, folder);
         if (origin["dir_info"]["editable"].boolean() == true) addEditable(place);
@@ -95,7 +95,7 @@ private:
     }
 
     bool isExplained(NodeId pathFile, const std::string& folder) const {
-        const auto text = contents(pathFile, tree_, environmentFileLimit);
+        const auto text = contents(pathFile, tree_, environmentFileLimit, home_);
         return text && std::ranges::all_of(Strings::lines(*text), [&](std::string_view line) {
                    return !isPathLine(Strings::trimmed(line)) || isEditable(location(line, folder));
                });
@@ -109,12 +109,13 @@ private:
     bool isLost(const std::string& place) const {
         if (!Path::isAbsolute(place)) return false;
         return Path::isAtOrInside(place, environmentPlace_) ||
-               PlaceGate::shared().resolve(place, Home::path()).kind == PlaceGate::Resolution::Kind::missing;
+               PlaceGate::shared().resolve(place, home_).kind == PlaceGate::Resolution::Kind::missing;
     }
 
     Installed& installed_;
     std::string environmentPlace_;
     const FileTree& tree_;
+    const std::string& home_;
     std::set<std::string> hidden_;
     std::vector<std::string> editablePlaces_;
     std::vector<std::pair<NodeId, std::string>> pathFiles_; ///< Each with the path of its folder.
@@ -123,8 +124,8 @@ private:
 } // namespace
 
 void readSitePackages(Installed& installed, const std::vector<NodeId>& folders, NodeId environment,
-                      const FileTree& tree) {
-    SitePackagesReader(installed, environment, tree).read(folders);
+                      const FileTree& tree, const std::string& home) {
+    SitePackagesReader(installed, environment, tree, home).read(folders);
 }
 
 } // namespace PythonRecords

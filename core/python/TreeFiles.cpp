@@ -8,19 +8,20 @@
 
 namespace PythonRecords {
 
-std::optional<std::string> contents(NodeId file, const FileTree& tree, std::size_t limit) {
+std::optional<std::string> contents(NodeId file, const FileTree& tree, std::size_t limit, const std::string& home) {
     if (tree.has(file, NodeFlags::directory | NodeFlags::cloudOnly)) return std::nullopt;
     if (tree.isDemo) return DemoData::fileContents(tree.nameBytes(file));
 
     constexpr std::string_view byteOrderMark = "\xEF\xBB\xBF";
-    auto text = SmallFile::read(tree.path(file), limit);
+    auto text = SmallFile::read(tree.path(file), limit, home);
     if (text && text->starts_with(byteOrderMark)) text->erase(0, byteOrderMark.size());
     return text;
 }
 
-std::optional<std::string> projectFileContents(NodeId file, const FileTree& tree, Budget& budget) {
+std::optional<std::string> projectFileContents(NodeId file, const FileTree& tree, const std::string& home,
+                                               Budget& budget) {
     if (budget.isSpent()) return std::nullopt;
-    auto text = contents(file, tree, projectFileLimit);
+    auto text = contents(file, tree, projectFileLimit, home);
     if (text && !budget.spend(text->size())) return std::nullopt;
     return text;
 }

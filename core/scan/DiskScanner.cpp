@@ -1,7 +1,6 @@
 #include "core/scan/DiskScanner.h"
 
 #include "core/scan/ScanContext.h"
-#include "core/text/Home.h"
 #include "platform/base/Errno.h"
 #include "platform/base/Strings.h"
 #include "platform/system/Volumes.h"
@@ -39,8 +38,8 @@ std::string ScanError::errorDescription() const {
     return "Couldn't read " + Strings::repairedUtf8(path) + ": " + Errno{code}.text() + ".";
 }
 
-DiskScanner::DiskScanner(ScanTarget target, ScanOptions options, FolderSource source)
-    : target_(std::move(target)), options_(std::move(options)), source_(std::move(source)) {}
+DiskScanner::DiskScanner(ScanTarget target, std::string home, ScanOptions options, FolderSource source)
+    : target_(std::move(target)), home_(std::move(home)), options_(std::move(options)), source_(std::move(source)) {}
 
 DiskScanner::Outcome DiskScanner::run(const Progress& progress, std::stop_token stop) {
     const std::stop_callback passOn(stop, [this] { cancel(); });
@@ -56,7 +55,7 @@ DiskScanner::Outcome DiskScanner::run(const Progress& progress, std::stop_token 
     const auto tree = std::make_shared<FileTree>(target_.path, target_.name, capacityFor(target_.mostItemCount()));
     tree->hasExactNames = Volumes::namesAreExact();
 
-    ScanContext context(*tree, options_, source_, Home::path());
+    ScanContext context(*tree, options_, source_, home_);
     const std::stop_callback stopWalk(cancellation_.get_token(), [&context] { context.queue.cancel(); });
     const auto report = [&] {
         if (!progress) return;

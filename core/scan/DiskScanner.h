@@ -44,7 +44,9 @@ public:
     using Progress = std::function<void(const ScanProgress&)>;
     using Outcome = std::expected<std::shared_ptr<const FileTree>, ScanError>;
 
-    explicit DiskScanner(ScanTarget target, ScanOptions options = {}, FolderSource source = FolderSource::disk());
+    /// `home` is the home folder of the user the scan is for.
+    DiskScanner(ScanTarget target, std::string home, ScanOptions options = {},
+                FolderSource source = FolderSource::disk());
 
     const ScanTarget& target() const { return target_; }
 
@@ -58,6 +60,7 @@ public:
 
 private:
     ScanTarget target_;
+    std::string home_;
     ScanOptions options_;
     FolderSource source_;
     std::stop_source cancellation_;

@@ -30,9 +30,9 @@ std::optional<std::string_view> remainderIgnoringCase(std::string_view path, std
     return path.empty() || path.starts_with('/') ? std::optional(path) : std::nullopt;
 }
 
-std::string Safety::normalize(std::string_view path) {
+std::string Safety::normalize(std::string_view path, std::string_view home) {
     const std::string standard =
-        path.starts_with('~') ? Path::standardized(Home::expand(path)) : Path::standardized(path);
+        path.starts_with('~') ? Path::standardized(Home::expand(path, home)) : Path::standardized(path);
     const std::string_view plain = withoutLookupAliases(standard);
     if (!plain.starts_with(dataVolumePath)) return std::string(plain);
 

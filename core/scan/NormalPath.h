@@ -21,8 +21,9 @@ namespace Safety {
 inline constexpr std::array<std::string_view, 7> firmlinkedRoots = {"/Users", "/Applications", "/Library", "/private",
                                                                     "/opt",   "/usr/local",    "/Volumes"};
 
-/// The one spelling of a path that the removal rules compare: "~" expanded; ".", "..", repeated and trailing "/"
-/// resolved; lookup aliases and the data volume's prefix dropped. By text alone, and a relative path stays relative.
-std::string normalize(std::string_view path);
+/// The one spelling of a path that the removal rules compare: "~" expanded to `home`; ".", "..", repeated and trailing
+/// "/" resolved; lookup aliases and the data volume's prefix dropped. By text alone, and a relative path stays
+/// relative.
+std::string normalize(std::string_view path, std::string_view home);
 
 } // namespace Safety

@@ -1,7 +1,6 @@
 #include "core/scan/SmallFile.h"
 
 #include "core/scan/PlaceGate.h"
-#include "core/text/Home.h"
 #include "platform/base/Strings.h"
 #include "platform/system/Files.h"
 
@@ -31,8 +30,8 @@ std::optional<FileDescriptor> openRegularFile(const std::string& path) {
 
 } // namespace
 
-std::optional<std::string> read(const std::string& path, std::size_t limit) {
-    const PlaceGate::Resolution resolved = PlaceGate::shared().resolve(path, Home::path());
+std::optional<std::string> read(const std::string& path, std::size_t limit, const std::string& home) {
+    const PlaceGate::Resolution resolved = PlaceGate::shared().resolve(path, home);
     if (!resolved.isPath()) return std::nullopt;
     const auto file = openRegularFile(resolved.path);
     auto text = file ? bytesOf(*file, limit, true) : std::nullopt;

@@ -9,8 +9,9 @@
 /// Bounded reads of small regular files. Nothing blocks, and every failure is an absent result.
 namespace SmallFile {
 
-/// The whole file, reached through the place gate. Nothing when it is longer than `limit` or is not UTF-8.
-std::optional<std::string> read(const std::string& path, std::size_t limit);
+/// The whole file, reached through the place gate for the home folder `home`. Nothing when it is longer than `limit` or
+/// is not UTF-8.
+std::optional<std::string> read(const std::string& path, std::size_t limit, const std::string& home);
 
 /// The text of an open file, with invalid UTF-8 repaired. A file longer than `limit` gives nothing when `whole` is
 /// set, else its first `limit` bytes.

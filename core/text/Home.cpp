@@ -11,10 +11,6 @@ const std::string& path() {
     return UserFolders::home();
 }
 
-std::string expand(std::string_view text) {
-    return expand(text, path());
-}
-
 std::string expand(std::string_view path, std::string_view home) {
     if (path != "~" && !path.starts_with("~/")) return std::string(path);
     path.remove_prefix(1);
@@ -26,10 +22,6 @@ std::vector<std::string> places(std::string_view path, const std::string& home) 
     std::string own = expand(path, home);
     if (std::ranges::find(found, own) == found.end()) found.push_back(std::move(own));
     return found;
-}
-
-std::vector<std::string> places(std::string_view path) {
-    return places(path, Home::path());
 }
 
 } // namespace Home

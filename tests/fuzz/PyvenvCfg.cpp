@@ -2,6 +2,7 @@
 
 #include "core/developer/PythonEnvironments.h"
 #include "core/python/Installed.h"
+#include "core/text/Home.h"
 #include "tests/fuzz/support/Fuzz.h"
 #include "tests/support/TreeBuilder.h"
 
@@ -13,6 +14,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     Fuzz::write(environment + "/pyvenv.cfg", text);
     const auto tree =
         makeTree(environment, {{"pyvenv.cfg", static_cast<std::int64_t>(size)}, {"lib/python3.12/site-packages/"}});
-    (void)PythonRecords::installed(FileTree::root, *tree);
+    (void)PythonRecords::installed(FileTree::root, *tree, Home::path());
     return 0;
 }

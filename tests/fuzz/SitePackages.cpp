@@ -2,6 +2,7 @@
 // that order and apart by NUL bytes.
 
 #include "core/python/Installed.h"
+#include "core/text/Home.h"
 #include "platform/base/Strings.h"
 #include "tests/fuzz/support/Fuzz.h"
 #include "tests/support/TreeBuilder.h"
@@ -24,6 +25,6 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         Fuzz::write(packages + "/" + files[at], part);
         items.push_back({"lib/python3.12/site-packages/" + files[at], static_cast<std::int64_t>(part.size())});
     }
-    (void)PythonRecords::installed(FileTree::root, *makeTree(environment, items));
+    (void)PythonRecords::installed(FileTree::root, *makeTree(environment, items), Home::path());
     return 0;
 }

@@ -2,6 +2,7 @@
 
 #include "core/findings/Finding.h"
 #include "core/scan/DiskScanner.h"
+#include "core/text/Home.h"
 #include "platform/base/Collections.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TreeBuilder.h"
@@ -31,7 +32,7 @@ inline std::shared_ptr<FileTree> homeTree(const std::vector<TreeItem>& items) {
 
 /// What the real scanner finds in the temporary home.
 inline std::shared_ptr<const FileTree> scanHome() {
-    return DiskScanner(ScanTarget::home(TemporaryHome::path())).run().value();
+    return DiskScanner(ScanTarget::home(TemporaryHome::path()), Home::path()).run().value();
 }
 
 inline std::string xmlPlist(std::string_view members) {

@@ -73,12 +73,14 @@ TEST(Ownership, AManualFindingWarnsItsFoldersWhileItsAppOrToolIsThere) {
                  {{"gone"}, "missing-tool prune", false},
                  {{"gone"}, tool, false}};
 
+    // The tool is looked for in the bin folder of the home that the ownership is for.
+    const std::string home = TemporaryHome::path();
     for (const auto& row : cases) {
         const Finding manual{
-            .paths = {"/u/a/b"}, .tier = Tier::manual, .command = row.command, .bundleIDs = row.bundleIDs};
-        const Ownership ownership({manual}, {}, known, nullptr, "/u");
-        EXPECT_EQ(ownership.owner("/u").manualInside != nullptr, row.warns) << &row - cases;
-        EXPECT_FALSE(ownership.owner("/u/a/b").manualInside);
+            .paths = {home + "/a/b"}, .tier = Tier::manual, .command = row.command, .bundleIDs = row.bundleIDs};
+        const Ownership ownership({manual}, {}, known, nullptr, home);
+        EXPECT_EQ(ownership.owner(home).manualInside != nullptr, row.warns) << &row - cases;
+        EXPECT_FALSE(ownership.owner(home + "/a/b").manualInside);
     }
 }
 

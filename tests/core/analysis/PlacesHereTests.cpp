@@ -7,6 +7,7 @@
 #include "core/developer/DeveloperAnalyzer.h"
 #include "core/developer/DeveloperCatalog.h"
 #include "core/scan/Place.h"
+#include "core/text/Home.h"
 #include "platform/base/Path.h"
 #include "platform/base/Strings.h"
 #include "platform/system/UserFolders.h"
@@ -122,7 +123,7 @@ struct Analyses {
 
 /// Scans the home together with the cache folder beside it.
 Analyses analyzeAll() {
-    Analyses result{.tree = DiskScanner(ScanTarget::folder(TemporaryHome::scratch())).run().value()};
+    Analyses result{.tree = DiskScanner(ScanTarget::folder(TemporaryHome::scratch()), Home::path()).run().value()};
     result.developer =
         DeveloperAnalyzer::analyze(*result.tree, {.inactiveAfterDays = 90,
                                                   .now = now,

@@ -2,6 +2,7 @@
 
 #include "core/developer/DeveloperAnalyzer.h"
 #include "core/scan/DiskScanner.h"
+#include "core/text/Home.h"
 #include "platform/base/Collections.h"
 #include "tests/support/TemporaryHome.h"
 #include "tests/support/TreeBuilder.h"
@@ -30,7 +31,7 @@ inline std::shared_ptr<FileTree> homeTree(const std::vector<TreeItem>& items) {
 }
 
 inline std::shared_ptr<const FileTree> scanned(const std::string& folder = TemporaryHome::path()) {
-    return DiskScanner(ScanTarget::folder(folder)).run().value();
+    return DiskScanner(ScanTarget::folder(folder), Home::path()).run().value();
 }
 
 inline Report analyzed(const FileTree& tree, std::stop_token stop = {}) {

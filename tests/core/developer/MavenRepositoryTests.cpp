@@ -24,7 +24,7 @@ protected:
 
     static CatalogEntry::Caveat check(MavenRepository::Limits limits = {}, std::stop_token stop = {}) {
         const auto tree = scanned();
-        return MavenRepository::caveat(*tree, tree->node(path("")).value(), limits, stop)
+        return MavenRepository::caveat(*tree, tree->node(path("")).value(), TemporaryHome::path(), limits, stop)
             .value_or(CatalogEntry::Caveat{"none"});
     }
 };
@@ -89,8 +89,9 @@ TEST_F(Maven, KnowsTheFilesOfADownloadedSnapshot) {
 
 TEST_F(Maven, CopesWithARecordInTheRootOfTheTree) {
     put("org/lib/1.0/lib-1.0.pom");
-    EXPECT_EQ(MavenRepository::caveat(*scanned(path("org/lib/1.0")), FileTree::root).value().note,
-              "Some files have no download record");
+    EXPECT_EQ(
+        MavenRepository::caveat(*scanned(path("org/lib/1.0")), FileTree::root, TemporaryHome::path()).value().note,
+        "Some files have no download record");
 }
 
 TEST(MavenChecksumFiles, AreReadInTheThreeCommonForms) {

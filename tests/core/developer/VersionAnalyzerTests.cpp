@@ -102,15 +102,15 @@ TEST(OldVersions, OfXcodeAreListedWhenThereAreSeveral) {
     const PretendedAppBundles bundles;
     std::vector<TreeItem> items{
         {"Applications/Xcode_9.app/x", 2 * megabyte}, {"Applications/xcode.app/x"}, {"Applications/Xcode/x"}};
-    EXPECT_EQ(VersionAnalyzer::oldXcodes(*makeTree("/", items)), std::nullopt);
+    EXPECT_EQ(VersionAnalyzer::oldXcodes(*makeTree("/", items), TemporaryHome::path()), std::nullopt);
     items.push_back({"Applications/Xcode_10-beta.app/x", megabyte});
-    const auto findings = VersionAnalyzer::oldXcodes(*makeTree("/", items)).value().findings;
+    const auto findings = VersionAnalyzer::oldXcodes(*makeTree("/", items), TemporaryHome::path()).value().findings;
     EXPECT_THAT(titles(findings), ElementsAre("Xcode Xcode_9.app", "Xcode Xcode_10-beta.app"));
     EXPECT_THAT(mapped(findings, &Finding::note), ElementsAre(std::nullopt, "Newest"));
 
     // Here the application folder holds no bundles: the row stays silent, and no copy's Info.plist is read.
     UserPlaces::pretendAppBundles(false);
-    EXPECT_EQ(VersionAnalyzer::oldXcodes(*makeTree("/", items)), std::nullopt);
+    EXPECT_EQ(VersionAnalyzer::oldXcodes(*makeTree("/", items), TemporaryHome::path()), std::nullopt);
 }
 
 } // namespace

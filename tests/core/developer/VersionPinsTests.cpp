@@ -72,7 +72,7 @@ TEST(PythonEnvironments, AreTiedToTheAbsolutePathsOfTheirPython) {
 
     const auto find = [](std::size_t limit) {
         const auto tree = scanned();
-        return PythonEnvironments::find(*tree, MarkerFiles(*tree), limit);
+        return PythonEnvironments::find(*tree, TemporaryHome::path(), MarkerFiles(*tree), limit);
     };
     write("a/pyvenv.cfg", "home = /opt/bin");
     TemporaryHome::makeFolder("b/pyvenv.cfg");

@@ -137,7 +137,7 @@ TEST(HostilePythonFiles, MutationsOfGoodFilesNeverAccountForAStranger) {
     for (int round = 0; round < 500; ++round) {
         for (const auto& [name, text] : goodFiles)
             project.write(name, mutated(text));
-        ASSERT_TRUE(
-            std::holds_alternative<PythonRecords::NotEnough>(PythonRecords::judge(FileTree::root, environment, *tree)));
+        ASSERT_TRUE(std::holds_alternative<PythonRecords::NotEnough>(
+            PythonRecords::judge(FileTree::root, environment, *tree, Home::path())));
     }
 }

@@ -12,11 +12,11 @@ namespace {
 
 Installed installedIn(const PythonProject& project) {
     const auto tree = project.scan();
-    return installed(tree->child(FileTree::root, project.environment).value(), *tree).value();
+    return installed(tree->child(FileTree::root, project.environment).value(), *tree, Home::path()).value();
 }
 
 std::optional<Installed> installedIn(const std::vector<TreeItem>& items) {
-    return installed(FileTree::root, *makeTree(TemporaryHome::path("venv"), items));
+    return installed(FileTree::root, *makeTree(TemporaryHome::path("venv"), items), Home::path());
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 
 #include "core/python/PythonRecords.h"
 #include "core/scan/DiskScanner.h"
+#include "core/text/Home.h"
 #include "platform/base/Collections.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -48,11 +49,14 @@ public:
               R"({"url": ")" + url + (editable ? R"(", "dir_info": {"editable": true}})" : R"("})"));
     }
 
-    static std::shared_ptr<const FileTree> scan() { return DiskScanner(ScanTarget::folder(path())).run().value(); }
+    static std::shared_ptr<const FileTree> scan() {
+        return DiskScanner(ScanTarget::folder(path()), Home::path()).run().value();
+    }
 
     PythonRecord judge(std::stop_token stop = {}) const {
         const auto tree = scan();
-        return PythonRecords::judge(FileTree::root, tree->child(FileTree::root, environment).value(), *tree, stop);
+        return PythonRecords::judge(FileTree::root, tree->child(FileTree::root, environment).value(), *tree,
+                                    Home::path(), stop);
     }
 
     /// The verdict on one line: "listed in FILE: COMMAND", "NOTE: EXPLANATION" or "nothing".

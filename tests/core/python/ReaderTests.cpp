@@ -33,7 +33,7 @@ protected:
                                       const std::optional<ProjectInstall>& install = {}) {
         const PythonProject project(files);
         return requirements(files.at("requirements.txt"), project.path("requirements.txt"), install, *project.scan(),
-                            budget_);
+                            Home::path(), budget_);
     }
 
     Listing listingOf(std::string_view pyproject) {

@@ -508,7 +508,7 @@ TEST(PythonVerdict, NeedsToSeeWhatIsInstalled) {
     std::filesystem::remove_all(project.path(project.sitePackages()));
     EXPECT_THAT(project.verdict(),
                 StartsWith("Couldn't check what's installed: requirements.txt lists packages, but which"));
-    EXPECT_EQ(PythonRecords::firstListingFile(FileTree::root, *project.scan()), "requirements.txt");
+    EXPECT_EQ(PythonRecords::firstListingFile(FileTree::root, *project.scan(), Home::path()), "requirements.txt");
 }
 
 TEST(PythonVerdict, ReadsNeitherTheCloudNorTheDiskBehindTheSample) {
@@ -518,7 +518,7 @@ TEST(PythonVerdict, ReadsNeitherTheCloudNorTheDiskBehindTheSample) {
             makeTree(TemporaryHome::path("app"), {{".venv/lib/python3.12/site-packages/numpy-2.dist-info/"},
                                                   {.path = "requirements.txt", .flags = flags}});
         tree->isDemo = isDemo;
-        return PythonRecords::judge(FileTree::root, tree->child(FileTree::root, ".venv").value(), *tree);
+        return PythonRecords::judge(FileTree::root, tree->child(FileTree::root, ".venv").value(), *tree, Home::path());
     };
     EXPECT_THAT(std::get<PythonRecords::Listed>(judge(NodeFlags::none, true)).restore,
                 StartsWith("python3.12 -m venv"));

@@ -3,6 +3,7 @@
 #include "core/scan/BulkReader.h"
 #include "core/scan/Exclusions.h"
 #include "core/scan/FolderOpener.h"
+#include "core/text/Home.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryHome.h"
 
@@ -25,7 +26,7 @@ using enum NodeFlags;
 
 std::shared_ptr<const FileTree> scan(const std::string& root, const ScanOptions& options = {},
                                      ScanProgress* last = nullptr, const FolderSource& source = FolderSource::disk()) {
-    return DiskScanner(ScanTarget::folder(root), options, source)
+    return DiskScanner(ScanTarget::folder(root), Home::path(), options, source)
         .run([&](const ScanProgress& progress) {
             if (last) *last = progress;
         })
@@ -259,7 +260,8 @@ TEST(DiskScanner, CancellingLeavesNoFolderOpen) {
     makeComb(100);
     const std::size_t before = openDescriptors();
     std::atomic<int> foldersRead = 0;
-    DiskScanner scanner(ScanTarget::folder(path("r")), {.openFolderBudget = 4}, diskAfter([&](const std::string&) {
+    DiskScanner scanner(ScanTarget::folder(path("r")), Home::path(), {.openFolderBudget = 4},
+                        diskAfter([&](const std::string&) {
                             if (++foldersRead == 150) scanner.cancel();
                         }));
     EXPECT_TRUE(scanner.run().error().isCancelled());
@@ -317,7 +319,7 @@ TEST(DiskScanner, FlagsWhatItMayNotRead) {
         const auto tree = scan(path("r"));
         EXPECT_EQ(flagsAt(*tree, "closed"), directory | unreadable | notFullyScanned);
         EXPECT_EQ(flagsAt(*tree, "namesOnly/folder"), directory | unreadable | notFullyScanned);
-        EXPECT_EQ(DiskScanner(ScanTarget::folder(path("r/closed"))).run().error().code, EACCES);
+        EXPECT_EQ(DiskScanner(ScanTarget::folder(path("r/closed")), Home::path()).run().error().code, EACCES);
 
         ::chmod(path("r/closed").c_str(), 0700);
         ::chmod(path("r/namesOnly").c_str(), 0700);
@@ -354,7 +356,7 @@ TEST(DiskScanner, AVanishedFolderIsNoGapButOneSwappedForALinkIs) {
 }
 
 TEST(DiskScanner, AMissingRootIsAnError) {
-    EXPECT_EQ(DiskScanner(ScanTarget::folder("/no/such")).run().error().errorDescription(),
+    EXPECT_EQ(DiskScanner(ScanTarget::folder("/no/such"), Home::path()).run().error().errorDescription(),
               "Couldn't read /no/such: No such file or directory.");
 }
 
@@ -364,7 +366,7 @@ TEST(DiskScanner, CancellingEndsTheWalkAtTheCurrentFolder) {
     std::latch cancelled(1);
     std::atomic<int> foldersRead = 0;
     std::stop_source stop;
-    DiskScanner scanner(ScanTarget::folder(path("r")), {}, diskAfter([&](const std::string&) {
+    DiskScanner scanner(ScanTarget::folder(path("r")), Home::path(), {}, diskAfter([&](const std::string&) {
                             ++foldersRead;
                             cancelled.wait();
                         }));

@@ -2,6 +2,7 @@
 
 #include "core/scan/PlaceGate.h"
 #include "core/scan/SmallFile.h"
+#include "core/text/Home.h"
 #include "platform/base/Collections.h"
 #include "tests/support/OrdinaryUser.h"
 #include "tests/support/TemporaryHome.h"
@@ -140,11 +141,11 @@ TEST(SmallFile, ReadsBoundedTextOrNothing) {
     const std::string damaged = write("damaged", "a\xFF");
     ASSERT_EQ(::mkfifo(path("pipe").c_str(), 0600), 0);
 
-    EXPECT_EQ(SmallFile::read(link, 5), "12345");
-    EXPECT_EQ(SmallFile::read(write("empty"), 5), "");
-    EXPECT_EQ(SmallFile::read(file, 4), std::nullopt);
+    EXPECT_EQ(SmallFile::read(link, 5, Home::path()), "12345");
+    EXPECT_EQ(SmallFile::read(write("empty"), 5, Home::path()), "");
+    EXPECT_EQ(SmallFile::read(file, 4, Home::path()), std::nullopt);
     for (const std::string& refused : {damaged, path("pipe"), path(), write("Desktop/file")})
-        EXPECT_EQ(SmallFile::read(refused, 9999), std::nullopt) << refused;
+        EXPECT_EQ(SmallFile::read(refused, 9999, Home::path()), std::nullopt) << refused;
 
     EXPECT_EQ(SmallFile::contentsWithoutLinks(file, 4, false), "1234");
     EXPECT_EQ(SmallFile::contentsWithoutLinks(file, 4, true), std::nullopt);

@@ -69,7 +69,7 @@ TEST(NormalPath, GivesOnePlaceOneSpelling) {
         {"a/b", "a/b"},
     };
     for (const auto& [text, normal] : cases)
-        EXPECT_EQ(Safety::normalize(text), normal);
+        EXPECT_EQ(Safety::normalize(text, TemporaryHome::path()), normal);
 }
 
 TEST(StartupDiskLayout, AccountsForEveryByteOfTheContainer) {

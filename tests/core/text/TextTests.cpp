@@ -91,9 +91,9 @@ TEST(Home, IsShortenedAndExpandedByWholeComponents) {
     EXPECT_EQ(Format::path("/Users/anna"), "~");
     EXPECT_EQ(Format::path("/Users/anna/a\xFF"), "~/a\uFFFD");
     EXPECT_EQ(Format::path("/Users/annabel"), "/Users/annabel");
-    EXPECT_EQ(Home::expand("~"), "/Users/anna");
-    EXPECT_EQ(Home::expand("~/Desktop"), "/Users/anna/Desktop");
-    EXPECT_EQ(Home::expand("~user"), "~user");
+    EXPECT_EQ(Home::expand("~", Home::path()), "/Users/anna");
+    EXPECT_EQ(Home::expand("~/Desktop", Home::path()), "/Users/anna/Desktop");
+    EXPECT_EQ(Home::expand("~user", Home::path()), "~user");
     EXPECT_EQ(Home::expand("~/x", "/"), "/x");
 }
 
