@@ -160,6 +160,57 @@ TEST(SharedFolder, WhatAnotherUserPutsInPlaceOfAnItemOnItsWayIsNeverRecordedAsOu
     });
 }
 
+TEST(SharedFolder, AtEveryStepOfACleanupARenameAndReplaceNeverLeavesTheirItemRecordedAsOursNorOursAsTrashed) {
+    inSharedFolder([](const std::string& team) {
+        const std::string project = theirOpenFolder(team, "project");
+        const std::string chosen = project + "/cache";
+        int swaps = 0;
+        for (int step = 1;; ++step) {
+            SCOPED_TRACE("swapped at step " + std::to_string(step));
+            fs::remove_all(project + "/aside");
+            write(chosen + "/data", "mine");
+            int steps = 0;
+            bool hasSwapped = false;
+            CleanupRecord after;
+            {
+                const Watching watching([&](const FileSteps::Step&) {
+                    if (++steps != step) return;
+                    hasSwapped = true;
+                    actingAsSecondUser([&] {
+                        // Where ours has already gone, they only put theirs at its name.
+                        std::error_code ignored;
+                        fs::rename(chosen, project + "/aside", ignored);
+                        write(chosen + "/data", "theirs");
+                        fs::permissions(chosen, fs::perms::all);
+                    });
+                });
+                after = trashOne(chosen);
+            }
+            if (!hasSwapped) break;
+            ++swaps;
+            if (after.outcome == Outcome::trashed) {
+                // What the record calls ours is ours, and it is what went into the Trash.
+                EXPECT_EQ(read(*after.trashedPath + "/data"), "mine");
+                EXPECT_EQ(read(chosen + "/data"), "theirs");
+            } else {
+                // Nothing of theirs came into our Trash, and ours is where their rename put it, whole.
+                EXPECT_THAT(namesIn(trashFiles()), IsEmpty()) << after.message.value_or("");
+                EXPECT_EQ(read(project + "/aside/data"), "mine") << after.message.value_or("");
+            }
+            // Whatever happened, their item stays theirs and where they put it.
+            if (fs::exists(chosen)) {
+                EXPECT_EQ(ownerOf(chosen), secondUserId());
+            }
+            for (const std::string& name : namesIn(trashFiles()))
+                fs::remove_all(trashFiles() + "/" + name);
+            for (const std::string& name : namesIn(trashInfo()))
+                fs::remove(trashInfo() + "/" + name);
+            actingAsSecondUser([&] { fs::remove_all(chosen); });
+        }
+        EXPECT_GT(swaps, 5);
+    });
+}
+
 TEST(SharedFolder, PutBackGoesOnlyIntoAFolderOfTheRightOwnerAndMakesOnlyTheUsersOwn) {
     inSharedFolder([](const std::string& team) {
         const std::string folder = makeFolder(team + "/mine");
