@@ -78,15 +78,24 @@ int FileSystem::typeOf(int file, std::uint32_t& magic) {
 
 namespace {
 
-FileSystem systems;
-std::atomic<FileSystem*> inForce = &systems;
+/// Made on first use and never destroyed: a static object's destructor, or a thread still at work, may touch a file
+/// as the program exits, after the objects of this file would have gone.
+FileSystem& systems() {
+    static FileSystem* const own = new FileSystem;
+    return *own;
+}
+
+/// None while the system's own is in force.
+std::atomic<FileSystem*> inForce = nullptr;
 
 } // namespace
 
 FileSystem& FileSystem::current() {
-    return *inForce.load(std::memory_order_relaxed);
+    FileSystem* const replacement = inForce.load(std::memory_order_relaxed);
+    return replacement ? *replacement : systems();
 }
 
 FileSystem& FileSystem::use(FileSystem& replacement) {
-    return *inForce.exchange(&replacement);
+    FileSystem* const replaced = inForce.exchange(&replacement == &systems() ? nullptr : &replacement);
+    return replaced ? *replaced : systems();
 }
